@@ -1,0 +1,52 @@
+#include "app/AuthorTreePane.h"
+
+#include "store/AuthorTreeModel.h"
+
+#include <QHeaderView>
+
+AuthorTreePane::AuthorTreePane(AuthorTreeModel& model, QWidget* parent)
+    : QTreeWidget(parent), mModel(model)
+{
+    setObjectName(QStringLiteral("tv1"));
+    setHeaderHidden(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers); // no in-place renaming
+    connect(&mModel, &AuthorTreeModel::reset, this, &AuthorTreePane::rebuild);
+    connect(&mModel, &AuthorTreeModel::selectionChanged, this, &AuthorTreePane::showSelection);
+    connect(&mModel, &AuthorTreeModel::focusRequested, this, [this] { setFocus(); });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const int index = int(mItems.indexOf(item)) + 1;
+        if (index < 1)
+            return;
+        mSyncing = true;
+        mModel.select(index);
+        mSyncing = false;
+        emit nodeClicked(index);
+    });
+    rebuild();
+}
+
+void AuthorTreePane::rebuild()
+{
+    mSyncing = true;
+    clear();
+    mItems.clear();
+    for (int i = 1; i <= mModel.nodeCount(); ++i) {
+        const AuthorTreeModel::Node& node = mModel.node(i);
+        QTreeWidgetItem* parent = nullptr;
+        if (!node.parentKey.isEmpty())
+            parent = mItems.value(mModel.indexOfKey(node.parentKey) - 1);
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+        item->setText(0, node.text);
+        item->setData(0, Qt::UserRole, node.key);
+        mItems.append(item);
+    }
+    expandAll();
+    mSyncing = false;
+    showSelection(mModel.selectedIndex());
+}
+
+void AuthorTreePane::showSelection(int index)
+{
+    if (QTreeWidgetItem* item = mItems.value(index - 1))
+        setCurrentItem(item);
+}

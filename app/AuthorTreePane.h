@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTreeWidget>
+
+class AuthorTreeModel;
+
+// The author tree tv1: shows the tree model and passes the user's selection
+// back to it.
+class AuthorTreePane : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    AuthorTreePane(AuthorTreeModel& model, QWidget* parent = nullptr);
+
+signals:
+    // The user clicked a node (after the model's selection was updated).
+    void nodeClicked(int index);
+
+private:
+    void rebuild();
+    void showSelection(int index);
+
+    AuthorTreeModel& mModel;
+    QList<QTreeWidgetItem*> mItems; // by node index - 1
+    bool mSyncing = false;
+};

@@ -1,0 +1,47 @@
+#include "app/Settings.h"
+
+#include "store/DbHelper.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+const QString kGroup = QStringLiteral("cfg");
+const QString kDbPath = QStringLiteral("cfg/dbPath");
+const QString kMinsize = QStringLiteral("cfg/Minsize");
+} // namespace
+
+Settings::Settings(QSettings& store) : mStore(store) {}
+
+QString Settings::dbPath(const QString& fallback) const
+{
+    return mStore.value(kDbPath, fallback).toString();
+}
+
+void Settings::setDbPath(const QString& path)
+{
+    mStore.setValue(kDbPath, path);
+    mStore.sync();
+}
+
+QString Settings::minsize() const
+{
+    return mStore.value(kMinsize, QStringLiteral("1")).toString();
+}
+
+void Settings::setMinsize(const QString& value)
+{
+    mStore.setValue(kMinsize, value);
+    mStore.sync();
+}
+
+QString Settings::defaultLibraryFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Velmora");
+}
+
+QString Settings::defaultLibraryPath()
+{
+    return DbHelper::AddBackslash(defaultLibraryFolder()) + QStringLiteral("天涯帖子库.mdb");
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QSettings;
+
+// The program's two settings, group "cfg": the default library ("dbPath") and
+// whether minimising goes to the notification area ("Minsize").
+class Settings
+{
+public:
+    // Uses the given store; the program passes QSettings("Velmora", "Velmora").
+    explicit Settings(QSettings& store);
+
+    QString dbPath(const QString& fallback) const;
+    void setDbPath(const QString& path);
+    // "1" or "0"; "1" when absent.
+    QString minsize() const;
+    void setMinsize(const QString& value);
+
+    // Where the default library lives: the user's data folder, because the
+    // program's own folder is not writable once installed.
+    static QString defaultLibraryFolder();
+    static QString defaultLibraryPath();
+
+private:
+    QSettings& mStore;
+};

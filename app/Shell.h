@@ -1,0 +1,65 @@
+#pragma once
+
+#include "store/AuthorTreeModel.h"
+#include "store/DbHelper.h"
+#include "store/ThreadListModel.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class Prompts;
+class StatusLine;
+class Viewer;
+
+// The state the main window shares between its panes and commands, without
+// any widget: the open library, the author tree and thread list contents, the
+// fields every part of the program reads, and the enabled state of commands.
+// The window gives it its dialogs, status line and viewer; tests give fakes.
+class Shell : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString kCaption = QStringLiteral("Velmora");
+    static inline const QString kSystemTitle = QStringLiteral("Velmora System");
+    static inline const QString kLibraryFilter = QStringLiteral("MDB Files(*.mdb)|*.mdb|");
+
+    Shell(Prompts& prompts, StatusLine& status, Viewer& viewer, QObject* parent = nullptr);
+
+    Prompts& prompts() { return mPrompts; }
+    StatusLine& status() { return mStatus; }
+    Viewer& viewer() { return mViewer; }
+    DbHelper& store() { return mStore; }
+    AuthorTreeModel& tree() { return mTree; }
+    ThreadListModel& list() { return mList; }
+
+    // The program's one file prompt: a dialog with the program's filter text;
+    // remembers the chosen filter in mFilterIdx; "" when cancelled.
+    QString GetOpenDLGName(const QString& filter, const QString& title, bool save,
+                           const QString& file = QString());
+
+    // Enabled state of commands and controls, by name ("tBar2.M_DEL",
+    // "mnuEditCode", "Ob0", "Combo1" …); the window mirrors it on its widgets.
+    void setEnabled(const QString& name, bool enabled);
+    bool isEnabled(const QString& name) const;
+
+    // Fields shared across the program.
+    QString mDbPath;
+    bool mDbOpen = false;
+    QString mHelpHtml;
+    QString mThreadAddress = QStringLiteral("default.html");
+    QString mDownloadTitle;
+    qint16 mFilterIdx = 0;
+
+signals:
+    void enabledChanged(const QString& name, bool enabled);
+
+private:
+    Prompts& mPrompts;
+    StatusLine& mStatus;
+    Viewer& mViewer;
+    DbHelper mStore;
+    AuthorTreeModel mTree;
+    ThreadListModel mList;
+    QHash<QString, bool> mEnabled;
+};

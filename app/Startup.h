@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class InstanceLock;
+class Settings;
+class Shell;
+
+// The start-up sequence of the main window, apart from preparing its widgets:
+// the help page, the settings, the single-instance test, the offer to create
+// a missing library, opening it and filling the author tree.
+class Startup
+{
+public:
+    Startup(Shell& shell, Settings& settings, InstanceLock& lock, const QString& programFolder);
+
+    // Steps before the panes are prepared; false when the program must end.
+    bool openLibrary();
+    // The last step: fill the author tree, or say the library could not be
+    // opened.
+    void fillTree();
+
+private:
+    Shell& mShell;
+    Settings& mSettings;
+    InstanceLock& mLock;
+    QString mProgramFolder;
+};

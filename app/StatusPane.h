@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/StatusLine.h"
+
+#include <QStatusBar>
+
+class QLabel;
+class QProgressBar;
+
+// The status bar: two text panels and the download progress bar.
+class StatusPane : public QStatusBar, public StatusLine
+{
+    Q_OBJECT
+public:
+    explicit StatusPane(QWidget* parent = nullptr);
+
+    void setPanelText(int panel, const QString& text) override;
+    QString panelText(int panel) const override;
+    void setProgressVisible(bool visible) override;
+    bool progressVisible() const override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressValue(int value) override;
+
+    QProgressBar* progressBar() const { return mProgress; }
+
+private:
+    QLabel* mPanel1;
+    QLabel* mPanel2;
+    QProgressBar* mProgress;
+};

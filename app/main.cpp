@@ -1,0 +1,31 @@
+#include "app/InstanceLock.h"
+#include "app/Settings.h"
+#include "app/frmmain.h"
+
+#include <QApplication>
+#include <QSettings>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+int main(int argc, char* argv[])
+{
+#ifdef Q_OS_UNIX
+    // Chromium refuses to run its sandbox as root.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+
+    QSettings store;
+    Settings settings(store);
+    InstanceLock lock;
+    frmmain window(settings, lock);
+    if (!window.Load())
+        return 0;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "cli/CliArgs.h"
+
+#include <QSet>
+#include <QString>
+#include <QTextStream>
+
+#include <functional>
+
+class DbHelper;
+
+// What a command of the headless companion gets: its arguments and the two
+// output streams.
+struct CliContext
+{
+    CliArgs args;
+    QTextStream& out;
+    QTextStream& err;
+};
+
+struct CliCommand
+{
+    QString name;
+    QString usage;                // shown by "velmora-cli help"
+    QSet<QString> valueOptions;   // options that take a value
+    std::function<int(CliContext&)> run;
+};
+
+// Every command the companion knows, in the order "help" lists them.
+const QList<CliCommand>& cliCommands();
+
+// Opens the library named by --library; prints why not and returns false
+// when it cannot be opened (missing, not a library, another program's file).
+bool openCliLibrary(CliContext& context, DbHelper& store);
+
+// Reads a 32-bit number argument; prints why not and returns false.
+bool readCliNumber(CliContext& context, const QString& text, const QString& what, qint32* value);

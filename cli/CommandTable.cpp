@@ -1,0 +1,11 @@
+#include "cli/CommandTable.h"
+
+const QList<CliCommand>& cliCommands()
+{
+    static const QList<CliCommand> commands = [] {
+        QList<CliCommand> all;
+        addLibraryCommands(all);
+        return all;
+    }();
+    return commands;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "cli/CliCommand.h"
+
+#include <QList>
+
+// Each group of commands adds itself to the table here.
+void addLibraryCommands(QList<CliCommand>& commands);

@@ -1,0 +1,362 @@
+#include "store/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+QString engineMessage(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+// The engine's wording for the codes that callers test; the descriptions
+// appear in the program's failure messages.
+Fault faultFor(int rc, int extended, const QString& message, const QString& path)
+{
+    switch (rc) {
+    case SQLITE_CONSTRAINT:
+        if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return Fault(FaultCode::DuplicateKey,
+                         QStringLiteral("The changes you requested to the table were not successful "
+                                        "because they would create duplicate values in the index, "
+                                        "primary key, or relationship."));
+        if (extended == SQLITE_CONSTRAINT_FOREIGNKEY)
+            return Fault(FaultCode::RelatedRecordRequired,
+                         QStringLiteral("You cannot add or change a record because a related "
+                                        "record is required in table 'tblTopics'."));
+        if (extended == SQLITE_CONSTRAINT_CHECK && message.contains(QLatin1String("len_")))
+            return Fault(FaultCode::FieldTooSmall,
+                         QStringLiteral("The field is too small to accept the amount of data you "
+                                        "attempted to add."));
+        if (extended == SQLITE_CONSTRAINT_CHECK && message.contains(QLatin1String("zl_")))
+            return Fault(FaultCode::ZeroLength,
+                         QStringLiteral("Field cannot be a zero-length string."));
+        return Fault(FaultCode::EngineFailure, message);
+    case SQLITE_READONLY:
+        return Fault(FaultCode::ReadOnly,
+                     QStringLiteral("Cannot update. Database or object is read-only."));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Fault(FaultCode::Locked, QStringLiteral("Could not update; currently locked."));
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return Fault(FaultCode::NotALibrary,
+                     QStringLiteral("The file '%1' is not a library file.").arg(path));
+    case SQLITE_CANTOPEN:
+        return Fault(FaultCode::InvalidPath,
+                     QStringLiteral("'%1' isn't a valid path.").arg(path));
+    case SQLITE_FULL:
+        return Fault(3026, QStringLiteral("Not enough space on disk."));
+    case SQLITE_IOERR:
+        return Fault(3043, QStringLiteral("Disk or network error."));
+    default:
+        return Fault(FaultCode::EngineFailure, message);
+    }
+}
+
+// Every connection works the same way: related posts follow their thread, and
+// another process holding the file briefly makes us wait rather than fail.
+void configure(sqlite3* db)
+{
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+}
+
+void bind(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                            SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                            SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+Database::Database(sqlite3* db, QString path) : mDb(db), mPath(std::move(path)) {}
+
+Database::~Database()
+{
+    sqlite3_close_v2(mDb);
+}
+
+std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const Fault fault = faultFor(rc, sqlite3_extended_errcode(db), engineMessage(db), path);
+        sqlite3_close_v2(db);
+        throw fault;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    configure(db);
+    return std::unique_ptr<Database>(new Database(db, path));
+}
+
+std::unique_ptr<Database> Database::create(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || path.contains(QChar(0)))
+        throw Fault(FaultCode::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
+    if (info.exists() || info.isSymLink())
+        throw Fault(FaultCode::DatabaseExists, QStringLiteral("Database already exists."));
+    if (!info.absoluteDir().exists())
+        throw Fault(FaultCode::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
+    return openWithFlags(info.absoluteFilePath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+std::unique_ptr<Database> Database::open(const QString& path, bool readOnly)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        throw Fault(FaultCode::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
+    auto db = openWithFlags(info.absoluteFilePath(),
+                            readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    // Reading the schema makes a file that is no database fail here, not later.
+    db->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    return db;
+}
+
+bool Database::isReadOnly() const
+{
+    return sqlite3_db_readonly(mDb, "main") == 1;
+}
+
+Fault Database::lastFault(int resultCode) const
+{
+    return faultFor(resultCode & 0xff, sqlite3_extended_errcode(mDb), engineMessage(mDb), mPath);
+}
+
+sqlite3_stmt* Database::prepare(const QString& sql, const QVariantList& params)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(mDb, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        throw lastFault(rc);
+    for (int i = 0; i < params.size(); ++i)
+        bind(stmt, i + 1, params.at(i));
+    return stmt;
+}
+
+void Database::execute(const QString& sql, const QVariantList& params)
+{
+    if (params.isEmpty() && sql.count(QLatin1Char(';')) > 1) {
+        // Several statements without parameters (the schema).
+        char* error = nullptr;
+        const int rc = sqlite3_exec(mDb, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        sqlite3_free(error);
+        if (rc != SQLITE_OK)
+            throw lastFault(rc);
+        return;
+    }
+    sqlite3_stmt* stmt = prepare(sql, params);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const Fault fault = lastFault(rc);
+        sqlite3_finalize(stmt);
+        throw fault;
+    }
+    sqlite3_finalize(stmt);
+}
+
+Query Database::query(const QString& sql, const QVariantList& params)
+{
+    return Query(this, prepare(sql, params));
+}
+
+qint64 Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(mDb);
+}
+
+int Database::changes() const
+{
+    return sqlite3_changes(mDb);
+}
+
+int Database::userVersion()
+{
+    Query q = query(QStringLiteral("PRAGMA user_version"));
+    return q.eof() ? 0 : int(q.integer(0));
+}
+
+QString Database::versionText() const
+{
+    sqlite3_stmt* stmt = nullptr;
+    int schema = 0;
+    if (sqlite3_prepare_v2(mDb, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        schema = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return QStringLiteral("SQLite 3 (%1), schema %2")
+        .arg(QString::fromLatin1(sqlite3_libversion()))
+        .arg(schema);
+}
+
+void Database::compactInto(const QString& destination)
+{
+    if (QFileInfo::exists(destination))
+        throw Fault(FaultCode::DatabaseExists, QStringLiteral("Database already exists."));
+    execute(QStringLiteral("VACUUM INTO ?"), {destination});
+}
+
+Query::Query(Database* db, sqlite3_stmt* stmt) : mDb(db), mStmt(stmt)
+{
+    try {
+        next();
+    } catch (...) {
+        sqlite3_finalize(mStmt);
+        mStmt = nullptr;
+        throw;
+    }
+    mPosition = 0;
+}
+
+Query::Query(Query&& other) noexcept
+    : mDb(other.mDb), mStmt(other.mStmt), mEof(other.mEof), mPosition(other.mPosition)
+{
+    other.mStmt = nullptr;
+    other.mEof = true;
+}
+
+Query& Query::operator=(Query&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(mStmt);
+        mDb = other.mDb;
+        mStmt = other.mStmt;
+        mEof = other.mEof;
+        mPosition = other.mPosition;
+        other.mStmt = nullptr;
+        other.mEof = true;
+    }
+    return *this;
+}
+
+Query::~Query()
+{
+    sqlite3_finalize(mStmt);
+}
+
+void Query::next()
+{
+    if (!mStmt) {
+        mEof = true;
+        return;
+    }
+    const int rc = sqlite3_step(mStmt);
+    if (rc == SQLITE_ROW) {
+        mEof = false;
+        ++mPosition;
+        return;
+    }
+    mEof = true;
+    if (rc != SQLITE_DONE)
+        throw mDb->lastFault(rc);
+}
+
+void Query::requireRow() const
+{
+    if (mEof)
+        throw Fault(FaultCode::NoCurrentRow, QStringLiteral("No current record."));
+}
+
+int Query::columnCount() const
+{
+    return mStmt ? sqlite3_column_count(mStmt) : 0;
+}
+
+bool Query::isNull(int column) const
+{
+    requireRow();
+    return sqlite3_column_type(mStmt, column) == SQLITE_NULL;
+}
+
+QVariant Query::value(int column) const
+{
+    requireRow();
+    switch (sqlite3_column_type(mStmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(mStmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(mStmt, column));
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(mStmt, column);
+        return QVariant(QByteArray(static_cast<const char*>(data),
+                                   sqlite3_column_bytes(mStmt, column)));
+    }
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(text(column));
+    }
+}
+
+QString Query::text(int column) const
+{
+    requireRow();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(mStmt, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(mStmt, column));
+}
+
+qint64 Query::integer(int column) const
+{
+    requireRow();
+    return sqlite3_column_int64(mStmt, column);
+}
+
+Transaction::Transaction(Database& db) : mDb(db)
+{
+    mDb.execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Transaction::~Transaction()
+{
+    if (!mDone) {
+        try {
+            mDb.execute(QStringLiteral("ROLLBACK"));
+        } catch (const Fault&) {
+            // The engine has already rolled back on its own.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    mDb.execute(QStringLiteral("COMMIT"));
+    mDone = true;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "store/Fault.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class Query;
+
+// The library file engine: a thin layer over SQLite that speaks in the failure
+// codes of Fault.h. Every text from a page or from the user travels as a bound
+// parameter; query texts are built only from numbers.
+class Database
+{
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Makes a new, empty database file. Refuses an existing file
+    // (DatabaseExists) and a folder that is missing or a name the file system
+    // refuses (InvalidPath).
+    static std::unique_ptr<Database> create(const QString& path);
+    // Opens an existing file, shared with other processes. A read-only handle
+    // refuses every write with ReadOnly.
+    static std::unique_ptr<Database> open(const QString& path, bool readOnly);
+
+    const QString& path() const { return mPath; }
+    bool isReadOnly() const;
+
+    void execute(const QString& sql, const QVariantList& params = {});
+    Query query(const QString& sql, const QVariantList& params = {});
+    qint64 lastInsertId() const;
+    int changes() const;
+
+    // The format version text of the file: SQLite's library version and the
+    // schema version stored in the file.
+    QString versionText() const;
+    int userVersion();
+
+    // Writes a compacted copy of the database to a new file.
+    void compactInto(const QString& destination);
+
+    // Fault for the current error state of the connection.
+    Fault lastFault(int resultCode) const;
+
+private:
+    Database(sqlite3* db, QString path);
+    static std::unique_ptr<Database> openWithFlags(const QString& path, int flags);
+    sqlite3_stmt* prepare(const QString& sql, const QVariantList& params);
+
+    sqlite3* mDb;
+    QString mPath;
+    friend class Query;
+};
+
+// A forward-only cursor over the rows of a query, positioned on the first row
+// (or at the end when there is none).
+class Query
+{
+public:
+    Query(Query&& other) noexcept;
+    Query& operator=(Query&& other) noexcept;
+    ~Query();
+
+    bool eof() const { return mEof; }
+    void next();
+    // Value of a column of the current row; absent values are null variants.
+    QVariant value(int column) const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+    bool isNull(int column) const;
+    int columnCount() const;
+    // Position of the current row, counted from 0.
+    int position() const { return mPosition; }
+
+private:
+    friend class Database;
+    Query(Database* db, sqlite3_stmt* stmt);
+    void requireRow() const;
+
+    Database* mDb = nullptr;
+    sqlite3_stmt* mStmt = nullptr;
+    bool mEof = true;
+    int mPosition = 0;
+};
+
+// Runs a group of writes as one unit: what it wrote stays only when commit()
+// was reached; otherwise the destructor rolls everything back.
+class Transaction
+{
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void commit();
+
+private:
+    Database& mDb;
+    bool mDone = false;
+};

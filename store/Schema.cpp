@@ -1,0 +1,87 @@
+#include "store/Schema.h"
+
+#include "store/Database.h"
+
+namespace Schema {
+
+namespace {
+
+// Text fields compare without regard to letter case, refuse a zero-length
+// text (an absent value is allowed) and refuse a text longer than the field.
+QString textField(const QString& name, const QString& type, int size)
+{
+    QString field = QStringLiteral("%1 %2 COLLATE NOCASE").arg(name, type);
+    if (size > 0)
+        field += QStringLiteral(" CONSTRAINT len_%1 CHECK (length(%1) <= %2)").arg(name).arg(size);
+    field += QStringLiteral(" CONSTRAINT zl_%1 CHECK (%1 <> '')").arg(name);
+    return field;
+}
+
+QString text(const QString& name, int size)
+{
+    return textField(name, QStringLiteral("TEXT(%1)").arg(size), size);
+}
+
+QString memo(const QString& name)
+{
+    return textField(name, QStringLiteral("LONGTEXT"), 0);
+}
+
+const QString kAutoId = QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT");
+
+} // namespace
+
+void create(Database& db)
+{
+    const QString sql =
+        QStringLiteral("BEGIN;"
+                       "CREATE TABLE Category (%1, %2, Parent SMALLINT);"
+                       "CREATE UNIQUE INDEX index1 ON Category (CatName);"
+                       "CREATE UNIQUE INDEX index2 ON Category (ID);")
+            .arg(kAutoId, text(QStringLiteral("CatName"), 50)) +
+        QStringLiteral("CREATE TABLE tblTopics (%1, %2, CatID INTEGER, %3, %4, %5);"
+                       "CREATE UNIQUE INDEX index3 ON tblTopics (FTitle);"
+                       "CREATE UNIQUE INDEX index4 ON tblTopics (ID);")
+            .arg(kAutoId, text(QStringLiteral("FTitle"), 255), memo(QStringLiteral("FComment")),
+                 text(QStringLiteral("FAuthor"), 255), text(QStringLiteral("Furl"), 255)) +
+        QStringLiteral("CREATE TABLE tblArticles (%1, %2, %3, TopicID INTEGER CONSTRAINT "
+                       "Topicarticles REFERENCES tblTopics (ID) ON UPDATE CASCADE ON DELETE "
+                       "CASCADE, %4, FRead BOOLEAN);"
+                       "CREATE UNIQUE INDEX index5 ON tblArticles (FPostTitle);"
+                       "CREATE UNIQUE INDEX index6 ON tblArticles (ID);"
+                       // The relation's own index: a thread's posts in order.
+                       "CREATE INDEX Topicarticles ON tblArticles (TopicID, ID);")
+            .arg(kAutoId, text(QStringLiteral("FPostTitle"), 255),
+                 memo(QStringLiteral("FPostContent")), text(QStringLiteral("FPosturl"), 50)) +
+        QStringLiteral("PRAGMA application_id = %1;PRAGMA user_version = %2;COMMIT;")
+            .arg(kApplicationId)
+            .arg(kVersion);
+    try {
+        db.execute(sql);
+    } catch (const Fault&) {
+        try {
+            db.execute(QStringLiteral("ROLLBACK"));
+        } catch (const Fault&) {
+        }
+        throw;
+    }
+}
+
+void verify(Database& db)
+{
+    Query ids = db.query(QStringLiteral("PRAGMA application_id"));
+    const qint64 applicationId = ids.eof() ? 0 : ids.integer(0);
+    const int version = db.userVersion();
+    if (applicationId != kApplicationId)
+        throw Fault(FaultCode::NotALibrary,
+                    QStringLiteral("The file '%1' is not a Velmora library.").arg(db.path()));
+    if (version > kVersion)
+        throw Fault(FaultCode::NotALibrary,
+                    QStringLiteral("The library '%1' was made by a newer version of Velmora "
+                                   "(schema %2).")
+                        .arg(db.path())
+                        .arg(version));
+    // Upgrades from older schemas go here, in order, when there are any.
+}
+
+} // namespace Schema

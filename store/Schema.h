@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// The library file's tables, indexes and relation, and the marks that tell a
+// library apart from any other SQLite file.
+namespace Schema {
+
+constexpr int kVersion = 1;             // PRAGMA user_version of a current library
+constexpr int kApplicationId = 0x564c4d52; // "VLMR", PRAGMA application_id
+
+// Builds every table, index and the relation of a new library, in one unit.
+void create(Database& db);
+
+// Checks that an opened file is a library this program can use, bringing an
+// older schema up to date when the file is writable. Throws NotALibrary.
+void verify(Database& db);
+
+} // namespace Schema

@@ -1,0 +1,52 @@
+#include "FakePrompts.h"
+
+#include <gtest/gtest.h>
+
+void FakePrompts::message(const QString& text, const QString& title, Icon icon)
+{
+    shown.append({QStringLiteral("message"), text, title, icon});
+}
+
+bool FakePrompts::askYesNo(const QString& text, const QString& title)
+{
+    shown.append({QStringLiteral("question"), text, title, Icon::Question});
+    if (answers.isEmpty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return false;
+    }
+    return answers.dequeue();
+}
+
+QString FakePrompts::inputBox(const QString& prompt, const QString& title, const QString&)
+{
+    shown.append({QStringLiteral("input"), prompt, title});
+    if (inputs.isEmpty()) {
+        ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
+        return QString();
+    }
+    return inputs.dequeue();
+}
+
+QString FakePrompts::fileDialog(const QString& filter, const QString& title, bool save,
+                                const QString&, int* filterIndex)
+{
+    shown.append({QStringLiteral("file"), filter, title, Icon::Information, save});
+    if (files.isEmpty()) {
+        ADD_FAILURE() << "unexpected file dialog: " << title.toStdString();
+        return QString();
+    }
+    const QString chosen = files.dequeue();
+    if (!chosen.isEmpty() && filterIndex)
+        *filterIndex = fileFilterIndex;
+    return chosen;
+}
+
+QStringList FakePrompts::messages() const
+{
+    QStringList texts;
+    for (const Shown& s : shown) {
+        if (s.kind == QLatin1String("message"))
+            texts.append(s.text);
+    }
+    return texts;
+}
