@@ -27,3 +27,11 @@ bool Shell::isEnabled(const QString& name) const
 {
     return mEnabled.value(name, true);
 }
+
+ReaderActions& Shell::reader()
+{
+    if (!mReader)
+        throw Fault(FaultCode::ObjectNotSet,
+                    QStringLiteral("Object variable or With block variable not set"));
+    return *mReader;
+}

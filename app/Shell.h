@@ -9,6 +9,7 @@
 #include <QString>
 
 class Prompts;
+class ReaderActions;
 class StatusLine;
 class Viewer;
 
@@ -38,6 +39,10 @@ public:
     QString GetOpenDLGName(const QString& filter, const QString& title, bool save,
                            const QString& file = QString());
 
+    // The reader's procedures; set by the window once the reader exists.
+    void setReader(ReaderActions* reader) { mReader = reader; }
+    ReaderActions& reader(); // Fault ObjectNotSet when none was set
+
     // Enabled state of commands and controls, by name ("tBar2.M_DEL",
     // "mnuEditCode", "Ob0", "Combo1" …); the window mirrors it on its widgets.
     void setEnabled(const QString& name, bool enabled);
@@ -51,6 +56,15 @@ public:
     QString mDownloadTitle;
     qint16 mFilterIdx = 0;
 
+    // Selection state of the author tree and the thread list.
+    int mNodeIndex = 0;       // index of the selected tree node
+    QString mNodeText;        // text of the selected starter node
+    qint32 mCatID = 0;        // number in the selected node's key; 0 for the root
+    int mItemIndex = 0;       // index of the selected list item
+    qint32 mTopicID = 0;      // ID of the selected thread
+    bool mThreadSelected = false; // a thread was clicked since the last tree click
+    qint16 mMouseButton = 0;  // button of the last mouse-down on tree or list (1 = left)
+
 signals:
     void enabledChanged(const QString& name, bool enabled);
 
@@ -58,6 +72,7 @@ private:
     Prompts& mPrompts;
     StatusLine& mStatus;
     Viewer& mViewer;
+    ReaderActions* mReader = nullptr;
     DbHelper mStore;
     AuthorTreeModel mTree;
     ThreadListModel mList;
