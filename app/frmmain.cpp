@@ -11,8 +11,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-frmmain::frmmain(Settings& settings, InstanceLock& lock, QWidget* parent)
-    : QMainWindow(parent), mSettings(settings), mLock(lock), mPrompts(this),
+frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidget* parent)
+    : QMainWindow(parent), mSettings(settings), mLock(lock), mQtPrompts(this),
+      mPrompts(prompts ? *prompts : mQtPrompts),
       mStatus(new StatusPane(this))
 {
     setObjectName(QStringLiteral("frmmain"));

@@ -19,7 +19,9 @@ class frmmain : public QMainWindow
 {
     Q_OBJECT
 public:
-    frmmain(Settings& settings, InstanceLock& lock, QWidget* parent = nullptr);
+    // prompts: the dialogs to use; the window's own Qt dialogs when null.
+    frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts = nullptr,
+            QWidget* parent = nullptr);
     ~frmmain() override;
 
     // The start-up sequence; false when the program must end without showing
@@ -45,7 +47,8 @@ private:
 
     Settings& mSettings;
     InstanceLock& mLock;
-    QtPrompts mPrompts;
+    QtPrompts mQtPrompts;
+    Prompts& mPrompts;
     KeptViewer mViewer;
     StatusPane* mStatus;
     std::unique_ptr<Shell> mShell;
