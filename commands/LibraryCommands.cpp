@@ -11,15 +11,11 @@
 #include <QLocale>
 
 LibraryCommands::LibraryCommands(Shell& shell, FileOps* ops)
-    : mShell(shell), mOps(ops ? ops : new FileOps), mOwnsOps(ops == nullptr)
+    : mShell(shell), mOwnOps(ops ? nullptr : new FileOps), mOps(ops ? *ops : *mOwnOps)
 {
 }
 
-LibraryCommands::~LibraryCommands()
-{
-    if (mOwnsOps)
-        delete mOps;
-}
+LibraryCommands::~LibraryCommands() = default;
 
 void LibraryCommands::mnuNew_Click()
 {
@@ -54,7 +50,7 @@ void LibraryCommands::mnuOpen_Click()
     try {
         mShell.reader().SelectAuthorNode(2);
     } catch (const Fault&) {
-        // Selecting a node is a courtesy; the library is open either way.
+        // Without a reader there is nothing to select; the library is open.
     }
 }
 
@@ -63,7 +59,7 @@ void LibraryCommands::mnuCompact_Click()
     if (!mShell.mDbOpen)
         return;
     mShell.store().CloseLibrary();
-    const LibraryCompactor::Result result = LibraryCompactor(*mOps).compact(mShell.mDbPath);
+    const LibraryCompactor::Result result = LibraryCompactor(mOps).compact(mShell.mDbPath);
     reopen();
     if (!result.done) {
         mShell.prompts().message(QStringLiteral("The library was not compacted: %1.\r\n"
@@ -93,7 +89,7 @@ void LibraryCommands::Backup_Click()
     if (!mShell.mDbOpen)
         return;
     mShell.store().CloseLibrary();
-    const LibraryCompactor::Result result = LibraryCompactor(*mOps).backup(mShell.mDbPath, path);
+    const LibraryCompactor::Result result = LibraryCompactor(mOps).backup(mShell.mDbPath, path);
     reopen();
     if (!result.done)
         mShell.prompts().message(

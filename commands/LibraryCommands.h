@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class FileOps;
 class Shell;
 
@@ -33,6 +35,6 @@ private:
     void showNoLibrary();
 
     Shell& mShell;
-    FileOps* mOps;
-    bool mOwnsOps;
+    std::unique_ptr<FileOps> mOwnOps; // when no ops were given
+    FileOps& mOps;
 };
