@@ -1,11 +1,19 @@
 // The real viewer: a click on "已读" must reach the program with the exact
 // read-mark address while the viewer keeps its page. A fresh view per test.
+#include "app/InstanceLock.h"
+#include "app/Settings.h"
+#include "app/Shell.h"
+#include "app/frmmain.h"
 #include "reader/ArticlesPage.h"
+#include "reader/ReaderController.h"
 #include "reader/ReadMarkLink.h"
 #include "reader/web/CodeView.h"
 #include "reader/web/ViewerSchemes.h"
 
+#include "store/DbHelper.h"
+
 #include <QApplication>
+#include <QSettings>
 #include <QEventLoop>
 #include <QFile>
 #include <QSignalSpy>
@@ -106,6 +114,66 @@ private slots:
         // mark still arrives from the same page.
         evaluate(*mView, QStringLiteral("document.getElementById('popup').click(); 1"));
         clickReadAndCheck(evaluate(*mView, QStringLiteral("location.href")).toString());
+    }
+
+    // The whole reading path in the window: first activation, a click on a
+    // thread, a click on "已读" in the page the viewer loaded.
+    void windowMarksPostsReadFromThePage()
+    {
+        QTemporaryDir dir;
+        const QString libraryPath = DbHelper::CreateLibrary(dir.filePath(QStringLiteral("lib.mdb")), {});
+        QVERIFY(!libraryPath.isEmpty());
+        QList<qint64> starterPosts;
+        {
+            DbHelper store;
+            QVERIFY(store.OpenLibrary(libraryPath));
+            Database& db = store.library();
+            db.execute(QStringLiteral("INSERT INTO tblTopics (FTitle, CatID, FAuthor, Furl) VALUES "
+                                      "('题目', 0, '楼主', 'http://www.tianya.cn/publicforum/content/free/1/5.shtml')"));
+            const qint64 topic = db.lastInsertId();
+            for (int i = 0; i < 4; ++i) {
+                const QString author = i == 1 ? QStringLiteral("路人") : QStringLiteral("楼主");
+                db.execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
+                                          "FPosturl) VALUES (?, ?, ?, 'u')"),
+                           {QStringLiteral("作者：%1  回复日期：2010-1-%2  回复").arg(author).arg(i + 1),
+                            QStringLiteral("<p>%1</p>").arg(i), topic});
+                if (i != 1)
+                    starterPosts.append(db.lastInsertId());
+            }
+        }
+        qputenv("TEMP", QFile::encodeName(dir.path()));
+        QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        Settings settings(store);
+        settings.setDbPath(libraryPath);
+        InstanceLock lock(dir.path());
+
+        frmmain window(settings, lock);
+        QVERIFY(window.Load());
+        window.show();
+        window.reader().Activate();
+        QCOMPARE(window.shell().tree().selectedIndex(), 2);
+        QCOMPARE(window.reader().codesText(), QStringLiteral("Velmora Downloader\\楼主下共 1 篇帖子。 "));
+
+        window.reader().ListItemClick(1);
+        window.viewer().waitUntilReady();
+        QCOMPARE(window.viewer().page()->url(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html"))));
+        QCOMPARE(window.reader().authors(), (QStringList{QStringLiteral("楼主"), QStringLiteral("路人")}));
+
+        const QString second = QString::number(starterPosts.at(1));
+        evaluate(window.viewer(), QStringLiteral("document.querySelector('#s%1 a').click(); 1").arg(second));
+        const QString first = QString::number(starterPosts.at(0));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(window.viewer(), QStringLiteral("document.getElementById('s%1').style.display").arg(first))
+                .toString(),
+            QStringLiteral("none"), kPatience);
+        DbHelper check;
+        QVERIFY(check.OpenLibrary(libraryPath));
+        Query rows = check.library().query(QStringLiteral("SELECT ID FROM tblArticles WHERE FRead ORDER BY ID"));
+        QList<qint64> marked;
+        for (; !rows.eof(); rows.next())
+            marked.append(rows.integer(0));
+        QCOMPARE(marked, starterPosts.mid(0, 2));
+        qunsetenv("TEMP");
     }
 
 private:
