@@ -167,7 +167,9 @@ void ReaderController::itemClickSteps()
 
 void ReaderController::fillAuthorBox(qint32 topicId)
 {
+    // Emptying the box empties its text as well.
     setAuthors({});
+    setAuthorText(QString());
     // Each author once, in the order of their first post; headers that name
     // no author add nothing.
     const QString author = AuthorName::sqlExpression(QStringLiteral("FPostTitle"));

@@ -63,6 +63,18 @@ bool CodeViewPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
+void CodeViewPage::javaScriptAlert(const QUrl&, const QString&) {}
+
+bool CodeViewPage::javaScriptConfirm(const QUrl&, const QString&)
+{
+    return false;
+}
+
+bool CodeViewPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*)
+{
+    return false;
+}
+
 void CodeViewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
                                             int, const QString&)
 {

@@ -104,12 +104,14 @@ private slots:
         clickReadAndCheck(before);
     }
 
-    void newWindowsAreRefused()
+    void newWindowsAndDialogsAreRefused()
     {
         mView->SetWebBrowserHTML(samplePage());
         QTRY_VERIFY_WITH_TIMEOUT(
             evaluate(*mView, QStringLiteral("!!document.getElementById('popup')")).toBool(), kPatience);
         QCOMPARE(evaluate(*mView, QStringLiteral("window.open('about:blank') === null")).toBool(), true);
+        // No dialog box either: the script goes on at once.
+        QCOMPARE(evaluate(*mView, QStringLiteral("alert('x'); confirm('y') ? 2 : 1")).toInt(), 1);
         // A link with a target of its own: nothing opens, and a later read
         // mark still arrives from the same page.
         evaluate(*mView, QStringLiteral("document.getElementById('popup').click(); 1"));
