@@ -63,7 +63,9 @@ void AuthorTreePane::keyReleaseEvent(QKeyEvent* event)
 void AuthorTreePane::mousePressEvent(QMouseEvent* event)
 {
     const Qt::MouseButton button = event->button();
-    emit mouseDown(button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2
-                   : button == Qt::MiddleButton ? 4 : 0);
+    emit mouseDown(button == Qt::LeftButton     ? 1
+                   : button == Qt::RightButton  ? 2
+                   : button == Qt::MiddleButton ? 4
+                                                : 0);
     QTreeWidget::mousePressEvent(event);
 }

@@ -14,11 +14,11 @@ public:
     explicit ThreadListPane(ThreadListModel& model, QWidget* parent = nullptr);
 
 signals:
-    void itemClicked(int index);       // after the model's selection was updated
-    void columnClicked(int column);    // 1-based column index
+    void itemClicked(int index);    // after the model's selection was updated
+    void columnClicked(int column); // 1-based column index
     void doubleClicked();
-    void keyUp(int keyCode);           // 46 for Delete
-    void mouseDown(int button);        // 1 left, 2 right, 4 middle
+    void keyUp(int keyCode);    // 46 for Delete
+    void mouseDown(int button); // 1 left, 2 right, 4 middle
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -74,24 +74,29 @@ QWidget* frmmain::buildPanes()
 void frmmain::wireReader()
 {
     ReaderController* reader = mReader;
-    auto guarded = [reader](auto handler) { return [reader, handler](auto... args) {
-        reader->guarded([&] { handler(args...); });
-    }; };
+    auto guarded = [reader](auto handler) {
+        return [reader, handler](auto... args) { reader->guarded([&] { handler(args...); }); };
+    };
 
-    connect(mTree, &AuthorTreePane::nodeClicked, this, guarded([reader](int) { reader->TreeClick(); }));
-    connect(mTree, &AuthorTreePane::keyUp, this, guarded([reader](int key) { reader->TreeKeyUp(key); }));
+    connect(mTree, &AuthorTreePane::nodeClicked, this,
+            guarded([reader](int) { reader->TreeClick(); }));
+    connect(mTree, &AuthorTreePane::keyUp, this,
+            guarded([reader](int key) { reader->TreeKeyUp(key); }));
     connect(mTree, &AuthorTreePane::mouseDown, this,
             guarded([reader](int button) { reader->TreeMouseDown(button); }));
     connect(mList, &ThreadListPane::itemClicked, this,
             guarded([reader](int index) { reader->ListItemClick(index); }));
     connect(mList, &ThreadListPane::columnClicked, this,
             guarded([reader](int column) { reader->ListColumnClick(column); }));
-    connect(mList, &ThreadListPane::doubleClicked, this, guarded([reader] { reader->ListDblClick(); }));
-    connect(mList, &ThreadListPane::keyUp, this, guarded([reader](int key) { reader->ListKeyUp(key); }));
+    connect(mList, &ThreadListPane::doubleClicked, this,
+            guarded([reader] { reader->ListDblClick(); }));
+    connect(mList, &ThreadListPane::keyUp, this,
+            guarded([reader](int key) { reader->ListKeyUp(key); }));
     connect(mList, &ThreadListPane::mouseDown, this,
             guarded([reader](int button) { reader->ListMouseDown(button); }));
 
-    connect(mFilters, &FilterBar::optionClicked, this, guarded([reader](int index) { reader->ObClick(index); }));
+    connect(mFilters, &FilterBar::optionClicked, this,
+            guarded([reader](int index) { reader->ObClick(index); }));
     connect(mFilters, &FilterBar::authorTextEdited, reader, &ReaderController::setAuthorText);
     connect(mFilters, &FilterBar::authorChosen, this, guarded([reader](const QString& text) {
                 reader->setAuthorText(text);
@@ -113,7 +118,8 @@ void frmmain::wireReader()
             widget->setEnabled(enabled);
     };
     connect(mShell.get(), &Shell::enabledChanged, this, mirror);
-    for (const QString& name : {QStringLiteral("Ob0"), QStringLiteral("Ob1"), QStringLiteral("Combo1")})
+    for (const QString& name :
+         {QStringLiteral("Ob0"), QStringLiteral("Ob1"), QStringLiteral("Combo1")})
         mirror(name, mShell->isEnabled(name));
 }
 

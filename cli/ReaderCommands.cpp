@@ -56,7 +56,8 @@ int render(CliContext& context)
         return 2;
     }
     qint32 topicId = 0;
-    if (!readCliNumber(context, context.args.positional.at(0), QStringLiteral("THREAD_ID"), &topicId))
+    if (!readCliNumber(context, context.args.positional.at(0), QStringLiteral("THREAD_ID"),
+                       &topicId))
         return 2;
     DbHelper store;
     if (!openCliLibrary(context, store))
@@ -109,8 +110,10 @@ int markRead(CliContext& context)
     }
     qint32 postId = 0;
     qint32 topicId = 0;
-    if (!readCliNumber(context, context.args.positional.at(0), QStringLiteral("POST_ID"), &postId) ||
-        !readCliNumber(context, context.args.positional.at(1), QStringLiteral("THREAD_ID"), &topicId))
+    if (!readCliNumber(context, context.args.positional.at(0), QStringLiteral("POST_ID"),
+                       &postId) ||
+        !readCliNumber(context, context.args.positional.at(1), QStringLiteral("THREAD_ID"),
+                       &topicId))
         return 2;
     DbHelper store;
     if (!openCliLibrary(context, store))

@@ -154,8 +154,7 @@ QString titleBlock(const QString& title)
            QStringLiteral("</h3></DIV>");
 }
 
-QString postBlock(qint64 id, const QString& header, int position, const QString& content,
-                  bool read)
+QString postBlock(qint64 id, const QString& header, int position, const QString& content, bool read)
 {
     const QString number = QString::number(id);
     QString block;
@@ -236,8 +235,7 @@ bool save(DbHelper& store, const ArticlesView& view, const QString& path,
     return writePage(store, view, report, openFile, closeFile);
 }
 
-bool save(DbHelper& store, const ArticlesView& view, QIODevice& device,
-          const FailureReport& report)
+bool save(DbHelper& store, const ArticlesView& view, QIODevice& device, const FailureReport& report)
 {
     auto openFile = [&](StepRunner& run, LineWriter& out) {
         run.step([&] {

@@ -17,7 +17,8 @@ qint32 leadingNumber(const QString& text)
 {
     const QString trimmed = text.trimmed();
     qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed.at(end) == QLatin1Char('-') || trimmed.at(end) == QLatin1Char('+')))
+    if (end < trimmed.size() &&
+        (trimmed.at(end) == QLatin1Char('-') || trimmed.at(end) == QLatin1Char('+')))
         ++end;
     while (end < trimmed.size() && trimmed.at(end).isDigit())
         ++end;
@@ -31,8 +32,7 @@ qint32 topicOfKey(const QString& key)
 
 } // namespace
 
-ReaderController::ReaderController(Shell& shell, QObject* parent)
-    : QObject(parent), mShell(shell)
+ReaderController::ReaderController(Shell& shell, QObject* parent) : QObject(parent), mShell(shell)
 {
     // The filters wait for the first thread to be clicked.
     mShell.setEnabled(QStringLiteral("Ob0"), false);

@@ -73,12 +73,14 @@ qint32 makeThread(Database& db, const QString& title, int posts)
                               "'楼主', 'http://www.tianya.cn/publicforum/content/free/1/1.shtml')"),
                {title});
     const qint32 topic = qint32(db.lastInsertId());
-    const QString body = QStringLiteral("<div class='post'>") +
-                         QStringLiteral("这是一段帖子的正文，含有<b>粗体</b>与<br>换行。").repeated(12) +
-                         QStringLiteral("</div>");
+    const QString body =
+        QStringLiteral("<div class='post'>") +
+        QStringLiteral("这是一段帖子的正文，含有<b>粗体</b>与<br>换行。").repeated(12) +
+        QStringLiteral("</div>");
     Transaction unit(db);
     for (int i = 0; i < posts; ++i) {
-        const QString author = i % 2 == 0 ? QStringLiteral("楼主") : QStringLiteral("网友%1").arg(i % 97);
+        const QString author =
+            i % 2 == 0 ? QStringLiteral("楼主") : QStringLiteral("网友%1").arg(i % 97);
         db.execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
                                   "FPosturl) VALUES (?, ?, ?, 'p')"),
                    {QStringLiteral("作者：%1  回复日期：%2 %3  回复").arg(author, title).arg(i),
@@ -148,19 +150,20 @@ int main(int argc, char** argv)
     std::printf("thread of %d posts, half by the starter; best of 3 runs, peak resident memory\n",
                 longThread);
     const Run dumpStarter = runProgram({sqlite, library, dumpSql(starterView)}, dump);
-    const Run renderStarter =
-        runProgram({cli, QStringLiteral("render"), QString::number(big), QStringLiteral("--library"),
-                    library},
-                   out);
+    const Run renderStarter = runProgram(
+        {cli, QStringLiteral("render"), QString::number(big), QStringLiteral("--library"), library},
+        out);
     const qint64 starterBytes = QFileInfo(out).size();
     const Run dumpAll = runProgram({sqlite, library, dumpSql(allView)}, dump);
-    const Run renderAll = runProgram({cli, QStringLiteral("render"), QString::number(big),
-                                      QStringLiteral("--library"), library, QStringLiteral("--all")},
-                                     out);
+    const Run renderAll =
+        runProgram({cli, QStringLiteral("render"), QString::number(big),
+                    QStringLiteral("--library"), library, QStringLiteral("--all")},
+                   out);
     const qint64 allBytes = QFileInfo(out).size();
-    const Run renderSmall = runProgram({cli, QStringLiteral("render"), QString::number(small),
-                                        QStringLiteral("--library"), library, QStringLiteral("--all")},
-                                       out);
+    const Run renderSmall =
+        runProgram({cli, QStringLiteral("render"), QString::number(small),
+                    QStringLiteral("--library"), library, QStringLiteral("--all")},
+                   out);
     // Once only: after it nothing is unread any more.
     const Run mark = runProgram({cli, QStringLiteral("mark-read"), QString::number(lastPost),
                                  QString::number(big), QStringLiteral("--library"), library,

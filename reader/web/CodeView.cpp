@@ -93,10 +93,12 @@ void CodeView::SetWebBrowserHTML(const QString& html)
         waitUntilReady();
         mHasDocument = true;
     }
-    mPage->runJavaScript(QStringLiteral("document.open();document.write(%1);document.write(%2);"
-                                        "document.write(%3);document.close();")
-                             .arg(scriptString(kFrameStart), scriptString(html),
-                                  scriptString(kFrameEnd)));
+    // A page still loading would replace what is written now.
+    waitUntilReady();
+    mPage->runJavaScript(
+        QStringLiteral("document.open();document.write(%1);document.write(%2);"
+                       "document.write(%3);document.close();")
+            .arg(scriptString(kFrameStart), scriptString(html), scriptString(kFrameEnd)));
 }
 
 void CodeView::navigateToFile(const QString& path)

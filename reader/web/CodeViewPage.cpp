@@ -13,16 +13,15 @@ const QString kLinkPrefix = QStringLiteral("velmora-command-link:");
 // through the console, which the page object reads.
 QString catchCommandLinks()
 {
-    return QStringLiteral(
-               "(function(){"
-               "if(!window.navigation)return;"
-               "window.navigation.addEventListener('navigate',function(e){"
-               "var u=e.destination.url;"
-               "if(u.slice(0,5).toLowerCase()!=='zorv:')return;"
-               "e.preventDefault();"
-               "console.log('%1'+u);"
-               "});"
-               "})();")
+    return QStringLiteral("(function(){"
+                          "if(!window.navigation)return;"
+                          "window.navigation.addEventListener('navigate',function(e){"
+                          "var u=e.destination.url;"
+                          "if(u.slice(0,5).toLowerCase()!=='zorv:')return;"
+                          "e.preventDefault();"
+                          "console.log('%1'+u);"
+                          "});"
+                          "})();")
         .arg(kLinkPrefix);
 }
 

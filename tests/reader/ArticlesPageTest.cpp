@@ -68,8 +68,8 @@ QString expectedTitle(const QString& escapedTitle)
 
 QString expectedText(const QString& head, const QString& title, const QList<Post>& posts)
 {
-    QString page = QStringLiteral("<html>") + head +
-                   QStringLiteral("<body oncontextmenu='return false;'>");
+    QString page =
+        QStringLiteral("<html>") + head + QStringLiteral("<body oncontextmenu='return false;'>");
     if (!title.isNull())
         page += expectedTitle(title);
     for (int i = 0; i < posts.size(); ++i)
@@ -122,8 +122,8 @@ protected:
 
     QString h(qint64 post)
     {
-        Query row = lib.db().query(QStringLiteral("SELECT FPostTitle FROM tblArticles WHERE ID=?"),
-                                   {post});
+        Query row =
+            lib.db().query(QStringLiteral("SELECT FPostTitle FROM tblArticles WHERE ID=?"), {post});
         QString t = row.text(0);
         t = t.left(t.lastIndexOf(QStringLiteral("回复")));
         return t.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
@@ -150,18 +150,30 @@ TEST_F(ArticlesPageTest, ViewsGiveTheExactPageInBothForms)
         QList<qint64> posts;
     };
     const QList<Case> cases = {
-        {"all posts, the dateless one included", {topic, QStringLiteral("楼主"), true, false},
-         QStringLiteral("%E6%A5%BC%E4%B8%BB"), {p1, p2, p3, p4, p5}},
-        {"starter only", {topic, QStringLiteral("楼主"), false, false},
-         QStringLiteral("%E6%A5%BC%E4%B8%BB"), {p1, p3, p5}},
-        {"a name with no posts", {topic, QStringLiteral("LOUZHU"), false, false},
-         QStringLiteral("LOUZHU"), {}},
-        {"one other author", {topic, QStringLiteral("路人"), false, false},
-         QStringLiteral("%E8%B7%AF%E4%BA%BA"), {p2}},
-        {"other author with the starter", {topic, QStringLiteral("路人"), false, true},
-         QStringLiteral("%E8%B7%AF%E4%BA%BA"), {p1, p2, p3, p5}},
-        {"unknown name with the starter", {topic, QStringLiteral("nobody"), false, true},
-         QStringLiteral("nobody"), {p1, p3, p5}},
+        {"all posts, the dateless one included",
+         {topic, QStringLiteral("楼主"), true, false},
+         QStringLiteral("%E6%A5%BC%E4%B8%BB"),
+         {p1, p2, p3, p4, p5}},
+        {"starter only",
+         {topic, QStringLiteral("楼主"), false, false},
+         QStringLiteral("%E6%A5%BC%E4%B8%BB"),
+         {p1, p3, p5}},
+        {"a name with no posts",
+         {topic, QStringLiteral("LOUZHU"), false, false},
+         QStringLiteral("LOUZHU"),
+         {}},
+        {"one other author",
+         {topic, QStringLiteral("路人"), false, false},
+         QStringLiteral("%E8%B7%AF%E4%BA%BA"),
+         {p2}},
+        {"other author with the starter",
+         {topic, QStringLiteral("路人"), false, true},
+         QStringLiteral("%E8%B7%AF%E4%BA%BA"),
+         {p1, p2, p3, p5}},
+        {"unknown name with the starter",
+         {topic, QStringLiteral("nobody"), false, true},
+         QStringLiteral("nobody"),
+         {p1, p3, p5}},
     };
     const QHash<qint64, Post> all = {
         {p1, {p1, h(p1), QStringLiteral("<p>first</p>"), true}},
@@ -218,8 +230,8 @@ TEST_F(ArticlesPageTest, NamesThatClashWithTheScriptOrTheLinkAreEncoded)
 {
     const QString name = QStringLiteral("a\"b\\c|d/e:f%g</script>\n");
     const QString head = ArticlesPage::head({topic, name, false, true});
-    EXPECT_TRUE(head.contains(QStringLiteral(
-        "|a%22b%5Cc%7Cd%2Fe%3Af%25g%3C%2Fscript%3E%0A|False|True/\";")));
+    EXPECT_TRUE(head.contains(
+        QStringLiteral("|a%22b%5Cc%7Cd%2Fe%3Af%25g%3C%2Fscript%3E%0A|False|True/\";")));
 }
 
 TEST_F(ArticlesPageTest, AQueryThatCannotRunIsReportedOnce)
@@ -229,8 +241,8 @@ TEST_F(ArticlesPageTest, AQueryThatCannotRunIsReportedOnce)
     EXPECT_TRUE(ArticlesPage::save(closed, {topic, QString(), true, false}, path, report));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports.at(0).startsWith(QStringLiteral("savefile-91-")));
-    const QString head = expectedHead(topic, QString(), QStringLiteral("True"),
-                                      QStringLiteral("False"));
+    const QString head =
+        expectedHead(topic, QString(), QStringLiteral("True"), QStringLiteral("False"));
     EXPECT_EQ(readAll(path), expectedFile(head, QString(), {}));
 
     reports.clear();
@@ -256,8 +268,8 @@ TEST_F(ArticlesPageTest, AnOldPageFileIsReplaced)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
     }
-    ASSERT_TRUE(ArticlesPage::save(lib.store(), {topic, QStringLiteral("路人"), false, false},
-                                   path, report));
+    ASSERT_TRUE(ArticlesPage::save(lib.store(), {topic, QStringLiteral("路人"), false, false}, path,
+                                   report));
     const QByteArray file = readAll(path);
     EXPECT_FALSE(file.contains("xxx"));
     EXPECT_TRUE(file.startsWith("\xEF\xBB\xBF<html>\r\n"));

@@ -1,5 +1,5 @@
-#include "reader/ArticlesPage.h"
 #include "reader/ReadMarkLink.h"
+#include "reader/ArticlesPage.h"
 
 #include <gtest/gtest.h>
 

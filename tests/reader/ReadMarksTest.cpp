@@ -14,7 +14,10 @@ class RecordingViewer : public Viewer
 public:
     void SetWebBrowserHTML(const QString&) override {}
     void navigateToFile(const QString&) override {}
-    void runScript(const QString& script) override { calls.append(QStringLiteral("script:") + script); }
+    void runScript(const QString& script) override
+    {
+        calls.append(QStringLiteral("script:") + script);
+    }
     void waitUntilReady() override { calls.append(QStringLiteral("wait")); }
     QStringList calls;
 };
@@ -60,8 +63,8 @@ TEST_F(ReadMarksTest, FifthOfEightMarksTheFirstFiveAndDrawsExactlyThem)
         EXPECT_FALSE(lib.readState(id).value_or(false)) << "other author " << id;
     ASSERT_EQ(viewer.calls.size(), 2);
     EXPECT_EQ(viewer.calls.at(0), QStringLiteral("wait"));
-    EXPECT_EQ(viewer.calls.at(1), QStringLiteral("script:") +
-                                      ReadMarks::drawAsReadScript(starter.mid(0, 5)));
+    EXPECT_EQ(viewer.calls.at(1),
+              QStringLiteral("script:") + ReadMarks::drawAsReadScript(starter.mid(0, 5)));
     EXPECT_TRUE(viewer.calls.at(1).contains(QStringLiteral("([%1,%2,%3,%4,%5])")
                                                 .arg(starter.at(0))
                                                 .arg(starter.at(1))
@@ -75,7 +78,8 @@ TEST_F(ReadMarksTest, PostsReadBeforeAreNotWrittenAgain)
     lib.db().execute(QStringLiteral("UPDATE tblArticles SET FRead = 1 WHERE ID IN (?, ?)"),
                      {starter.at(1), starter.at(3)});
     lib.db().execute(QStringLiteral("DELETE FROM writes"));
-    const QList<qint64> marked = ReadMarks::markUpTo(lib.store(), qint32(starter.at(4)), starterView());
+    const QList<qint64> marked =
+        ReadMarks::markUpTo(lib.store(), qint32(starter.at(4)), starterView());
     const QList<qint64> expected = {starter.at(0), starter.at(2), starter.at(4)};
     EXPECT_EQ(marked, expected);
     EXPECT_EQ(written(), expected);
@@ -84,8 +88,8 @@ TEST_F(ReadMarksTest, PostsReadBeforeAreNotWrittenAgain)
 TEST_F(ReadMarksTest, ShowAllAndWithStarterViewsMarkTheirOwnRows)
 {
     // With the starter: the other author's posts and the starter's.
-    const QList<qint64> mixed =
-        ReadMarks::markUpTo(lib.store(), qint32(others.at(1)), {topic, QStringLiteral("路人"), false, true});
+    const QList<qint64> mixed = ReadMarks::markUpTo(lib.store(), qint32(others.at(1)),
+                                                    {topic, QStringLiteral("路人"), false, true});
     EXPECT_EQ(mixed, (QList<qint64>{starter.at(0), others.at(0), starter.at(1), others.at(1)}));
     // All posts: the rest up to the clicked one.
     const QList<qint64> all =
@@ -111,14 +115,17 @@ TEST_F(ReadMarksTest, TwentyThousandUnreadPostsInOneUnit)
     {
         Transaction unit(lib.db());
         for (int i = 0; i < 20000; ++i)
-            lib.addRaw(big, QStringLiteral("作者：楼主 回复日期：%1 回复").arg(i), QStringLiteral("x"));
+            lib.addRaw(big, QStringLiteral("作者：楼主 回复日期：%1 回复").arg(i),
+                       QStringLiteral("x"));
         unit.commit();
     }
     lib.db().execute(QStringLiteral("DROP TRIGGER count_writes"));
-    const QList<qint64> marked = ReadMarks::markUpTo(lib.store(), 2147483647, {big, QString(), true, false});
+    const QList<qint64> marked =
+        ReadMarks::markUpTo(lib.store(), 2147483647, {big, QString(), true, false});
     EXPECT_EQ(marked.size(), 20000);
     Query unread = lib.db().query(
-        QStringLiteral("SELECT count(*) FROM tblArticles WHERE TopicID = ? AND NOT coalesce(FRead,0)"),
+        QStringLiteral(
+            "SELECT count(*) FROM tblArticles WHERE TopicID = ? AND NOT coalesce(FRead,0)"),
         {big});
     EXPECT_EQ(unread.integer(0), 0);
 }

@@ -37,8 +37,9 @@ protected:
 
     void SetUp() override
     {
-        t1 = lib.addThread(QStringLiteral("First"), QStringLiteral("Bob"),
-                           QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/11.shtml"));
+        t1 = lib.addThread(
+            QStringLiteral("First"), QStringLiteral("Bob"),
+            QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/11.shtml"));
         t2 = lib.addThread(QStringLiteral("Second"), QStringLiteral("Bob"));
         t3 = lib.addThread(QStringLiteral("Third"), QStringLiteral("Amy"));
         lib.addPost(t1, QStringLiteral("Bob"), QStringLiteral("b1"));
@@ -49,10 +50,7 @@ protected:
         fillTree();
     }
 
-    void fillTree()
-    {
-        shell.store().FillAuthorTree(shell.tree());
-    }
+    void fillTree() { shell.store().FillAuthorTree(shell.tree()); }
 
     QByteArray pageFile()
     {
@@ -153,7 +151,8 @@ TEST_F(ReaderControllerTest, ItemClickShowsTheStartersPostsAndPreparesTheFilters
     QSignalSpy address(&reader, &ReaderController::threadAddressChosen);
     EXPECT_FALSE(shell.isEnabled(QStringLiteral("Combo1")));
     clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
-    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompts.shown.isEmpty())
+        << prompts.messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(shell.mTopicID, t1);
     EXPECT_TRUE(shell.mThreadSelected);
     EXPECT_EQ(reader.selectedOption(), 1);
@@ -274,7 +273,8 @@ TEST_F(ReaderControllerTest, CommandLinksAreCaughtAndMarkTheirView)
 {
     clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
     const qint64 last =
-        lib.db().query(QStringLiteral("SELECT max(ID) FROM tblArticles WHERE TopicID = ?"), {t1})
+        lib.db()
+            .query(QStringLiteral("SELECT max(ID) FROM tblArticles WHERE TopicID = ?"), {t1})
             .integer(0);
     EXPECT_TRUE(reader.BeforeNavigate(
         QStringLiteral("zorv://Showstyle|%1|%2|Bob|False|False/").arg(last).arg(t1)));
@@ -300,8 +300,10 @@ TEST_F(ReaderControllerTest, CommandLinksAreCaughtAndMarkTheirView)
 TEST_F(ReaderControllerTest, BuildArticlesPageReportsAnEmptyView)
 {
     const QString page = reader.BuildArticlesPage(t2, QStringLiteral("Bob"), false, false);
-    EXPECT_TRUE(page.endsWith(QStringLiteral("<body oncontextmenu='return false;'></body></html>")));
-    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("ArticlesShow-3021-No current record.")});
+    EXPECT_TRUE(
+        page.endsWith(QStringLiteral("<body oncontextmenu='return false;'></body></html>")));
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QStringLiteral("ArticlesShow-3021-No current record.")});
     EXPECT_EQ(prompts.shown.at(0).title, Shell::kSystemTitle);
 }
 

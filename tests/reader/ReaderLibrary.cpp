@@ -34,8 +34,7 @@ qint64 ReaderLibrary::addRaw(qint32 topic, const QString& header, const QString&
 {
     db().execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
                                 "FPosturl, FRead) VALUES (?, ?, ?, ?, ?)"),
-                 {header, body, topic, QStringLiteral("p1"),
-                  read ? QVariant(*read) : QVariant()});
+                 {header, body, topic, QStringLiteral("p1"), read ? QVariant(*read) : QVariant()});
     return db().lastInsertId();
 }
 

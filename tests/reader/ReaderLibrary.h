@@ -19,8 +19,7 @@ public:
     QString folder() const { return mDir.root(); }
     QString path() const { return mPath; }
 
-    qint32 addThread(const QString& title, const QString& starter,
-                     const QString& url = QString());
+    qint32 addThread(const QString& title, const QString& starter, const QString& url = QString());
     // A post whose header is "作者：AUTHOR  回复日期：… 回复" (unique per call).
     qint64 addPost(qint32 topic, const QString& author, const QString& body,
                    std::optional<bool> read = false);

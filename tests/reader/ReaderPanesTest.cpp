@@ -18,10 +18,12 @@ TEST(ReaderPanesTest, ThreadListMirrorsTheModelAndPassesEventsOn)
 {
     ThreadListModel model;
     ThreadListPane pane(model);
-    model.addItem(QStringLiteral("k,1"), QStringLiteral("1"), 9, 9,
-                  {QStringLiteral("标题一"), QStringLiteral("Bob"), QStringLiteral("http://a/1.shtml")});
-    model.addItem(QStringLiteral("k,2"), QStringLiteral("2"), 9, 9,
-                  {QStringLiteral("标题二"), QStringLiteral("Bob"), QStringLiteral("http://a/2.shtml")});
+    model.addItem(
+        QStringLiteral("k,1"), QStringLiteral("1"), 9, 9,
+        {QStringLiteral("标题一"), QStringLiteral("Bob"), QStringLiteral("http://a/1.shtml")});
+    model.addItem(
+        QStringLiteral("k,2"), QStringLiteral("2"), 9, 9,
+        {QStringLiteral("标题二"), QStringLiteral("Bob"), QStringLiteral("http://a/2.shtml")});
     model.refresh();
     ASSERT_EQ(pane.topLevelItemCount(), 2);
     EXPECT_EQ(pane.headerItem()->text(1), QStringLiteral("帖子标题"));

@@ -1,21 +1,21 @@
 // The real viewer: a click on "已读" must reach the program with the exact
 // read-mark address while the viewer keeps its page. A fresh view per test.
+#include "reader/web/CodeView.h"
 #include "app/InstanceLock.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/frmmain.h"
 #include "reader/ArticlesPage.h"
-#include "reader/ReaderController.h"
 #include "reader/ReadMarkLink.h"
-#include "reader/web/CodeView.h"
+#include "reader/ReaderController.h"
 #include "reader/web/ViewerSchemes.h"
 
 #include "store/DbHelper.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <QEventLoop>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,8 +87,9 @@ private slots:
 
         mView->navigateToFile(path);
         mView->waitUntilReady();
-        QCOMPARE(evaluate(*mView, QStringLiteral("document.getElementById('s5').innerText")).toString(),
-                 QStringLiteral("已读"));
+        QCOMPARE(
+            evaluate(*mView, QStringLiteral("document.getElementById('s5').innerText")).toString(),
+            QStringLiteral("已读"));
         clickReadAndCheck(QUrl::fromLocalFile(path).toString());
     }
 
@@ -98,7 +99,8 @@ private slots:
         QVERIFY(mView->hasDocument());
         // The write runs after the initial page is there; wait for its result.
         QTRY_VERIFY_WITH_TIMEOUT(
-            evaluate(*mView, QStringLiteral("!!document.getElementById('s5')")).toBool(), kPatience);
+            evaluate(*mView, QStringLiteral("!!document.getElementById('s5')")).toBool(),
+            kPatience);
         const QString before = evaluate(*mView, QStringLiteral("location.href")).toString();
         QVERIFY(before.startsWith(QStringLiteral("file:")));
         clickReadAndCheck(before);
@@ -108,8 +110,10 @@ private slots:
     {
         mView->SetWebBrowserHTML(samplePage());
         QTRY_VERIFY_WITH_TIMEOUT(
-            evaluate(*mView, QStringLiteral("!!document.getElementById('popup')")).toBool(), kPatience);
-        QCOMPARE(evaluate(*mView, QStringLiteral("window.open('about:blank') === null")).toBool(), true);
+            evaluate(*mView, QStringLiteral("!!document.getElementById('popup')")).toBool(),
+            kPatience);
+        QCOMPARE(evaluate(*mView, QStringLiteral("window.open('about:blank') === null")).toBool(),
+                 true);
         // No dialog box either: the script goes on at once.
         QCOMPARE(evaluate(*mView, QStringLiteral("alert('x'); confirm('y') ? 2 : 1")).toInt(), 1);
         // A link with a target of its own: nothing opens, and a later read
@@ -123,22 +127,25 @@ private slots:
     void windowMarksPostsReadFromThePage()
     {
         QTemporaryDir dir;
-        const QString libraryPath = DbHelper::CreateLibrary(dir.filePath(QStringLiteral("lib.mdb")), {});
+        const QString libraryPath =
+            DbHelper::CreateLibrary(dir.filePath(QStringLiteral("lib.mdb")), {});
         QVERIFY(!libraryPath.isEmpty());
         QList<qint64> starterPosts;
         {
             DbHelper store;
             QVERIFY(store.OpenLibrary(libraryPath));
             Database& db = store.library();
-            db.execute(QStringLiteral("INSERT INTO tblTopics (FTitle, CatID, FAuthor, Furl) VALUES "
-                                      "('题目', 0, '楼主', 'http://www.tianya.cn/publicforum/content/free/1/5.shtml')"));
+            db.execute(QStringLiteral(
+                "INSERT INTO tblTopics (FTitle, CatID, FAuthor, Furl) VALUES "
+                "('题目', 0, '楼主', 'http://www.tianya.cn/publicforum/content/free/1/5.shtml')"));
             const qint64 topic = db.lastInsertId();
             for (int i = 0; i < 4; ++i) {
                 const QString author = i == 1 ? QStringLiteral("路人") : QStringLiteral("楼主");
-                db.execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
-                                          "FPosturl) VALUES (?, ?, ?, 'u')"),
-                           {QStringLiteral("作者：%1  回复日期：2010-1-%2  回复").arg(author).arg(i + 1),
-                            QStringLiteral("<p>%1</p>").arg(i), topic});
+                db.execute(
+                    QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
+                                   "FPosturl) VALUES (?, ?, ?, 'u')"),
+                    {QStringLiteral("作者：%1  回复日期：2010-1-%2  回复").arg(author).arg(i + 1),
+                     QStringLiteral("<p>%1</p>").arg(i), topic});
                 if (i != 1)
                     starterPosts.append(db.lastInsertId());
             }
@@ -154,23 +161,29 @@ private slots:
         window.show();
         window.reader().Activate();
         QCOMPARE(window.shell().tree().selectedIndex(), 2);
-        QCOMPARE(window.reader().codesText(), QStringLiteral("Velmora Downloader\\楼主下共 1 篇帖子。 "));
+        QCOMPARE(window.reader().codesText(),
+                 QStringLiteral("Velmora Downloader\\楼主下共 1 篇帖子。 "));
 
         window.reader().ListItemClick(1);
         window.viewer().waitUntilReady();
-        QCOMPARE(window.viewer().page()->url(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html"))));
-        QCOMPARE(window.reader().authors(), (QStringList{QStringLiteral("楼主"), QStringLiteral("路人")}));
+        QCOMPARE(window.viewer().page()->url(),
+                 QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html"))));
+        QCOMPARE(window.reader().authors(),
+                 (QStringList{QStringLiteral("楼主"), QStringLiteral("路人")}));
 
         const QString second = QString::number(starterPosts.at(1));
-        evaluate(window.viewer(), QStringLiteral("document.querySelector('#s%1 a').click(); 1").arg(second));
+        evaluate(window.viewer(),
+                 QStringLiteral("document.querySelector('#s%1 a').click(); 1").arg(second));
         const QString first = QString::number(starterPosts.at(0));
         QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(window.viewer(), QStringLiteral("document.getElementById('s%1').style.display").arg(first))
+            evaluate(window.viewer(),
+                     QStringLiteral("document.getElementById('s%1').style.display").arg(first))
                 .toString(),
             QStringLiteral("none"), kPatience);
         DbHelper check;
         QVERIFY(check.OpenLibrary(libraryPath));
-        Query rows = check.library().query(QStringLiteral("SELECT ID FROM tblArticles WHERE FRead ORDER BY ID"));
+        Query rows = check.library().query(
+            QStringLiteral("SELECT ID FROM tblArticles WHERE FRead ORDER BY ID"));
         QList<qint64> marked;
         for (; !rows.eof(); rows.next())
             marked.append(rows.integer(0));
@@ -193,9 +206,10 @@ private:
         QCOMPARE(evaluate(*mView, QStringLiteral("document.getElementById('s5').style.display"))
                      .toString(),
                  QStringLiteral("none"));
-        QCOMPARE(evaluate(*mView, QStringLiteral("document.getElementById('5').style.backgroundColor"))
-                     .toString(),
-                 QStringLiteral("rgb(255, 255, 255)"));
+        QCOMPARE(
+            evaluate(*mView, QStringLiteral("document.getElementById('5').style.backgroundColor"))
+                .toString(),
+            QStringLiteral("rgb(255, 255, 255)"));
         QCOMPARE(mView->page()->url().scheme(), QStringLiteral("file"));
     }
 
