@@ -4,6 +4,7 @@
 #include "app/InstanceLock.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
+#include "app/StatusLine.h"
 #include "app/frmmain.h"
 #include "reader/ArticlesPage.h"
 #include "reader/ReadMarkLink.h"
@@ -85,8 +86,13 @@ private slots:
         file.write("\xEF\xBB\xBF" + samplePage().toUtf8());
         file.close();
 
+        MemoryStatusLine status;
+        mView->setStatusLine(&status);
         mView->navigateToFile(path);
         mView->waitUntilReady();
+        // A finished load hides the progress bar it showed.
+        QVERIFY(!status.progressShown);
+        QCOMPARE(status.panel2, QStringLiteral("完毕"));
         QCOMPARE(
             evaluate(*mView, QStringLiteral("document.getElementById('s5').innerText")).toString(),
             QStringLiteral("已读"));
@@ -104,6 +110,15 @@ private slots:
         const QString before = evaluate(*mView, QStringLiteral("location.href")).toString();
         QVERIFY(before.startsWith(QStringLiteral("file:")));
         clickReadAndCheck(before);
+
+        // Later pages are written in place: no navigation.
+        QSignalSpy loads(mView->page(), &QWebEnginePage::loadStarted);
+        mView->SetWebBrowserHTML(QStringLiteral("<p id='later'>later</p>"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(*mView, QStringLiteral("!!document.getElementById('later')")).toBool(),
+            kPatience);
+        QCOMPARE(loads.size(), 0);
+        QCOMPARE(evaluate(*mView, QStringLiteral("location.href")).toString(), before);
     }
 
     void newWindowsAndDialogsAreRefused()
