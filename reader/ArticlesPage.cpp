@@ -15,7 +15,6 @@ namespace ArticlesPage {
 namespace {
 
 constexpr int kPathFileAccessError = 75;
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString flagText(bool flag)
 {
@@ -56,8 +55,8 @@ public:
     {
         if (!mDevice || !mDevice->isOpen())
             throw Fault(FaultCode::FileNotOpen, QStringLiteral("Bad file name or number"));
-        const QByteArray bytes = (text + kCrLf).toUtf8();
-        if (mDevice->write(bytes) != bytes.size())
+        const QByteArray bytes = text.toUtf8();
+        if (mDevice->write(bytes) != bytes.size() || mDevice->write("\r\n", 2) != 2)
             throw Fault(61, QStringLiteral("Disk full"));
     }
 
