@@ -1,6 +1,7 @@
 #include "app/InstanceLock.h"
 #include "app/Settings.h"
 #include "app/frmmain.h"
+#include "reader/web/ViewerSchemes.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
+    // The viewer's link scheme must be known before the application exists.
+    registerViewerSchemes();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));

@@ -6,6 +6,7 @@ const QList<CliCommand>& cliCommands()
         QList<CliCommand> all;
         addLibraryCommands(all);
         addMaintenanceCommands(all);
+        addReaderCommands(all);
         return all;
     }();
     return commands;

@@ -7,3 +7,4 @@
 // Each group of commands adds itself to the table here.
 void addLibraryCommands(QList<CliCommand>& commands);
 void addMaintenanceCommands(QList<CliCommand>& commands);
+void addReaderCommands(QList<CliCommand>& commands);
