@@ -1,6 +1,9 @@
 #include "app/frmmain.h"
 
 #include "app/AuthorTreePane.h"
+#include "commands/CategoryCommands.h"
+#include "commands/LibraryCommands.h"
+#include "commands/ThreadCommands.h"
 #include "app/FilterBar.h"
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
@@ -33,6 +36,7 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
     mShell->setReader(mReader);
     setCentralWidget(buildPanes());
     wireReader();
+    buildCommandTable();
     // Every key typed anywhere in the window is seen here first.
     qApp->installEventFilter(this);
 }
@@ -40,6 +44,51 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
 frmmain::~frmmain()
 {
     qApp->removeEventFilter(this);
+}
+
+void frmmain::buildCommandTable()
+{
+    mLibraryCommands = std::make_unique<LibraryCommands>(*mShell);
+    mThreadCommands = std::make_unique<ThreadCommands>(*mShell);
+    mCategoryCommands = std::make_unique<CategoryCommands>(*mShell);
+    LibraryCommands* library = mLibraryCommands.get();
+    ThreadCommands* thread = mThreadCommands.get();
+    CategoryCommands* category = mCategoryCommands.get();
+    // Menu items and toolbar keys that run the same command share an entry.
+    const std::pair<QStringList, std::function<void()>> table[] = {
+        {{QStringLiteral("mnuNew"), QStringLiteral("M_NEW")}, [library] { library->mnuNew_Click(); }},
+        {{QStringLiteral("mnuOpen"), QStringLiteral("M_OPEN")}, [library] { library->mnuOpen_Click(); }},
+        {{QStringLiteral("mnuCompact"), QStringLiteral("M_COMP")},
+         [library] { library->mnuCompact_Click(); }},
+        {{QStringLiteral("M_BACKUP")}, [library] { library->Backup_Click(); }},
+        {{QStringLiteral("mnuProps")}, [library] { library->mnuProps_Click(); }},
+        {{QStringLiteral("mnuEditCode")}, [thread] { thread->mnuEditCode_Click(); }},
+        {{QStringLiteral("MnuDeleteCode"), QStringLiteral("tBar2.M_DEL")},
+         [thread] { thread->MnuDeleteCode_Click(); }},
+        {{QStringLiteral("mnuNewCat"), QStringLiteral("tBar3.M_ADD")},
+         [category] { category->mnuNewCat_Click(); }},
+        {{QStringLiteral("mnuEditCat"), QStringLiteral("tBar3.M_EDIT")},
+         [category] { category->mnuEditCat_Click(); }},
+        {{QStringLiteral("mnuDelCat"), QStringLiteral("tBar3.M_DEL")},
+         [category] { category->mnuDelCat_Click(); }},
+        {{QStringLiteral("mnuExit"), QStringLiteral("mnuExit1"), QStringLiteral("M_EXIT")},
+         [this] { Exit(); }},
+    };
+    for (const auto& [names, run] : table) {
+        for (const QString& name : names)
+            mCommands.insert(name, run);
+    }
+    connect(mReader, &ReaderController::commandRequested, this,
+            [this](const QString& name) { runCommand(name); });
+}
+
+bool frmmain::runCommand(const QString& name)
+{
+    const auto command = mCommands.constFind(name);
+    if (command == mCommands.constEnd())
+        return false;
+    mReader->guarded(*command);
+    return true;
 }
 
 QWidget* frmmain::buildPanes()

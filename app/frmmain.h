@@ -2,11 +2,17 @@
 
 #include "app/QtPrompts.h"
 
+#include <QHash>
 #include <QMainWindow>
+
+#include <functional>
 
 #include <memory>
 
 class AuthorTreePane;
+class CategoryCommands;
+class LibraryCommands;
+class ThreadCommands;
 class CodeView;
 class FilterBar;
 class InstanceLock;
@@ -35,6 +41,9 @@ public:
     void Exit();
 
     Shell& shell() { return *mShell; }
+    // Runs the command of that name (a menu item's or a toolbar key's);
+    // false when no command has that name.
+    bool runCommand(const QString& name);
     ReaderController& reader() { return *mReader; }
     CodeView& viewer() { return *mViewer; }
 
@@ -45,6 +54,7 @@ protected:
 private:
     QWidget* buildPanes();
     void wireReader();
+    void buildCommandTable();
 
     Settings& mSettings;
     InstanceLock& mLock;
@@ -58,4 +68,8 @@ private:
     ThreadListPane* mList = nullptr;
     FilterBar* mFilters = nullptr;
     QLabel* mCodes = nullptr;
+    std::unique_ptr<LibraryCommands> mLibraryCommands;
+    std::unique_ptr<ThreadCommands> mThreadCommands;
+    std::unique_ptr<CategoryCommands> mCategoryCommands;
+    QHash<QString, std::function<void()>> mCommands;
 };
