@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class Settings;
+class dFlatButton;
+
+// The options dialog: the library opened at start-up and whether minimising
+// goes to the notification area. Writes both settings on OK, nothing on Cancel.
+class frmOptions : public QDialog
+{
+    Q_OBJECT
+public:
+    // The program's file prompt (filter, title, save, file name): returns the
+    // chosen path, "" when cancelled.
+    using FilePrompt =
+        std::function<QString(const QString&, const QString&, bool, const QString&)>;
+
+    frmOptions(Settings& settings, FilePrompt prompt, QWidget* parent = nullptr);
+
+    // What the dialog shows when no library was chosen yet.
+    static QString defaultPath();
+
+    QLineEdit* txtPath() const { return mPath; }
+    QCheckBox* chkTray() const { return mTray; }
+    dFlatButton* cmdOpen() const { return mOpen; }
+    dFlatButton* cmdok() const { return mOk; }
+    dFlatButton* cmdCancel() const { return mCancel; }
+
+private:
+    void Load();
+    void cmdOpenClick();
+    void cmdokClick();
+
+    Settings& mSettings;
+    FilePrompt mPrompt;
+    QLabel* mTitle;
+    QLineEdit* mPath;
+    dFlatButton* mOpen;
+    QCheckBox* mTray;
+    dFlatButton* mOk;
+    dFlatButton* mCancel;
+};
