@@ -84,3 +84,93 @@ TEST(Tray, NoNotificationAreaHere)
 {
     EXPECT_FALSE(Tray::available());
 }
+
+// ---- the window's side: minimise to the tray and restore ----
+
+#include "app/Settings.h"
+#include "app/TrayBehaviour.h"
+#include "tests/support/TempDir.h"
+
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+struct TrayFixture
+{
+    TrayFixture() : store(dir.path(QStringLiteral("s.ini")), QSettings::IniFormat), settings(store)
+    {
+        tray.setIcon(someIcon());
+        tray.setToolTip(QStringLiteral("Velmora"));
+        window.resize(300, 200);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    TempDir dir;
+    QSettings store;
+    Settings settings;
+    QWidget window;
+    Tray tray;
+    QMenu menu;
+};
+} // namespace
+
+TEST(TrayBehaviour, WithoutNotificationAreaTheWindowStaysReachable)
+{
+    TrayFixture f;
+    TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, false);
+    f.window.setWindowState(Qt::WindowMinimized);
+    behaviour.minimiseStep();
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_FALSE(f.tray.Visible());
+}
+
+TEST(TrayBehaviour, MinimiseToTrayAndRestoreMaximised)
+{
+    TrayFixture f;
+    TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, true);
+    f.window.setWindowState(Qt::WindowMaximized);
+    behaviour.minimiseStep();
+    EXPECT_EQ(behaviour.mLastWindowState, 2);
+
+    f.window.setWindowState(Qt::WindowMinimized);
+    behaviour.minimiseStep();
+    EXPECT_FALSE(f.window.isVisible());
+    EXPECT_TRUE(f.tray.Visible());
+    EXPECT_EQ(behaviour.mLastWindowState, 2); // not overwritten while minimised
+
+    // A right press does nothing; a left press restores.
+    f.tray.notify(Tray::RightDown);
+    EXPECT_FALSE(f.window.isVisible());
+    f.tray.notify(Tray::LeftDown);
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_FALSE(f.tray.Visible());
+    EXPECT_TRUE(f.window.windowState() & Qt::WindowMaximized);
+}
+
+TEST(TrayBehaviour, SettingOffMinimisesToTaskBar)
+{
+    TrayFixture f;
+    f.settings.setMinsize(QStringLiteral("0"));
+    TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, true);
+    f.window.setWindowState(Qt::WindowMinimized);
+    behaviour.minimiseStep();
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_FALSE(f.tray.Visible());
+}
+
+TEST(TrayBehaviour, RightReleaseOpensTheMenu)
+{
+    TrayFixture f;
+    f.menu.addAction(QStringLiteral("&Restore"));
+    TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, true);
+    f.tray.notify(Tray::RightDown);
+    EXPECT_FALSE(f.menu.isVisible());
+    f.tray.notify(Tray::LeftUp);
+    EXPECT_FALSE(f.menu.isVisible());
+    f.tray.notify(Tray::RightUp);
+    EXPECT_TRUE(f.menu.isVisible());
+    f.menu.hide();
+}
