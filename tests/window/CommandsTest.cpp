@@ -228,6 +228,8 @@ TEST(MainCommands, ShortcutsActWhileTheirMenuIsHidden)
 {
     Fixture f;
     f.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    f.window.activateWindow(); // no window manager does it under Xvfb
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
     EXPECT_EQ(f.raised([&] { QTest::keyClick(&f.window, Qt::Key_S, Qt::ControlModifier); }),
               L({"mnuShow"}));
