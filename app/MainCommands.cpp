@@ -53,13 +53,17 @@ const QList<ToolButton>& tBar3()
 const QList<MenuItem>& menus()
 {
     const auto top = [](const char* name, const char* caption, bool hidden = false) {
-        return MenuItem{QString::fromLatin1(name), QString::fromLatin1(caption), {}, true, hidden,
-                        false};
+        return MenuItem{
+            QString::fromLatin1(name), QString::fromLatin1(caption), {}, true, hidden, false};
     };
     const auto item = [](const char* name, const char* caption,
                          QKeySequence shortcut = QKeySequence(), bool checked = false) {
-        return MenuItem{QString::fromLatin1(name), QString::fromLatin1(caption), shortcut, false,
-                        false, checked};
+        return MenuItem{QString::fromLatin1(name),
+                        QString::fromLatin1(caption),
+                        shortcut,
+                        false,
+                        false,
+                        checked};
     };
     static const QList<MenuItem> items = {
         top("mnuFile", "&File"),
@@ -131,7 +135,8 @@ QToolBar* MainCommands::makeToolBar(const QString& name,
         action->setProperty("key", button.key);
         action->setProperty("image", button.image);
         const QString key = button.key;
-        connect(action, &QAction::triggered, this, [this, dispatch, key] { (this->*dispatch)(key); });
+        connect(action, &QAction::triggered, this,
+                [this, dispatch, key] { (this->*dispatch)(key); });
         mActions.insert(action->objectName(), action);
     }
     return bar;

@@ -17,19 +17,19 @@ class Shell;
 namespace CommandTable {
 struct ToolButton
 {
-    QString key;     // "" for a separator
+    QString key; // "" for a separator
     QString toolTip;
-    int image = 0;   // one-based number in the window's image list
+    int image = 0; // one-based number in the window's image list
 };
 
 struct MenuItem
 {
-    QString name;     // "mnuNew"
-    QString caption;  // "-" for a separator
+    QString name;    // "mnuNew"
+    QString caption; // "-" for a separator
     QKeySequence shortcut;
-    bool top = false;      // a menu of the menu bar
-    bool hidden = false;   // a menu that never shows on the menu bar
-    bool checked = false;  // a check mark at start
+    bool top = false;     // a menu of the menu bar
+    bool hidden = false;  // a menu that never shows on the menu bar
+    bool checked = false; // a check mark at start
 };
 
 const QList<ToolButton>& tBar1();

@@ -22,8 +22,8 @@ struct ControlBox
     int width = 0;
     int height = 0;
     bool visible = true;
-    bool autoSize = false;  // a label sized to its text: only left and top count
-    QString container;      // "" for the window itself, else the bar's name
+    bool autoSize = false; // a label sized to its text: only left and top count
+    QString container;     // "" for the window itself, else the bar's name
 };
 
 // The arrangement of the main window as data: every control's place, the
@@ -84,8 +84,7 @@ public:
     };
     // First step of the pass. minsize is the "Minsize" setting. Without a
     // notification area the window is never hidden: it would not come back.
-    static MinimiseAction minimiseStep(const QString& minsize, bool minimised,
-                                       bool trayAvailable);
+    static MinimiseAction minimiseStep(const QString& minsize, bool minimised, bool trayAvailable);
 
 private:
     ControlBox& edit(const QString& name);

@@ -95,7 +95,8 @@ void frmOptions::Load()
 void frmOptions::cmdOpenClick()
 {
     const QString chosen =
-        mPrompt ? mPrompt(Shell::kLibraryFilter, QStringLiteral("Open"), false, QString()) : QString();
+        mPrompt ? mPrompt(Shell::kLibraryFilter, QStringLiteral("Open"), false, QString())
+                : QString();
     if (!chosen.isEmpty())
         mPath->setText(chosen);
 }

@@ -18,8 +18,7 @@ class frmOptions : public QDialog
 public:
     // The program's file prompt (filter, title, save, file name): returns the
     // chosen path, "" when cancelled.
-    using FilePrompt =
-        std::function<QString(const QString&, const QString&, bool, const QString&)>;
+    using FilePrompt = std::function<QString(const QString&, const QString&, bool, const QString&)>;
 
     frmOptions(Settings& settings, FilePrompt prompt, QWidget* parent = nullptr);
 

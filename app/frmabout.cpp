@@ -51,15 +51,16 @@ frmabout::frmabout(const QIcon& logo, QWidget* parent)
     label(this, "lblTitle", QStringLiteral("V1.0"), UiFonts::arial(11.25, true),
           QColor(58, 110, 165), 2535, 225, dpi);
 
-    auto* description =
-        new QLabel(QStringLiteral("The perfect solution for organising your tianya articles."), this);
+    auto* description = new QLabel(
+        QStringLiteral("The perfect solution for organising your tianya articles."), this);
     description->setObjectName(QStringLiteral("Label1"));
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description->setGeometry(Twips::toPixels(825, dpi), Twips::toPixels(585, dpi),
                              Twips::toPixels(3285, dpi), Twips::toPixels(495, dpi));
-    description->resize(description->width(),
-                        qMax(description->height(), description->heightForWidth(description->width())));
+    description->resize(
+        description->width(),
+        qMax(description->height(), description->heightForWidth(description->width())));
 
     QWidget* line = LayoutApplier::makeLine(this, QColor(0xC0, 0xC0, 0xC0));
     line->setObjectName(QStringLiteral("Line1(1)"));

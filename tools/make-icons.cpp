@@ -19,7 +19,8 @@ using Paint = std::function<void(QPainter&)>;
 QString gOut;
 bool gOk = true;
 
-void save(const QString& name, int w, int h, const Paint& paint, QColor background = Qt::transparent)
+void save(const QString& name, int w, int h, const Paint& paint,
+          QColor background = Qt::transparent)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(background);
@@ -296,14 +297,18 @@ int main(int argc, char** argv)
     });
 
     // The download button's picture, on the transparent key colour.
-    save(QStringLiteral("download.png"), 16, 16, [](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor(20, 100, 40), 1));
-        p.setBrush(QColor(60, 170, 80));
-        p.drawPolygon(QPolygonF({{5, 1}, {10, 1}, {10, 7}, {13, 7}, {7, 13}, {7, 13}, {2, 7}, {5, 7}}));
-        p.setPen(QPen(QColor(60, 60, 70), 1));
-        p.drawLine(1, 14, 14, 14);
-    }, QColor(255, 0, 255));
+    save(
+        QStringLiteral("download.png"), 16, 16,
+        [](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(QColor(20, 100, 40), 1));
+            p.setBrush(QColor(60, 170, 80));
+            p.drawPolygon(
+                QPolygonF({{5, 1}, {10, 1}, {10, 7}, {13, 7}, {7, 13}, {7, 13}, {2, 7}, {5, 7}}));
+            p.setPen(QPen(QColor(60, 60, 70), 1));
+            p.drawLine(1, 14, 14, 14);
+        },
+        QColor(255, 0, 255));
 
     for (int size : {16, 32, 48, 64, 128, 256})
         save(QStringLiteral("velmora-%1.png").arg(size), size, size,

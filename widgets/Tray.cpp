@@ -56,14 +56,31 @@ bool Tray::notify(int message)
 {
     qint16 button = 0;
     switch (message) {
-    case MouseMoveMessage: emit MouseMove(); return true;
-    case LeftDown: button = 1; emit MouseDown(button); return true;
-    case LeftUp: button = 1; emit MouseUp(button); return true;
-    case RightDown: button = 2; emit MouseDown(button); return true;
-    case RightUp: button = 2; emit MouseUp(button); return true;
+    case MouseMoveMessage:
+        emit MouseMove();
+        return true;
+    case LeftDown:
+        button = 1;
+        emit MouseDown(button);
+        return true;
+    case LeftUp:
+        button = 1;
+        emit MouseUp(button);
+        return true;
+    case RightDown:
+        button = 2;
+        emit MouseDown(button);
+        return true;
+    case RightUp:
+        button = 2;
+        emit MouseUp(button);
+        return true;
     case LeftDoubleClick:
-    case RightDoubleClick: emit DblClick(); return true;
-    default: return false;
+    case RightDoubleClick:
+        emit DblClick();
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -16,10 +16,14 @@ constexpr QRgb kTransparentKey = 0xFFFF00FF; // magenta
 qint16 buttonCode(Qt::MouseButton button)
 {
     switch (button) {
-    case Qt::LeftButton: return dFlatButton::LeftButton;
-    case Qt::RightButton: return dFlatButton::RightButton;
-    case Qt::MiddleButton: return dFlatButton::MiddleButton;
-    default: return 0;
+    case Qt::LeftButton:
+        return dFlatButton::LeftButton;
+    case Qt::RightButton:
+        return dFlatButton::RightButton;
+    case Qt::MiddleButton:
+        return dFlatButton::MiddleButton;
+    default:
+        return 0;
     }
 }
 
@@ -160,10 +164,18 @@ QPoint dFlatButton::captionPosition() const
     const int tw = fontMetrics().horizontalAdvance(shownCaption());
     int x = 0;
     switch (mCaptionAlignment) {
-    case 0: x = hasPicture ? 22 : 6; break;
-    case 1: x = hasPicture ? (sw - tw + 6) / 2 : (sw - tw) / 2; break;
-    case 2: x = sw - tw - 6; break;
-    default: x = 0; break;
+    case 0:
+        x = hasPicture ? 22 : 6;
+        break;
+    case 1:
+        x = hasPicture ? (sw - tw + 6) / 2 : (sw - tw) / 2;
+        break;
+    case 2:
+        x = sw - tw - 6;
+        break;
+    default:
+        x = 0;
+        break;
     }
     return {x, y0 + 2};
 }
@@ -171,10 +183,14 @@ QPoint dFlatButton::captionPosition() const
 int dFlatButton::edgeCode() const
 {
     switch (mButtonStyle) {
-    case 0: return mPressed ? kSunkenOuter | kSunkenInner : kRaisedOuter | kRaisedInner;
-    case 1: return mPressed ? kSunkenOuter : kRaisedInner;
-    case 2: return mPressed ? kSunkenOuter : kSunkenOuter | kRaisedInner;
-    default: return 0;
+    case 0:
+        return mPressed ? kSunkenOuter | kSunkenInner : kRaisedOuter | kRaisedInner;
+    case 1:
+        return mPressed ? kSunkenOuter : kRaisedInner;
+    case 2:
+        return mPressed ? kSunkenOuter : kSunkenOuter | kRaisedInner;
+    default:
+        return 0;
     }
 }
 

@@ -99,7 +99,8 @@ public:
         auto* root = new QTreeWidgetItem(tree, {QStringLiteral("Velmora Downloader")});
         root->setIcon(0, Pictures::imageList(6));
         for (const char* author : {"煮酒论史", "莲蓬鬼话", "舞文弄墨"})
-            (new QTreeWidgetItem(root, {QString::fromUtf8(author)}))->setIcon(0, Pictures::imageList(2));
+            (new QTreeWidgetItem(root, {QString::fromUtf8(author)}))
+                ->setIcon(0, Pictures::imageList(2));
         tree->expandAll();
         add("tv1", tree);
         commands->tBar1()->setParent(client);
@@ -174,13 +175,15 @@ TEST(AssembledWindow, FoldArrowAndAuthorPaneOnRealWidgets)
     EXPECT_FALSE(window.list->isVisible());
     EXPECT_EQ(window.control("CodeView")->y(), 103);
     EXPECT_EQ(window.control("pBar2")->y(), window.control("pBar4")->y());
-    EXPECT_EQ(static_cast<QLabel*>(window.control("Label2"))->text(), QString::fromUtf8("文章浏览"));
+    EXPECT_EQ(static_cast<QLabel*>(window.control("Label2"))->text(),
+              QString::fromUtf8("文章浏览"));
     EXPECT_EQ(window.arrow->toolTip(), QStringLiteral("Show"));
     QTest::mouseRelease(window.arrow, Qt::LeftButton);
     QTest::mousePress(window.arrow, Qt::LeftButton);
     EXPECT_TRUE(window.list->isVisible());
     EXPECT_EQ(window.control("CodeView")->y(), 237);
-    EXPECT_EQ(static_cast<QLabel*>(window.control("Label2"))->text(), QString::fromUtf8("文章列表"));
+    EXPECT_EQ(static_cast<QLabel*>(window.control("Label2"))->text(),
+              QString::fromUtf8("文章列表"));
 
     // Ctrl+S hides the author pane and shows it again, with the category toolbar.
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);

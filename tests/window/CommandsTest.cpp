@@ -102,12 +102,10 @@ TEST(MainCommands, DispatchByKey)
         const char* signalName; // nullptr: nothing raised
     };
     const Case cases[] = {
-        {1, "M_NEW", "mnuNew"},       {1, "M_OPEN", "mnuOpen"},
-        {1, "M_COMP", "mnuCompact"},  {1, "M_ABOUT", "mnuAbout"},
-        {1, "M_EXIT", "mnuExit"},     {1, "m_exit", nullptr},
-        {1, "M_DEL", nullptr},               {2, "M_DEL", "MnuDeleteCode"},
-        {2, "M_NEW", nullptr},               {3, "M_ADD", "mnuNewCat"},
-        {3, "M_EDIT", "mnuEditCat"},  {3, "M_DEL", "mnuDelCat"},
+        {1, "M_NEW", "mnuNew"},     {1, "M_OPEN", "mnuOpen"},      {1, "M_COMP", "mnuCompact"},
+        {1, "M_ABOUT", "mnuAbout"}, {1, "M_EXIT", "mnuExit"},      {1, "m_exit", nullptr},
+        {1, "M_DEL", nullptr},      {2, "M_DEL", "MnuDeleteCode"}, {2, "M_NEW", nullptr},
+        {3, "M_ADD", "mnuNewCat"},  {3, "M_EDIT", "mnuEditCat"},   {3, "M_DEL", "mnuDelCat"},
         {3, "", nullptr},
     };
     Fixture f;
@@ -187,8 +185,8 @@ TEST(MainCommands, MenusItemsAndShortcuts)
             list << (action->isSeparator() ? QStringLiteral("-") : action->text());
         return list;
     };
-    EXPECT_EQ(captions("mnuFile"), L({"New Database", "&Open...", "-", "Compact Database",
-                                                "-", "Properti&es...", "-", "E&xit"}));
+    EXPECT_EQ(captions("mnuFile"), L({"New Database", "&Open...", "-", "Compact Database", "-",
+                                      "Properti&es...", "-", "E&xit"}));
     EXPECT_EQ(captions("mnuCat"), L({"&New", "&Edit", "&Delete", "-", "&Show", "-"}));
     EXPECT_EQ(captions("mnuCode"), L({"Edit", "&Delete"}));
     EXPECT_EQ(captions("mnuTools"), L({"&Options..."}));
@@ -206,13 +204,20 @@ TEST(MainCommands, MenusItemsAndShortcuts)
 TEST(MainCommands, MenuItemsRunTheirCommands)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"mnuNew", "mnuNew"},          {"mnuOpen", "mnuOpen"},
-        {"mnuCompact", "mnuCompact"},  {"mnuProps", "mnuProps"},
-        {"mnuExit", "mnuExit"},        {"mnuNewCat", "mnuNewCat"},
-        {"mnuEditCat", "mnuEditCat"},  {"mnuDelCat", "mnuDelCat"},
-        {"mnuShow", "mnuShow"},        {"mnuEditCode", "mnuEditCode"},
-        {"MnuDeleteCode", "MnuDeleteCode"}, {"mnuOptions", "mnuOptions"},
-        {"mnuRestore", "mnuRestore"},  {"mnuAbout1", "mnuAbout"},
+        {"mnuNew", "mnuNew"},
+        {"mnuOpen", "mnuOpen"},
+        {"mnuCompact", "mnuCompact"},
+        {"mnuProps", "mnuProps"},
+        {"mnuExit", "mnuExit"},
+        {"mnuNewCat", "mnuNewCat"},
+        {"mnuEditCat", "mnuEditCat"},
+        {"mnuDelCat", "mnuDelCat"},
+        {"mnuShow", "mnuShow"},
+        {"mnuEditCode", "mnuEditCode"},
+        {"MnuDeleteCode", "MnuDeleteCode"},
+        {"mnuOptions", "mnuOptions"},
+        {"mnuRestore", "mnuRestore"},
+        {"mnuAbout1", "mnuAbout"},
         {"mnuExit1", "mnuExit"},
     };
     Fixture f;
@@ -241,8 +246,8 @@ TEST(MainCommands, ShortcutsActWhileTheirMenuIsHidden)
 TEST(MainCommands, EnabledStatesFollowTheShell)
 {
     Fixture f;
-    const char* names[] = {"tBar2.M_DEL", "tBar3.M_EDIT", "tBar3.M_DEL",
-                           "mnuEditCat",  "mnuDelCat",    "mnuEditCode", "MnuDeleteCode"};
+    const char* names[] = {"tBar2.M_DEL", "tBar3.M_EDIT", "tBar3.M_DEL",  "mnuEditCat",
+                           "mnuDelCat",   "mnuEditCode",  "MnuDeleteCode"};
     for (const char* name : names)
         EXPECT_TRUE(f.commands.action(QString::fromLatin1(name))->isEnabled()) << name;
     for (const char* name : names)

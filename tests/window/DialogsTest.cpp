@@ -23,15 +23,18 @@ struct Prompted
 
 struct Fixture
 {
-    Fixture() : store(dir.path(QStringLiteral("settings.ini")), QSettings::IniFormat), settings(store) {}
+    Fixture()
+        : store(dir.path(QStringLiteral("settings.ini")), QSettings::IniFormat), settings(store)
+    {
+    }
 
     frmOptions::FilePrompt prompt(const QString& answer)
     {
-        return [this, answer](const QString& filter, const QString& title, bool save,
-                              const QString&) {
-            asked.append({filter, title, save});
-            return answer;
-        };
+        return
+            [this, answer](const QString& filter, const QString& title, bool save, const QString&) {
+                asked.append({filter, title, save});
+                return answer;
+            };
     }
 
     void click(dFlatButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5)); }
@@ -48,8 +51,8 @@ TEST(frmOptions, ShowsDefaultsWhenNothingIsStored)
     Fixture f;
     frmOptions dialog(f.settings, f.prompt(QString()));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options"));
-    EXPECT_EQ(dialog.txtPath()->text(),
-              DbHelper::AddBackslash(Settings::defaultLibraryFolder()) + QStringLiteral("memobox.mdb"));
+    EXPECT_EQ(dialog.txtPath()->text(), DbHelper::AddBackslash(Settings::defaultLibraryFolder()) +
+                                            QStringLiteral("memobox.mdb"));
     EXPECT_TRUE(dialog.chkTray()->isChecked());
     EXPECT_TRUE(dialog.txtPath()->isReadOnly());
     EXPECT_EQ(dialog.cmdOpen()->Caption(), QStringLiteral(". . ."));

@@ -146,10 +146,14 @@ TEST(FlatButton, CaptionPlaces)
         int x;
     };
     const Case cases[] = {
-        {0, false, 6},   {0, true, 22},
-        {1, false, (100 - tw) / 2}, {1, true, (100 - tw + 6) / 2},
-        {2, false, 100 - tw - 6},   {2, true, 100 - tw - 6},
-        {5, false, 0},   {-1, true, 0},
+        {0, false, 6},
+        {0, true, 22},
+        {1, false, (100 - tw) / 2},
+        {1, true, (100 - tw + 6) / 2},
+        {2, false, 100 - tw - 6},
+        {2, true, 100 - tw - 6},
+        {5, false, 0},
+        {-1, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "alignment " << c.alignment << " picture " << c.picture);
@@ -242,6 +246,6 @@ TEST(FlatButton, DisabledCaptionIsEmbossed)
     const int enabled = darkest(button.grab().toImage());
     button.setEnabled(false);
     const int disabled = darkest(button.grab().toImage());
-    EXPECT_LT(enabled, 40);   // black text
-    EXPECT_GT(disabled, 60);  // grey shadow text, no black
+    EXPECT_LT(enabled, 40);  // black text
+    EXPECT_GT(disabled, 60); // grey shadow text, no black
 }

@@ -4,13 +4,31 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString s(const char* text) { return QString::fromUtf8(text); }
+const QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
-int left(const MainLayout& layout, const char* name) { return layout.box(s(name)).left; }
-int top(const MainLayout& layout, const char* name) { return layout.box(s(name)).top; }
-int width(const MainLayout& layout, const char* name) { return layout.box(s(name)).width; }
-int height(const MainLayout& layout, const char* name) { return layout.box(s(name)).height; }
-bool visible(const MainLayout& layout, const char* name) { return layout.box(s(name)).visible; }
+int left(const MainLayout& layout, const char* name)
+{
+    return layout.box(s(name)).left;
+}
+int top(const MainLayout& layout, const char* name)
+{
+    return layout.box(s(name)).top;
+}
+int width(const MainLayout& layout, const char* name)
+{
+    return layout.box(s(name)).width;
+}
+int height(const MainLayout& layout, const char* name)
+{
+    return layout.box(s(name)).height;
+}
+bool visible(const MainLayout& layout, const char* name)
+{
+    return layout.box(s(name)).visible;
+}
 
 constexpr int W = MainLayout::kDesignWidth;
 constexpr int H = MainLayout::kDesignHeight;

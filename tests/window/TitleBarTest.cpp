@@ -1,7 +1,7 @@
+#include "app/TitleBar.h"
 #include "app/LayoutApplier.h"
 #include "app/MainLayout.h"
 #include "app/Pictures.h"
-#include "app/TitleBar.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -79,7 +79,8 @@ TEST(LayoutApplier, PlacesWidgetsInPixels)
 
     EXPECT_EQ(bar4->geometry(), QRect(176, 81, 661, 22));
     EXPECT_EQ(address->geometry(), QRect(200, 51, 564, 22));
-    EXPECT_EQ(arrow->pos(), QPoint(Twips::toPixels(layout.box(QStringLiteral("ImgUpdown")).left), 4));
+    EXPECT_EQ(arrow->pos(),
+              QPoint(Twips::toPixels(layout.box(QStringLiteral("ImgUpdown")).left), 4));
     EXPECT_EQ(arrow->toolTip(), QStringLiteral("Show"));
     EXPECT_FALSE(arrow->pixmap().isNull());
     EXPECT_EQ(title->text(), QString::fromUtf8("文章浏览"));
