@@ -79,12 +79,6 @@ void dFlatButton::setForeColor(const QColor& color)
     redrawRaised(QStringLiteral("ForeColor"));
 }
 
-void dFlatButton::setFont(const QFont& font)
-{
-    QWidget::setFont(font);
-    redrawRaised(QStringLiteral("Font"));
-}
-
 void dFlatButton::setCaption(const QString& caption)
 {
     mCaption = caption;
@@ -101,12 +95,6 @@ void dFlatButton::setPicture(const QImage& picture)
 {
     mPicture = picture;
     redrawRaised(QStringLiteral("Picture"));
-}
-
-void dFlatButton::setEnabled(bool enabled)
-{
-    QWidget::setEnabled(enabled);
-    redrawRaised(QStringLiteral("Enabled"));
 }
 
 void dFlatButton::setButtonStyle(qint32 style)
@@ -331,6 +319,15 @@ void dFlatButton::focusOutEvent(QFocusEvent*)
     mPressed = false;
     mFocusRectDrawn = false;
     update();
+}
+
+void dFlatButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        redrawRaised(QStringLiteral("Enabled"));
+    else if (event->type() == QEvent::FontChange)
+        redrawRaised(QStringLiteral("Font"));
+    QWidget::changeEvent(event);
 }
 
 QSize dFlatButton::sizeHint() const

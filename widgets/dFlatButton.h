@@ -28,8 +28,9 @@ public:
     void setBackColor(const QColor& color);
     QColor ForeColor() const { return mForeColor; }
     void setForeColor(const QColor& color);
+    // Font and Enabled are those of the widget (setFont, setEnabled); a change
+    // of either redraws the face and is reported.
     QFont Font() const { return font(); }
-    void setFont(const QFont& font);
     // "&" marks the access letter, "&&" shows one "&".
     QString Caption() const { return mCaption; }
     void setCaption(const QString& caption);
@@ -39,7 +40,6 @@ public:
     QImage Picture() const { return mPicture; }
     void setPicture(const QImage& picture);
     bool Enabled() const { return isEnabled(); }
-    void setEnabled(bool enabled);
     // 0 raised edge, 1 thin raised, 2 etched, any other value no edge.
     qint32 ButtonStyle() const { return mButtonStyle; }
     void setButtonStyle(qint32 style);
@@ -79,6 +79,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Redraws the face raised, as every property write does.

@@ -193,10 +193,16 @@ TEST(FlatButton, PropertyWritesReportTheirKeys)
     button.setCaption(QStringLiteral("x"));
     button.setButtonStyle(3);
     button.setMouseIcon(QCursor(Qt::PointingHandCursor));
-    ASSERT_EQ(changed.count(), 3);
-    EXPECT_EQ(changed.at(0).at(0).toString(), QStringLiteral("Caption"));
-    EXPECT_EQ(changed.at(1).at(0).toString(), QStringLiteral("ButtonStyle"));
-    EXPECT_EQ(changed.at(2).at(0).toString(), QStringLiteral("MouseIcon"));
+    QFont bigger = button.font();
+    bigger.setPointSize(bigger.pointSize() + 3);
+    button.setFont(bigger);
+    static_cast<QWidget&>(button).setEnabled(false);
+    QStringList keys;
+    for (const QList<QVariant>& args : changed)
+        keys << args.at(0).toString();
+    EXPECT_EQ(keys, QStringList({QStringLiteral("Caption"), QStringLiteral("ButtonStyle"),
+                                 QStringLiteral("MouseIcon"), QStringLiteral("Font"),
+                                 QStringLiteral("Enabled")}));
     EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
 }
 
