@@ -2,6 +2,7 @@
 
 #include "app/LayoutApplier.h"
 #include "app/MainLayout.h"
+#include "app/Prompts.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/UiFonts.h"
@@ -29,10 +30,10 @@ dFlatButton* button(QWidget* parent, const QString& caption)
 }
 } // namespace
 
-frmOptions::frmOptions(Settings& settings, FilePrompt prompt, QWidget* parent)
+frmOptions::frmOptions(Settings& settings, Shell& shell, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      mSettings(settings), mPrompt(std::move(prompt))
+      mSettings(settings), mShell(shell)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
@@ -95,8 +96,7 @@ void frmOptions::Load()
 void frmOptions::cmdOpenClick()
 {
     const QString chosen =
-        mPrompt ? mPrompt(Shell::kLibraryFilter, QStringLiteral("Open"), false, QString())
-                : QString();
+        mShell.GetOpenDLGName(Shell::kLibraryFilter, QStringLiteral("Open"), false, QString());
     if (!chosen.isEmpty())
         mPath->setText(chosen);
 }
@@ -105,5 +105,12 @@ void frmOptions::cmdokClick()
 {
     mSettings.setDbPath(mPath->text());
     mSettings.setMinsize(mTray->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    // A store that cannot be written would lose the choice without a word:
+    // say so and keep the dialog open.
+    if (!mSettings.saved()) {
+        mShell.prompts().message(QStringLiteral("The options could not be saved."), Shell::kCaption,
+                                 Prompts::Icon::Exclamation);
+        return;
+    }
     accept();
 }

@@ -2,12 +2,11 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class Settings;
+class Shell;
 class dFlatButton;
 
 // The options dialog: the library opened at start-up and whether minimising
@@ -16,11 +15,8 @@ class frmOptions : public QDialog
 {
     Q_OBJECT
 public:
-    // The program's file prompt (filter, title, save, file name): returns the
-    // chosen path, "" when cancelled.
-    using FilePrompt = std::function<QString(const QString&, const QString&, bool, const QString&)>;
-
-    frmOptions(Settings& settings, FilePrompt prompt, QWidget* parent = nullptr);
+    // shell gives the program's file prompt and message boxes.
+    frmOptions(Settings& settings, Shell& shell, QWidget* parent = nullptr);
 
     // What the dialog shows when no library was chosen yet.
     static QString defaultPath();
@@ -37,7 +33,7 @@ private:
     void cmdokClick();
 
     Settings& mSettings;
-    FilePrompt mPrompt;
+    Shell& mShell;
     QLabel* mTitle;
     QLineEdit* mPath;
     dFlatButton* mOpen;

@@ -1,11 +1,16 @@
 #include "app/Settings.h"
+#include "app/Shell.h"
+#include "app/StatusLine.h"
 #include "app/frmOptions.h"
 #include "app/frmabout.h"
 #include "store/DbHelper.h"
+#include "tests/support/FakePrompts.h"
+#include "tests/support/FakeViewer.h"
 #include "tests/support/TempDir.h"
 #include "widgets/dFlatButton.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -14,27 +19,12 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Prompted
-{
-    QString filter;
-    QString title;
-    bool save = true;
-};
-
 struct Fixture
 {
     Fixture()
-        : store(dir.path(QStringLiteral("settings.ini")), QSettings::IniFormat), settings(store)
+        : store(dir.path(QStringLiteral("settings.ini")), QSettings::IniFormat), settings(store),
+          shell(prompts, status, viewer)
     {
-    }
-
-    frmOptions::FilePrompt prompt(const QString& answer)
-    {
-        return
-            [this, answer](const QString& filter, const QString& title, bool save, const QString&) {
-                asked.append({filter, title, save});
-                return answer;
-            };
     }
 
     void click(dFlatButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5)); }
@@ -42,14 +32,17 @@ struct Fixture
     TempDir dir;
     QSettings store;
     Settings settings;
-    QList<Prompted> asked;
+    FakePrompts prompts;
+    MemoryStatusLine status;
+    FakeViewer viewer;
+    Shell shell;
 };
 } // namespace
 
 TEST(frmOptions, ShowsDefaultsWhenNothingIsStored)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.prompt(QString()));
+    frmOptions dialog(f.settings, f.shell);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options"));
     EXPECT_EQ(dialog.txtPath()->text(), DbHelper::AddBackslash(Settings::defaultLibraryFolder()) +
                                             QStringLiteral("memobox.mdb"));
@@ -66,7 +59,7 @@ TEST(frmOptions, ShowsStoredSettings)
     Fixture f;
     f.settings.setDbPath(QStringLiteral("/data/threads.mdb"));
     f.settings.setMinsize(QStringLiteral("0"));
-    frmOptions dialog(f.settings, f.prompt(QString()));
+    frmOptions dialog(f.settings, f.shell);
     EXPECT_EQ(dialog.txtPath()->text(), QStringLiteral("/data/threads.mdb"));
     EXPECT_FALSE(dialog.chkTray()->isChecked());
 }
@@ -74,7 +67,7 @@ TEST(frmOptions, ShowsStoredSettings)
 TEST(frmOptions, OkWritesBothSettingsEvenUnchanged)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.prompt(QString()));
+    frmOptions dialog(f.settings, f.shell);
     dialog.show();
     f.click(dialog.cmdok());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -85,7 +78,7 @@ TEST(frmOptions, OkWritesBothSettingsEvenUnchanged)
 TEST(frmOptions, UntickedStoresZero)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.prompt(QString()));
+    frmOptions dialog(f.settings, f.shell);
     dialog.show();
     dialog.chkTray()->setChecked(false);
     f.click(dialog.cmdok());
@@ -95,7 +88,8 @@ TEST(frmOptions, UntickedStoresZero)
 TEST(frmOptions, CancelWritesNothing)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.prompt(QStringLiteral("/elsewhere/other.mdb")));
+    f.prompts.files.enqueue(QStringLiteral("/elsewhere/other.mdb"));
+    frmOptions dialog(f.settings, f.shell);
     dialog.show();
     f.click(dialog.cmdOpen());
     dialog.chkTray()->setChecked(false);
@@ -108,13 +102,15 @@ TEST(frmOptions, CancelWritesNothing)
 TEST(frmOptions, FilePromptChoosesThePath)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.prompt(QStringLiteral("/elsewhere/other.mdb")));
+    f.prompts.files.enqueue(QStringLiteral("/elsewhere/other.mdb"));
+    frmOptions dialog(f.settings, f.shell);
     dialog.show();
     f.click(dialog.cmdOpen());
-    ASSERT_EQ(f.asked.size(), 1);
-    EXPECT_EQ(f.asked[0].filter, QStringLiteral("MDB Files(*.mdb)|*.mdb|"));
-    EXPECT_EQ(f.asked[0].title, QStringLiteral("Open"));
-    EXPECT_FALSE(f.asked[0].save);
+    ASSERT_EQ(f.prompts.shown.size(), 1);
+    EXPECT_EQ(f.prompts.shown[0].kind, QStringLiteral("file"));
+    EXPECT_EQ(f.prompts.shown[0].text, QStringLiteral("MDB Files(*.mdb)|*.mdb|"));
+    EXPECT_EQ(f.prompts.shown[0].title, QStringLiteral("Open"));
+    EXPECT_FALSE(f.prompts.shown[0].save);
     EXPECT_EQ(dialog.txtPath()->text(), QStringLiteral("/elsewhere/other.mdb"));
     f.click(dialog.cmdok());
     EXPECT_EQ(f.settings.dbPath(QString()), QStringLiteral("/elsewhere/other.mdb"));
@@ -124,17 +120,34 @@ TEST(frmOptions, CancelledFilePromptKeepsThePath)
 {
     Fixture f;
     f.settings.setDbPath(QStringLiteral("/data/threads.mdb"));
-    frmOptions dialog(f.settings, f.prompt(QString()));
+    f.prompts.files.enqueue(QString()); // cancelled
+    frmOptions dialog(f.settings, f.shell);
     dialog.show();
     f.click(dialog.cmdOpen());
-    EXPECT_EQ(f.asked.size(), 1);
+    EXPECT_EQ(f.prompts.shown.size(), 1);
     EXPECT_EQ(dialog.txtPath()->text(), QStringLiteral("/data/threads.mdb"));
+}
+
+TEST(frmOptions, UnwritableStoreIsReportedAndTheDialogStays)
+{
+    Fixture f;
+    // A folder where the settings file should be: nothing can be written.
+    const QString blocked = f.dir.path(QStringLiteral("blocked.ini"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    QSettings store(blocked, QSettings::IniFormat);
+    Settings settings(store);
+    frmOptions dialog(settings, f.shell);
+    dialog.show();
+    f.click(dialog.cmdok());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(f.prompts.messages(),
+              QStringList({QStringLiteral("The options could not be saved.")}));
 }
 
 TEST(frmOptions, PathCannotBeTyped)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.prompt(QString()));
+    frmOptions dialog(f.settings, f.shell);
     dialog.show();
     const QString before = dialog.txtPath()->text();
     QTest::keyClicks(dialog.txtPath(), QStringLiteral("xyz"));
