@@ -3,6 +3,8 @@
 #include "store/AuthorTreeModel.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 AuthorTreePane::AuthorTreePane(AuthorTreeModel& model, QWidget* parent)
     : QTreeWidget(parent), mModel(model)
@@ -49,4 +51,21 @@ void AuthorTreePane::showSelection(int index)
 {
     if (QTreeWidgetItem* item = mItems.value(index - 1))
         setCurrentItem(item);
+}
+
+void AuthorTreePane::keyReleaseEvent(QKeyEvent* event)
+{
+    QTreeWidget::keyReleaseEvent(event);
+    if (!event->isAutoRepeat())
+        emit keyUp(event->key() == Qt::Key_Delete ? 46 : event->key());
+}
+
+void AuthorTreePane::mousePressEvent(QMouseEvent* event)
+{
+    const Qt::MouseButton button = event->button();
+    emit mouseDown(button == Qt::LeftButton     ? 1
+                   : button == Qt::RightButton  ? 2
+                   : button == Qt::MiddleButton ? 4
+                                                : 0);
+    QTreeWidget::mousePressEvent(event);
 }

@@ -15,6 +15,12 @@ public:
 signals:
     // The user clicked a node (after the model's selection was updated).
     void nodeClicked(int index);
+    void keyUp(int keyCode);    // 46 for Delete
+    void mouseDown(int button); // 1 left, 2 right, 4 middle
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void rebuild();

@@ -1,26 +1,38 @@
 #include "app/frmmain.h"
 
 #include "app/AuthorTreePane.h"
+#include "app/FilterBar.h"
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/Startup.h"
 #include "app/StatusPane.h"
+#include "app/ThreadListPane.h"
+#include "reader/ReaderController.h"
+#include "reader/web/CodeView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
 
-frmmain::frmmain(Settings& settings, InstanceLock& lock, QWidget* parent)
-    : QMainWindow(parent), mSettings(settings), mLock(lock), mPrompts(this),
-      mStatus(new StatusPane(this))
+frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidget* parent)
+    : QMainWindow(parent), mSettings(settings), mLock(lock), mQtPrompts(this),
+      mPrompts(prompts ? *prompts : mQtPrompts), mStatus(new StatusPane(this)),
+      mViewer(new CodeView(this))
 {
     setObjectName(QStringLiteral("frmmain"));
     setWindowTitle(QStringLiteral("Velmora"));
     setStatusBar(mStatus);
-    mShell = std::make_unique<Shell>(mPrompts, *mStatus, mViewer);
-    mTree = new AuthorTreePane(mShell->tree(), this);
-    setCentralWidget(mTree);
+    mViewer->setStatusLine(mStatus);
+    mViewer->setBaseFolder(HelpPage::programFolder());
+    mShell = std::make_unique<Shell>(mPrompts, *mStatus, *mViewer);
+    mReader = new ReaderController(*mShell, this);
+    mShell->setReader(mReader);
+    setCentralWidget(buildPanes());
+    wireReader();
     // Every key typed anywhere in the window is seen here first.
     qApp->installEventFilter(this);
 }
@@ -28,6 +40,96 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, QWidget* parent)
 frmmain::~frmmain()
 {
     qApp->removeEventFilter(this);
+}
+
+QWidget* frmmain::buildPanes()
+{
+    mTree = new AuthorTreePane(mShell->tree());
+    mList = new ThreadListPane(mShell->list());
+    mFilters = new FilterBar;
+    mCodes = new QLabel(QStringLiteral("#0"));
+    mCodes->setObjectName(QStringLiteral("lblCodes"));
+
+    auto* right = new QWidget;
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(mCodes);
+    auto* listAndViewer = new QSplitter(Qt::Vertical);
+    listAndViewer->addWidget(mList);
+    auto* viewerPane = new QWidget;
+    auto* viewerColumn = new QVBoxLayout(viewerPane);
+    viewerColumn->setContentsMargins(0, 0, 0, 0);
+    viewerColumn->addWidget(mFilters);
+    viewerColumn->addWidget(mViewer, 1);
+    listAndViewer->addWidget(viewerPane);
+    listAndViewer->setStretchFactor(1, 3);
+    column->addWidget(listAndViewer, 1);
+
+    auto* columns = new QSplitter(Qt::Horizontal);
+    columns->addWidget(mTree);
+    columns->addWidget(right);
+    columns->setStretchFactor(1, 3);
+    return columns;
+}
+
+void frmmain::wireReader()
+{
+    ReaderController* reader = mReader;
+    auto guarded = [reader](auto handler) {
+        return [reader, handler](auto... args) { reader->guarded([&] { handler(args...); }); };
+    };
+
+    connect(mTree, &AuthorTreePane::nodeClicked, this,
+            guarded([reader](int) { reader->TreeClick(); }));
+    connect(mTree, &AuthorTreePane::keyUp, this,
+            guarded([reader](int key) { reader->TreeKeyUp(key); }));
+    connect(mTree, &AuthorTreePane::mouseDown, this,
+            guarded([reader](int button) { reader->TreeMouseDown(button); }));
+    connect(mList, &ThreadListPane::itemClicked, this,
+            guarded([reader](int index) { reader->ListItemClick(index); }));
+    connect(mList, &ThreadListPane::columnClicked, this,
+            guarded([reader](int column) { reader->ListColumnClick(column); }));
+    connect(mList, &ThreadListPane::doubleClicked, this,
+            guarded([reader] { reader->ListDblClick(); }));
+    connect(mList, &ThreadListPane::keyUp, this,
+            guarded([reader](int key) { reader->ListKeyUp(key); }));
+    connect(mList, &ThreadListPane::mouseDown, this,
+            guarded([reader](int button) { reader->ListMouseDown(button); }));
+
+    connect(mFilters, &FilterBar::optionClicked, this,
+            guarded([reader](int index) { reader->ObClick(index); }));
+    connect(mFilters, &FilterBar::authorTextEdited, reader, &ReaderController::setAuthorText);
+    connect(mFilters, &FilterBar::authorChosen, this, guarded([reader](const QString& text) {
+                reader->setAuthorText(text);
+                reader->Combo1Click();
+            }));
+    connect(mFilters, &FilterBar::authorKeyDown, this,
+            guarded([reader](int key) { reader->Combo1KeyDown(key); }));
+    connect(reader, &ReaderController::optionChanged, mFilters, &FilterBar::setOption);
+    connect(reader, &ReaderController::authorsChanged, mFilters, &FilterBar::setAuthors);
+    connect(reader, &ReaderController::authorTextChanged, mFilters, &FilterBar::setAuthorText);
+    connect(reader, &ReaderController::codesTextChanged, mCodes, &QLabel::setText);
+
+    connect(mViewer, &CodeView::commandLinkRequested, this,
+            guarded([reader](const QString& address) { reader->BeforeNavigate(address); }));
+
+    // Controls named like their command mirror its enabled state.
+    auto mirror = [this](const QString& name, bool enabled) {
+        if (auto* widget = findChild<QWidget*>(name))
+            widget->setEnabled(enabled);
+    };
+    connect(mShell.get(), &Shell::enabledChanged, this, mirror);
+    for (const QString& name :
+         {QStringLiteral("Ob0"), QStringLiteral("Ob1"), QStringLiteral("Combo1")})
+        mirror(name, mShell->isEnabled(name));
+}
+
+bool frmmain::event(QEvent* event)
+{
+    // The first activation selects the first starter; later ones nothing.
+    if (event->type() == QEvent::WindowActivate)
+        mReader->guarded([this] { mReader->Activate(); });
+    return QMainWindow::event(event);
 }
 
 bool frmmain::Load()

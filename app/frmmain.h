@@ -1,17 +1,21 @@
 #pragma once
 
 #include "app/QtPrompts.h"
-#include "app/Viewer.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
 class AuthorTreePane;
+class CodeView;
+class FilterBar;
 class InstanceLock;
+class QLabel;
+class ReaderController;
 class Settings;
 class Shell;
 class StatusPane;
+class ThreadListPane;
 
 // The main window: builds the panes, runs the start-up and wires the panes'
 // events to the program's logic.
@@ -19,7 +23,9 @@ class frmmain : public QMainWindow
 {
     Q_OBJECT
 public:
-    frmmain(Settings& settings, InstanceLock& lock, QWidget* parent = nullptr);
+    // prompts: the dialogs to use; the window's own Qt dialogs when null.
+    frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts = nullptr,
+            QWidget* parent = nullptr);
     ~frmmain() override;
 
     // The start-up sequence; false when the program must end without showing
@@ -29,25 +35,27 @@ public:
     void Exit();
 
     Shell& shell() { return *mShell; }
+    ReaderController& reader() { return *mReader; }
+    CodeView& viewer() { return *mViewer; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    // Until the real viewer is in place, the page text is only kept.
-    class KeptViewer : public Viewer
-    {
-    public:
-        void SetWebBrowserHTML(const QString& html) override { shown = html; }
-        void navigateToFile(const QString& path) override { shown = path; }
-        QString shown;
-    };
+    QWidget* buildPanes();
+    void wireReader();
 
     Settings& mSettings;
     InstanceLock& mLock;
-    QtPrompts mPrompts;
-    KeptViewer mViewer;
+    QtPrompts mQtPrompts;
+    Prompts& mPrompts;
     StatusPane* mStatus;
+    CodeView* mViewer;
     std::unique_ptr<Shell> mShell;
+    ReaderController* mReader = nullptr;
     AuthorTreePane* mTree = nullptr;
+    ThreadListPane* mList = nullptr;
+    FilterBar* mFilters = nullptr;
+    QLabel* mCodes = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "app/Pictures.h"
 #include "app/Settings.h"
 #include "app/frmmain.h"
+#include "reader/web/ViewerSchemes.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -17,6 +18,8 @@ int main(int argc, char* argv[])
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
+    // The viewer's link scheme must be known before the application exists.
+    registerViewerSchemes();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));

@@ -5,6 +5,8 @@ const QList<CliCommand>& cliCommands()
     static const QList<CliCommand> commands = [] {
         QList<CliCommand> all;
         addLibraryCommands(all);
+        addMaintenanceCommands(all);
+        addReaderCommands(all);
         return all;
     }();
     return commands;

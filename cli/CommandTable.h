@@ -6,3 +6,5 @@
 
 // Each group of commands adds itself to the table here.
 void addLibraryCommands(QList<CliCommand>& commands);
+void addMaintenanceCommands(QList<CliCommand>& commands);
+void addReaderCommands(QList<CliCommand>& commands);

@@ -17,9 +17,10 @@ bool FakePrompts::askYesNo(const QString& text, const QString& title)
     return answers.dequeue();
 }
 
-QString FakePrompts::inputBox(const QString& prompt, const QString& title, const QString&)
+QString FakePrompts::inputBox(const QString& prompt, const QString& title,
+                              const QString& defaultText)
 {
-    shown.append({QStringLiteral("input"), prompt, title});
+    shown.append({QStringLiteral("input"), prompt, title, Icon::Information, false, defaultText});
     if (inputs.isEmpty()) {
         ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
         return QString();

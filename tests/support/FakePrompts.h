@@ -18,6 +18,7 @@ public:
         QString title;
         Icon icon = Icon::Information;
         bool save = false; // file dialogs
+        QString defaultText; // input boxes
     };
 
     void message(const QString& text, const QString& title, Icon icon) override;

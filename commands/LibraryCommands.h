@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class FileOps;
+class Shell;
+
+// The commands on library files: New Database, Open, Compact Database,
+// Backup and Properties. Each leaves the shell's library, mDbPath and mDbOpen
+// describing one library.
+class LibraryCommands
+{
+public:
+    // ops does the file work of Compact and Backup; the real file system
+    // when none is given.
+    explicit LibraryCommands(Shell& shell, FileOps* ops = nullptr);
+    ~LibraryCommands();
+
+    void mnuNew_Click();
+    void mnuOpen_Click();
+    void mnuCompact_Click();
+    void Backup_Click();
+    void mnuProps_Click();
+
+    static inline const QString kExistsMessage =
+        QStringLiteral("File already exists please choose a different name.");
+    static inline const QString kOpenFailedMessage = QStringLiteral("打开天涯帖子库出现错误！");
+
+private:
+    // Opens mDbPath again after the file was worked on.
+    void reopen();
+    // Nothing on screen may point into a library that is not open.
+    void showNoLibrary();
+
+    Shell& mShell;
+    std::unique_ptr<FileOps> mOwnOps; // when no ops were given
+    FileOps& mOps;
+};

@@ -1,0 +1,8 @@
+#include "reader/web/CommandLinkSchemeHandler.h"
+
+#include <QWebEngineUrlRequestJob>
+
+void CommandLinkSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
+{
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
+}

@@ -1,0 +1,90 @@
+// velmora-cli compact, backup and delete-thread.
+#include "CommandsFixture.h"
+
+#include "cli/Cli.h"
+#include "commands/LibraryCommands.h"
+#include "store/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class MaintenanceCliTest : public CommandsFixture
+{
+protected:
+    void SetUp() override
+    {
+        library = makeLibrary(QStringLiteral("lib.mdb"), {{QStringLiteral("t1"), QStringLiteral("a")},
+                                                          {QStringLiteral("t2"), QStringLiteral("b")}},
+                              40, 3000);
+    }
+
+    int run(const QStringList& args)
+    {
+        out.clear();
+        err.clear();
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        return runCli(args, outStream, errStream);
+    }
+
+    QString library;
+    QString out;
+    QString err;
+};
+
+TEST_F(MaintenanceCliTest, DeleteThenCompactShrinksTheLibrary)
+{
+    ASSERT_EQ(run({QStringLiteral("delete-thread"), QStringLiteral("1"), QStringLiteral("--library"), library}), 0)
+        << err.toStdString();
+    EXPECT_EQ(counts(library), QStringLiteral("1/40/0"));
+    const qint64 oldSize = QFileInfo(library).size();
+
+    ASSERT_EQ(run({QStringLiteral("compact"), QStringLiteral("--library"), library}), 0) << err.toStdString();
+
+    const qint64 newSize = QFileInfo(library).size();
+    EXPECT_LT(newSize, oldSize);
+    EXPECT_EQ(out, QStringLiteral("Old Filesize: %1 bytes\nNew Filesize: %2 bytes\n").arg(oldSize).arg(newSize));
+    EXPECT_EQ(counts(library), QStringLiteral("1/40/0"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
+}
+
+TEST_F(MaintenanceCliTest, DeleteOfAMissingThreadFails)
+{
+    EXPECT_EQ(run({QStringLiteral("delete-thread"), QStringLiteral("99"), QStringLiteral("--library"), library}), 1);
+    EXPECT_TRUE(err.contains(QLatin1String("no thread 99")));
+    EXPECT_EQ(run({QStringLiteral("delete-thread"), QStringLiteral("x"), QStringLiteral("--library"), library}), 2);
+    EXPECT_EQ(counts(library), QStringLiteral("2/80/0"));
+}
+
+TEST_F(MaintenanceCliTest, BackupWritesACopyAndRefusesAnExistingFile)
+{
+    const QString target = dir.path(QStringLiteral("copy.mdb"));
+    const QByteArray before = bytes(library);
+
+    ASSERT_EQ(run({QStringLiteral("backup"), target, QStringLiteral("--library"), library}), 0) << err.toStdString();
+    EXPECT_EQ(counts(target), QStringLiteral("2/80/0"));
+    EXPECT_EQ(bytes(library), before);
+
+    const QByteArray copy = bytes(target);
+    EXPECT_EQ(run({QStringLiteral("backup"), target, QStringLiteral("--library"), library}), 1);
+    EXPECT_EQ(err.trimmed(), LibraryCommands::kExistsMessage);
+    EXPECT_EQ(bytes(target), copy);
+}
+
+TEST_F(MaintenanceCliTest, CompactAndBackupRefuseAFileThatIsNoLibrary)
+{
+    const QString other = dir.path(QStringLiteral("other.db"));
+    {
+        auto db = Database::create(other);
+        db->execute(QStringLiteral("CREATE TABLE t (x)"));
+    }
+    const QByteArray before = bytes(other);
+    EXPECT_EQ(run({QStringLiteral("compact"), QStringLiteral("--library"), other}), 1);
+    EXPECT_EQ(run({QStringLiteral("backup"), dir.path(QStringLiteral("b.mdb")), QStringLiteral("--library"), other}), 1);
+    EXPECT_EQ(bytes(other), before);
+    EXPECT_FALSE(QFileInfo::exists(dir.path(QStringLiteral("b.mdb"))));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "ReaderLibrary.h"
+
+#include "app/Viewer.h"
+#include "reader/ReadMarks.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingViewer : public Viewer
+{
+public:
+    void SetWebBrowserHTML(const QString&) override {}
+    void navigateToFile(const QString&) override {}
+    void runScript(const QString& script) override
+    {
+        calls.append(QStringLiteral("script:") + script);
+    }
+    void waitUntilReady() override { calls.append(QStringLiteral("wait")); }
+    QStringList calls;
+};
+
+class ReadMarksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        topic = lib.addThread(QStringLiteral("t"), QStringLiteral("楼主"));
+        // Posts alternate starter / other author: eight of the starter.
+        for (int i = 0; i < 8; ++i) {
+            starter.append(lib.addPost(topic, QStringLiteral("楼主"), QStringLiteral("s")));
+            others.append(lib.addPost(topic, QStringLiteral("路人"), QStringLiteral("o")));
+        }
+        lib.db().execute(QStringLiteral("CREATE TABLE writes (id INTEGER)"));
+        lib.db().execute(QStringLiteral("CREATE TRIGGER count_writes AFTER UPDATE ON tblArticles "
+                                        "BEGIN INSERT INTO writes VALUES (new.ID); END"));
+    }
+
+    QList<qint64> written()
+    {
+        QList<qint64> ids;
+        for (Query q = lib.db().query(QStringLiteral("SELECT id FROM writes ORDER BY id"));
+             !q.eof(); q.next())
+            ids.append(q.integer(0));
+        return ids;
+    }
+
+    ReaderLibrary lib;
+    qint32 topic = 0;
+    QList<qint64> starter, others;
+    ArticlesView starterView() const { return {topic, QStringLiteral("楼主"), false, false}; }
+};
+
+TEST_F(ReadMarksTest, FifthOfEightMarksTheFirstFiveAndDrawsExactlyThem)
+{
+    RecordingViewer viewer;
+    ReadMarks::MarkArticlesRead(lib.store(), viewer, qint32(starter.at(4)), starterView());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(lib.readState(starter.at(i)).value_or(false), i < 5) << i;
+    for (qint64 id : others)
+        EXPECT_FALSE(lib.readState(id).value_or(false)) << "other author " << id;
+    ASSERT_EQ(viewer.calls.size(), 2);
+    EXPECT_EQ(viewer.calls.at(0), QStringLiteral("wait"));
+    EXPECT_EQ(viewer.calls.at(1),
+              QStringLiteral("script:") + ReadMarks::drawAsReadScript(starter.mid(0, 5)));
+    EXPECT_TRUE(viewer.calls.at(1).contains(QStringLiteral("([%1,%2,%3,%4,%5])")
+                                                .arg(starter.at(0))
+                                                .arg(starter.at(1))
+                                                .arg(starter.at(2))
+                                                .arg(starter.at(3))
+                                                .arg(starter.at(4))));
+}
+
+TEST_F(ReadMarksTest, PostsReadBeforeAreNotWrittenAgain)
+{
+    lib.db().execute(QStringLiteral("UPDATE tblArticles SET FRead = 1 WHERE ID IN (?, ?)"),
+                     {starter.at(1), starter.at(3)});
+    lib.db().execute(QStringLiteral("DELETE FROM writes"));
+    const QList<qint64> marked =
+        ReadMarks::markUpTo(lib.store(), qint32(starter.at(4)), starterView());
+    const QList<qint64> expected = {starter.at(0), starter.at(2), starter.at(4)};
+    EXPECT_EQ(marked, expected);
+    EXPECT_EQ(written(), expected);
+}
+
+TEST_F(ReadMarksTest, ShowAllAndWithStarterViewsMarkTheirOwnRows)
+{
+    // With the starter: the other author's posts and the starter's.
+    const QList<qint64> mixed = ReadMarks::markUpTo(lib.store(), qint32(others.at(1)),
+                                                    {topic, QStringLiteral("路人"), false, true});
+    EXPECT_EQ(mixed, (QList<qint64>{starter.at(0), others.at(0), starter.at(1), others.at(1)}));
+    // All posts: the rest up to the clicked one.
+    const QList<qint64> all =
+        ReadMarks::markUpTo(lib.store(), qint32(starter.at(2)), {topic, QString(), true, false});
+    EXPECT_EQ(all, (QList<qint64>{starter.at(2)}));
+}
+
+TEST_F(ReadMarksTest, AReadOnlyLibraryEndsQuietly)
+{
+    DbHelper readOnly;
+    const QString path = lib.path();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(readOnly.OpenLibrary(path));
+    RecordingViewer viewer;
+    ReadMarks::MarkArticlesRead(readOnly, viewer, qint32(starter.at(4)), starterView());
+    EXPECT_EQ(viewer.calls, QStringList{QStringLiteral("wait")});
+    EXPECT_FALSE(lib.readState(starter.at(0)).value_or(false));
+}
+
+TEST_F(ReadMarksTest, TwentyThousandUnreadPostsInOneUnit)
+{
+    const qint32 big = lib.addThread(QStringLiteral("big"), QStringLiteral("楼主"));
+    {
+        Transaction unit(lib.db());
+        for (int i = 0; i < 20000; ++i)
+            lib.addRaw(big, QStringLiteral("作者：楼主 回复日期：%1 回复").arg(i),
+                       QStringLiteral("x"));
+        unit.commit();
+    }
+    lib.db().execute(QStringLiteral("DROP TRIGGER count_writes"));
+    const QList<qint64> marked =
+        ReadMarks::markUpTo(lib.store(), 2147483647, {big, QString(), true, false});
+    EXPECT_EQ(marked.size(), 20000);
+    Query unread = lib.db().query(
+        QStringLiteral(
+            "SELECT count(*) FROM tblArticles WHERE TopicID = ? AND NOT coalesce(FRead,0)"),
+        {big});
+    EXPECT_EQ(unread.integer(0), 0);
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+#include "ReaderLibrary.h"
+#include "support/FakePrompts.h"
+#include "support/FakeViewer.h"
+
+#include "app/Shell.h"
+#include "app/StatusLine.h"
+#include "reader/ReaderController.h"
+#include "reader/ViewerStatus.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptViewer : public FakeViewer
+{
+public:
+    void runScript(const QString& script) override { scripts.append(script); }
+    QStringList scripts;
+};
+
+// A shell over a library with two starters, the reader wired in.
+class ReaderControllerTest : public ::testing::Test
+{
+protected:
+    ReaderControllerTest() : shell(prompts, status, viewer), reader(shell)
+    {
+        shell.setReader(&reader);
+        EXPECT_TRUE(shell.store().OpenLibrary(lib.path()));
+        shell.mDbOpen = true;
+        reader.setPageFilePath(lib.folder() + QStringLiteral("/TEMP.html"));
+        shell.mHelpHtml = QStringLiteral("<p>help</p>");
+        shell.mDownloadTitle = QStringLiteral("downloaded");
+    }
+
+    void SetUp() override
+    {
+        t1 = lib.addThread(
+            QStringLiteral("First"), QStringLiteral("Bob"),
+            QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/11.shtml"));
+        t2 = lib.addThread(QStringLiteral("Second"), QStringLiteral("Bob"));
+        t3 = lib.addThread(QStringLiteral("Third"), QStringLiteral("Amy"));
+        lib.addPost(t1, QStringLiteral("Bob"), QStringLiteral("b1"));
+        lib.addPost(t1, QStringLiteral("Carl"), QStringLiteral("c1"));
+        lib.addRaw(t1, QStringLiteral("作者：nobody without date"), QStringLiteral("x"));
+        lib.addPost(t1, QStringLiteral("bob"), QStringLiteral("b2"));
+        lib.addPost(t3, QStringLiteral("Amy"), QStringLiteral("a1"));
+        fillTree();
+    }
+
+    void fillTree() { shell.store().FillAuthorTree(shell.tree()); }
+
+    QByteArray pageFile()
+    {
+        QFile file(reader.pageFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Selects the starter's node and clicks the thread of the given title.
+    int clickThread(const QString& starter, const QString& title)
+    {
+        reader.SelectAuthorNode(shell.tree().indexOfKey(keyOf(starter)));
+        for (int i = 1; i <= shell.list().count(); ++i) {
+            if (shell.list().item(i).column(1) == title) {
+                reader.ListItemClick(i);
+                return i;
+            }
+        }
+        ADD_FAILURE() << "no thread " << title.toStdString();
+        return 0;
+    }
+
+    QString keyOf(const QString& starter)
+    {
+        for (int i = 1; i <= shell.tree().nodeCount(); ++i) {
+            if (shell.tree().node(i).text == starter)
+                return shell.tree().node(i).key;
+        }
+        return QString();
+    }
+
+    ReaderLibrary lib;
+    FakePrompts prompts;
+    MemoryStatusLine status;
+    ScriptViewer viewer;
+    Shell shell;
+    ReaderController reader;
+    qint32 t1 = 0, t2 = 0, t3 = 0;
+};
+
+TEST_F(ReaderControllerTest, CodesLabelCountsStartersAndThreads)
+{
+    reader.SelectAuthorNode(1);
+    EXPECT_EQ(reader.codesText(), QStringLiteral("Velmora Downloader共 2 位作者。 "));
+    reader.SelectAuthorNode(shell.tree().indexOfKey(keyOf(QStringLiteral("Bob"))));
+    EXPECT_EQ(reader.codesText(), QStringLiteral("Velmora Downloader\\Bob下共 2 篇帖子。 "));
+    EXPECT_EQ(shell.mNodeText, QStringLiteral("Bob"));
+
+    lib.db().execute(QStringLiteral("DELETE FROM tblTopics WHERE FAuthor = 'Amy'"));
+    fillTree();
+    reader.SelectAuthorNode(1);
+    EXPECT_EQ(reader.codesText(), QStringLiteral("Velmora Downloader共1位作者。 "));
+
+    lib.db().execute(QStringLiteral("DELETE FROM tblTopics"));
+    fillTree();
+    reader.SelectAuthorNode(1);
+    EXPECT_EQ(reader.codesText(), QStringLiteral("Velmora Downloader共 0 位作者。 "));
+}
+
+TEST_F(ReaderControllerTest, TreeClickSetsStatesAndShowsTheHelpPage)
+{
+    reader.SelectAuthorNode(2);
+    EXPECT_EQ(viewer.pages, QStringList{shell.mHelpHtml});
+    EXPECT_EQ(shell.list().count(), 1); // Amy sorts first
+    EXPECT_TRUE(shell.isEnabled(QStringLiteral("tBar3.M_EDIT")));
+    EXPECT_TRUE(shell.isEnabled(QStringLiteral("mnuDelCat")));
+    EXPECT_FALSE(shell.isEnabled(QStringLiteral("tBar2.M_DEL")));
+    EXPECT_FALSE(shell.isEnabled(QStringLiteral("MnuDeleteCode")));
+    EXPECT_EQ(shell.mCatID, 0); // "C0"
+    EXPECT_EQ(shell.mNodeIndex, 2);
+
+    const QStringList authorsBefore = reader.authors();
+    reader.SelectAuthorNode(1);
+    EXPECT_EQ(shell.list().count(), 0);
+    EXPECT_FALSE(shell.isEnabled(QStringLiteral("tBar3.M_EDIT")));
+    EXPECT_FALSE(shell.isEnabled(QStringLiteral("mnuEditCat")));
+    EXPECT_EQ(viewer.pages.size(), 2);
+    EXPECT_EQ(reader.authors(), authorsBefore);
+}
+
+TEST_F(ReaderControllerTest, SelectAuthorNodeAboveTheCountSelectsTheRoot)
+{
+    reader.SelectAuthorNode(99);
+    EXPECT_EQ(shell.tree().selectedIndex(), 1);
+    EXPECT_EQ(shell.mCatID, 0);
+}
+
+TEST_F(ReaderControllerTest, FirstActivationOnlySelectsTheFirstStarter)
+{
+    reader.Activate();
+    EXPECT_EQ(shell.tree().selectedIndex(), 2);
+    reader.SelectAuthorNode(1);
+    reader.Activate();
+    EXPECT_EQ(shell.tree().selectedIndex(), 1);
+}
+
+TEST_F(ReaderControllerTest, ItemClickShowsTheStartersPostsAndPreparesTheFilters)
+{
+    QSignalSpy address(&reader, &ReaderController::threadAddressChosen);
+    EXPECT_FALSE(shell.isEnabled(QStringLiteral("Combo1")));
+    clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
+    EXPECT_TRUE(prompts.shown.isEmpty())
+        << prompts.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shell.mTopicID, t1);
+    EXPECT_TRUE(shell.mThreadSelected);
+    EXPECT_EQ(reader.selectedOption(), 1);
+    EXPECT_EQ(reader.authors(), (QStringList{QStringLiteral("Bob"), QStringLiteral("Carl")}));
+    for (const char* name : {"Ob0", "Ob1", "Combo1", "MnuDeleteCode", "mnuEditCode", "tBar2.M_DEL"})
+        EXPECT_TRUE(shell.isEnabled(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(shell.isEnabled(QStringLiteral("tBar3.M_DEL")));
+    ASSERT_EQ(address.size(), 1);
+    EXPECT_EQ(address.at(0).at(0).toString(),
+              QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/11.shtml"));
+
+    EXPECT_EQ(viewer.files, QStringList{reader.pageFilePath()});
+    const QByteArray page = pageFile();
+    EXPECT_TRUE(page.contains(">b1<"));
+    EXPECT_TRUE(page.contains(">b2<")); // "bob" is Bob by the engine's text equality
+    EXPECT_FALSE(page.contains(">c1<"));
+    EXPECT_TRUE(page.contains("|Bob|False|False/"));
+    EXPECT_EQ(status.panel1, QStringLiteral("downloaded"));
+    EXPECT_EQ(status.panel2, QStringLiteral("下载完成。"));
+    EXPECT_FALSE(status.progressShown);
+}
+
+TEST_F(ReaderControllerTest, FiltersRenderTheirViews)
+{
+    clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
+    reader.ObClick(0);
+    EXPECT_TRUE(pageFile().contains(">c1<"));
+    EXPECT_TRUE(pageFile().contains("|True|False/"));
+
+    reader.setAuthorText(QStringLiteral("Carl"));
+    reader.Combo1Click();
+    EXPECT_TRUE(pageFile().contains(">c1<"));
+    EXPECT_FALSE(pageFile().contains(">b1<"));
+
+    reader.Combo1KeyDown(ReaderController::kF5Key);
+    EXPECT_TRUE(pageFile().contains(">c1<"));
+    EXPECT_TRUE(pageFile().contains(">b1<"));
+    EXPECT_TRUE(pageFile().contains("|Carl|False|True/"));
+
+    const int rendered = int(viewer.files.size());
+    reader.setAuthorText(QStringLiteral("   "));
+    reader.Combo1KeyDown(ReaderController::kF5Key);
+    reader.setAuthorText(QStringLiteral("Carl"));
+    reader.Combo1KeyDown(65);
+    EXPECT_EQ(viewer.files.size(), rendered);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+TEST_F(ReaderControllerTest, FiltersWithoutASelectedThreadOnlyTellTheUser)
+{
+    clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
+    reader.SelectAuthorNode(1); // empties the list; the filters stay enabled
+    EXPECT_TRUE(shell.isEnabled(QStringLiteral("Combo1")));
+    const int rendered = int(viewer.files.size());
+    reader.ObClick(0);
+    reader.Combo1Click();
+    reader.setAuthorText(QStringLiteral("Carl"));
+    reader.Combo1KeyDown(ReaderController::kF5Key);
+    EXPECT_EQ(viewer.files.size(), rendered);
+    ASSERT_EQ(prompts.shown.size(), 3);
+    for (const FakePrompts::Shown& shown : prompts.shown) {
+        EXPECT_TRUE(shown.text.startsWith(QStringLiteral("91--")));
+        EXPECT_EQ(shown.title, Shell::kCaption);
+    }
+}
+
+TEST_F(ReaderControllerTest, OneSortFlagServesEveryColumn)
+{
+    reader.SelectAuthorNode(shell.tree().indexOfKey(keyOf(QStringLiteral("Bob"))));
+    reader.ListColumnClick(2);
+    EXPECT_TRUE(shell.list().sortDescending());
+    EXPECT_EQ(shell.list().sortKey(), 1);
+    EXPECT_EQ(shell.list().item(1).column(1), QStringLiteral("Second"));
+    reader.ListColumnClick(1);
+    EXPECT_FALSE(shell.list().sortDescending());
+    EXPECT_EQ(shell.list().sortKey(), 0);
+    reader.ListColumnClick(4);
+    EXPECT_TRUE(shell.list().sortDescending());
+    EXPECT_TRUE(reader.sortToggle());
+}
+
+TEST_F(ReaderControllerTest, KeysAndDoubleClickAskForTheirCommands)
+{
+    QSignalSpy commands(&reader, &ReaderController::commandRequested);
+    reader.ListMouseDown(1);
+    reader.ListDblClick(); // no thread clicked yet
+    clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
+    reader.ListMouseDown(2);
+    reader.ListDblClick(); // right button
+    reader.ListMouseDown(1);
+    reader.ListDblClick();
+    reader.ListKeyUp(ReaderController::kDeleteKey);
+    reader.ListKeyUp(45);
+    reader.TreeKeyUp(ReaderController::kDeleteKey);
+    reader.TreeMouseDown(2);
+    EXPECT_EQ(shell.mMouseButton, 2);
+    QStringList names;
+    for (const QList<QVariant>& call : commands)
+        names.append(call.at(0).toString());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("mnuEditCode"), QStringLiteral("MnuDeleteCode"),
+                                  QStringLiteral("mnuDelCat")}));
+    reader.SelectAuthorNode(1);
+    reader.ListMouseDown(1);
+    reader.ListDblClick(); // after a tree click
+    EXPECT_EQ(commands.size(), 3);
+}
+
+TEST_F(ReaderControllerTest, SelectThreadItemClicksTheItem)
+{
+    reader.SelectAuthorNode(shell.tree().indexOfKey(keyOf(QStringLiteral("Bob"))));
+    reader.SelectThreadItem(2);
+    EXPECT_EQ(shell.mItemIndex, 2);
+    EXPECT_EQ(shell.mTopicID, qint32(shell.list().item(2).key.mid(2).toInt()));
+    EXPECT_THROW(reader.SelectThreadItem(9), Fault);
+}
+
+TEST_F(ReaderControllerTest, CommandLinksAreCaughtAndMarkTheirView)
+{
+    clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
+    const qint64 last =
+        lib.db()
+            .query(QStringLiteral("SELECT max(ID) FROM tblArticles WHERE TopicID = ?"), {t1})
+            .integer(0);
+    EXPECT_TRUE(reader.BeforeNavigate(
+        QStringLiteral("zorv://Showstyle|%1|%2|Bob|False|False/").arg(last).arg(t1)));
+    ASSERT_EQ(viewer.scripts.size(), 1);
+    QStringList left;
+    for (Query unread = lib.db().query(
+             QStringLiteral("SELECT FPostContent FROM tblArticles WHERE TopicID = ? AND NOT "
+                            "coalesce(FRead,0) ORDER BY ID"),
+             {t1});
+         !unread.eof(); unread.next())
+        left.append(unread.text(0));
+    EXPECT_EQ(left, (QStringList{QStringLiteral("c1"), QStringLiteral("x")}));
+
+    EXPECT_TRUE(reader.BeforeNavigate(QStringLiteral("zorv://Nothing|1|2|3|True|True/")));
+    EXPECT_TRUE(reader.BeforeNavigate(QStringLiteral("zorv://Showstyle|junk/")));
+    EXPECT_FALSE(reader.BeforeNavigate(reader.pageFilePath()));
+    EXPECT_FALSE(reader.BeforeNavigate(QStringLiteral("http://www.tianya.cn/")));
+    EXPECT_FALSE(reader.BeforeNavigate(QStringLiteral("mailto:a@b")));
+    EXPECT_EQ(viewer.scripts.size(), 1);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+TEST_F(ReaderControllerTest, BuildArticlesPageReportsAnEmptyView)
+{
+    const QString page = reader.BuildArticlesPage(t2, QStringLiteral("Bob"), false, false);
+    EXPECT_TRUE(
+        page.endsWith(QStringLiteral("<body oncontextmenu='return false;'></body></html>")));
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QStringLiteral("ArticlesShow-3021-No current record.")});
+    EXPECT_EQ(prompts.shown.at(0).title, Shell::kSystemTitle);
+}
+
+TEST(ViewerStatusTest, ProgressAndStatusTexts)
+{
+    MemoryStatusLine status;
+    status.progressMaximum = 7;
+    status.progressValue = 3;
+    ViewerStatus::ProgressChange(status, 50, 0);
+    EXPECT_TRUE(status.progressShown);
+    EXPECT_EQ(status.progressMaximum, 7);
+    ViewerStatus::ProgressChange(status, -1, 100);
+    EXPECT_EQ(status.progressMaximum, 100);
+    EXPECT_EQ(status.progressValue, 3);
+    ViewerStatus::ProgressChange(status, 150, 100);
+    EXPECT_EQ(status.progressValue, 3);
+    ViewerStatus::ProgressChange(status, 60, 100);
+    EXPECT_EQ(status.progressValue, 60);
+    ViewerStatus::StatusTextChange(status, QStringLiteral("loading"));
+    EXPECT_TRUE(status.progressShown);
+    EXPECT_EQ(status.panel2, QStringLiteral("loading"));
+    ViewerStatus::StatusTextChange(status, QStringLiteral("完毕"));
+    EXPECT_FALSE(status.progressShown);
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// The panes mirror the reader's models and pass the user's events on.
+#include "app/FilterBar.h"
+#include "app/ThreadListPane.h"
+#include "store/ThreadListModel.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ReaderPanesTest, ThreadListMirrorsTheModelAndPassesEventsOn)
+{
+    ThreadListModel model;
+    ThreadListPane pane(model);
+    model.addItem(
+        QStringLiteral("k,1"), QStringLiteral("1"), 9, 9,
+        {QStringLiteral("标题一"), QStringLiteral("Bob"), QStringLiteral("http://a/1.shtml")});
+    model.addItem(
+        QStringLiteral("k,2"), QStringLiteral("2"), 9, 9,
+        {QStringLiteral("标题二"), QStringLiteral("Bob"), QStringLiteral("http://a/2.shtml")});
+    model.refresh();
+    ASSERT_EQ(pane.topLevelItemCount(), 2);
+    EXPECT_EQ(pane.headerItem()->text(1), QStringLiteral("帖子标题"));
+    EXPECT_EQ(pane.topLevelItem(1)->text(3), QStringLiteral("http://a/2.shtml"));
+
+    QSignalSpy columns(&pane, &ThreadListPane::columnClicked);
+    QSignalSpy keys(&pane, &ThreadListPane::keyUp);
+    QSignalSpy clicks(&pane, &ThreadListPane::itemClicked);
+    pane.header()->sectionClicked(2);
+    ASSERT_EQ(columns.size(), 1);
+    EXPECT_EQ(columns.at(0).at(0).toInt(), 3);
+
+    emit pane.QTreeWidget::itemClicked(pane.topLevelItem(1), 0);
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(model.selectedIndex(), 2);
+
+    QTest::keyRelease(&pane, Qt::Key_Delete);
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys.at(0).at(0).toInt(), 46);
+
+    model.select(1);
+    EXPECT_EQ(pane.currentItem(), pane.topLevelItem(0));
+}
+
+TEST(ReaderPanesTest, FilterBarKeepsTheTypedTextAndReportsF5)
+{
+    FilterBar bar;
+    QSignalSpy keys(&bar, &FilterBar::authorKeyDown);
+    QSignalSpy texts(&bar, &FilterBar::authorTextEdited);
+    QSignalSpy options(&bar, &FilterBar::optionClicked);
+    bar.setAuthorText(QStringLiteral("typed"));
+    bar.setAuthors({QStringLiteral("Bob"), QStringLiteral("Carl")});
+    EXPECT_EQ(bar.authorBox()->count(), 2);
+    EXPECT_EQ(bar.authorBox()->currentText(), QStringLiteral("typed"));
+    EXPECT_TRUE(texts.isEmpty()); // the program's own changes raise nothing
+
+    QTest::keyClick(bar.authorBox()->lineEdit(), Qt::Key_F5);
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys.at(0).at(0).toInt(), 116);
+    EXPECT_EQ(texts.last().at(0).toString(), QStringLiteral("typed"));
+
+    bar.setOption(1);
+    EXPECT_TRUE(bar.option(1)->isChecked());
+    EXPECT_FALSE(bar.option(0)->isChecked());
+    EXPECT_TRUE(options.isEmpty());
+    bar.option(0)->click();
+    ASSERT_EQ(options.size(), 1);
+    EXPECT_EQ(options.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(bar.option(0)->text(), QStringLiteral("显示全部"));
+}
+
+} // namespace

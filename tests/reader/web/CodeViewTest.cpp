@@ -1,0 +1,242 @@
+// The real viewer: a click on "已读" must reach the program with the exact
+// read-mark address while the viewer keeps its page. A fresh view per test.
+#include "reader/web/CodeView.h"
+#include "app/InstanceLock.h"
+#include "app/Settings.h"
+#include "app/Shell.h"
+#include "app/StatusLine.h"
+#include "app/frmmain.h"
+#include "reader/ArticlesPage.h"
+#include "reader/ReadMarkLink.h"
+#include "reader/ReaderController.h"
+#include "reader/web/ViewerSchemes.h"
+
+#include "store/DbHelper.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <memory>
+
+namespace {
+
+constexpr int kPatience = 60000; // a slow, shared machine
+
+const ArticlesView kView{7, QStringLiteral("张三|/:%\"\\ 'x'"), false, true};
+
+QString samplePage()
+{
+    return QStringLiteral("<html>") + ArticlesPage::head(kView) + ArticlesPage::kBodyOpen +
+           ArticlesPage::titleBlock(QStringLiteral("标题")) +
+           ArticlesPage::postBlock(4, QStringLiteral("作者：张三 回复日期：x"), 1,
+                                   QStringLiteral("<p>one</p>"), true) +
+           ArticlesPage::postBlock(5, QStringLiteral("作者：张三 回复日期：y"), 2,
+                                   QStringLiteral("<p>two</p><a id='popup' target='_blank' "
+                                                  "href='about:blank'>new</a>"),
+                                   false) +
+           QStringLiteral("</body></html>");
+}
+
+QVariant evaluate(CodeView& view, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    QEventLoop loop;
+    view.page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(kPatience, &loop, &QEventLoop::quit);
+    if (!done)
+        loop.exec();
+    if (!done)
+        qWarning("script did not answer: %s", qPrintable(script));
+    return result;
+}
+
+} // namespace
+
+class CodeViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        mView = std::make_unique<CodeView>();
+        mView->resize(800, 600);
+        mView->show();
+    }
+    void cleanup() { mView.reset(); }
+
+    void clickInThePageFileReachesTheProgram()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("TEMP.html"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF" + samplePage().toUtf8());
+        file.close();
+
+        MemoryStatusLine status;
+        mView->setStatusLine(&status);
+        mView->navigateToFile(path);
+        mView->waitUntilReady();
+        // A finished load hides the progress bar it showed.
+        QVERIFY(!status.progressShown);
+        QCOMPARE(status.panel2, QStringLiteral("完毕"));
+        QCOMPARE(
+            evaluate(*mView, QStringLiteral("document.getElementById('s5').innerText")).toString(),
+            QStringLiteral("已读"));
+        clickReadAndCheck(QUrl::fromLocalFile(path).toString());
+    }
+
+    void clickInAWrittenPageReachesTheProgram()
+    {
+        mView->SetWebBrowserHTML(samplePage());
+        QVERIFY(mView->hasDocument());
+        // The write runs after the initial page is there; wait for its result.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(*mView, QStringLiteral("!!document.getElementById('s5')")).toBool(),
+            kPatience);
+        const QString before = evaluate(*mView, QStringLiteral("location.href")).toString();
+        QVERIFY(before.startsWith(QStringLiteral("file:")));
+        clickReadAndCheck(before);
+
+        // Later pages are written in place: no navigation.
+        QSignalSpy loads(mView->page(), &QWebEnginePage::loadStarted);
+        mView->SetWebBrowserHTML(QStringLiteral("<p id='later'>later</p>"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(*mView, QStringLiteral("!!document.getElementById('later')")).toBool(),
+            kPatience);
+        QCOMPARE(loads.size(), 0);
+        QCOMPARE(evaluate(*mView, QStringLiteral("location.href")).toString(), before);
+    }
+
+    void newWindowsAndDialogsAreRefused()
+    {
+        mView->SetWebBrowserHTML(samplePage());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(*mView, QStringLiteral("!!document.getElementById('popup')")).toBool(),
+            kPatience);
+        QCOMPARE(evaluate(*mView, QStringLiteral("window.open('about:blank') === null")).toBool(),
+                 true);
+        // No dialog box either: the script goes on at once.
+        QCOMPARE(evaluate(*mView, QStringLiteral("alert('x'); confirm('y') ? 2 : 1")).toInt(), 1);
+        // A link with a target of its own: nothing opens, and a later read
+        // mark still arrives from the same page.
+        evaluate(*mView, QStringLiteral("document.getElementById('popup').click(); 1"));
+        clickReadAndCheck(evaluate(*mView, QStringLiteral("location.href")).toString());
+    }
+
+    // The whole reading path in the window: first activation, a click on a
+    // thread, a click on "已读" in the page the viewer loaded.
+    void windowMarksPostsReadFromThePage()
+    {
+        QTemporaryDir dir;
+        const QString libraryPath =
+            DbHelper::CreateLibrary(dir.filePath(QStringLiteral("lib.mdb")), {});
+        QVERIFY(!libraryPath.isEmpty());
+        QList<qint64> starterPosts;
+        {
+            DbHelper store;
+            QVERIFY(store.OpenLibrary(libraryPath));
+            Database& db = store.library();
+            db.execute(QStringLiteral(
+                "INSERT INTO tblTopics (FTitle, CatID, FAuthor, Furl) VALUES "
+                "('题目', 0, '楼主', 'http://www.tianya.cn/publicforum/content/free/1/5.shtml')"));
+            const qint64 topic = db.lastInsertId();
+            for (int i = 0; i < 4; ++i) {
+                const QString author = i == 1 ? QStringLiteral("路人") : QStringLiteral("楼主");
+                db.execute(
+                    QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
+                                   "FPosturl) VALUES (?, ?, ?, 'u')"),
+                    {QStringLiteral("作者：%1  回复日期：2010-1-%2  回复").arg(author).arg(i + 1),
+                     QStringLiteral("<p>%1</p>").arg(i), topic});
+                if (i != 1)
+                    starterPosts.append(db.lastInsertId());
+            }
+        }
+        qputenv("TEMP", QFile::encodeName(dir.path()));
+        QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        Settings settings(store);
+        settings.setDbPath(libraryPath);
+        InstanceLock lock(dir.path());
+
+        frmmain window(settings, lock);
+        QVERIFY(window.Load());
+        window.show();
+        window.reader().Activate();
+        QCOMPARE(window.shell().tree().selectedIndex(), 2);
+        QCOMPARE(window.reader().codesText(),
+                 QStringLiteral("Velmora Downloader\\楼主下共 1 篇帖子。 "));
+
+        window.reader().ListItemClick(1);
+        window.viewer().waitUntilReady();
+        QCOMPARE(window.viewer().page()->url(),
+                 QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html"))));
+        QCOMPARE(window.reader().authors(),
+                 (QStringList{QStringLiteral("楼主"), QStringLiteral("路人")}));
+
+        const QString second = QString::number(starterPosts.at(1));
+        evaluate(window.viewer(),
+                 QStringLiteral("document.querySelector('#s%1 a').click(); 1").arg(second));
+        const QString first = QString::number(starterPosts.at(0));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(window.viewer(),
+                     QStringLiteral("document.getElementById('s%1').style.display").arg(first))
+                .toString(),
+            QStringLiteral("none"), kPatience);
+        DbHelper check;
+        QVERIFY(check.OpenLibrary(libraryPath));
+        Query rows = check.library().query(
+            QStringLiteral("SELECT ID FROM tblArticles WHERE FRead ORDER BY ID"));
+        QList<qint64> marked;
+        for (; !rows.eof(); rows.next())
+            marked.append(rows.integer(0));
+        QCOMPARE(marked, starterPosts.mid(0, 2));
+        qunsetenv("TEMP");
+    }
+
+private:
+    void clickReadAndCheck(const QString& pageAddress)
+    {
+        QSignalSpy links(mView.get(), &CodeView::commandLinkRequested);
+        evaluate(*mView, QStringLiteral("document.querySelector('#s5 a').click(); 1"));
+        QVERIFY(links.wait(kPatience));
+        QCOMPARE(links.at(0).at(0).toString(), ReadMarkLink::build(5, kView));
+        const auto mark = ReadMarkLink::parse(links.at(0).at(0).toString());
+        QVERIFY(mark.has_value());
+        QCOMPARE(mark->view.author, kView.author);
+
+        QCOMPARE(evaluate(*mView, QStringLiteral("location.href")).toString(), pageAddress);
+        QCOMPARE(evaluate(*mView, QStringLiteral("document.getElementById('s5').style.display"))
+                     .toString(),
+                 QStringLiteral("none"));
+        QCOMPARE(
+            evaluate(*mView, QStringLiteral("document.getElementById('5').style.backgroundColor"))
+                .toString(),
+            QStringLiteral("rgb(255, 255, 255)"));
+        QCOMPARE(mView->page()->url().scheme(), QStringLiteral("file"));
+    }
+
+    std::unique_ptr<CodeView> mView;
+};
+
+int main(int argc, char** argv)
+{
+    registerViewerSchemes();
+    QApplication app(argc, argv);
+    CodeViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "CodeViewTest.moc"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "store/DbHelper.h"
+#include "support/TempDir.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+// A new, open library in a fresh folder, with helpers to add rows.
+class LibraryFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = dir.path(QStringLiteral("lib.mdb"));
+        ASSERT_EQ(DbHelper::CreateLibrary(path, {}), path);
+        ASSERT_TRUE(store.OpenLibrary(path)) << store.lastError().toStdString();
+    }
+
+    Database& db() { return store.library(); }
+
+    qint64 addThread(const QString& title, const QVariant& author, const QString& url = QString())
+    {
+        db().execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
+                     {title, author, url.isEmpty() ? QVariant() : QVariant(url)});
+        return db().lastInsertId();
+    }
+
+    qint64 addPost(qint64 topic, const QString& header, const QString& page = QStringLiteral("1"))
+    {
+        db().execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
+                                    "FPosturl) VALUES (?, 'body', ?, ?)"),
+                     {header, topic, page});
+        return db().lastInsertId();
+    }
+
+    int faultCode(const std::function<void()>& body)
+    {
+        try {
+            body();
+        } catch (const Fault& fault) {
+            return fault.code();
+        }
+        return 0;
+    }
+
+    // Runs the sqlite3 shell on the library file and returns what it printed.
+    static QString sqlite3(const QString& file, const QString& sql)
+    {
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {file, sql});
+        shell.waitForFinished(60000);
+        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+    }
+
+    TempDir dir;
+    QString path;
+    DbHelper store;
+};

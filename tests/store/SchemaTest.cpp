@@ -1,0 +1,132 @@
+#include "LibraryFixture.h"
+
+namespace {
+
+using SchemaTest = LibraryFixture;
+
+TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
+{
+    store.CloseLibrary();
+    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND "
+                                           "name NOT LIKE 'sqlite_%' ORDER BY name")),
+              QStringLiteral("Category\ntblArticles\ntblTopics"));
+
+    const struct
+    {
+        const char* table;
+        const char* fields; // name|type per line, in order
+    } tables[] = {
+        {"Category", "ID|INTEGER\nCatName|TEXT(50)\nParent|SMALLINT"},
+        {"tblTopics",
+         "ID|INTEGER\nFTitle|TEXT(255)\nCatID|INTEGER\nFComment|LONGTEXT\nFAuthor|TEXT(255)\n"
+         "Furl|TEXT(255)"},
+        {"tblArticles",
+         "ID|INTEGER\nFPostTitle|TEXT(255)\nFPostContent|LONGTEXT\nTopicID|INTEGER\n"
+         "FPosturl|TEXT(50)\nFRead|BOOLEAN"},
+    };
+    for (const auto& t : tables) {
+        EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name, type FROM pragma_table_info('%1')")
+                                    .arg(QLatin1String(t.table))),
+                  QString::fromUtf8(t.fields))
+            << t.table;
+    }
+
+    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list('tblArticles') "
+                                           "ORDER BY name")),
+              QStringLiteral("Topicarticles|0\nindex5|1\nindex6|1"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM pragma_index_info('index3')")),
+              QStringLiteral("FTitle"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM pragma_index_info('index1')")),
+              QStringLiteral("CatName"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT \"table\", \"from\", \"to\", on_update, on_delete "
+                                           "FROM pragma_foreign_key_list('tblArticles')")),
+              QStringLiteral("tblTopics|TopicID|ID|CASCADE|CASCADE"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT (SELECT count(*) FROM Category) + (SELECT count(*) "
+                                           "FROM tblTopics) + (SELECT count(*) FROM tblArticles)")),
+              QStringLiteral("0"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+}
+
+TEST_F(SchemaTest, DuplicateTitlesAndHeadersAreRefusedWhateverTheirCase)
+{
+    const qint64 first = addThread(QStringLiteral("Thread Title"), QStringLiteral("a"));
+    const qint64 second = addThread(QStringLiteral("Another"), QStringLiteral("b"));
+    EXPECT_EQ(faultCode([&] { addThread(QStringLiteral("Thread Title"), QStringLiteral("c")); }),
+              FaultCode::DuplicateKey);
+    EXPECT_EQ(faultCode([&] { addThread(QStringLiteral("THREAD title"), QStringLiteral("c")); }),
+              FaultCode::DuplicateKey);
+
+    addPost(first, QStringLiteral("作者：甲 回复日期：2011-05-01 10:00:00"));
+    // Headers are unique across the library, not only within a thread.
+    EXPECT_EQ(faultCode([&] { addPost(second, QStringLiteral("作者：甲 回复日期：2011-05-01 10:00:00")); }),
+              FaultCode::DuplicateKey);
+
+    db().execute(QStringLiteral("INSERT INTO Category (CatName, Parent) VALUES ('Books', 0)"));
+    EXPECT_EQ(faultCode([&] {
+                  db().execute(QStringLiteral("INSERT INTO Category (CatName, Parent) VALUES ('books', 0)"));
+              }),
+              FaultCode::DuplicateKey);
+}
+
+TEST_F(SchemaTest, EmptyTextIsRefusedAbsentTextAccepted)
+{
+    const char* inserts[] = {
+        "INSERT INTO tblTopics (FTitle) VALUES ('')",
+        "INSERT INTO tblTopics (FTitle, FComment) VALUES ('t1', '')",
+        "INSERT INTO tblTopics (FTitle, FAuthor) VALUES ('t2', '')",
+        "INSERT INTO tblTopics (FTitle, Furl) VALUES ('t3', '')",
+        "INSERT INTO Category (CatName) VALUES ('')",
+    };
+    for (const char* sql : inserts)
+        EXPECT_EQ(faultCode([&] { db().execute(QString::fromUtf8(sql)); }), FaultCode::ZeroLength) << sql;
+
+    const qint64 topic = addThread(QStringLiteral("only a title"), QVariant());
+    EXPECT_EQ(faultCode([&] {
+                  db().execute(QStringLiteral("INSERT INTO tblArticles (TopicID, FPostContent) VALUES (?, '')"),
+                               {topic});
+              }),
+              FaultCode::ZeroLength);
+    db().execute(QStringLiteral("INSERT INTO tblArticles (TopicID) VALUES (?)"), {topic});
+    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM tblArticles")).integer(0), 1);
+}
+
+TEST_F(SchemaTest, TextLongerThanItsFieldIsRefused)
+{
+    const QString title255(255, QChar(0x5929)); // 天 x 255: counted in characters
+    addThread(title255, QStringLiteral("a"));
+    EXPECT_EQ(faultCode([&] { addThread(title255 + QLatin1Char('x'), QStringLiteral("a")); }),
+              FaultCode::FieldTooSmall);
+    EXPECT_EQ(faultCode([&] {
+                  db().execute(QStringLiteral("INSERT INTO Category (CatName) VALUES (?)"),
+                               {QString(51, QLatin1Char('c'))});
+              }),
+              FaultCode::FieldTooSmall);
+    const qint64 topic = addThread(QStringLiteral("t"), QStringLiteral("a"));
+    EXPECT_EQ(faultCode([&] { addPost(topic, QStringLiteral("h"), QString(51, QLatin1Char('1'))); }),
+              FaultCode::FieldTooSmall);
+}
+
+TEST_F(SchemaTest, DeletingAThreadDeletesItsPostsAndOrphansAreRefused)
+{
+    const qint64 keep = addThread(QStringLiteral("keep"), QStringLiteral("a"));
+    const qint64 gone = addThread(QStringLiteral("gone"), QStringLiteral("a"));
+    addPost(keep, QStringLiteral("h1"));
+    addPost(gone, QStringLiteral("h2"));
+    addPost(gone, QStringLiteral("h3"));
+
+    EXPECT_EQ(store.DeleteTopic(qint32(gone)), 1);
+    EXPECT_EQ(db().query(QStringLiteral("SELECT group_concat(FPostTitle) FROM tblArticles")).text(0),
+              QStringLiteral("h1"));
+    EXPECT_EQ(faultCode([&] { addPost(999, QStringLiteral("h4")); }),
+              FaultCode::RelatedRecordRequired);
+}
+
+TEST_F(SchemaTest, IdsAreAssignedByTheLibraryAndNeverReused)
+{
+    const qint64 a = addThread(QStringLiteral("a"), QStringLiteral("x"));
+    store.DeleteTopic(qint32(a));
+    const qint64 b = addThread(QStringLiteral("b"), QStringLiteral("x"));
+    EXPECT_GT(b, a);
+}
+
+} // namespace
