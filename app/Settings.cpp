@@ -35,6 +35,11 @@ void Settings::setMinsize(const QString& value)
     mStore.sync();
 }
 
+bool Settings::saved() const
+{
+    return mStore.status() == QSettings::NoError;
+}
+
 QString Settings::defaultLibraryFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +

@@ -17,6 +17,8 @@ public:
     // "1" or "0"; "1" when absent.
     QString minsize() const;
     void setMinsize(const QString& value);
+    // Whether the last writes reached the settings store.
+    bool saved() const;
 
     // Where the default library lives: the user's data folder, because the
     // program's own folder is not writable once installed.

@@ -1,4 +1,5 @@
 #include "app/InstanceLock.h"
+#include "app/Pictures.h"
 #include "app/Settings.h"
 #include "app/frmmain.h"
 #include "reader/web/ViewerSchemes.h"
@@ -22,6 +23,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    // The desktop finds the menu entry and its icon by this name.
+    QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QApplication::setWindowIcon(Pictures::appIcon());
 
     QSettings store;
     Settings settings(store);

@@ -1,0 +1,116 @@
+#include "app/frmOptions.h"
+
+#include "app/LayoutApplier.h"
+#include "app/MainLayout.h"
+#include "app/Prompts.h"
+#include "app/Settings.h"
+#include "app/Shell.h"
+#include "app/UiFonts.h"
+#include "store/DbHelper.h"
+#include "widgets/dFlatButton.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+// Places a control by its twips.
+void place(QWidget* widget, int left, int top, int width, int height, qreal dpi)
+{
+    widget->setGeometry(Twips::toPixels(left, dpi), Twips::toPixels(top, dpi),
+                        Twips::toPixels(width, dpi), Twips::toPixels(height, dpi));
+}
+
+dFlatButton* button(QWidget* parent, const QString& caption)
+{
+    auto* b = new dFlatButton(parent);
+    b->setFont(UiFonts::msSansSerif());
+    b->setCaption(caption);
+    return b;
+}
+} // namespace
+
+frmOptions::frmOptions(Settings& settings, Shell& shell, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      mSettings(settings), mShell(shell)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("Options"));
+    setFont(UiFonts::msSansSerif());
+    const qreal dpi = logicalDpiY();
+    setFixedSize(Twips::toPixels(6180, dpi), Twips::toPixels(1935, dpi));
+
+    mTitle = new QLabel(QStringLiteral("Always load of following database on start-up:"), this);
+    mTitle->setObjectName(QStringLiteral("lblTitle"));
+    mTitle->move(Twips::toPixels(270, dpi), Twips::toPixels(180, dpi));
+    mTitle->adjustSize(); // wider than designed where the font runs wider
+
+    mPath = new QLineEdit(this);
+    mPath->setObjectName(QStringLiteral("txtPath"));
+    mPath->setReadOnly(true);
+    place(mPath, 270, 420, 4890, 360, dpi);
+
+    mOpen = button(this, QStringLiteral(". . ."));
+    mOpen->setObjectName(QStringLiteral("cmdOpen"));
+    mOpen->setToolTip(QStringLiteral("Open"));
+    place(mOpen, 5235, 405, 570, 390, dpi);
+
+    mTray = new QCheckBox(QStringLiteral("Always minsize to tray"), this);
+    mTray->setObjectName(QStringLiteral("chkTray"));
+    place(mTray, 300, 915, 4350, 195, dpi);
+    mTray->resize(mTray->width(), qMax(mTray->height(), mTray->sizeHint().height()));
+
+    QWidget* grey = LayoutApplier::makeLine(this, QColor(0x80, 0x80, 0x80));
+    grey->setObjectName(QStringLiteral("Line1(1)"));
+    place(grey, 255, 1260, 5820 - 255, 15, dpi);
+    QWidget* white = LayoutApplier::makeLine(this, Qt::white);
+    white->setObjectName(QStringLiteral("Line1(0)"));
+    place(white, 255, 1275, 5820 - 255, 15, dpi);
+
+    mOk = button(this, QStringLiteral("OK"));
+    mOk->setObjectName(QStringLiteral("cmdok"));
+    place(mOk, 3600, 1395, 1065, 345, dpi);
+    mCancel = button(this, QStringLiteral("Cancel"));
+    mCancel->setObjectName(QStringLiteral("cmdCancel"));
+    place(mCancel, 4785, 1395, 1065, 345, dpi);
+
+    connect(mOpen, &dFlatButton::Click, this, &frmOptions::cmdOpenClick);
+    connect(mOk, &dFlatButton::Click, this, &frmOptions::cmdokClick);
+    connect(mCancel, &dFlatButton::Click, this, &QDialog::reject);
+    Load();
+}
+
+QString frmOptions::defaultPath()
+{
+    return DbHelper::AddBackslash(Settings::defaultLibraryFolder()) + QStringLiteral("memobox.mdb");
+}
+
+void frmOptions::Load()
+{
+    setWindowIcon(QIcon());
+    mPath->setText(mSettings.dbPath(defaultPath()));
+    mTray->setChecked(mSettings.minsize().trimmed().toInt() == 1);
+}
+
+void frmOptions::cmdOpenClick()
+{
+    const QString chosen =
+        mShell.GetOpenDLGName(Shell::kLibraryFilter, QStringLiteral("Open"), false, QString());
+    if (!chosen.isEmpty())
+        mPath->setText(chosen);
+}
+
+void frmOptions::cmdokClick()
+{
+    mSettings.setDbPath(mPath->text());
+    mSettings.setMinsize(mTray->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    // A store that cannot be written would lose the choice without a word:
+    // say so and keep the dialog open.
+    if (!mSettings.saved()) {
+        mShell.prompts().message(QStringLiteral("The options could not be saved."), Shell::kCaption,
+                                 Prompts::Icon::Exclamation);
+        return;
+    }
+    accept();
+}

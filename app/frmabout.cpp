@@ -1,0 +1,81 @@
+#include "app/frmabout.h"
+
+#include "app/LayoutApplier.h"
+#include "app/MainLayout.h"
+#include "app/UiFonts.h"
+#include "widgets/dFlatButton.h"
+
+#include <QIcon>
+#include <QLabel>
+
+namespace {
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QFont& font,
+              const QColor& color, int left, int top, qreal dpi)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(font);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, color);
+    l->setPalette(palette);
+    l->move(Twips::toPixels(left, dpi), Twips::toPixels(top, dpi));
+    l->adjustSize();
+    return l;
+}
+} // namespace
+
+frmabout::frmabout(const QIcon& logo, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmabout"));
+    setWindowTitle(QStringLiteral("About"));
+    setWindowIcon(QIcon());
+    setFont(UiFonts::msSansSerif());
+    const qreal dpi = logicalDpiY();
+    setFixedSize(Twips::toPixels(4380, dpi), Twips::toPixels(2160, dpi));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    mLogo = new QLabel(this);
+    mLogo->setObjectName(QStringLiteral("ImgLogo"));
+    mLogo->setGeometry(Twips::toPixels(105, dpi), Twips::toPixels(135, dpi),
+                       Twips::toPixels(525, dpi), Twips::toPixels(465, dpi));
+    mLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    mLogo->setPixmap(logo.pixmap(QSize(32, 32)));
+
+    label(this, "Label4", QStringLiteral("Velmora"), UiFonts::arial(11.25, true), Qt::black, 735,
+          210, dpi);
+    label(this, "lblTitle", QStringLiteral("V1.0"), UiFonts::arial(11.25, true),
+          QColor(58, 110, 165), 2535, 225, dpi);
+
+    auto* description = new QLabel(
+        QStringLiteral("The perfect solution for organising your tianya articles."), this);
+    description->setObjectName(QStringLiteral("Label1"));
+    description->setWordWrap(true);
+    description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    description->setGeometry(Twips::toPixels(825, dpi), Twips::toPixels(585, dpi),
+                             Twips::toPixels(3285, dpi), Twips::toPixels(495, dpi));
+    description->resize(
+        description->width(),
+        qMax(description->height(), description->heightForWidth(description->width())));
+
+    QWidget* line = LayoutApplier::makeLine(this, QColor(0xC0, 0xC0, 0xC0));
+    line->setObjectName(QStringLiteral("Line1(1)"));
+    line->setGeometry(Twips::toPixels(60, dpi), Twips::toPixels(1470, dpi),
+                      Twips::toPixels(4305 - 60, dpi), 1);
+
+    QLabel* credit = label(this, "Label3", kCredit, UiFonts::arial(8.25, false, true),
+                           QColor(0x40, 0x40, 0x40), 60, 1860, dpi);
+    credit->setProperty("tag", kCreditAddress);
+
+    mOk = new dFlatButton(this);
+    mOk->setObjectName(QStringLiteral("cmdok"));
+    mOk->setFont(UiFonts::msSansSerif());
+    mOk->setCaption(QStringLiteral("OK"));
+    mOk->setGeometry(Twips::toPixels(3345, dpi), Twips::toPixels(1710, dpi),
+                     Twips::toPixels(915, dpi), Twips::toPixels(345, dpi));
+    connect(mOk, &dFlatButton::Click, this, &QDialog::accept);
+}

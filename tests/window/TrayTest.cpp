@@ -1,0 +1,176 @@
+#include "widgets/Tray.h"
+
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+
+#include <gtest/gtest.h>
+
+namespace {
+QIcon someIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    return QIcon(pixmap);
+}
+} // namespace
+
+TEST(Tray, StartsEmpty)
+{
+    Tray tray;
+    EXPECT_TRUE(tray.Icon().isNull());
+    EXPECT_EQ(tray.ToolTip(), QString());
+    EXPECT_FALSE(tray.Visible());
+}
+
+TEST(Tray, VisibleWritesOnlyOnChange)
+{
+    Tray tray;
+    tray.setIcon(someIcon());
+    QSignalSpy changed(&tray, &Tray::propertyChanged);
+    tray.setVisible(true);
+    tray.setVisible(true);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(tray.Visible());
+    EXPECT_TRUE(tray.systemIcon()->isVisible());
+    tray.setVisible(false);
+    EXPECT_FALSE(tray.systemIcon()->isVisible());
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(Tray, NoPictureTakesTheIconAway)
+{
+    Tray tray;
+    tray.setIcon(someIcon());
+    tray.setVisible(true);
+    tray.setIcon(QIcon());
+    EXPECT_FALSE(tray.Visible());
+    EXPECT_FALSE(tray.systemIcon()->isVisible());
+}
+
+TEST(Tray, TipIsTrimmedAndKeptWhileHidden)
+{
+    Tray tray;
+    tray.setToolTip(QStringLiteral("  Velmora  "));
+    EXPECT_EQ(tray.ToolTip(), QStringLiteral("Velmora"));
+    tray.setIcon(someIcon());
+    tray.setVisible(true);
+    EXPECT_EQ(tray.systemIcon()->toolTip(), QStringLiteral("Velmora"));
+}
+
+TEST(Tray, MouseActionsBecomeEvents)
+{
+    Tray tray;
+    QList<QString> seen;
+    QObject::connect(&tray, &Tray::MouseMove, [&] { seen << QStringLiteral("move"); });
+    QObject::connect(&tray, &Tray::MouseDown,
+                     [&](qint16& button) { seen << QStringLiteral("down%1").arg(button); });
+    QObject::connect(&tray, &Tray::MouseUp,
+                     [&](qint16& button) { seen << QStringLiteral("up%1").arg(button); });
+    QObject::connect(&tray, &Tray::DblClick, [&] { seen << QStringLiteral("double"); });
+    for (int message : {512, 513, 514, 515, 516, 517, 518})
+        EXPECT_TRUE(tray.notify(message)) << message;
+    EXPECT_FALSE(tray.notify(519));
+    EXPECT_FALSE(tray.notify(0));
+    EXPECT_EQ(seen, (QList<QString>{QStringLiteral("move"), QStringLiteral("down1"),
+                                    QStringLiteral("up1"), QStringLiteral("double"),
+                                    QStringLiteral("down2"), QStringLiteral("up2"),
+                                    QStringLiteral("double")}));
+}
+
+// Under offscreen (and Xvfb) there is no notification area: the window must
+// stay reachable, so the tray is reported unavailable.
+TEST(Tray, NoNotificationAreaHere)
+{
+    EXPECT_FALSE(Tray::available());
+}
+
+// ---- the window's side: minimise to the tray and restore ----
+
+#include "app/Settings.h"
+#include "app/TrayBehaviour.h"
+#include "tests/support/TempDir.h"
+
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+struct TrayFixture
+{
+    TrayFixture() : store(dir.path(QStringLiteral("s.ini")), QSettings::IniFormat), settings(store)
+    {
+        tray.setIcon(someIcon());
+        tray.setToolTip(QStringLiteral("Velmora"));
+        window.resize(300, 200);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    TempDir dir;
+    QSettings store;
+    Settings settings;
+    QWidget window;
+    Tray tray;
+    QMenu menu;
+};
+} // namespace
+
+TEST(TrayBehaviour, WithoutNotificationAreaTheWindowStaysReachable)
+{
+    TrayFixture f;
+    TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, false);
+    f.window.setWindowState(Qt::WindowMinimized);
+    behaviour.minimiseStep();
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_FALSE(f.tray.Visible());
+}
+
+TEST(TrayBehaviour, MinimiseToTrayAndRestoreMaximised)
+{
+    TrayFixture f;
+    TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, true);
+    f.window.setWindowState(Qt::WindowMaximized);
+    behaviour.minimiseStep();
+    EXPECT_EQ(behaviour.mLastWindowState, 2);
+
+    f.window.setWindowState(Qt::WindowMinimized);
+    behaviour.minimiseStep();
+    EXPECT_FALSE(f.window.isVisible());
+    EXPECT_TRUE(f.tray.Visible());
+    EXPECT_EQ(behaviour.mLastWindowState, 2); // not overwritten while minimised
+
+    // A right press does nothing; a left press restores.
+    f.tray.notify(Tray::RightDown);
+    EXPECT_FALSE(f.window.isVisible());
+    f.tray.notify(Tray::LeftDown);
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_FALSE(f.tray.Visible());
+    EXPECT_TRUE(f.window.windowState() & Qt::WindowMaximized);
+}
+
+TEST(TrayBehaviour, SettingOffMinimisesToTaskBar)
+{
+    TrayFixture f;
+    f.settings.setMinsize(QStringLiteral("0"));
+    TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, true);
+    f.window.setWindowState(Qt::WindowMinimized);
+    behaviour.minimiseStep();
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_FALSE(f.tray.Visible());
+}
+
+TEST(TrayBehaviour, RightReleaseOpensTheMenu)
+{
+    TrayFixture f;
+    f.menu.addAction(QStringLiteral("&Restore"));
+    TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, true);
+    f.tray.notify(Tray::RightDown);
+    EXPECT_FALSE(f.menu.isVisible());
+    f.tray.notify(Tray::LeftUp);
+    EXPECT_FALSE(f.menu.isVisible());
+    f.tray.notify(Tray::RightUp);
+    EXPECT_TRUE(f.menu.isVisible());
+    f.menu.hide();
+}
