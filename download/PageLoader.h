@@ -1,0 +1,77 @@
+#pragma once
+
+#include "download/HtmlDocument.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class QNetworkProxy;
+class QNetworkReply;
+
+// The hidden page loader of the download: fetches one page at a time over
+// HTTP and hands over its parsed document. Navigate returns at once; the
+// outcome arrives later on the event loop, either DocumentComplete with the
+// address the page was finally loaded from (after redirects) or LoadFailed
+// with the reason. A new Navigate drops the load in progress, whose outcome
+// is then never reported.
+class PageLoader : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kDefaultTimeoutMs = 30000;
+    static constexpr qint64 kMaximumPageBytes = 32 * 1024 * 1024;
+
+    explicit PageLoader(QObject* parent = nullptr);
+    ~PageLoader() override;
+
+    // Starts loading the address. An address without a scheme is completed
+    // as a web address ("www.x.cn/a" → "http://www.x.cn/a").
+    void Navigate(const QString& address);
+    // Drops the load in progress, if any.
+    void Stop();
+    bool Busy() const { return !mReply.isNull(); }
+
+    // The last completed page; null before the first one.
+    std::shared_ptr<HtmlDocument> Document() const { return mDocument; }
+    // The address the last completed page was loaded from.
+    const QString& LocationURL() const { return mLocation; }
+
+    // Time without any data from the server after which a load fails.
+    void setTimeout(int milliseconds) { mTimeoutMs = milliseconds; }
+    int timeout() const { return mTimeoutMs; }
+    // Overrides the proxy settings of the environment (http_proxy, no_proxy),
+    // which are followed otherwise.
+    void setProxy(const QNetworkProxy& proxy);
+
+    // A desktop browser's identification; some servers refuse unknown agents.
+    static QString userAgent();
+
+signals:
+    void DocumentComplete(const QString& url);
+    void LoadFailed(const QString& address, const QString& reason);
+    void ProgressChange(qint64 progress, qint64 progressMax);
+    void StatusTextChange(const QString& text);
+
+private:
+    void onFinished();
+    void onProgress(qint64 received, qint64 total);
+    void onTimeout();
+    void fail(const QString& address, const QString& reason);
+    QString failureReason(QNetworkReply* reply) const;
+
+    QNetworkAccessManager mManager;
+    QPointer<QNetworkReply> mReply;
+    QString mRequested;
+    QTimer mTimer;
+    bool mTimedOut = false;
+    bool mTooLarge = false;
+    int mTimeoutMs = kDefaultTimeoutMs;
+    std::shared_ptr<HtmlDocument> mDocument;
+    QString mLocation;
+};
