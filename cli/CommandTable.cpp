@@ -5,6 +5,7 @@ const QList<CliCommand>& cliCommands()
     static const QList<CliCommand> commands = [] {
         QList<CliCommand> all;
         addLibraryCommands(all);
+        addDownloadCommands(all);
         return all;
     }();
     return commands;

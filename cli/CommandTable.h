@@ -6,3 +6,4 @@
 
 // Each group of commands adds itself to the table here.
 void addLibraryCommands(QList<CliCommand>& commands);
+void addDownloadCommands(QList<CliCommand>& commands);

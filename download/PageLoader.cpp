@@ -42,8 +42,8 @@ bool isHtmlType(const QString& contentType)
 PageLoader::PageLoader(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("WebBrowser1"));
-    mManager.setProxyFactory(new EnvironmentProxyFactory);
-    mManager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    mOwnManager.setProxyFactory(new EnvironmentProxyFactory);
+    mOwnManager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     mTimer.setSingleShot(true);
     connect(&mTimer, &QTimer::timeout, this, &PageLoader::onTimeout);
 }
@@ -61,7 +61,13 @@ QString PageLoader::userAgent()
 
 void PageLoader::setProxy(const QNetworkProxy& proxy)
 {
-    mManager.setProxy(proxy);
+    mManager->setProxy(proxy);
+}
+
+void PageLoader::useNetworkAccessManager(QNetworkAccessManager* manager)
+{
+    Stop();
+    mManager = manager ? manager : &mOwnManager;
 }
 
 void PageLoader::Stop()
@@ -96,7 +102,9 @@ void PageLoader::Navigate(const QString& address)
     request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.8");
     request.setRawHeader("Accept-Language", "zh-CN,zh;q=0.9");
     request.setMaximumRedirectsAllowed(10);
-    mReply = mManager.get(request);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    mReply = mManager->get(request);
     connect(mReply, &QNetworkReply::finished, this, &PageLoader::onFinished);
     connect(mReply, &QNetworkReply::downloadProgress, this, &PageLoader::onProgress);
     mTimer.start(mTimeoutMs);

@@ -49,6 +49,10 @@ public:
     // which are followed otherwise.
     void setProxy(const QNetworkProxy& proxy);
 
+    // Replaces the network access (tests use a manager that fails on cue);
+    // the loader does not take ownership.
+    void useNetworkAccessManager(QNetworkAccessManager* manager);
+
     // A desktop browser's identification; some servers refuse unknown agents.
     static QString userAgent();
 
@@ -65,7 +69,8 @@ private:
     void fail(const QString& address, const QString& reason);
     QString failureReason(QNetworkReply* reply) const;
 
-    QNetworkAccessManager mManager;
+    QNetworkAccessManager mOwnManager;
+    QNetworkAccessManager* mManager = &mOwnManager;
     QPointer<QNetworkReply> mReply;
     QString mRequested;
     QTimer mTimer;
