@@ -1,5 +1,6 @@
 #include "app/frmmain.h"
 
+#include "app/AddressPane.h"
 #include "app/AuthorTreePane.h"
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
@@ -7,9 +8,11 @@
 #include "app/Shell.h"
 #include "app/Startup.h"
 #include "app/StatusPane.h"
+#include "download/DownloadRun.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QToolBar>
 
 frmmain::frmmain(Settings& settings, InstanceLock& lock, QWidget* parent)
     : QMainWindow(parent), mSettings(settings), mLock(lock), mPrompts(this),
@@ -21,6 +24,11 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, QWidget* parent)
     mShell = std::make_unique<Shell>(mPrompts, *mStatus, mViewer);
     mTree = new AuthorTreePane(mShell->tree(), this);
     setCentralWidget(mTree);
+    // The address row and the hidden page loader behind it.
+    mAddress = new AddressPane(this);
+    addToolBar(QStringLiteral("address"))->addWidget(mAddress);
+    mDownload = new DownloadRun(*mShell, *mAddress, this);
+    mAddress->setRun(mDownload);
     // Every key typed anywhere in the window is seen here first.
     qApp->installEventFilter(this);
 }

@@ -7,7 +7,9 @@
 
 #include <memory>
 
+class AddressPane;
 class AuthorTreePane;
+class DownloadRun;
 class InstanceLock;
 class Settings;
 class Shell;
@@ -50,4 +52,6 @@ private:
     StatusPane* mStatus;
     std::unique_ptr<Shell> mShell;
     AuthorTreePane* mTree = nullptr;
+    AddressPane* mAddress = nullptr;
+    DownloadRun* mDownload = nullptr;
 };
