@@ -422,6 +422,35 @@ TEST(DownloadRun, ProgressEventsDriveTheBarAndPanelTwo)
     EXPECT_EQ(h.status.progressMaximum, int(ForumFixture::renderPage(thread, 2).size()));
     // SavePagePosts leaves the last header in panel 1 and the last block in
     // panel 2.
-    EXPECT_TRUE(h.status.panel1.isEmpty() == false);
-    EXPECT_TRUE(h.status.panel2.contains(QStringLiteral("版权所有")));
+    const FixturePost& lastPost = thread.pages.at(2).constLast();
+    EXPECT_EQ(h.status.panel1, QStringLiteral("作者：%1  回复日期：%2").arg(lastPost.author, lastPost.date));
+    EXPECT_EQ(h.status.panel2, QStringLiteral("天涯社区 版权所有"));
+}
+
+TEST(DownloadRun, RefusedPressDuringARunRestartsPagingFromTheFirstPage)
+{
+    DownloadHarness h;
+    const FixtureThread thread = threeThread();
+    h.serve(thread);
+    // While page 102 is being fetched the user presses the button with an
+    // empty box.
+    h.server.clearResponses();
+    bool pressed = false;
+    h.server.setHandler([&](const QString& url) {
+        const int page = int(thread.pageIds.indexOf(url.section(u'/', -1).section(u'.', 0, 0)));
+        if (page == 1 && !pressed) {
+            pressed = true;
+            h.box.setText(QString());
+            h.run.Start();
+        }
+        FixtureServer::Response response;
+        response.body = ForumFixture::renderPage(thread, page);
+        return response;
+    });
+
+    EXPECT_TRUE(h.download(thread.address(0)));
+
+    EXPECT_EQ(h.prompts.messages(), QStringList{DownloadRun::kAskForAddress});
+    EXPECT_EQ(h.server.requests(), pages(strings({"101", "102", "101", "102", "103"})));
+    EXPECT_EQ(h.postCount(), 12);
 }
