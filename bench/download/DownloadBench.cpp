@@ -3,6 +3,7 @@
 // of the thread into a new library, (c) an update run after two more pages
 // appeared, and reports pages per second, the ratio b/a and peak memory of
 // the downloads for a short and a long thread.
+// usage: bench_download [PAGES [LATENCY_MS]]
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() > 1)
         options.pages = args.at(1).toInt();
+    const int latency = args.size() > 2 ? args.at(2).toInt() : 0;
     const QString cli = QStringLiteral(VELMORA_CLI_PATH);
 
     // The server answers from its own thread so that the client side alone
@@ -118,10 +120,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const quint16 port = server->serverPort();
+    server->setLatency(latency);
     QTemporaryDir dir;
 
-    std::printf("fixture: %d pages of %d posts, short thread %d pages\n", options.pages,
-                options.postsPerPage, options.shortPages);
+    std::printf("fixture: %d pages of %d posts, short thread %d pages, server latency %d ms\n",
+                options.pages, options.postsPerPage, options.shortPages, latency);
     FixtureThread thread = FixtureThread::make(QStringLiteral("基准测试长帖"), ids(1, options.pages),
                                                options.postsPerPage, 1);
     serve(*server, thread);
