@@ -122,6 +122,9 @@ int main(int argc, char** argv)
     const quint16 port = server->serverPort();
     server->setLatency(latency);
     QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("VELMORA_BENCH_KEEP"));
+    if (!dir.autoRemove())
+        std::printf("libraries kept in %s\n", qPrintable(dir.path()));
 
     std::printf("fixture: %d pages of %d posts, short thread %d pages, server latency %d ms\n",
                 options.pages, options.postsPerPage, options.shortPages, latency);
