@@ -67,7 +67,11 @@ QString FirstPageReader::titleOf(const QString& heading)
 QString FirstPageReader::starterOf(const QString& text)
 {
     const qsizetype p = text.indexOf(QStringLiteral("：")) + 1; // 1-based; 0 when absent
-    const qsizetype q = text.indexOf(QStringLiteral("发")) + 1;
+    // The name ends where the date label starts. Names may hold 发 themselves
+    // (头发, 发财): only a 发 without its label counts on its own.
+    qsizetype q = text.indexOf(QStringLiteral("发表日期")) + 1;
+    if (q == 0)
+        q = text.indexOf(QStringLiteral("发")) + 1;
     const qsizetype count = q - p - 1;
     if (count < 0)
         throw Fault(FaultCode::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));

@@ -28,8 +28,9 @@ public:
     // trimmed.
     static QString titleOf(const QString& heading);
     // The starter in the text of the starter's table: the text between the
-    // first "：" and the first "发", trimmed; InvalidArgument when "发" is
-    // missing or comes before "：".
+    // first "：" and the date label "发表日期" (the first "发" when the label
+    // is missing), trimmed; InvalidArgument when neither is there or it comes
+    // before "：".
     static QString starterOf(const QString& text);
 
 private:

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -453,4 +455,56 @@ TEST(DownloadRun, RefusedPressDuringARunRestartsPagingFromTheFirstPage)
     EXPECT_EQ(h.prompts.messages(), QStringList{DownloadRun::kAskForAddress});
     EXPECT_EQ(h.server.requests(), pages(strings({"101", "102", "101", "102", "103"})));
     EXPECT_EQ(h.postCount(), 12);
+}
+
+TEST(DownloadRun, FirstPageFailuresFollowTheHandlersTable)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(FixtureThread&)> change;
+        QString message; // start of the one message; empty for none
+        qint64 topics;
+    };
+    const Case cases[] = {
+        {"no starter table", [](FixtureThread& t) { t.withFirstAuthor = false; }, QString(), 1},
+        {"title longer than 255", [](FixtureThread& t) { t.title = QString(300, u'题'); },
+         QStringLiteral("dc-3163--"), 0},
+        {"empty title", [](FixtureThread& t) { t.title = QString(); }, QStringLiteral("dc-3315--"), 0},
+        {"no heading", [](FixtureThread& t) { t.withHeading = false; },
+         QStringLiteral("网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 不是天涯帖子页面"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DownloadHarness h;
+        FixtureThread thread = threeThread();
+        c.change(thread);
+        h.serve(thread);
+
+        EXPECT_FALSE(h.download(thread.address(0)));
+
+        const QStringList messages = h.prompts.messages();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.at(0).startsWith(c.message)) << messages.at(0).toStdString();
+        }
+        EXPECT_EQ(h.topicCount(), c.topics);
+        EXPECT_EQ(h.postCount(), 0);
+        EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
+    }
+}
+
+TEST(DownloadRun, ThreadWithoutStarterIsStoredWithoutOneAndTheTreeRefilled)
+{
+    DownloadHarness h;
+    FixtureThread thread = threeThread();
+    thread.withFirstAuthor = false;
+    h.serve(thread);
+    EXPECT_FALSE(h.download(thread.address(0)));
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FAuthor IS NULL")), 1);
+    EXPECT_EQ(h.shell.tree().nodeCount(), 2); // the root and the thread's empty starter
+    EXPECT_EQ(h.reader.treeClicks, 0);
+    EXPECT_EQ(h.run.mPageIds, QStringList{QStringLiteral("101")});
 }

@@ -24,6 +24,9 @@ TEST(FirstPageReader, StarterIsBetweenColonAndFa)
     EXPECT_EQ(FirstPageReader::starterOf(QStringLiteral("作者：网友甲 发表日期：2011-05-01")),
               QStringLiteral("网友甲"));
     EXPECT_EQ(FirstPageReader::starterOf(QStringLiteral("网友乙 发表日期")), QStringLiteral("网友乙"));
+    // A 发 inside the name does not cut it short.
+    EXPECT_EQ(FirstPageReader::starterOf(QStringLiteral("作者：头发长  发表日期：2011")), QStringLiteral("头发长"));
+    EXPECT_EQ(FirstPageReader::starterOf(QStringLiteral("作者：网友丙 发")), QStringLiteral("网友丙"));
     for (const QString& bad : {QStringLiteral("发表日期：作者：网友甲"), QStringLiteral("作者：网友甲")}) {
         try {
             FirstPageReader::starterOf(bad);
