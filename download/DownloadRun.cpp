@@ -170,6 +170,10 @@ void DownloadRun::WebBrowser1_DocumentComplete(const QString& url)
                                 QStringLiteral("网页 %1 不是天涯帖子页面（找不到帖子的标题），没有保存任何内容。")
                                     .arg(url));
                 const QString id = pageId(mPageIndex);
+                // The next page is fetched while this one is stored; it is
+                // reported only when it is asked for below.
+                if (mPageIndex + 1 <= mPageIds.size() - 2)
+                    mLoader.Prefetch(PageAddress(mPageIds.at(mPageIndex + 1)));
                 PostExtractor(mShell, *document).SavePagePosts(mDownloadTopicID, id);
             });
             steps.step([&] {
@@ -190,8 +194,10 @@ void DownloadRun::WebBrowser1_DocumentComplete(const QString& url)
             }
         }
     }
-    if (!mPageRequested)
+    if (!mPageRequested) {
+        mLoader.Stop();
         emit runStopped(mShown);
+    }
 }
 
 void DownloadRun::WebBrowser1_LoadFailed(const QString& address, const QString& reason)

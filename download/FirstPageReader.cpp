@@ -10,7 +10,7 @@
 
 namespace {
 
-// Helps with rows read from tblTopics.
+// A thread row as read from tblTopics.
 struct TopicRow
 {
     qint32 id = 0;

@@ -70,24 +70,100 @@ void PageLoader::useNetworkAccessManager(QNetworkAccessManager* manager)
     mManager = manager ? manager : &mOwnManager;
 }
 
+void PageLoader::dropReply(QPointer<QNetworkReply>& reply)
+{
+    if (QNetworkReply* dropped = reply.data()) {
+        reply.clear();
+        dropped->disconnect(this);
+        dropped->abort();
+        dropped->deleteLater();
+    }
+}
+
 void PageLoader::Stop()
 {
     mTimer.stop();
-    if (QNetworkReply* reply = mReply.data()) {
-        mReply.clear();
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    dropReply(mReply);
+    dropReply(mPrefetch);
+    mPrefetchAddress.clear();
+}
+
+QNetworkReply* PageLoader::startRequest(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.8");
+    request.setRawHeader("Accept-Language", "zh-CN,zh;q=0.9");
+    request.setMaximumRedirectsAllowed(10);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    return mManager->get(request);
+}
+
+void PageLoader::Prefetch(const QString& address)
+{
+    if (mPrefetch && mPrefetchAddress == address)
+        return;
+    dropReply(mPrefetch);
+    const QUrl url = QUrl::fromUserInput(address.trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
+    mPrefetchAddress = address;
+    mPrefetch = startRequest(url);
+    // An oversized page is not kept waiting; Navigate fetches it again and
+    // reports it.
+    QNetworkReply* reply = mPrefetch.data();
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if ((received > kMaximumPageBytes || total > kMaximumPageBytes) && mPrefetch.data() == reply) {
+            dropReply(mPrefetch);
+            mPrefetchAddress.clear();
+        }
+    });
+}
+
+void PageLoader::watch(QNetworkReply* reply)
+{
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+    connect(reply, &QNetworkReply::downloadProgress, this, &PageLoader::onProgress);
 }
 
 void PageLoader::Navigate(const QString& address)
 {
-    Stop();
+    mTimer.stop();
+    dropReply(mReply);
     mRequested = address;
     mTimedOut = false;
     mTooLarge = false;
     const QUrl url = QUrl::fromUserInput(address.trimmed());
+    if (mPrefetch && mPrefetchAddress == address) {
+        // The page was fetched ahead: take it over.
+        mReply = mPrefetch;
+        mPrefetch.clear();
+        mPrefetchAddress.clear();
+        QNetworkReply* reply = mReply.data();
+        reply->disconnect(this);
+        emit StatusTextChange(QStringLiteral("正在打开网页 %1...").arg(url.toString()));
+        if (reply->isFinished()) {
+            // Reported later, like every other outcome.
+            QMetaObject::invokeMethod(
+                this,
+                [this, reply] {
+                    if (mReply.data() == reply) {
+                        const qint64 size = reply->bytesAvailable();
+                        emit ProgressChange(size, size);
+                        onFinished(reply);
+                    }
+                },
+                Qt::QueuedConnection);
+        } else {
+            watch(reply);
+            mTimer.start(mTimeoutMs);
+        }
+        return;
+    }
+    dropReply(mPrefetch);
+    mPrefetchAddress.clear();
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         // Reported later, like every other outcome.
@@ -97,16 +173,8 @@ void PageLoader::Navigate(const QString& address)
             Qt::QueuedConnection);
         return;
     }
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.8");
-    request.setRawHeader("Accept-Language", "zh-CN,zh;q=0.9");
-    request.setMaximumRedirectsAllowed(10);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    mReply = mManager->get(request);
-    connect(mReply, &QNetworkReply::finished, this, &PageLoader::onFinished);
-    connect(mReply, &QNetworkReply::downloadProgress, this, &PageLoader::onProgress);
+    mReply = startRequest(url);
+    watch(mReply);
     mTimer.start(mTimeoutMs);
     emit StatusTextChange(QStringLiteral("正在打开网页 %1...").arg(url.toString()));
 }
@@ -134,7 +202,7 @@ QString PageLoader::failureReason(QNetworkReply* reply) const
 {
     if (mTimedOut)
         return QStringLiteral("服务器在 %1 秒内没有回应（超时）").arg(mTimeoutMs / 1000.0);
-    if (mTooLarge)
+    if (mTooLarge || reply->bytesAvailable() > kMaximumPageBytes)
         return QStringLiteral("页面大于 %1 MB，不是帖子页面").arg(kMaximumPageBytes / (1024 * 1024));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400) {
@@ -173,10 +241,9 @@ void PageLoader::fail(const QString& address, const QString& reason)
     emit LoadFailed(address, reason);
 }
 
-void PageLoader::onFinished()
+void PageLoader::onFinished(QNetworkReply* reply)
 {
-    QNetworkReply* reply = mReply.data();
-    if (!reply || sender() != reply)
+    if (!reply || mReply.data() != reply)
         return;
     mTimer.stop();
     mReply.clear();

@@ -2,7 +2,6 @@
 
 #include "download/HtmlDocument.h"
 
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -33,7 +32,12 @@ public:
     // Starts loading the address. An address without a scheme is completed
     // as a web address ("www.x.cn/a" → "http://www.x.cn/a").
     void Navigate(const QString& address);
-    // Drops the load in progress, if any.
+    // Starts fetching a page that the caller is about to ask for, so that
+    // the fetch overlaps the caller's own work. Nothing is reported for it
+    // until Navigate asks for the same address; a Navigate to another
+    // address, or Stop, drops it.
+    void Prefetch(const QString& address);
+    // Drops the load in progress and any page fetched ahead.
     void Stop();
     bool Busy() const { return !mReply.isNull(); }
 
@@ -63,7 +67,10 @@ signals:
     void StatusTextChange(const QString& text);
 
 private:
-    void onFinished();
+    QNetworkReply* startRequest(const QUrl& url);
+    void dropReply(QPointer<QNetworkReply>& reply);
+    void watch(QNetworkReply* reply);
+    void onFinished(QNetworkReply* reply);
     void onProgress(qint64 received, qint64 total);
     void onTimeout();
     void fail(const QString& address, const QString& reason);
@@ -73,6 +80,8 @@ private:
     QNetworkAccessManager* mManager = &mOwnManager;
     QPointer<QNetworkReply> mReply;
     QString mRequested;
+    QPointer<QNetworkReply> mPrefetch;
+    QString mPrefetchAddress;
     QTimer mTimer;
     bool mTimedOut = false;
     bool mTooLarge = false;

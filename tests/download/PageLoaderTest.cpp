@@ -155,3 +155,33 @@ TEST(PageLoader, AddressesThatAreNotWebAddressesFailLater)
     ASSERT_TRUE(failed.wait(30000));
     EXPECT_TRUE(failed.constFirst().at(1).toString().contains(QStringLiteral("http")));
 }
+
+TEST(PageLoader, PageFetchedAheadIsReportedOnlyWhenAskedFor)
+{
+    LoaderHarness h;
+    const QString ahead = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
+    const QString other = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("2"));
+    h.server.setResponse(ahead, page("<p>ahead</p>"));
+    h.server.setResponse(other, page("<p>other</p>"));
+    QSignalSpy complete(&h.loader, &PageLoader::DocumentComplete);
+
+    h.loader.Prefetch(ahead);
+    // The page arrives, but nobody asked for it yet.
+    QSignalSpy early(&h.loader, &PageLoader::DocumentComplete);
+    EXPECT_FALSE(early.wait(500));
+    h.loader.Navigate(ahead);
+    EXPECT_TRUE(complete.isEmpty());
+    ASSERT_TRUE(complete.wait(30000));
+    EXPECT_EQ(complete.constFirst().constFirst().toString(), ahead);
+    EXPECT_EQ(h.server.requests(), QStringList{ahead}); // fetched once
+
+    // A page fetched ahead and not asked for is never reported.
+    complete.clear();
+    h.loader.Prefetch(ahead);
+    h.loader.Navigate(other);
+    ASSERT_TRUE(complete.wait(30000));
+    QSignalSpy more(&h.loader, &PageLoader::DocumentComplete);
+    EXPECT_FALSE(more.wait(300));
+    EXPECT_EQ(complete.size(), 1);
+    EXPECT_EQ(complete.constFirst().constFirst().toString(), other);
+}
