@@ -202,7 +202,8 @@ int download(CliContext& context)
     if (!shown)
         return 1;
     context.err << "stored: " << shell.mDownloadTitle << "\n";
-    return 0;
+    // A post that could not be stored was reported above; scripts must see it.
+    return prompts.count == 0 ? 0 : 1;
 }
 
 } // namespace
