@@ -1,6 +1,7 @@
 // The download run end to end over real HTTP against the fixture forum.
 #include "TestStrings.h"
 #include "DownloadHarness.h"
+#include "NoNameService.h"
 
 #include <QFile>
 
@@ -507,4 +508,19 @@ TEST(DownloadRun, ThreadWithoutStarterIsStoredWithoutOneAndTheTreeRefilled)
     EXPECT_EQ(h.shell.tree().nodeCount(), 2); // the root and the thread's empty starter
     EXPECT_EQ(h.reader.treeClicks, 0);
     EXPECT_EQ(h.run.mPageIds, QStringList{QStringLiteral("101")});
+}
+
+TEST(DownloadRun, FailedNameLookUpIsReported)
+{
+    DownloadHarness h;
+    NoNameServiceManager manager;
+    h.run.WebBrowser1().useNetworkAccessManager(&manager);
+    const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
+
+    EXPECT_FALSE(h.download(address));
+
+    ASSERT_EQ(h.prompts.messages().size(), 1);
+    EXPECT_TRUE(h.prompts.messages().at(0).contains(address));
+    EXPECT_TRUE(h.prompts.messages().at(0).contains(QStringLiteral("域名无法解析")));
+    EXPECT_EQ(h.topicCount(), 0);
 }

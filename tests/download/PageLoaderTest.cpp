@@ -1,4 +1,5 @@
 // The loader over real HTTP on the loopback address.
+#include "NoNameService.h"
 #include "download/PageLoader.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
@@ -30,35 +31,6 @@ FixtureServer::Response page(const QByteArray& html)
     response.body = html;
     return response;
 }
-
-// A reply that fails the way a failed name look-up does.
-class FailedReply : public QNetworkReply
-{
-public:
-    FailedReply(const QNetworkRequest& request, QObject* parent) : QNetworkReply(parent)
-    {
-        setRequest(request);
-        setUrl(request.url());
-        setOpenMode(QIODevice::ReadOnly);
-        QTimer::singleShot(0, this, [this] {
-            setError(HostNotFoundError, QStringLiteral("Host %1 not found").arg(url().host()));
-            setFinished(true);
-            emit errorOccurred(HostNotFoundError);
-            emit finished();
-        });
-    }
-    void abort() override {}
-    qint64 readData(char*, qint64) override { return -1; }
-};
-
-class NoNameServiceManager : public QNetworkAccessManager
-{
-protected:
-    QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override
-    {
-        return new FailedReply(request, this);
-    }
-};
 
 } // namespace
 
