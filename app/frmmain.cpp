@@ -1,5 +1,6 @@
 #include "app/frmmain.h"
 
+#include "app/AddressPane.h"
 #include "app/AuthorTreePane.h"
 #include "commands/CategoryCommands.h"
 #include "commands/LibraryCommands.h"
@@ -12,6 +13,7 @@
 #include "app/Startup.h"
 #include "app/StatusPane.h"
 #include "app/ThreadListPane.h"
+#include "download/DownloadRun.h"
 #include "reader/ReaderController.h"
 #include "reader/web/CodeView.h"
 
@@ -19,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidget* parent)
@@ -35,6 +38,11 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
     mReader = new ReaderController(*mShell, this);
     mShell->setReader(mReader);
     setCentralWidget(buildPanes());
+    // The address row and the hidden page loader behind it.
+    mAddress = new AddressPane(this);
+    addToolBar(QStringLiteral("address"))->addWidget(mAddress);
+    mDownload = new DownloadRun(*mShell, *mAddress, this);
+    mAddress->setRun(mDownload);
     wireReader();
     buildCommandTable();
     // Every key typed anywhere in the window is seen here first.
@@ -158,6 +166,7 @@ void frmmain::wireReader()
     connect(reader, &ReaderController::authorsChanged, mFilters, &FilterBar::setAuthors);
     connect(reader, &ReaderController::authorTextChanged, mFilters, &FilterBar::setAuthorText);
     connect(reader, &ReaderController::codesTextChanged, mCodes, &QLabel::setText);
+    connect(reader, &ReaderController::threadAddressChosen, mAddress, &AddressPane::setText);
 
     connect(mViewer, &CodeView::commandLinkRequested, this,
             guarded([reader](const QString& address) { reader->BeforeNavigate(address); }));

@@ -9,12 +9,14 @@
 
 #include <memory>
 
+class AddressPane;
 class AuthorTreePane;
 class CategoryCommands;
 class LibraryCommands;
 class ThreadCommands;
 class CodeView;
 class FilterBar;
+class DownloadRun;
 class InstanceLock;
 class QLabel;
 class ReaderController;
@@ -72,4 +74,6 @@ private:
     std::unique_ptr<ThreadCommands> mThreadCommands;
     std::unique_ptr<CategoryCommands> mCategoryCommands;
     QHash<QString, std::function<void()>> mCommands;
+    AddressPane* mAddress = nullptr;
+    DownloadRun* mDownload = nullptr;
 };

@@ -8,3 +8,4 @@
 void addLibraryCommands(QList<CliCommand>& commands);
 void addMaintenanceCommands(QList<CliCommand>& commands);
 void addReaderCommands(QList<CliCommand>& commands);
+void addDownloadCommands(QList<CliCommand>& commands);

@@ -50,7 +50,10 @@ void create(Database& db)
                        "CREATE UNIQUE INDEX index5 ON tblArticles (FPostTitle);"
                        "CREATE UNIQUE INDEX index6 ON tblArticles (ID);"
                        // The relation's own index: a thread's posts in order.
-                       "CREATE INDEX Topicarticles ON tblArticles (TopicID, ID);")
+                       "CREATE INDEX Topicarticles ON tblArticles (TopicID, ID);"
+                       // A thread's posts by the page they came from: the
+                       // download rewrites one page at a time.
+                       "CREATE INDEX Pagearticles ON tblArticles (TopicID, FPosturl, ID);")
             .arg(kAutoId, text(QStringLiteral("FPostTitle"), 255),
                  memo(QStringLiteral("FPostContent")), text(QStringLiteral("FPosturl"), 50)) +
         QStringLiteral("PRAGMA application_id = %1;PRAGMA user_version = %2;COMMIT;")

@@ -33,7 +33,7 @@ TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
 
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list('tblArticles') "
                                            "ORDER BY name")),
-              QStringLiteral("Topicarticles|0\nindex5|1\nindex6|1"));
+              QStringLiteral("Pagearticles|0\nTopicarticles|0\nindex5|1\nindex6|1"));
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM pragma_index_info('index3')")),
               QStringLiteral("FTitle"));
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM pragma_index_info('index1')")),

@@ -1,0 +1,174 @@
+// Download benchmark: a long fixture thread served on the loopback address.
+// Times (a) a plain sequential fetch of every page, (b) velmora-cli download
+// of the thread into a new library, (c) an update run after two more pages
+// appeared, and reports pages per second, the ratio b/a and peak memory of
+// the downloads for a short and a long thread.
+// usage: bench_download [PAGES [LATENCY_MS]]
+#include "fixture/FixtureServer.h"
+#include "fixture/ForumFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+struct Options
+{
+    int pages = 1000;
+    int postsPerPage = 20;
+    int shortPages = 100;
+};
+
+QList<QString> ids(int first, int count)
+{
+    QList<QString> list;
+    for (int i = 0; i < count; ++i)
+        list.append(QString::number(first + i));
+    return list;
+}
+
+void serve(FixtureServer& server, const FixtureThread& thread)
+{
+    for (int page = 0; page < thread.pageIds.size(); ++page) {
+        FixtureServer::Response response;
+        response.contentType = "text/html";
+        response.body = ForumFixture::renderPage(thread, page);
+        server.setResponse(thread.address(page), response);
+    }
+}
+
+double rawFetch(quint16 port, const FixtureThread& thread)
+{
+    QNetworkAccessManager manager;
+    manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+    QElapsedTimer timer;
+    timer.start();
+    qint64 bytes = 0;
+    for (int page = 0; page < thread.pageIds.size(); ++page) {
+        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(thread.address(page))));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        bytes += reply->readAll().size();
+        if (reply->error() != QNetworkReply::NoError)
+            std::fprintf(stderr, "raw fetch failed: %s\n", qPrintable(reply->errorString()));
+        delete reply;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    std::printf("  %.1f MB fetched\n", bytes / 1e6);
+    return seconds;
+}
+
+long childPeakKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+}
+
+double runCli(const QString& cli, quint16 port, const QString& address, const QString& library)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(port));
+    env.remove(QStringLiteral("no_proxy"));
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(cli, {QStringLiteral("download"), address, QStringLiteral("--library"), library});
+    process.waitForFinished(-1);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        std::fprintf(stderr, "velmora-cli failed (%d): %s\n", process.exitCode(),
+                     process.readAllStandardError().right(2000).constData());
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Options options;
+    const QStringList args = app.arguments();
+    if (args.size() > 1)
+        options.pages = args.at(1).toInt();
+    const int latency = args.size() > 2 ? args.at(2).toInt() : 0;
+    const QString cli = QStringLiteral(VELMORA_CLI_PATH);
+
+    // The server answers from its own thread so that the client side alone
+    // is measured.
+    QThread serverThread;
+    auto* server = new FixtureServer;
+    server->moveToThread(&serverThread);
+    serverThread.start();
+    bool listening = false;
+    QMetaObject::invokeMethod(server, &FixtureServer::start, Qt::BlockingQueuedConnection, &listening);
+    if (!listening) {
+        std::fprintf(stderr, "cannot listen on the loopback address\n");
+        return 1;
+    }
+    const quint16 port = server->serverPort();
+    server->setLatency(latency);
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("VELMORA_BENCH_KEEP"));
+    if (!dir.autoRemove())
+        std::printf("libraries kept in %s\n", qPrintable(dir.path()));
+
+    std::printf("fixture: %d pages of %d posts, short thread %d pages, server latency %d ms\n",
+                options.pages, options.postsPerPage, options.shortPages, latency);
+    FixtureThread thread = FixtureThread::make(QStringLiteral("基准测试长帖"), ids(1, options.pages),
+                                               options.postsPerPage, 1);
+    serve(*server, thread);
+    FixtureThread shortThread = FixtureThread::make(QStringLiteral("基准测试短帖"),
+                                                    ids(1, options.shortPages), options.postsPerPage, 2);
+    shortThread.board = QStringLiteral("short");
+    serve(*server, shortThread);
+
+    std::printf("(a) raw sequential fetch\n");
+    const double a = rawFetch(port, thread);
+    std::printf("  %.2f s, %.1f pages/s\n", a, options.pages / a);
+
+    const double shortRun = runCli(cli, port, shortThread.address(0), dir.filePath(QStringLiteral("short.mdb")));
+    const long shortPeak = childPeakKb();
+    std::printf("    short thread: %.2f s, peak memory %.1f MB\n", shortRun, shortPeak / 1024.0);
+
+    std::printf("(b) velmora-cli download into a new library\n");
+    server->clearRequests();
+    const QString library = dir.filePath(QStringLiteral("long.mdb"));
+    const double b = runCli(cli, port, thread.address(0), library);
+    const long longPeak = childPeakKb();
+    std::printf("  %.2f s, %.1f pages/s, %d requests\n", b, options.pages / b, int(server->requests().size()));
+    std::printf("  ratio b/a = %.2f (goal <= 1.3)\n", b / a);
+    std::printf("  peak memory: %d pages %.1f MB, %d pages %s %.1f MB\n", options.shortPages,
+                shortPeak / 1024.0, options.pages, longPeak > shortPeak ? "=" : "<=",
+                longPeak / 1024.0);
+
+    std::printf("(c) update after two more pages appeared\n");
+    thread.addPages(ids(options.pages + 1, 2), options.postsPerPage, 1);
+    serve(*server, thread);
+    server->clearRequests();
+    const double c = runCli(cli, port, thread.address(0), library);
+    const QStringList asked = server->requests();
+    QStringList names;
+    for (const QString& url : asked)
+        names.append(url.section(QLatin1Char('/'), -1));
+    std::printf("  %.2f s, pages fetched: %s\n", c, qPrintable(names.join(QStringLiteral(", "))));
+
+    QMetaObject::invokeMethod(server, [server] { server->close(); delete server; },
+                              Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    return 0;
+}

@@ -1,0 +1,207 @@
+#include "download/FirstPageReader.h"
+
+#include "app/ReaderActions.h"
+#include "app/Shell.h"
+#include "download/DownloadRun.h"
+#include "download/HtmlDocument.h"
+#include "store/StepRunner.h"
+
+#include <optional>
+
+namespace {
+
+// A thread row as read from tblTopics.
+struct TopicRow
+{
+    qint32 id = 0;
+    QVariant title;
+    QVariant author;
+};
+
+TopicRow requireRow(const std::optional<TopicRow>& row)
+{
+    if (!row)
+        throw Fault(FaultCode::NoCurrentRow, QStringLiteral("No current record."));
+    return *row;
+}
+
+QString requireText(const QVariant& value)
+{
+    if (value.isNull())
+        throw Fault(FaultCode::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    return value.toString();
+}
+
+// A text a field of 255 characters refuses, as the engine would when it is
+// assigned.
+QVariant fieldText(const QString& text, int size)
+{
+    if (text.size() > size)
+        throw Fault(FaultCode::FieldTooSmall,
+                    QStringLiteral("The field is too small to accept the amount of data you "
+                                   "attempted to add."));
+    return text;
+}
+
+HtmlElement firstByTag(const HtmlDocument& document, const QString& tag)
+{
+    const HtmlCollection found = document.getElementsByTagName(tag);
+    return found.length() > 0 ? found.item(0) : HtmlElement();
+}
+
+} // namespace
+
+QStringList FirstPageReader::splitPageIds(const QString& value)
+{
+    if (value.isEmpty())
+        return {};
+    return value.split(QLatin1Char(','), Qt::KeepEmptyParts);
+}
+
+QString FirstPageReader::titleOf(const QString& heading)
+{
+    const qsizetype mark = heading.indexOf(QStringLiteral("』"));
+    return (mark < 0 ? heading : heading.mid(mark + 1)).trimmed();
+}
+
+QString FirstPageReader::starterOf(const QString& text)
+{
+    const qsizetype p = text.indexOf(QStringLiteral("：")) + 1; // 1-based; 0 when absent
+    // The name ends where the date label starts. Names may hold 发 themselves
+    // (头发, 发财): only a 发 without its label counts on its own.
+    qsizetype q = text.indexOf(QStringLiteral("发表日期")) + 1;
+    if (q == 0)
+        q = text.indexOf(QStringLiteral("发")) + 1;
+    const qsizetype count = q - p - 1;
+    if (count < 0)
+        throw Fault(FaultCode::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    return text.mid(p, count).trimmed();
+}
+
+void FirstPageReader::read(StepRunner& steps)
+{
+    DownloadRun& run = mRun;
+    Shell& shell = run.shell();
+    steps.step([&] { run.mFirstPagePending = false; });
+    steps.step([&] {
+        run.mPageIds = splitPageIds(mDocument.getElementById(QStringLiteral("idArticleslist")).value());
+    });
+    // Both sides are read, as the program always did: an empty list fails on
+    // its missing first element and goes on into the guarded steps.
+    if (steps.test([&] {
+            const bool differs = run.PageAddress(run.pageId(0)) != mUrl;
+            return run.mPageIds.size() > 1 && differs;
+        })) {
+        steps.step([&] { run.mFirstPagePending = true; });
+        steps.step([&] { run.requestPage(run.PageAddress(run.pageId(0))); });
+        steps.end();
+        return;
+    }
+
+    Database* db = nullptr;
+    QString title;
+    std::optional<TopicRow> topic;
+    bool selected = false;
+    steps.step([&] {
+        db = &shell.store().library();
+        title = titleOf(firstByTag(mDocument, QStringLiteral("h1")).innerText());
+        Query rows = db->query(
+            QStringLiteral("SELECT ID, FTitle, FAuthor FROM tblTopics WHERE FTitle = ? ORDER BY ID"),
+            {title});
+        selected = true;
+        if (!rows.eof())
+            topic = TopicRow{qint32(rows.integer(0)), rows.value(1), rows.value(2)};
+    });
+    const bool isNew = steps.test([&] {
+        if (!selected)
+            throw Fault(FaultCode::ObjectNotSet,
+                        QStringLiteral("Object variable or With block variable not set"));
+        return !topic.has_value();
+    });
+    if (isNew) {
+        // The new row, as it is filled before it is saved.
+        bool adding = false;
+        QVariant newTitle, newAuthor, newUrl;
+        auto requireAdding = [&] {
+            if (!adding)
+                throw Fault(FaultCode::ObjectNotSet,
+                            QStringLiteral("Object variable or With block variable not set"));
+        };
+        steps.step([&] {
+            if (!selected)
+                throw Fault(FaultCode::ObjectNotSet,
+                            QStringLiteral("Object variable or With block variable not set"));
+            adding = true;
+        });
+        steps.step([&] { requireAdding(); newTitle = fieldText(title, 255); });
+        steps.step([&] {
+            requireAdding();
+            newAuthor = fieldText(
+                starterOf(mDocument.getElementById(QStringLiteral("firstAuthor")).innerText()), 255);
+        });
+        steps.step([&] { requireAdding(); newUrl = fieldText(mUrl, 255); });
+        steps.step([&] {
+            requireAdding();
+            db->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
+                        {newTitle, newAuthor, newUrl});
+            adding = false;
+        });
+        steps.step([&] {
+            Query rows = db->query(
+                QStringLiteral("SELECT ID, FTitle, FAuthor FROM tblTopics WHERE ID = %1")
+                    .arg(db->lastInsertId()));
+            if (!rows.eof())
+                topic = TopicRow{qint32(rows.integer(0)), rows.value(1), rows.value(2)};
+        });
+        steps.step([&] { run.mDownloadTopicID = requireRow(topic).id; });
+        steps.step([&] { shell.mDownloadTitle = requireRow(topic).title.toString(); });
+        steps.step([&] { run.mDownloadAuthor = requireRow(topic).author.toString(); });
+        steps.step([&] { shell.store().FillAuthorTree(shell.tree()); });
+        steps.step([&] {
+            const QString author = requireText(requireRow(topic).author);
+            shell.tree().select(shell.store().AuthorNodeIndex(author));
+        });
+        steps.step([&] { shell.reader().TreeClick(); });
+    } else {
+        steps.step([&] { run.mDownloadTopicID = requireRow(topic).id; });
+        steps.step([&] { shell.mDownloadTitle = requireRow(topic).title.toString(); });
+        steps.step([&] { run.mDownloadAuthor = requireRow(topic).author.toString(); });
+        // Only the thread's last stored post matters: the page it came from.
+        std::optional<QVariant> lastPage;
+        bool postsSelected = false;
+        steps.step([&] {
+            Query posts = shell.store().library().query(
+                QStringLiteral("SELECT tblArticles.ID, tblArticles.FPosturl FROM tblArticles "
+                               "INNER JOIN tblTopics ON tblArticles.TopicID = tblTopics.ID "
+                               "WHERE tblTopics.FTitle = ? ORDER BY tblArticles.ID DESC LIMIT 1"),
+                {shell.mDownloadTitle});
+            postsSelected = true;
+            if (!posts.eof())
+                lastPage = posts.value(1);
+        });
+        const bool hasPosts = steps.test([&] {
+            if (!postsSelected)
+                throw Fault(FaultCode::ObjectNotSet,
+                            QStringLiteral("Object variable or With block variable not set"));
+            return lastPage.has_value();
+        });
+        if (hasPosts) {
+            steps.step([&] {
+                if (!lastPage)
+                    throw Fault(FaultCode::NoCurrentRow, QStringLiteral("No current record."));
+            });
+            steps.step([&] {
+                const QString stored = requireText(lastPage.value_or(QVariant()));
+                int index = 0;
+                for (; index < run.mPageIds.size(); ++index) {
+                    run.mPageIndex = qint16(index);
+                    if (stored == run.mPageIds.at(index))
+                        break;
+                }
+                if (index > 32767)
+                    throw Fault(6, QStringLiteral("Overflow"));
+                run.mPageIndex = qint16(index);
+            });
+        }
+    }
+}

@@ -1,0 +1,483 @@
+#include "download/HtmlDocument.h"
+
+#include "store/Fault.h"
+
+#include <gumbo.h>
+
+#include <QSet>
+
+// Owns gumbo's parse tree and the UTF-8 text it points into.
+class HtmlDocumentData
+{
+public:
+    explicit HtmlDocumentData(const QString& html) : mUtf8(html.toUtf8())
+    {
+        mOutput = gumbo_parse_with_options(&kGumboDefaultOptions, mUtf8.constData(),
+                                           size_t(mUtf8.size()));
+    }
+    ~HtmlDocumentData() { gumbo_destroy_output(&kGumboDefaultOptions, mOutput); }
+    HtmlDocumentData(const HtmlDocumentData&) = delete;
+    HtmlDocumentData& operator=(const HtmlDocumentData&) = delete;
+
+    const GumboNode* root() const { return mOutput->document; }
+
+private:
+    QByteArray mUtf8;
+    GumboOutput* mOutput = nullptr;
+};
+
+namespace {
+
+const QChar kNoBreakSpace(0x00A0);
+
+QString fromUtf8(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// Lower-case tag name; unknown tags keep the name written in the page.
+QString tagOf(const GumboNode* node)
+{
+    const GumboElement& element = node->v.element;
+    if (element.tag != GUMBO_TAG_UNKNOWN)
+        return QString::fromLatin1(gumbo_normalized_tagname(element.tag));
+    GumboStringPiece piece = element.original_tag;
+    if (!piece.data || piece.length == 0)
+        return QString();
+    gumbo_tag_from_original_text(&piece);
+    return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
+}
+
+QString attributeOf(const GumboNode* node, const char* name, bool* found = nullptr)
+{
+    const GumboAttribute* attribute = gumbo_get_attribute(&node->v.element.attributes, name);
+    if (found)
+        *found = attribute != nullptr;
+    return attribute ? fromUtf8(attribute->value) : QString();
+}
+
+bool isElement(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
+}
+
+const GumboVector& childrenOf(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
+                                             : node->v.element.children;
+}
+
+void collectElements(const GumboNode* node, QList<const GumboNode*>& into)
+{
+    const GumboVector& children = childrenOf(node);
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (isElement(child)) {
+            into.append(child);
+            collectElements(child, into);
+        }
+    }
+}
+
+// --- innerText ---------------------------------------------------------------
+
+const QSet<QString>& blockTags()
+{
+    static const QSet<QString> tags = {
+        QStringLiteral("address"), QStringLiteral("article"), QStringLiteral("aside"),
+        QStringLiteral("blockquote"), QStringLiteral("body"), QStringLiteral("caption"),
+        QStringLiteral("center"), QStringLiteral("dd"), QStringLiteral("details"),
+        QStringLiteral("dialog"), QStringLiteral("dir"), QStringLiteral("div"),
+        QStringLiteral("dl"), QStringLiteral("dt"), QStringLiteral("fieldset"),
+        QStringLiteral("figcaption"), QStringLiteral("figure"), QStringLiteral("footer"),
+        QStringLiteral("form"), QStringLiteral("h1"), QStringLiteral("h2"), QStringLiteral("h3"),
+        QStringLiteral("h4"), QStringLiteral("h5"), QStringLiteral("h6"), QStringLiteral("header"),
+        QStringLiteral("hgroup"), QStringLiteral("hr"), QStringLiteral("html"),
+        QStringLiteral("legend"), QStringLiteral("li"), QStringLiteral("listing"),
+        QStringLiteral("main"), QStringLiteral("menu"), QStringLiteral("nav"),
+        QStringLiteral("ol"), QStringLiteral("plaintext"), QStringLiteral("pre"),
+        QStringLiteral("section"), QStringLiteral("summary"), QStringLiteral("table"),
+        QStringLiteral("tr"), QStringLiteral("ul"), QStringLiteral("xmp")};
+    return tags;
+}
+
+const QSet<QString>& hiddenTags()
+{
+    static const QSet<QString> tags = {QStringLiteral("script"), QStringLiteral("style"),
+                                       QStringLiteral("noscript"), QStringLiteral("template"),
+                                       QStringLiteral("head")};
+    return tags;
+}
+
+bool keepsWhiteSpace(const QString& tag)
+{
+    return tag == QLatin1String("pre") || tag == QLatin1String("textarea") ||
+           tag == QLatin1String("listing") || tag == QLatin1String("plaintext");
+}
+
+bool isCollapsible(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r') || c == QLatin1Char('\f');
+}
+
+// Lays text out line by line: collapsible spaces and required line breaks
+// are held back until the next visible character decides whether they show.
+class TextLayout
+{
+public:
+    void text(const QString& text, bool preserve)
+    {
+        for (QChar c : text) {
+            if (c == kNoBreakSpace)
+                c = QLatin1Char(' ');
+            else if (!preserve && isCollapsible(c)) {
+                mPendingSpace = !mOut.isEmpty();
+                continue;
+            }
+            if (preserve && c == QLatin1Char('\r'))
+                continue;
+            if (preserve && c == QLatin1Char('\n')) {
+                lineBreak();
+                continue;
+            }
+            flushBreaks();
+            if (mPendingSpace && !endsWithSeparator())
+                mOut += QLatin1Char(' ');
+            mPendingSpace = false;
+            mOut += c;
+        }
+    }
+
+    void lineBreak()
+    {
+        flushBreaks();
+        trimTrailingSpaces();
+        mPendingSpace = false;
+        mOut += QLatin1Char('\n');
+    }
+
+    void requireBreaks(int count)
+    {
+        if (!mOut.isEmpty())
+            mPendingBreaks = std::max(mPendingBreaks, count);
+        mPendingSpace = false;
+    }
+
+    void cellSeparator()
+    {
+        flushBreaks();
+        trimTrailingSpaces();
+        mPendingSpace = false;
+        if (!mOut.isEmpty())
+            mOut += QLatin1Char('\t');
+    }
+
+    QString result()
+    {
+        trimTrailingSpaces();
+        return mOut;
+    }
+
+private:
+    bool endsWithSeparator() const
+    {
+        return mOut.isEmpty() || mOut.back() == QLatin1Char('\n') ||
+               mOut.back() == QLatin1Char('\t');
+    }
+
+    void trimTrailingSpaces()
+    {
+        while (!mOut.isEmpty() && mOut.back() == QLatin1Char(' '))
+            mOut.chop(1);
+    }
+
+    void flushBreaks()
+    {
+        if (mPendingBreaks == 0)
+            return;
+        trimTrailingSpaces();
+        int have = 0;
+        for (qsizetype i = mOut.size() - 1; i >= 0 && mOut.at(i) == QLatin1Char('\n'); --i)
+            ++have;
+        for (int i = have; i < mPendingBreaks; ++i)
+            mOut += QLatin1Char('\n');
+        mPendingBreaks = 0;
+        mPendingSpace = false;
+    }
+
+    QString mOut;
+    bool mPendingSpace = false;
+    int mPendingBreaks = 0;
+};
+
+bool isCell(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_ELEMENT &&
+           (node->v.element.tag == GUMBO_TAG_TD || node->v.element.tag == GUMBO_TAG_TH);
+}
+
+bool hasEarlierCell(const GumboNode* node)
+{
+    const GumboNode* parent = node->parent;
+    if (!parent || !isElement(parent))
+        return false;
+    const GumboVector& siblings = parent->v.element.children;
+    for (unsigned i = 0; i < node->index_within_parent && i < siblings.length; ++i) {
+        if (isCell(static_cast<const GumboNode*>(siblings.data[i])))
+            return true;
+    }
+    return false;
+}
+
+void layoutChildren(const GumboNode* node, TextLayout& layout, bool preserve);
+
+void layoutNode(const GumboNode* node, TextLayout& layout, bool preserve)
+{
+    switch (node->type) {
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_WHITESPACE:
+    case GUMBO_NODE_CDATA:
+        layout.text(fromUtf8(node->v.text.text), preserve);
+        return;
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE:
+        break;
+    default:
+        return;
+    }
+    const QString tag = tagOf(node);
+    if (hiddenTags().contains(tag))
+        return;
+    if (tag == QLatin1String("br")) {
+        layout.lineBreak();
+        return;
+    }
+    const bool block = blockTags().contains(tag);
+    const int breaks = tag == QLatin1String("p") ? 2 : 1;
+    if (isCell(node) && hasEarlierCell(node))
+        layout.cellSeparator();
+    if (block || tag == QLatin1String("p"))
+        layout.requireBreaks(breaks);
+    layoutChildren(node, layout, preserve || keepsWhiteSpace(tag));
+    if (block || tag == QLatin1String("p"))
+        layout.requireBreaks(breaks);
+}
+
+void layoutChildren(const GumboNode* node, TextLayout& layout, bool preserve)
+{
+    const GumboVector& children = childrenOf(node);
+    for (unsigned i = 0; i < children.length; ++i)
+        layoutNode(static_cast<const GumboNode*>(children.data[i]), layout, preserve);
+}
+
+// --- innerHTML ---------------------------------------------------------------
+
+bool isVoid(const QString& tag)
+{
+    static const QSet<QString> tags = {
+        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("basefont"),
+        QStringLiteral("bgsound"), QStringLiteral("br"), QStringLiteral("col"),
+        QStringLiteral("embed"), QStringLiteral("frame"), QStringLiteral("hr"),
+        QStringLiteral("img"), QStringLiteral("input"), QStringLiteral("keygen"),
+        QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("param"),
+        QStringLiteral("source"), QStringLiteral("track"), QStringLiteral("wbr")};
+    return tags.contains(tag);
+}
+
+bool isRawText(const QString& tag)
+{
+    static const QSet<QString> tags = {
+        QStringLiteral("style"), QStringLiteral("script"), QStringLiteral("xmp"),
+        QStringLiteral("iframe"), QStringLiteral("noembed"), QStringLiteral("noframes"),
+        QStringLiteral("plaintext"), QStringLiteral("noscript")};
+    return tags.contains(tag);
+}
+
+void escapeInto(QString& out, const QString& text, bool attribute)
+{
+    for (QChar c : text) {
+        if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (c == kNoBreakSpace)
+            out += QLatin1String("&nbsp;");
+        else if (attribute && c == QLatin1Char('"'))
+            out += QLatin1String("&quot;");
+        else if (!attribute && c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (!attribute && c == QLatin1Char('>'))
+            out += QLatin1String("&gt;");
+        else
+            out += c;
+    }
+}
+
+void serialiseChildren(const GumboNode* node, QString& out);
+
+void serialiseNode(const GumboNode* node, const QString& parentTag, QString& out)
+{
+    switch (node->type) {
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_WHITESPACE:
+        if (isRawText(parentTag))
+            out += fromUtf8(node->v.text.text);
+        else
+            escapeInto(out, fromUtf8(node->v.text.text), false);
+        return;
+    case GUMBO_NODE_CDATA:
+        out += QLatin1String("<![CDATA[") + fromUtf8(node->v.text.text) + QLatin1String("]]>");
+        return;
+    case GUMBO_NODE_COMMENT:
+        out += QLatin1String("<!--") + fromUtf8(node->v.text.text) + QLatin1String("-->");
+        return;
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE:
+        break;
+    default:
+        return;
+    }
+    const QString tag = tagOf(node);
+    out += QLatin1Char('<') + tag;
+    const GumboVector& attributes = node->v.element.attributes;
+    for (unsigned i = 0; i < attributes.length; ++i) {
+        const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+        out += QLatin1Char(' ') + fromUtf8(attribute->name) + QLatin1String("=\"");
+        escapeInto(out, fromUtf8(attribute->value), true);
+        out += QLatin1Char('"');
+    }
+    out += QLatin1Char('>');
+    if (isVoid(tag))
+        return;
+    serialiseChildren(node, out);
+    out += QLatin1String("</") + tag + QLatin1Char('>');
+}
+
+void serialiseChildren(const GumboNode* node, QString& out)
+{
+    const QString tag = isElement(node) ? tagOf(node) : QString();
+    const GumboVector& children = childrenOf(node);
+    for (unsigned i = 0; i < children.length; ++i)
+        serialiseNode(static_cast<const GumboNode*>(children.data[i]), tag, out);
+}
+
+} // namespace
+
+// --- HtmlElement ---------------------------------------------------------------
+
+const GumboNode* HtmlElement::node() const
+{
+    if (!mNode)
+        throw Fault(FaultCode::ObjectNotSet,
+                    QStringLiteral("Object variable or With block variable not set"));
+    return mNode;
+}
+
+QString HtmlElement::tagName() const
+{
+    return tagOf(node()).toUpper();
+}
+
+QString HtmlElement::className() const
+{
+    return attributeOf(node(), "class");
+}
+
+QString HtmlElement::id() const
+{
+    return attributeOf(node(), "id");
+}
+
+QString HtmlElement::value() const
+{
+    const GumboNode* n = node();
+    if (n->v.element.tag == GUMBO_TAG_TEXTAREA) {
+        QString text;
+        const GumboVector& children = n->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+                text += fromUtf8(child->v.text.text);
+        }
+        return text;
+    }
+    return attributeOf(n, "value");
+}
+
+QString HtmlElement::attribute(const QString& name) const
+{
+    return attributeOf(node(), name.toLower().toUtf8().constData());
+}
+
+QString HtmlElement::innerText() const
+{
+    const GumboNode* n = node();
+    TextLayout layout;
+    layoutChildren(n, layout, keepsWhiteSpace(tagOf(n)));
+    return layout.result();
+}
+
+QString HtmlElement::innerHTML() const
+{
+    QString out;
+    serialiseChildren(node(), out);
+    return out;
+}
+
+// --- HtmlCollection ------------------------------------------------------------
+
+HtmlElement HtmlCollection::item(int index) const
+{
+    if (index < 0 || index >= mItems.size())
+        throw Fault(FaultCode::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    return mItems.at(index);
+}
+
+// --- HtmlDocument --------------------------------------------------------------
+
+HtmlDocument::HtmlDocument(std::shared_ptr<const HtmlDocumentData> data) : mData(std::move(data))
+{
+    QList<const GumboNode*> nodes;
+    collectElements(mData->root(), nodes);
+    QList<HtmlElement> elements;
+    elements.reserve(nodes.size());
+    for (const GumboNode* node : nodes)
+        elements.append(HtmlElement(mData, node));
+    mAll = HtmlCollection(std::move(elements));
+}
+
+std::shared_ptr<HtmlDocument> HtmlDocument::parse(const QString& html)
+{
+    return std::shared_ptr<HtmlDocument>(
+        new HtmlDocument(std::make_shared<const HtmlDocumentData>(html)));
+}
+
+HtmlElement HtmlDocument::getElementById(const QString& id) const
+{
+    if (id.isEmpty())
+        return HtmlElement();
+    const QByteArray wanted = id.toUtf8();
+    for (const HtmlElement& element : mAll) {
+        const GumboAttribute* attribute =
+            gumbo_get_attribute(&element.mNode->v.element.attributes, "id");
+        if (attribute && wanted == attribute->value)
+            return element;
+    }
+    for (const HtmlElement& element : mAll) {
+        const GumboAttribute* attribute =
+            gumbo_get_attribute(&element.mNode->v.element.attributes, "name");
+        if (attribute && wanted == attribute->value)
+            return element;
+    }
+    return HtmlElement();
+}
+
+HtmlCollection HtmlDocument::getElementsByTagName(const QString& tag) const
+{
+    const QString wanted = tag.toLower();
+    QList<HtmlElement> found;
+    for (const HtmlElement& element : mAll) {
+        if (wanted == QLatin1String("*") || tagOf(element.mNode) == wanted)
+            found.append(element);
+    }
+    return HtmlCollection(std::move(found));
+}

@@ -1,0 +1,273 @@
+#include "download/PageLoader.h"
+
+#include "download/PageDecoder.h"
+
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+
+// Follows the proxy settings of the environment (http_proxy, https_proxy,
+// no_proxy) and of the desktop, for this loader only.
+class EnvironmentProxyFactory : public QNetworkProxyFactory
+{
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
+    {
+        return systemProxyForQuery(query);
+    }
+};
+
+bool looksLikeHtml(const QByteArray& body)
+{
+    for (char c : body.left(512)) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        return c == '<' || c == '\xEF'; // markup, or a byte order mark before it
+    }
+    return false;
+}
+
+bool isHtmlType(const QString& contentType)
+{
+    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    return type == QLatin1String("text/html") || type == QLatin1String("application/xhtml+xml");
+}
+
+} // namespace
+
+PageLoader::PageLoader(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("WebBrowser1"));
+    mOwnManager.setProxyFactory(new EnvironmentProxyFactory);
+    mOwnManager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    mTimer.setSingleShot(true);
+    connect(&mTimer, &QTimer::timeout, this, &PageLoader::onTimeout);
+}
+
+PageLoader::~PageLoader()
+{
+    Stop();
+}
+
+QString PageLoader::userAgent()
+{
+    return QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
+                          "(KHTML, like Gecko) Chrome/102.0.5005.115 Safari/537.36");
+}
+
+void PageLoader::setProxy(const QNetworkProxy& proxy)
+{
+    mManager->setProxy(proxy);
+}
+
+void PageLoader::useNetworkAccessManager(QNetworkAccessManager* manager)
+{
+    Stop();
+    mManager = manager ? manager : &mOwnManager;
+}
+
+void PageLoader::dropReply(QPointer<QNetworkReply>& reply)
+{
+    if (QNetworkReply* dropped = reply.data()) {
+        reply.clear();
+        dropped->disconnect(this);
+        dropped->abort();
+        dropped->deleteLater();
+    }
+}
+
+void PageLoader::Stop()
+{
+    mTimer.stop();
+    dropReply(mReply);
+    dropReply(mPrefetch);
+    mPrefetchAddress.clear();
+}
+
+QNetworkReply* PageLoader::startRequest(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.8");
+    request.setRawHeader("Accept-Language", "zh-CN,zh;q=0.9");
+    request.setMaximumRedirectsAllowed(10);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    return mManager->get(request);
+}
+
+void PageLoader::Prefetch(const QString& address)
+{
+    if (mPrefetch && mPrefetchAddress == address)
+        return;
+    dropReply(mPrefetch);
+    const QUrl url = QUrl::fromUserInput(address.trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
+    mPrefetchAddress = address;
+    mPrefetch = startRequest(url);
+    // An oversized page is not kept waiting; Navigate fetches it again and
+    // reports it.
+    QNetworkReply* reply = mPrefetch.data();
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if ((received > kMaximumPageBytes || total > kMaximumPageBytes) && mPrefetch.data() == reply) {
+            dropReply(mPrefetch);
+            mPrefetchAddress.clear();
+        }
+    });
+}
+
+void PageLoader::watch(QNetworkReply* reply)
+{
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+    connect(reply, &QNetworkReply::downloadProgress, this, &PageLoader::onProgress);
+}
+
+void PageLoader::Navigate(const QString& address)
+{
+    mTimer.stop();
+    dropReply(mReply);
+    mRequested = address;
+    mTimedOut = false;
+    mTooLarge = false;
+    const QUrl url = QUrl::fromUserInput(address.trimmed());
+    if (mPrefetch && mPrefetchAddress == address) {
+        // The page was fetched ahead: take it over.
+        mReply = mPrefetch;
+        mPrefetch.clear();
+        mPrefetchAddress.clear();
+        QNetworkReply* reply = mReply.data();
+        reply->disconnect(this);
+        emit StatusTextChange(QStringLiteral("正在打开网页 %1...").arg(url.toString()));
+        if (reply->isFinished()) {
+            // Reported later, like every other outcome.
+            QMetaObject::invokeMethod(
+                this,
+                [this, reply] {
+                    if (mReply.data() == reply) {
+                        const qint64 size = reply->bytesAvailable();
+                        emit ProgressChange(size, size);
+                        onFinished(reply);
+                    }
+                },
+                Qt::QueuedConnection);
+        } else {
+            watch(reply);
+            mTimer.start(mTimeoutMs);
+        }
+        return;
+    }
+    dropReply(mPrefetch);
+    mPrefetchAddress.clear();
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        // Reported later, like every other outcome.
+        QMetaObject::invokeMethod(
+            this,
+            [this, address] { fail(address, QStringLiteral("这不是一个网页地址（只支持 http 和 https）")); },
+            Qt::QueuedConnection);
+        return;
+    }
+    mReply = startRequest(url);
+    watch(mReply);
+    mTimer.start(mTimeoutMs);
+    emit StatusTextChange(QStringLiteral("正在打开网页 %1...").arg(url.toString()));
+}
+
+void PageLoader::onProgress(qint64 received, qint64 total)
+{
+    mTimer.start(mTimeoutMs);
+    if (received > kMaximumPageBytes || total > kMaximumPageBytes) {
+        mTooLarge = true;
+        if (mReply)
+            mReply->abort();
+        return;
+    }
+    emit ProgressChange(received, total < 0 ? 0 : total);
+}
+
+void PageLoader::onTimeout()
+{
+    mTimedOut = true;
+    if (mReply)
+        mReply->abort();
+}
+
+QString PageLoader::failureReason(QNetworkReply* reply) const
+{
+    if (mTimedOut)
+        return QStringLiteral("服务器在 %1 秒内没有回应（超时）").arg(mTimeoutMs / 1000.0);
+    if (mTooLarge || reply->bytesAvailable() > kMaximumPageBytes)
+        return QStringLiteral("页面大于 %1 MB，不是帖子页面").arg(kMaximumPageBytes / (1024 * 1024));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400) {
+        const QString phrase =
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        return QStringLiteral("服务器回答 HTTP %1 %2").arg(status).arg(phrase).trimmed();
+    }
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+        return QString();
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("服务器拒绝连接（%1）").arg(reply->errorString());
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("找不到服务器，域名无法解析（%1）").arg(reply->errorString());
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return QStringLiteral("连接超时（%1）").arg(reply->errorString());
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("服务器中断了连接（%1）").arg(reply->errorString());
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return QStringLiteral("代理服务器出错（%1）").arg(reply->errorString());
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("页面转向出错（%1）").arg(reply->errorString());
+    default:
+        return reply->errorString();
+    }
+}
+
+void PageLoader::fail(const QString& address, const QString& reason)
+{
+    emit StatusTextChange(QStringLiteral("完毕"));
+    emit LoadFailed(address, reason);
+}
+
+void PageLoader::onFinished(QNetworkReply* reply)
+{
+    if (!reply || mReply.data() != reply)
+        return;
+    mTimer.stop();
+    mReply.clear();
+    reply->deleteLater();
+    const QString address = mRequested;
+
+    QString reason = failureReason(reply);
+    if (!reason.isEmpty()) {
+        fail(address, reason);
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    if (body.trimmed().isEmpty()) {
+        fail(address, QStringLiteral("服务器送回的页面是空的"));
+        return;
+    }
+    if (contentType.isEmpty() ? !looksLikeHtml(body) : !isHtmlType(contentType)) {
+        fail(address, QStringLiteral("服务器送回的不是网页（内容类型 %1）")
+                          .arg(contentType.isEmpty() ? QStringLiteral("未知") : contentType));
+        return;
+    }
+    mDocument = HtmlDocument::parse(PageDecoder::decode(body, contentType.toLatin1()));
+    mLocation = reply->url().toString();
+    emit StatusTextChange(QStringLiteral("完毕"));
+    emit DocumentComplete(mLocation);
+}

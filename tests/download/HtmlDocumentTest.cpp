@@ -1,0 +1,103 @@
+// The document layer on small saved pages.
+#include "TestStrings.h"
+#include "download/HtmlDocument.h"
+#include "store/Fault.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<HtmlDocument> load(const char* name)
+{
+    QFile file(QStringLiteral(VELMORA_DOWNLOAD_DATA "/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return HtmlDocument::parse(QString::fromUtf8(file.readAll()));
+}
+
+int faultOf(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const Fault& fault) {
+        return fault.code();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(HtmlDocument, AllListsEveryElementInDocumentOrder)
+{
+    const auto doc = load("elements.html");
+    QStringList tags;
+    for (const HtmlElement& e : doc->all())
+        tags.append(e.tagName());
+    const QStringList expected = strings({"HTML", "HEAD", "TITLE", "SCRIPT", "BODY", "INPUT", "DIV",
+                                  "TABLE", "TBODY", "TR", "TD", "A", "TD", "TR", "TD", "TABLE",
+                                  "TBODY", "TR", "TD", "DIV", "P", "SPAN", "TEXTAREA"});
+    EXPECT_EQ(tags, expected);
+}
+
+TEST(HtmlDocument, GetElementByIdFallsBackToTheNameAttribute)
+{
+    const auto doc = load("elements.html");
+    EXPECT_EQ(doc->getElementById(QStringLiteral("idArticleslist")).value(),
+              QStringLiteral("101,102,103,"));
+    // An id wins over an earlier element that only carries the name.
+    EXPECT_EQ(doc->getElementById(QStringLiteral("firstAuthor")).tagName(), QStringLiteral("SPAN"));
+    EXPECT_EQ(doc->getElementById(QStringLiteral("ta")).value(), QStringLiteral("line one\nline two"));
+    const HtmlElement missing = doc->getElementById(QStringLiteral("nothing"));
+    EXPECT_TRUE(missing.isNull());
+    EXPECT_EQ(faultOf([&] { missing.innerText(); }), 91);
+    EXPECT_EQ(faultOf([&] { missing.value(); }), 91);
+}
+
+TEST(HtmlDocument, TagQueriesIgnoreCaseAndFailPastTheEnd)
+{
+    const auto doc = load("elements.html");
+    const HtmlCollection tables = doc->getElementsByTagName(QStringLiteral("table"));
+    ASSERT_EQ(tables.length(), 2);
+    EXPECT_EQ(tables.item(1).id(), QStringLiteral("inner"));
+    EXPECT_EQ(doc->getElementsByTagName(QStringLiteral("DIV")).length(), 2);
+    EXPECT_EQ(doc->getElementsByTagName(QStringLiteral("h1")).length(), 0);
+    EXPECT_EQ(faultOf([&] { doc->getElementsByTagName(QStringLiteral("h1")).item(0); }), 9);
+    EXPECT_EQ(doc->getElementsByTagName(QStringLiteral("div")).item(1).className(),
+              QStringLiteral("post ad"));
+}
+
+TEST(HtmlDocument, InnerTextLaysTextOutInLines)
+{
+    const auto doc = load("text.html");
+    const struct
+    {
+        const char* id;
+        QString text;
+    } rows[] = {
+        {"collapse", QStringLiteral("a b c")},
+        {"breaks", QStringLiteral("one\ntwo\nthree\nfour\nfive\n\nsix\n\nseven")},
+        {"cells", QStringLiteral("x\ty\tz\n1\t2")},
+        {"nbsp", QStringLiteral("作者：甲  回复日期：2011")},
+        {"pre", QStringLiteral("  kept\n   as is\nafter")},
+        {"hidden", QStringLiteral("shown too")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(doc->getElementById(QString::fromLatin1(row.id)).innerText(), row.text);
+    }
+    // The outer table of a page holds the text of the tables inside it.
+    const auto elements = load("elements.html");
+    EXPECT_EQ(elements->getElementById(QStringLiteral("t1")).innerText(),
+              QStringLiteral("作者：甲\t回复日期：2011-05-01\n内"));
+}
+
+TEST(HtmlDocument, InnerHtmlIsSerialisedAsABrowserDoes)
+{
+    const auto doc = load("text.html");
+    EXPECT_EQ(doc->getElementById(QStringLiteral("html")).innerHTML(),
+              QStringLiteral("<p class=\"c\" title=\"say &quot;hi&quot; &amp; go\">a &amp; b "
+                             "&lt;c&gt;&nbsp;d</p><img src=\"loading.gif\" "
+                             "original=\"http://img/1.jpg\"><br><!-- note --><script>if (a < b) "
+                             "x();</script><custom-tag data-x=\"1\">t</custom-tag>"));
+}

@@ -1,0 +1,159 @@
+// The loader over real HTTP on the loopback address.
+#include "NoNameService.h"
+#include "download/PageLoader.h"
+#include "fixture/FixtureServer.h"
+#include "fixture/ForumFixture.h"
+
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LoaderHarness
+{
+    LoaderHarness()
+    {
+        EXPECT_TRUE(server.start());
+        loader.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort()));
+    }
+    FixtureServer server;
+    PageLoader loader;
+};
+
+FixtureServer::Response page(const QByteArray& html)
+{
+    FixtureServer::Response response;
+    response.contentType = "text/html; charset=gbk";
+    response.body = html;
+    return response;
+}
+
+} // namespace
+
+TEST(PageLoader, CompletesLaterWithTheFinalAddressAndTheDocument)
+{
+    LoaderHarness h;
+    const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
+    FixtureServer::Response moved;
+    moved.status = 302;
+    moved.location = "http://www.tianya.cn/publicforum/content/free/1/2.shtml";
+    h.server.setResponse(address, moved);
+    h.server.setResponse(QString::fromLatin1(moved.location),
+                         page(ForumFixture::toGbk(QStringLiteral("<h1>『杂谈』 标题</h1>"))));
+    QSignalSpy complete(&h.loader, &PageLoader::DocumentComplete);
+
+    h.loader.Navigate(address);
+    EXPECT_TRUE(complete.isEmpty()); // never inside Navigate
+    ASSERT_TRUE(complete.wait(30000));
+
+    EXPECT_EQ(complete.constFirst().constFirst().toString(), QString::fromLatin1(moved.location));
+    EXPECT_EQ(h.loader.Document()->getElementsByTagName(QStringLiteral("h1")).item(0).innerText(),
+              QStringLiteral("『杂谈』 标题"));
+}
+
+TEST(PageLoader, NewNavigateDropsTheLoadInProgress)
+{
+    LoaderHarness h;
+    const QString slow = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
+    const QString fast = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("2"));
+    FixtureServer::Response hang;
+    hang.hang = true;
+    h.server.setResponse(slow, hang);
+    h.server.setResponse(fast, page("<p>fast</p>"));
+    QSignalSpy complete(&h.loader, &PageLoader::DocumentComplete);
+    QSignalSpy failed(&h.loader, &PageLoader::LoadFailed);
+
+    h.loader.Navigate(slow);
+    h.loader.Navigate(fast);
+    ASSERT_TRUE(complete.wait(30000));
+    // Let anything that was still under way arrive.
+    QSignalSpy again(&h.loader, &PageLoader::DocumentComplete);
+    EXPECT_FALSE(again.wait(300));
+
+    EXPECT_EQ(complete.size(), 1);
+    EXPECT_EQ(complete.constFirst().constFirst().toString(), fast);
+    EXPECT_TRUE(failed.isEmpty());
+}
+
+TEST(PageLoader, FollowsHttpProxyFromTheEnvironment)
+{
+    FixtureServer server;
+    ASSERT_TRUE(server.start());
+    const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("9"));
+    server.setResponse(address, page("<p>via proxy</p>"));
+    const QByteArray saved = qgetenv("http_proxy");
+    const QByteArray savedNo = qgetenv("no_proxy");
+    qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()).toLatin1());
+    qunsetenv("no_proxy");
+    PageLoader loader;
+    QSignalSpy complete(&loader, &PageLoader::DocumentComplete);
+    QSignalSpy failed(&loader, &PageLoader::LoadFailed);
+    loader.Navigate(address);
+    const bool done = complete.wait(30000) || !failed.isEmpty();
+    if (saved.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", saved);
+    if (!savedNo.isNull())
+        qputenv("no_proxy", savedNo);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(complete.size(), 1) << failed.value(0).value(1).toString().toStdString();
+    EXPECT_EQ(server.requests(), QStringList{address});
+}
+
+TEST(PageLoader, FailedNameLookUpIsReportedAsSuch)
+{
+    PageLoader loader;
+    NoNameServiceManager manager;
+    loader.useNetworkAccessManager(&manager);
+    QSignalSpy failed(&loader, &PageLoader::LoadFailed);
+    const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
+    loader.Navigate(address);
+    ASSERT_TRUE(failed.wait(30000));
+    EXPECT_EQ(failed.constFirst().at(0).toString(), address);
+    EXPECT_TRUE(failed.constFirst().at(1).toString().contains(QStringLiteral("域名无法解析")));
+}
+
+TEST(PageLoader, AddressesThatAreNotWebAddressesFailLater)
+{
+    PageLoader loader;
+    QSignalSpy failed(&loader, &PageLoader::LoadFailed);
+    loader.Navigate(QStringLiteral("file:///etc/www.passwd"));
+    EXPECT_TRUE(failed.isEmpty());
+    ASSERT_TRUE(failed.wait(30000));
+    EXPECT_TRUE(failed.constFirst().at(1).toString().contains(QStringLiteral("http")));
+}
+
+TEST(PageLoader, PageFetchedAheadIsReportedOnlyWhenAskedFor)
+{
+    LoaderHarness h;
+    const QString ahead = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
+    const QString other = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("2"));
+    h.server.setResponse(ahead, page("<p>ahead</p>"));
+    h.server.setResponse(other, page("<p>other</p>"));
+    QSignalSpy complete(&h.loader, &PageLoader::DocumentComplete);
+
+    h.loader.Prefetch(ahead);
+    // The page arrives, but nobody asked for it yet.
+    QSignalSpy early(&h.loader, &PageLoader::DocumentComplete);
+    EXPECT_FALSE(early.wait(500));
+    h.loader.Navigate(ahead);
+    EXPECT_TRUE(complete.isEmpty());
+    ASSERT_TRUE(complete.wait(30000));
+    EXPECT_EQ(complete.constFirst().constFirst().toString(), ahead);
+    EXPECT_EQ(h.server.requests(), QStringList{ahead}); // fetched once
+
+    // A page fetched ahead and not asked for is never reported.
+    complete.clear();
+    h.loader.Prefetch(ahead);
+    h.loader.Navigate(other);
+    ASSERT_TRUE(complete.wait(30000));
+    QSignalSpy more(&h.loader, &PageLoader::DocumentComplete);
+    EXPECT_FALSE(more.wait(300));
+    EXPECT_EQ(complete.size(), 1);
+    EXPECT_EQ(complete.constFirst().constFirst().toString(), other);
+}
