@@ -3,7 +3,7 @@
 // of the thread into a new library, (c) an update run after two more pages
 // appeared, and reports pages per second, the ratio b/a and peak memory of
 // the downloads for a short and a long thread.
-// usage: bench_download [PAGES [LATENCY_MS]]
+// usage: bench_download [PAGES [LATENCY_MS]]; VELMORA_BENCH_KEEP=1 keeps the libraries.
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 
