@@ -155,8 +155,15 @@ int main(int argc, char** argv)
     QTest::mouseClick(address, Qt::LeftButton);
     QTest::keyClicks(address, first.address(0));
     QTest::keyClick(address, Qt::Key_Return);
-    if (!QTest::qWaitFor([&] { return window.download().mPageIndex >= 3 || !stopped.isEmpty(); },
-                         120000))
+    // While the later pages are on their way.
+    QWidget* progress = window.control(QStringLiteral("PrcBar"));
+    const bool duringRun = QTest::qWaitFor(
+        [&] {
+            return window.download().mPageIndex >= 3 || (progress && progress->isVisible()) ||
+                   !stopped.isEmpty();
+        },
+        60000);
+    if (!duringRun)
         return 1;
     save(shot(window), QStringLiteral("2.png"));
     if (stopped.isEmpty() && !stopped.wait(120000))
@@ -170,8 +177,12 @@ int main(int argc, char** argv)
     auto* list = window.findChild<QTreeWidget*>(QStringLiteral("LstV"));
     if (!tree || !list || tree->topLevelItemCount() == 0)
         return 1;
-    const QRect root = tree->visualItemRect(tree->topLevelItem(0));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, root.center());
+    const QList<QTreeWidgetItem*> starters =
+        tree->findItems(first.starter(), Qt::MatchRecursive | Qt::MatchExactly);
+    if (starters.isEmpty())
+        return 1;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(starters.first()).center());
     settle(500);
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = list->topLevelItem(row);
