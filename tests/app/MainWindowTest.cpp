@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/TitleBar.h"
+#include "app/frmabout.h"
 #include "app/frmmain.h"
 #include "download/DownloadRun.h"
 #include "fixture/FixtureServer.h"
@@ -26,6 +27,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -240,6 +242,33 @@ TEST(MainWindowTest, ToolbarKeysRunTheirCommands)
     h.window->commands().action(QStringLiteral("tBar1.M_EXIT"))->trigger();
     EXPECT_FALSE(h.window->isVisible());
     EXPECT_FALSE(h.window->shell().mDbOpen);
+}
+
+TEST(MainWindowTest, AboutAndOptionsOpenModallyFromMenusAndToolbar)
+{
+    WindowHarness h;
+    ASSERT_TRUE(h.start());
+    QStringList opened;
+    bool logoShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        opened.append(QString::fromLatin1(dialog->metaObject()->className()));
+        if (auto* about = qobject_cast<frmabout*>(dialog))
+            logoShown = !about->ImgLogo()->pixmap().isNull();
+        dialog->reject();
+    });
+    closer.start(20);
+    h.window->commands().action(QStringLiteral("mnuAbout"))->trigger();
+    h.window->commands().action(QStringLiteral("mnuOptions"))->trigger();
+    h.window->commands().action(QStringLiteral("tBar1.M_ABOUT"))->trigger();
+    h.window->commands().action(QStringLiteral("mnuAbout1"))->trigger();
+    EXPECT_EQ(opened, QStringList({QStringLiteral("frmabout"), QStringLiteral("frmOptions"),
+                                   QStringLiteral("frmabout"), QStringLiteral("frmabout")}));
+    EXPECT_TRUE(logoShown);
+    EXPECT_TRUE(h.window->isVisible());
 }
 
 TEST(MainWindowTest, FlatDownloadButtonTakesOnlyLeftClicks)
