@@ -38,11 +38,17 @@
 
 namespace {
 QString gOutput;
+constexpr int kHelpWidth = 620;
 
-bool save(const QPixmap& picture, const QString& name)
+// fitWidth: the help page's pictures must fit the viewer of a window at its
+// design size; 0 keeps the size.
+bool save(const QPixmap& picture, const QString& name, int fitWidth = 0)
 {
+    QImage image = picture.toImage();
+    if (fitWidth > 0 && image.width() > fitWidth)
+        image = image.scaledToWidth(fitWidth, Qt::SmoothTransformation);
     // Fewer colours keep the pictures small; the window has few of them.
-    QImage image = picture.toImage().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    image = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     const QString path = QDir(gOutput).filePath(name);
     const bool saved = image.save(path, "PNG", 9);
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
@@ -165,7 +171,7 @@ int main(int argc, char** argv)
         60000);
     if (!duringRun)
         return 1;
-    save(shot(window), QStringLiteral("2.png"));
+    save(shot(window), QStringLiteral("2.png"), kHelpWidth);
     if (stopped.isEmpty() && !stopped.wait(120000))
         return 1;
     server.setLatency(0);
@@ -193,7 +199,7 @@ int main(int argc, char** argv)
     }
     window.viewer().waitUntilReady();
     settle(2000);
-    save(shot(window), QStringLiteral("3.png"));
+    save(shot(window), QStringLiteral("3.png"), kHelpWidth);
     save(shot(window), QStringLiteral("window.png"));
     return 0;
 }
