@@ -1,28 +1,37 @@
 #include "app/AddressPane.h"
 
+#include "app/Pictures.h"
+#include "app/UiFonts.h"
 #include "download/DownloadRun.h"
+#include "widgets/dFlatButton.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 
-AddressPane::AddressPane(QWidget* parent)
-    : QWidget(parent), mBox(new QLineEdit(kHintText, this)),
-      mButton(new QPushButton(QStringLiteral("下载更新"), this))
+AddressPane::AddressPane(QWidget* container)
+    : QObject(container), mBox(new QLineEdit(kHintText, container)),
+      mButton(new dFlatButton(container)), mOwnsControls(container == nullptr)
 {
     mBox->setObjectName(QStringLiteral("txtFind"));
+    mBox->setFont(UiFonts::arial());
     mButton->setObjectName(QStringLiteral("cmdFind"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(mBox, 1);
-    layout->addWidget(mButton);
+    mButton->setCaption(QStringLiteral("下载更新"));
+    mButton->setCaptionAlignment(0);
+    mButton->setFont(UiFonts::song(9));
+    mButton->setPicture(Pictures::downloadPicture());
     mBox->installEventFilter(this);
-    connect(mButton, &QPushButton::clicked, this, [this] {
+    connect(mButton, &dFlatButton::Click, this, [this] {
         if (mRun)
             mRun->Start();
     });
+}
+
+AddressPane::~AddressPane()
+{
+    if (mOwnsControls) {
+        delete mBox;
+        delete mButton;
+    }
 }
 
 QString AddressPane::text() const
@@ -55,5 +64,5 @@ bool AddressPane::eventFilter(QObject* watched, QEvent* event)
             mRun->txtFind_Click();
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }

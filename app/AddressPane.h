@@ -2,20 +2,24 @@
 
 #include "download/AddressBox.h"
 
-#include <QWidget>
+#include <QObject>
 
 class DownloadRun;
 class QLineEdit;
-class QPushButton;
+class QWidget;
+class dFlatButton;
 
-// The address row: the address box txtFind and the download button cmdFind.
-// Enter in the box and the button start a download run; the first click into
-// the box clears its hint text.
-class AddressPane : public QWidget, public AddressBox
+// The address row: the address box txtFind and the download button cmdFind,
+// two separate controls of the window that the layout places on their own.
+// Enter in the box and a click of the button start a download run; the first
+// click into the box clears its hint text.
+class AddressPane : public QObject, public AddressBox
 {
     Q_OBJECT
 public:
-    explicit AddressPane(QWidget* parent = nullptr);
+    // Both controls are made children of container (the window's client area).
+    explicit AddressPane(QWidget* container = nullptr);
+    ~AddressPane() override;
 
     void setRun(DownloadRun* run) { mRun = run; }
 
@@ -26,14 +30,16 @@ public:
     void setFocus() override;
 
     QLineEdit* txtFind() const { return mBox; }
-    QPushButton* cmdFind() const { return mButton; }
+    dFlatButton* cmdFind() const { return mButton; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* mBox;
-    QPushButton* mButton;
+    dFlatButton* mButton;
     QString mTag = kHintTag;
     DownloadRun* mRun = nullptr;
+    // Without a container the pane owns its controls.
+    bool mOwnsControls;
 };

@@ -18,6 +18,7 @@ public:
 
     QRadioButton* option(int index) const;
     QComboBox* authorBox() const { return mCombo; }
+    QLabel* hint() const { return mHint; }
 
     // Shown state, set by the program without raising the user's events.
     void setOption(int index); // -1: neither

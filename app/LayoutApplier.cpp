@@ -68,7 +68,8 @@ void LayoutApplier::apply(const MainLayout& layout, const QStringList& barsToPai
                 rect.setHeight(qMax(rect.height(), widget->sizeHint().height()));
             widget->setGeometry(rect);
         }
-        widget->setVisible(box.visible);
+        if (!mOwnVisibility.contains(name))
+            widget->setVisible(box.visible);
     }
     // Earlier controls lie in front: raise from the back to the front.
     for (auto it = names.crbegin(); it != names.crend(); ++it)

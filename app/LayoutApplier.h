@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QSet>
 #include <QString>
 
 class MainLayout;
@@ -24,6 +25,9 @@ public:
     // Adds the widget that stands for a control of MainLayout::controlNames().
     void add(const QString& name, QWidget* widget);
     QWidget* widget(const QString& name) const { return mWidgets.value(name); }
+    // The control shows and hides itself (the progress bar during a
+    // download): the pass places it but leaves its visibility alone.
+    void keepOwnVisibility(const QString& name) { mOwnVisibility.insert(name); }
 
     // The inner size of the window's client area in twips.
     int scaleWidth(const QWidget& client) const;
@@ -42,4 +46,5 @@ private:
 
     qreal mDpi;
     QHash<QString, QWidget*> mWidgets;
+    QSet<QString> mOwnVisibility;
 };

@@ -2,56 +2,128 @@
 
 #include "app/AddressPane.h"
 #include "app/AuthorTreePane.h"
-#include "commands/CategoryCommands.h"
-#include "commands/LibraryCommands.h"
-#include "commands/ThreadCommands.h"
+#include "app/ClientArea.h"
 #include "app/FilterBar.h"
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
+#include "app/LayoutController.h"
+#include "app/MainCommands.h"
+#include "app/MainLayout.h"
+#include "app/Pictures.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/Startup.h"
 #include "app/StatusPane.h"
 #include "app/ThreadListPane.h"
+#include "app/TrayBehaviour.h"
+#include "app/frmOptions.h"
+#include "app/frmabout.h"
+#include "commands/CategoryCommands.h"
+#include "commands/LibraryCommands.h"
+#include "commands/ThreadCommands.h"
 #include "download/DownloadRun.h"
 #include "reader/ReaderController.h"
 #include "reader/web/CodeView.h"
+#include "widgets/Tray.h"
+#include "widgets/dFlatButton.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSplitter>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScreen>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidget* parent)
     : QMainWindow(parent), mSettings(settings), mLock(lock), mQtPrompts(this),
-      mPrompts(prompts ? *prompts : mQtPrompts), mStatus(new StatusPane(this)),
-      mViewer(new CodeView(this))
+      mPrompts(prompts ? *prompts : mQtPrompts), mClient(new ClientArea(mApplier, this)),
+      mStatus(new StatusPane(mClient)), mViewer(new CodeView(mClient))
 {
     setObjectName(QStringLiteral("frmmain"));
-    setWindowTitle(QStringLiteral("Velmora"));
-    setStatusBar(mStatus);
+    setWindowTitle(Shell::kCaption);
+    setWindowIcon(Pictures::appIcon());
+    // Every control lies on the client area itself, the toolbar and the
+    // status line included, so the designed places hold as they are.
+    setCentralWidget(mClient);
+    mApplier.setDpi(mClient->logicalDpiX());
+    mStatus->setSizeGripEnabled(false);
     mViewer->setStatusLine(mStatus);
     mViewer->setBaseFolder(HelpPage::programFolder());
     mShell = std::make_unique<Shell>(mPrompts, *mStatus, *mViewer);
     mReader = new ReaderController(*mShell, this);
     mShell->setReader(mReader);
-    setCentralWidget(buildPanes());
+    mCommands = new MainCommands(*mShell, this);
+    mCommands->fillMenuBar(menuBar());
     // The address row and the hidden page loader behind it.
-    mAddress = new AddressPane(this);
-    addToolBar(QStringLiteral("address"))->addWidget(mAddress);
+    mAddress = new AddressPane(mClient);
     mDownload = new DownloadRun(*mShell, *mAddress, this);
     mAddress->setRun(mDownload);
+    buildPanes();
+
+    mTray = new Tray(this);
+    mTrayBehaviour = new TrayBehaviour(
+        *this, *mTray, mSettings, mCommands->menu(QStringLiteral("mnuTray")), Tray::available());
+    mLayout = new LayoutController(*mClient, mApplier, mTrayBehaviour);
+    connect(mLayout, &LayoutController::autoSizeColumns, this,
+            [this] { mReader->guarded([this] { mReader->AutoSizeColumns(); }); });
+
     wireReader();
     buildCommandTable();
+    wireCommands();
     // Every key typed anywhere in the window is seen here first.
     qApp->installEventFilter(this);
+
+    // The design size, centred on the screen.
+    const QSize design(Twips::toPixels(MainLayout::kDesignWidth, mApplier.dpi()),
+                       Twips::toPixels(MainLayout::kDesignHeight, mApplier.dpi()));
+    resize(design.width(), design.height() + menuBar()->sizeHint().height());
+    if (const QScreen* screen = this->screen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 frmmain::~frmmain()
 {
     qApp->removeEventFilter(this);
+}
+
+// Front to back as the arrangement lists them; the pass restacks them.
+void frmmain::buildPanes()
+{
+    mTree = new AuthorTreePane(mShell->tree());
+    mList = new ThreadListPane(mShell->list());
+    mFilters = new FilterBar(mClient);
+    mFilters->hide(); // its controls sit on the viewer's bar
+
+    mClient->place(QStringLiteral("txtFind"), mAddress->txtFind());
+    mClient->place(QStringLiteral("tBar2"), mCommands->tBar2());
+    mClient->place(QStringLiteral("cmdFind"), mAddress->cmdFind());
+    QProgressBar* progress = mStatus->progressBar();
+    mStatus->removeWidget(progress);
+    mClient->place(QStringLiteral("PrcBar"), progress);
+    progress->hide();
+    mApplier.keepOwnVisibility(QStringLiteral("PrcBar"));
+    mClient->place(QStringLiteral("CodeView"), mViewer);
+    mClient->place(QStringLiteral("tBar3"), mCommands->tBar3());
+    mClient->place(QStringLiteral("tv1"), mTree);
+    mClient->place(QStringLiteral("tBar1"), mCommands->tBar1());
+    mClient->place(QStringLiteral("sBar1"), mStatus);
+    mClient->place(QStringLiteral("Combo1"), mFilters->authorBox());
+    mClient->place(QStringLiteral("Ob(1)"), mFilters->option(1));
+    mClient->place(QStringLiteral("Ob(0)"), mFilters->option(0));
+    mClient->place(QStringLiteral("Label1"), mFilters->hint());
+    for (QWidget* onBar :
+         {static_cast<QWidget*>(mFilters->option(0)), static_cast<QWidget*>(mFilters->option(1)),
+          static_cast<QWidget*>(mFilters->hint())})
+        ClientArea::useBarColours(onBar);
+    mClient->place(QStringLiteral("LstV"), mList);
 }
 
 void frmmain::buildCommandTable()
@@ -62,13 +134,17 @@ void frmmain::buildCommandTable()
     LibraryCommands* library = mLibraryCommands.get();
     ThreadCommands* thread = mThreadCommands.get();
     CategoryCommands* category = mCategoryCommands.get();
+    MainCommands* commands = mCommands;
     // Menu items and toolbar keys that run the same command share an entry.
     const std::pair<QStringList, std::function<void()>> table[] = {
-        {{QStringLiteral("mnuNew"), QStringLiteral("M_NEW")}, [library] { library->mnuNew_Click(); }},
-        {{QStringLiteral("mnuOpen"), QStringLiteral("M_OPEN")}, [library] { library->mnuOpen_Click(); }},
+        {{QStringLiteral("mnuNew"), QStringLiteral("M_NEW")},
+         [library] { library->mnuNew_Click(); }},
+        {{QStringLiteral("mnuOpen"), QStringLiteral("M_OPEN")},
+         [library] { library->mnuOpen_Click(); }},
         {{QStringLiteral("mnuCompact"), QStringLiteral("M_COMP")},
          [library] { library->mnuCompact_Click(); }},
-        {{QStringLiteral("M_BACKUP")}, [library] { library->Backup_Click(); }},
+        // The toolbar's prompt asks for the path once, then raises M_BACKUP.
+        {{QStringLiteral("M_BACKUP")}, [commands] { commands->backupPrompt(); }},
         {{QStringLiteral("mnuProps")}, [library] { library->mnuProps_Click(); }},
         {{QStringLiteral("mnuEditCode")}, [thread] { thread->mnuEditCode_Click(); }},
         {{QStringLiteral("MnuDeleteCode"), QStringLiteral("tBar2.M_DEL")},
@@ -81,52 +157,66 @@ void frmmain::buildCommandTable()
          [category] { category->mnuDelCat_Click(); }},
         {{QStringLiteral("mnuExit"), QStringLiteral("mnuExit1"), QStringLiteral("M_EXIT")},
          [this] { Exit(); }},
+        {{QStringLiteral("mnuOptions")}, [this] { mnuOptionsClick(); }},
+        {{QStringLiteral("mnuAbout"), QStringLiteral("mnuAbout1"), QStringLiteral("M_ABOUT")},
+         [this] { mnuAboutClick(); }},
     };
     for (const auto& [names, run] : table) {
         for (const QString& name : names)
-            mCommands.insert(name, run);
+            mCommandTable.insert(name, run);
     }
     connect(mReader, &ReaderController::commandRequested, this,
             [this](const QString& name) { runCommand(name); });
 }
 
+void frmmain::wireCommands()
+{
+    MainCommands* commands = mCommands;
+    LibraryCommands* library = mLibraryCommands.get();
+    const auto run = [this](const char* name) {
+        return [this, name] { runCommand(QString::fromLatin1(name)); };
+    };
+    connect(commands, &MainCommands::mnuNew, this, run("mnuNew"));
+    connect(commands, &MainCommands::mnuOpen, this, run("mnuOpen"));
+    connect(commands, &MainCommands::mnuCompact, this, run("mnuCompact"));
+    connect(commands, &MainCommands::M_BACKUP, this, [this, library](const QString& path) {
+        mReader->guarded([library, path] { library->Backup(path); });
+    });
+    connect(commands, &MainCommands::mnuProps, this, run("mnuProps"));
+    connect(commands, &MainCommands::mnuExit, this, run("mnuExit"));
+    connect(commands, &MainCommands::mnuNewCat, this, run("mnuNewCat"));
+    connect(commands, &MainCommands::mnuEditCat, this, run("mnuEditCat"));
+    connect(commands, &MainCommands::mnuDelCat, this, run("mnuDelCat"));
+    connect(commands, &MainCommands::mnuEditCode, this, run("mnuEditCode"));
+    connect(commands, &MainCommands::MnuDeleteCode, this, run("MnuDeleteCode"));
+    connect(commands, &MainCommands::mnuOptions, this, run("mnuOptions"));
+    connect(commands, &MainCommands::mnuAbout, this, run("mnuAbout"));
+    connect(commands, &MainCommands::mnuShow, this, [this, commands] {
+        const bool shown = mLayout->mnuShowClick();
+        if (QAction* show = commands->action(QStringLiteral("mnuShow")))
+            show->setChecked(shown);
+    });
+    connect(commands, &MainCommands::mnuRestore, this,
+            [this] { mTrayBehaviour->Tray1MouseDown(1); });
+}
+
 bool frmmain::runCommand(const QString& name)
 {
-    const auto command = mCommands.constFind(name);
-    if (command == mCommands.constEnd())
+    const auto command = mCommandTable.constFind(name);
+    if (command == mCommandTable.constEnd())
         return false;
     mReader->guarded(*command);
     return true;
 }
 
-QWidget* frmmain::buildPanes()
+void frmmain::mnuOptionsClick()
 {
-    mTree = new AuthorTreePane(mShell->tree());
-    mList = new ThreadListPane(mShell->list());
-    mFilters = new FilterBar;
-    mCodes = new QLabel(QStringLiteral("#0"));
-    mCodes->setObjectName(QStringLiteral("lblCodes"));
+    frmOptions(mSettings, *mShell, this).exec();
+}
 
-    auto* right = new QWidget;
-    auto* column = new QVBoxLayout(right);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(mCodes);
-    auto* listAndViewer = new QSplitter(Qt::Vertical);
-    listAndViewer->addWidget(mList);
-    auto* viewerPane = new QWidget;
-    auto* viewerColumn = new QVBoxLayout(viewerPane);
-    viewerColumn->setContentsMargins(0, 0, 0, 0);
-    viewerColumn->addWidget(mFilters);
-    viewerColumn->addWidget(mViewer, 1);
-    listAndViewer->addWidget(viewerPane);
-    listAndViewer->setStretchFactor(1, 3);
-    column->addWidget(listAndViewer, 1);
-
-    auto* columns = new QSplitter(Qt::Horizontal);
-    columns->addWidget(mTree);
-    columns->addWidget(right);
-    columns->setStretchFactor(1, 3);
-    return columns;
+void frmmain::mnuAboutClick()
+{
+    frmabout(windowIcon(), this).exec();
 }
 
 void frmmain::wireReader()
@@ -165,13 +255,18 @@ void frmmain::wireReader()
     connect(reader, &ReaderController::optionChanged, mFilters, &FilterBar::setOption);
     connect(reader, &ReaderController::authorsChanged, mFilters, &FilterBar::setAuthors);
     connect(reader, &ReaderController::authorTextChanged, mFilters, &FilterBar::setAuthorText);
-    connect(reader, &ReaderController::codesTextChanged, mCodes, &QLabel::setText);
+    QLabel* codes = mClient->lblCodes();
+    connect(reader, &ReaderController::codesTextChanged, codes, [codes](const QString& text) {
+        codes->setText(text);
+        codes->adjustSize();
+    });
     connect(reader, &ReaderController::threadAddressChosen, mAddress, &AddressPane::setText);
 
     connect(mViewer, &CodeView::commandLinkRequested, this,
             guarded([reader](const QString& address) { reader->BeforeNavigate(address); }));
 
-    // Controls named like their command mirror its enabled state.
+    // The filters are named like their command states; the menus and
+    // toolbar buttons follow theirs in MainCommands.
     auto mirror = [this](const QString& name, bool enabled) {
         if (auto* widget = findChild<QWidget*>(name))
             widget->setEnabled(enabled);
@@ -195,8 +290,20 @@ bool frmmain::Load()
     Startup startup(*mShell, mSettings, mLock, HelpPage::programFolder());
     if (!startup.openLibrary())
         return false;
+    preparePanes();
     startup.fillTree();
     return true;
+}
+
+void frmmain::preparePanes()
+{
+    mClient->foldArrow()->setPixmap(Pictures::foldArrow(0));
+    // The fold arrow's and the download button's pointer is the hand.
+    mClient->foldArrow()->setCursor(Pictures::handCursor());
+    mAddress->cmdFind()->setMouseIcon(mClient->foldArrow()->cursor());
+    mTray->setToolTip(Shell::kCaption);
+    mTray->setIcon(windowIcon());
+    mLayout->Resize();
 }
 
 void frmmain::Exit()
@@ -204,6 +311,7 @@ void frmmain::Exit()
     if (mShell->mDbOpen)
         mShell->store().CloseLibrary();
     mShell->mDbOpen = false;
+    mTray->setVisible(false);
     close();
     qApp->quit();
 }

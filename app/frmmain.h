@@ -1,29 +1,33 @@
 #pragma once
 
+#include "app/LayoutApplier.h"
 #include "app/QtPrompts.h"
 
 #include <QHash>
 #include <QMainWindow>
 
 #include <functional>
-
 #include <memory>
 
 class AddressPane;
 class AuthorTreePane;
 class CategoryCommands;
-class LibraryCommands;
-class ThreadCommands;
+class ClientArea;
 class CodeView;
-class FilterBar;
 class DownloadRun;
+class FilterBar;
 class InstanceLock;
-class QLabel;
+class LayoutController;
+class LibraryCommands;
+class MainCommands;
 class ReaderController;
 class Settings;
 class Shell;
 class StatusPane;
+class ThreadCommands;
 class ThreadListPane;
+class Tray;
+class TrayBehaviour;
 
 // The main window: builds the panes, runs the start-up and wires the panes'
 // events to the program's logic.
@@ -48,32 +52,51 @@ public:
     bool runCommand(const QString& name);
     ReaderController& reader() { return *mReader; }
     CodeView& viewer() { return *mViewer; }
+    MainCommands& commands() { return *mCommands; }
+    LayoutController& layoutController() { return *mLayout; }
+    AddressPane& address() { return *mAddress; }
+    DownloadRun& download() { return *mDownload; }
+    Tray& tray() { return *mTray; }
+    // The control of the arrangement of that name ("LstV", "pBar1" …).
+    QWidget* control(const QString& name) const { return mApplier.widget(name); }
+
+    // The options and about dialogs, modal.
+    void mnuOptionsClick();
+    void mnuAboutClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    QWidget* buildPanes();
+    void buildPanes();
     void wireReader();
+    void wireCommands();
     void buildCommandTable();
+    // Pictures, pointers and the tray's tip, once the library was tried.
+    void preparePanes();
 
     Settings& mSettings;
     InstanceLock& mLock;
     QtPrompts mQtPrompts;
     Prompts& mPrompts;
+    LayoutApplier mApplier;
+    ClientArea* mClient;
     StatusPane* mStatus;
     CodeView* mViewer;
     std::unique_ptr<Shell> mShell;
     ReaderController* mReader = nullptr;
+    MainCommands* mCommands = nullptr;
     AuthorTreePane* mTree = nullptr;
     ThreadListPane* mList = nullptr;
     FilterBar* mFilters = nullptr;
-    QLabel* mCodes = nullptr;
     std::unique_ptr<LibraryCommands> mLibraryCommands;
     std::unique_ptr<ThreadCommands> mThreadCommands;
     std::unique_ptr<CategoryCommands> mCategoryCommands;
-    QHash<QString, std::function<void()>> mCommands;
+    QHash<QString, std::function<void()>> mCommandTable;
     AddressPane* mAddress = nullptr;
     DownloadRun* mDownload = nullptr;
+    Tray* mTray = nullptr;
+    TrayBehaviour* mTrayBehaviour = nullptr;
+    LayoutController* mLayout = nullptr;
 };

@@ -78,8 +78,16 @@ void LibraryCommands::mnuCompact_Click()
 
 void LibraryCommands::Backup_Click()
 {
+    const QString path =
+        mShell.GetOpenDLGName(Shell::kLibraryFilter, QStringLiteral("Backup"), true);
+    if (path.isEmpty())
+        return;
+    Backup(path);
+}
+
+void LibraryCommands::Backup(const QString& path)
+{
     const QString title = QStringLiteral("Backup");
-    const QString path = mShell.GetOpenDLGName(Shell::kLibraryFilter, title, true);
     if (path.isEmpty())
         return;
     if (DbHelper::FileExists(path) || QFileInfo(path).isSymLink()) {

@@ -21,7 +21,10 @@ public:
     void mnuNew_Click();
     void mnuOpen_Click();
     void mnuCompact_Click();
+    // Asks where to put the backup, then makes it.
     void Backup_Click();
+    // The backup into a path the user already chose; refuses an existing file.
+    void Backup(const QString& path);
     void mnuProps_Click();
 
     static inline const QString kExistsMessage =

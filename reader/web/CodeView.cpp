@@ -4,6 +4,7 @@
 #include "reader/ViewerStatus.h"
 #include "reader/web/CodeViewPage.h"
 #include "reader/web/CommandLinkSchemeHandler.h"
+#include "reader/web/LocalFileGuard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +41,8 @@ CodeView::CodeView(QWidget* parent)
 {
     setObjectName(QStringLiteral("CodeView"));
     mProfile->installUrlSchemeHandler(QByteArrayLiteral("zorv"), mSchemeHandler);
+    mFileGuard = new LocalFileGuard(this);
+    mProfile->setUrlRequestInterceptor(mFileGuard);
     mPage = new CodeViewPage(mProfile, this);
     setPage(mPage);
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -73,6 +76,8 @@ CodeView::~CodeView()
 void CodeView::setBaseFolder(const QString& folder)
 {
     mBaseUrl = QUrl::fromLocalFile(QDir(folder).absolutePath() + QLatin1Char('/'));
+    // The help page's pictures lie below the program's folder.
+    mFileGuard->setAllowedFolder(folder);
 }
 
 void CodeView::onLoadFinished()

@@ -7,6 +7,7 @@
 
 class CodeViewPage;
 class CommandLinkSchemeHandler;
+class LocalFileGuard;
 class QWebEngineProfile;
 class StatusLine;
 
@@ -43,6 +44,7 @@ private:
     void onLoadFinished();
 
     QWebEngineProfile* mProfile;
+    LocalFileGuard* mFileGuard = nullptr;
     CommandLinkSchemeHandler* mSchemeHandler;
     CodeViewPage* mPage;
     StatusLine* mStatus = nullptr;

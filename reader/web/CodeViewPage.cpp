@@ -31,7 +31,8 @@ CodeViewPage::CodeViewPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent)
 {
     QWebEngineSettings* s = settings();
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    // Local pages may use local files; LocalFileGuard limits which.
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     // Pictures in stored posts still come from the forum.
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

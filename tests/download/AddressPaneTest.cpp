@@ -6,9 +6,9 @@
 #include "app/Shell.h"
 #include "app/StatusLine.h"
 #include "download/DownloadRun.h"
+#include "widgets/dFlatButton.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ TEST(AddressPane, StartsWithTheHintAndTheFirstClickClearsIt)
     PaneHarness h;
     EXPECT_EQ(h.pane.txtFind()->text(), QStringLiteral("输入天涯帖子链接"));
     EXPECT_EQ(h.pane.tag(), QStringLiteral("SR"));
-    EXPECT_EQ(h.pane.cmdFind()->text(), QStringLiteral("下载更新"));
+    EXPECT_EQ(h.pane.cmdFind()->Caption(), QStringLiteral("下载更新"));
     QTest::mouseClick(h.pane.txtFind(), Qt::LeftButton);
     EXPECT_EQ(h.pane.txtFind()->text(), QString());
     QTest::keyClicks(h.pane.txtFind(), QStringLiteral("abc"));
@@ -46,6 +46,10 @@ TEST(AddressPane, EnterAndTheButtonStartARun)
     QTest::keyClick(h.pane.txtFind(), Qt::Key_Return);
     EXPECT_EQ(h.prompts.messages(), QStringList{DownloadRun::kAskForAddress});
     h.pane.setText(QStringLiteral("tianya.cn"));
+    // Only a left click of the flat button starts a run.
+    QTest::mouseClick(h.pane.cmdFind(), Qt::RightButton);
+    EXPECT_EQ(h.prompts.messages(), QStringList{DownloadRun::kAskForAddress});
     QTest::mouseClick(h.pane.cmdFind(), Qt::LeftButton);
-    EXPECT_EQ(h.prompts.messages(), QStringList({DownloadRun::kAskForAddress, DownloadRun::kBadAddress}));
+    EXPECT_EQ(h.prompts.messages(),
+              QStringList({DownloadRun::kAskForAddress, DownloadRun::kBadAddress}));
 }

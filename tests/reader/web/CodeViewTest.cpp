@@ -14,8 +14,11 @@
 #include "store/DbHelper.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,6 +122,47 @@ private slots:
             kPatience);
         QCOMPARE(loads.size(), 0);
         QCOMPARE(evaluate(*mView, QStringLiteral("location.href")).toString(), before);
+    }
+
+    // A page file may show pictures from the program's folder (the help
+    // page's), but may not reach other files on the disk.
+    void pageFilesReachOnlyTheProgramsFolder()
+    {
+        QTemporaryDir program;
+        QTemporaryDir elsewhere;
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QDir(program.path()).mkpath(QStringLiteral("help"));
+        const QString allowed = program.filePath(QStringLiteral("help/1.png"));
+        const QString outside = elsewhere.filePath(QStringLiteral("secret.png"));
+        QVERIFY(picture.save(allowed));
+        QVERIFY(picture.save(outside));
+        // Climbing out of the program's folder is refused too.
+        const QString climbing = program.path() + QStringLiteral("/help/../../") +
+                                 QFileInfo(elsewhere.path()).fileName() +
+                                 QStringLiteral("/secret.png");
+        mView->setBaseFolder(program.path());
+
+        const QString page = elsewhere.filePath(QStringLiteral("TEMP.html"));
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<html><body><img id='a' src='%1'><img id='b' src='%2'>"
+                                  "<img id='c' src='%3'></body></html>")
+                       .arg(QUrl::fromLocalFile(allowed).toString(),
+                            QUrl::fromLocalFile(outside).toString(), climbing)
+                       .toUtf8());
+        file.close();
+        mView->navigateToFile(page);
+        mView->waitUntilReady();
+        const auto width = [this](const char* id) {
+            return evaluate(*mView,
+                            QStringLiteral("(function(){var i=document.getElementById('%1');"
+                                           "return i.complete ? i.naturalWidth : -1;})()")
+                                .arg(QLatin1String(id)))
+                .toInt();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(width("a"), 4, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(width("b") == 0 && width("c") == 0, kPatience);
     }
 
     void newWindowsAndDialogsAreRefused()

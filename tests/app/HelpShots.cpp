@@ -1,0 +1,205 @@
+// Takes the pictures of the help page and of the README: the real window on
+// a display (run it under Xvfb), a new library made at the first start, and
+// threads downloaded from the fixture forum through a loopback proxy.
+//
+//   velmora_help_shots OUTPUT_FOLDER
+//
+// writes 1.png (the first start's question), 2.png (a thread being
+// downloaded), 3.png (a stored thread chosen in the list) and window.png (the
+// window at its design size with the small library).
+#include "app/AddressPane.h"
+#include "app/InstanceLock.h"
+#include "app/Settings.h"
+#include "app/Shell.h"
+#include "app/frmmain.h"
+#include "download/DownloadRun.h"
+#include "fixture/FixtureServer.h"
+#include "fixture/ForumFixture.h"
+#include "reader/ReaderController.h"
+#include "reader/web/CodeView.h"
+#include "reader/web/ViewerSchemes.h"
+#include "store/ThreadListModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QNetworkProxy>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+QString gOutput;
+constexpr int kHelpWidth = 620;
+
+// fitWidth: the help page's pictures must fit the viewer of a window at its
+// design size; 0 keeps the size.
+bool save(const QPixmap& picture, const QString& name, int fitWidth = 0)
+{
+    QImage image = picture.toImage();
+    if (fitWidth > 0 && image.width() > fitWidth)
+        image = image.scaledToWidth(fitWidth, Qt::SmoothTransformation);
+    // Fewer colours keep the pictures small; the window has few of them.
+    image = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    const QString path = QDir(gOutput).filePath(name);
+    const bool saved = image.save(path, "PNG", 9);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+// The window as the screen shows it: the viewer's page is drawn by the GPU
+// process, which a widget grab would miss.
+QPixmap shot(QWidget& window)
+{
+    QApplication::processEvents();
+    if (QScreen* screen = window.screen())
+        return screen->grabWindow(window.winId());
+    return window.grab();
+}
+
+void settle(int milliseconds)
+{
+    QTest::qWait(milliseconds);
+}
+
+FixtureThread serveThread(FixtureServer& server, const QString& title, int pages, int seed)
+{
+    QList<QString> ids;
+    for (int page = 0; page < pages; ++page)
+        ids.append(QString::number(1000 * seed + page + 1));
+    FixtureThread thread = FixtureThread::make(title, ids, 6, seed);
+    for (int page = 0; page < pages; ++page) {
+        FixtureServer::Response response;
+        response.body = ForumFixture::renderPage(thread, page);
+        server.setResponse(thread.address(page), response);
+    }
+    return thread;
+}
+
+bool download(frmmain& window, const QString& address)
+{
+    QSignalSpy stopped(&window.download(), &DownloadRun::runStopped);
+    QLineEdit* box = window.address().txtFind();
+    box->setText(address);
+    QTest::keyClick(box, Qt::Key_Return);
+    return stopped.wait(120000) && stopped.constFirst().constFirst().toBool();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    registerViewerSchemes();
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: velmora_help_shots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    gOutput = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(gOutput);
+    QTemporaryDir dir;
+    qputenv("TEMP", QFile::encodeName(dir.path()));
+    QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    Settings settings(store);
+    settings.setDbPath(dir.filePath(QStringLiteral("天涯帖子库.mdb")));
+    InstanceLock lock(dir.path());
+
+    FixtureServer server;
+    if (!server.start())
+        return 1;
+    const FixtureThread first =
+        serveThread(server, QStringLiteral("煮酒论史：说说宋朝的那些事"), 6, 3);
+    const FixtureThread second =
+        serveThread(server, QStringLiteral("莲蓬鬼话：老宅子里的灯"), 2, 4);
+
+    frmmain window(settings, lock);
+    window.download().WebBrowser1().setProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort()));
+
+    // 1: the first start finds no library and asks to make one.
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (!asked) {
+            asked = true;
+            settle(300);
+            save(shot(*box), QStringLiteral("1.png"));
+        }
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+            yes->click();
+        else
+            box->accept();
+    });
+    answer.start(200);
+    if (!window.Load()) {
+        std::fprintf(stderr, "the window did not load\n");
+        return 1;
+    }
+    answer.stop();
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    window.activateWindow();
+    window.viewer().waitUntilReady();
+    settle(1500);
+
+    // 2: a thread being downloaded, page by page.
+    server.setLatency(700);
+    QSignalSpy stopped(&window.download(), &DownloadRun::runStopped);
+    QLineEdit* address = window.address().txtFind();
+    QTest::mouseClick(address, Qt::LeftButton);
+    QTest::keyClicks(address, first.address(0));
+    QTest::keyClick(address, Qt::Key_Return);
+    // While the later pages are on their way.
+    QWidget* progress = window.control(QStringLiteral("PrcBar"));
+    const bool duringRun = QTest::qWaitFor(
+        [&] {
+            return window.download().mPageIndex >= 3 || (progress && progress->isVisible()) ||
+                   !stopped.isEmpty();
+        },
+        60000);
+    if (!duringRun)
+        return 1;
+    save(shot(window), QStringLiteral("2.png"), kHelpWidth);
+    if (stopped.isEmpty() && !stopped.wait(120000))
+        return 1;
+    server.setLatency(0);
+    if (!download(window, second.address(0)))
+        return 1;
+
+    // 3: a stored thread chosen in the list; its address stands in the box.
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("tv1"));
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("LstV"));
+    if (!tree || !list || tree->topLevelItemCount() == 0)
+        return 1;
+    const QList<QTreeWidgetItem*> starters =
+        tree->findItems(first.starter(), Qt::MatchRecursive | Qt::MatchExactly);
+    if (starters.isEmpty())
+        return 1;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(starters.first()).center());
+    settle(500);
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        if (item->text(1) != first.title)
+            continue;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(item).center());
+    }
+    window.viewer().waitUntilReady();
+    settle(2000);
+    save(shot(window), QStringLiteral("3.png"), kHelpWidth);
+    save(shot(window), QStringLiteral("window.png"));
+    return 0;
+}
