@@ -4,6 +4,7 @@
 #include "app/Shell.h"
 #include "download/DownloadRun.h"
 #include "download/HtmlDocument.h"
+#include "store/Schema.h"
 #include "store/StepRunner.h"
 
 #include <optional>
@@ -32,16 +33,6 @@ QString requireText(const QVariant& value)
     return value.toString();
 }
 
-// A text a field of 255 characters refuses, as the engine would when it is
-// assigned.
-QVariant fieldText(const QString& text, int size)
-{
-    if (text.size() > size)
-        throw Fault(FaultCode::FieldTooSmall,
-                    QStringLiteral("The field is too small to accept the amount of data you "
-                                   "attempted to add."));
-    return text;
-}
 
 HtmlElement firstByTag(const HtmlDocument& document, const QString& tag)
 {
@@ -133,13 +124,13 @@ void FirstPageReader::read(StepRunner& steps)
                             QStringLiteral("Object variable or With block variable not set"));
             adding = true;
         });
-        steps.step([&] { requireAdding(); newTitle = fieldText(title, 255); });
+        steps.step([&] { requireAdding(); newTitle = Schema::textField(title, 255); });
         steps.step([&] {
             requireAdding();
-            newAuthor = fieldText(
+            newAuthor = Schema::textField(
                 starterOf(mDocument.getElementById(QStringLiteral("firstAuthor")).innerText()), 255);
         });
-        steps.step([&] { requireAdding(); newUrl = fieldText(mUrl, 255); });
+        steps.step([&] { requireAdding(); newUrl = Schema::textField(mUrl, 255); });
         steps.step([&] {
             requireAdding();
             db->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),

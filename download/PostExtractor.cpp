@@ -4,6 +4,7 @@
 #include "app/Shell.h"
 #include "app/StatusLine.h"
 #include "download/HtmlDocument.h"
+#include "store/Schema.h"
 #include "store/StepRunner.h"
 
 #include <optional>
@@ -26,14 +27,6 @@ Fault noEditInProgress()
                  QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
 }
 
-QVariant fieldText(const QString& text, int size)
-{
-    if (size > 0 && text.size() > size)
-        throw Fault(FaultCode::FieldTooSmall,
-                    QStringLiteral("The field is too small to accept the amount of data you "
-                                   "attempted to add."));
-    return text;
-}
 
 } // namespace
 
@@ -92,12 +85,12 @@ void PostExtractor::SavePagePosts(qint32 topicID, const QString& pageId)
                 steps.step([&] {
                     if (!pending)
                         throw noEditInProgress();
-                    pending->pageId = fieldText(pageId, 50);
+                    pending->pageId = Schema::textField(pageId, 50);
                 });
                 steps.step([&] {
                     if (!pending)
                         throw noEditInProgress();
-                    pending->title = fieldText(text, 255);
+                    pending->title = Schema::textField(text, 255);
                 });
             }
             lastTable = element;

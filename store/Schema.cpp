@@ -8,7 +8,7 @@ namespace {
 
 // Text fields compare without regard to letter case, refuse a zero-length
 // text (an absent value is allowed) and refuse a text longer than the field.
-QString textField(const QString& name, const QString& type, int size)
+QString fieldDefinition(const QString& name, const QString& type, int size)
 {
     QString field = QStringLiteral("%1 %2 COLLATE NOCASE").arg(name, type);
     if (size > 0)
@@ -19,12 +19,12 @@ QString textField(const QString& name, const QString& type, int size)
 
 QString text(const QString& name, int size)
 {
-    return textField(name, QStringLiteral("TEXT(%1)").arg(size), size);
+    return fieldDefinition(name, QStringLiteral("TEXT(%1)").arg(size), size);
 }
 
 QString memo(const QString& name)
 {
-    return textField(name, QStringLiteral("LONGTEXT"), 0);
+    return fieldDefinition(name, QStringLiteral("LONGTEXT"), 0);
 }
 
 const QString kAutoId = QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT");
@@ -68,6 +68,20 @@ void create(Database& db)
         }
         throw;
     }
+}
+
+QVariant textField(const QString& text, int size)
+{
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            ++characters;
+    }
+    if (characters > size)
+        throw Fault(FaultCode::FieldTooSmall,
+                    QStringLiteral("The field is too small to accept the amount of data you "
+                                   "attempted to add."));
+    return text;
 }
 
 void verify(Database& db)

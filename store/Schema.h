@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class Database;
 
@@ -13,6 +14,11 @@ constexpr int kApplicationId = 0x564c4d52; // "VLMR", PRAGMA application_id
 
 // Builds every table, index and the relation of a new library, in one unit.
 void create(Database& db);
+
+// A text for a Text field of the given size, refused with FieldTooSmall
+// when longer. Characters are counted as the engine counts them (code points,
+// so a letter outside the basic plane counts once).
+QVariant textField(const QString& text, int size);
 
 // Checks that an opened file is a library this program can use, bringing an
 // older schema up to date when the file is writable. Throws NotALibrary.

@@ -1,5 +1,7 @@
 #include "LibraryFixture.h"
 
+#include "store/Schema.h"
+
 namespace {
 
 using SchemaTest = LibraryFixture;
@@ -127,6 +129,47 @@ TEST_F(SchemaTest, IdsAreAssignedByTheLibraryAndNeverReused)
     store.DeleteTopic(qint32(a));
     const qint64 b = addThread(QStringLiteral("b"), QStringLiteral("x"));
     EXPECT_GT(b, a);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextFieldTest, CountsCharactersAsTheLibraryDoes)
+{
+    const QString outsideBasicPlane = QStringLiteral("𠀀"); // two UTF-16 units, one character
+    const struct
+    {
+        const char* name;
+        QString text;
+        bool accepted;
+    } cases[] = {
+        {"255 letters", QString(255, QLatin1Char('a')), true},
+        {"256 letters", QString(256, QLatin1Char('a')), false},
+        {"255 characters outside the basic plane", outsideBasicPlane.repeated(255), true},
+        {"256 characters outside the basic plane", outsideBasicPlane.repeated(256), false},
+    };
+    TempDir dir;
+    DbHelper store;
+    ASSERT_TRUE(store.OpenLibrary(DbHelper::CreateLibrary(dir.path(QStringLiteral("l.mdb")), {})));
+    for (const auto& c : cases) {
+        bool checked = true;
+        try {
+            Schema::textField(c.text, 255);
+        } catch (const Fault& fault) {
+            checked = false;
+            EXPECT_EQ(fault.code(), FaultCode::FieldTooSmall) << c.name;
+        }
+        EXPECT_EQ(checked, c.accepted) << c.name;
+        // The library itself agrees.
+        bool stored = true;
+        try {
+            store.library().execute(QStringLiteral("INSERT INTO tblTopics (FTitle) VALUES (?)"), {c.text});
+        } catch (const Fault&) {
+            stored = false;
+        }
+        EXPECT_EQ(stored, c.accepted) << c.name;
+    }
 }
 
 } // namespace
