@@ -1,6 +1,6 @@
 #include "ReaderLibrary.h"
 
-#include "app/Viewer.h"
+#include "support/FakeViewer.h"
 #include "reader/ReadMarks.h"
 
 #include <QFile>
@@ -8,19 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class RecordingViewer : public Viewer
-{
-public:
-    void SetWebBrowserHTML(const QString&) override {}
-    void navigateToFile(const QString&) override {}
-    void runScript(const QString& script) override
-    {
-        calls.append(QStringLiteral("script:") + script);
-    }
-    void waitUntilReady() override { calls.append(QStringLiteral("wait")); }
-    QStringList calls;
-};
 
 class ReadMarksTest : public ::testing::Test
 {
@@ -55,7 +42,7 @@ protected:
 
 TEST_F(ReadMarksTest, FifthOfEightMarksTheFirstFiveAndDrawsExactlyThem)
 {
-    RecordingViewer viewer;
+    FakeViewer viewer;
     ReadMarks::MarkArticlesRead(lib.store(), viewer, qint32(starter.at(4)), starterView());
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(lib.readState(starter.at(i)).value_or(false), i < 5) << i;
@@ -103,7 +90,7 @@ TEST_F(ReadMarksTest, AReadOnlyLibraryEndsQuietly)
     const QString path = lib.path();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     ASSERT_TRUE(readOnly.OpenLibrary(path));
-    RecordingViewer viewer;
+    FakeViewer viewer;
     ReadMarks::MarkArticlesRead(readOnly, viewer, qint32(starter.at(4)), starterView());
     EXPECT_EQ(viewer.calls, QStringList{QStringLiteral("wait")});
     EXPECT_FALSE(lib.readState(starter.at(0)).value_or(false));

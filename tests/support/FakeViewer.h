@@ -4,13 +4,20 @@
 
 #include <QStringList>
 
-// Records what the logic asked the viewer to show.
+// Records what the logic asked the viewer to show, and in `calls` the waits
+// and scripts in the order they came.
 class FakeViewer : public Viewer
 {
 public:
     void SetWebBrowserHTML(const QString& html) override { pages.append(html); }
     void navigateToFile(const QString& path) override { files.append(path); }
+    void runScript(const QString& script) override
+    {
+        calls.append(QStringLiteral("script:") + script);
+    }
+    void waitUntilReady() override { calls.append(QStringLiteral("wait")); }
 
     QStringList pages;
     QStringList files;
+    QStringList calls;
 };
