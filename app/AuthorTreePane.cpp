@@ -13,6 +13,7 @@ AuthorTreePane::AuthorTreePane(AuthorTreeModel& model, QWidget* parent)
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers); // no in-place renaming
     connect(&mModel, &AuthorTreeModel::reset, this, &AuthorTreePane::rebuild);
+    connect(&mModel, &AuthorTreeModel::nodeAdded, this, &AuthorTreePane::appendNode);
     connect(&mModel, &AuthorTreeModel::selectionChanged, this, &AuthorTreePane::showSelection);
     connect(&mModel, &AuthorTreeModel::focusRequested, this, [this] { setFocus(); });
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
@@ -32,19 +33,25 @@ void AuthorTreePane::rebuild()
     mSyncing = true;
     clear();
     mItems.clear();
-    for (int i = 1; i <= mModel.nodeCount(); ++i) {
-        const AuthorTreeModel::Node& node = mModel.node(i);
-        QTreeWidgetItem* parent = nullptr;
-        if (!node.parentKey.isEmpty())
-            parent = mItems.value(mModel.indexOfKey(node.parentKey) - 1);
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-        item->setText(0, node.text);
-        item->setData(0, Qt::UserRole, node.key);
-        mItems.append(item);
-    }
-    expandAll();
+    for (int i = 1; i <= mModel.nodeCount(); ++i)
+        appendNode(i);
     mSyncing = false;
     showSelection(mModel.selectedIndex());
+}
+
+void AuthorTreePane::appendNode(int index)
+{
+    const AuthorTreeModel::Node& node = mModel.node(index);
+    QTreeWidgetItem* parent = nullptr;
+    if (!node.parentKey.isEmpty())
+        parent = mItems.value(mModel.indexOfKey(node.parentKey) - 1);
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    item->setText(0, node.text);
+    item->setData(0, Qt::UserRole, node.key);
+    item->setExpanded(true);
+    mItems.append(item);
+    if (parent)
+        parent->setExpanded(true);
 }
 
 void AuthorTreePane::showSelection(int index)

@@ -24,6 +24,7 @@ protected:
 
 private:
     void rebuild();
+    void appendNode(int index);
     void showSelection(int index);
 
     AuthorTreeModel& mModel;

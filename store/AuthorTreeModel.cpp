@@ -12,6 +12,7 @@ Fault badIndex()
 void AuthorTreeModel::clear()
 {
     mNodes.clear();
+    mIndexOfKey.clear();
     mSelected = 0;
     emit reset();
 }
@@ -24,8 +25,11 @@ int AuthorTreeModel::addNode(const QString& parentKey, const QString& key, const
     if (indexOfKey(key) != 0)
         throw Fault(35602, QStringLiteral("Key is not unique in collection"));
     mNodes.append(Node{parentKey, key, text, image, selectedImage});
-    emit reset();
-    return int(mNodes.size());
+    const int index = int(mNodes.size());
+    mIndexOfKey.insert(key, index);
+    // One node more, not a new tree: a fill of many starters stays linear.
+    emit nodeAdded(index);
+    return index;
 }
 
 const AuthorTreeModel::Node& AuthorTreeModel::node(int index) const
@@ -37,11 +41,14 @@ const AuthorTreeModel::Node& AuthorTreeModel::node(int index) const
 
 int AuthorTreeModel::indexOfKey(const QString& key) const
 {
-    for (qsizetype i = 0; i < mNodes.size(); ++i) {
-        if (mNodes.at(i).key == key)
-            return int(i + 1);
-    }
-    return 0;
+    return mIndexOfKey.value(key, 0);
+}
+
+void AuthorTreeModel::indexKeys()
+{
+    mIndexOfKey.clear();
+    for (qsizetype i = 0; i < mNodes.size(); ++i)
+        mIndexOfKey.insert(mNodes.at(i).key, int(i + 1));
 }
 
 void AuthorTreeModel::setText(int index, const QString& text)
@@ -57,6 +64,7 @@ void AuthorTreeModel::remove(int index)
     const QString selectedKey = mSelected ? mNodes.at(mSelected - 1).key : QString();
     mNodes.removeAt(index - 1);
     mNodes.removeIf([&](const Node& n) { return n.parentKey == key; });
+    indexKeys();
     mSelected = selectedKey.isEmpty() ? 0 : indexOfKey(selectedKey);
     emit reset();
 }

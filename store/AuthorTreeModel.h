@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -45,10 +46,15 @@ public:
 
 signals:
     void reset();
+    // A node was added at the end, at this index.
+    void nodeAdded(int index);
     void selectionChanged(int index);
     void focusRequested();
 
 private:
+    void indexKeys();
+
     QList<Node> mNodes;
+    QHash<QString, int> mIndexOfKey; // a node's index by its key
     int mSelected = 0;
 };

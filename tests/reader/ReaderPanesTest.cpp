@@ -1,6 +1,8 @@
 // The panes mirror the reader's models and pass the user's events on.
+#include "app/AuthorTreePane.h"
 #include "app/FilterBar.h"
 #include "app/ThreadListPane.h"
+#include "store/AuthorTreeModel.h"
 #include "store/ThreadListModel.h"
 
 #include <QComboBox>
@@ -13,6 +15,29 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+TEST(ReaderPanesTest, AuthorTreeMirrorsAddsRenamesRemovalsAndSelection)
+{
+    AuthorTreeModel model;
+    AuthorTreePane pane(model);
+    model.addNode(QString(), QStringLiteral("M_TOP"), QStringLiteral("Velmora Downloader"), 6, 6);
+    model.addNode(QStringLiteral("M_TOP"), QStringLiteral("C0"), QStringLiteral("甲"), 2, 2);
+    model.addNode(QStringLiteral("M_TOP"), QStringLiteral("C1"), QStringLiteral("乙"), 2, 2);
+    ASSERT_EQ(pane.topLevelItemCount(), 1);
+    QTreeWidgetItem* root = pane.topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("乙"));
+
+    model.select(3);
+    EXPECT_EQ(pane.currentItem(), root->child(1));
+    model.setText(2, QStringLiteral("丙"));
+    EXPECT_EQ(pane.topLevelItem(0)->child(0)->text(0), QStringLiteral("丙"));
+    model.remove(2);
+    ASSERT_EQ(pane.topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(model.indexOfKey(QStringLiteral("C1")), 2);
+    EXPECT_EQ(pane.currentItem(), pane.topLevelItem(0)->child(0));
+}
 
 TEST(ReaderPanesTest, ThreadListMirrorsTheModelAndPassesEventsOn)
 {
