@@ -86,8 +86,6 @@ void DownloadRun::Start()
     mPageIndex = 0;
     try {
         mBox.setFocus();
-        if (!mShell.requireLibrary())
-            return;
         const QString text = mBox.text();
         if (text.isEmpty()) {
             message(kAskForAddress);
@@ -97,6 +95,8 @@ void DownloadRun::Start()
             message(kBadAddress);
             return;
         }
+        if (!mShell.requireLibrary())
+            return;
         mShell.mThreadAddress = text;
         // A page that turns out not to be a thread must never be stored
         // under the thread of an earlier run.
