@@ -358,18 +358,6 @@ QString layoutText(const GumboNode* root)
 
 // --- innerHTML ---------------------------------------------------------------
 
-bool isVoid(const QString& tag)
-{
-    static const QSet<QString> tags = {
-        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("basefont"),
-        QStringLiteral("bgsound"), QStringLiteral("br"), QStringLiteral("col"),
-        QStringLiteral("embed"), QStringLiteral("frame"), QStringLiteral("hr"),
-        QStringLiteral("img"), QStringLiteral("input"), QStringLiteral("keygen"),
-        QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("param"),
-        QStringLiteral("source"), QStringLiteral("track"), QStringLiteral("wbr")};
-    return tags.contains(tag);
-}
-
 bool isRawText(const QString& tag)
 {
     static const QSet<QString> tags = {
@@ -438,7 +426,7 @@ QString serialiseChildren(const GumboNode* root)
         }
         const QString tag = tagOf(node);
         serialiseStartTag(node, tag, out);
-        return !isVoid(tag);
+        return !MarkupNesting::isVoidElement(tag);
     };
     const auto leave = [&](const GumboNode* node) {
         out += QLatin1String("</") + tagOf(node) + QLatin1Char('>');

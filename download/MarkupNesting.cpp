@@ -19,19 +19,6 @@ bool isNameChar(QChar c)
     return !(c.isSpace() || c == QLatin1Char('/') || c == QLatin1Char('>'));
 }
 
-const QSet<QString>& voidTags()
-{
-    static const QSet<QString> tags = {
-        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("basefont"),
-        QStringLiteral("bgsound"), QStringLiteral("br"), QStringLiteral("col"),
-        QStringLiteral("embed"), QStringLiteral("frame"), QStringLiteral("hr"),
-        QStringLiteral("image"), QStringLiteral("img"), QStringLiteral("input"),
-        QStringLiteral("keygen"), QStringLiteral("link"), QStringLiteral("meta"),
-        QStringLiteral("param"), QStringLiteral("source"), QStringLiteral("track"),
-        QStringLiteral("wbr")};
-    return tags;
-}
-
 // Elements whose text runs to their end tag, markup included.
 const QSet<QString>& rawTextTags()
 {
@@ -107,6 +94,20 @@ private:
 
 } // namespace
 
+bool isVoidElement(const QString& tag)
+{
+    // "image" is read as "img".
+    static const QSet<QString> tags = {
+        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("basefont"),
+        QStringLiteral("bgsound"), QStringLiteral("br"), QStringLiteral("col"),
+        QStringLiteral("embed"), QStringLiteral("frame"), QStringLiteral("hr"),
+        QStringLiteral("image"), QStringLiteral("img"), QStringLiteral("input"),
+        QStringLiteral("keygen"), QStringLiteral("link"), QStringLiteral("meta"),
+        QStringLiteral("param"), QStringLiteral("source"), QStringLiteral("track"),
+        QStringLiteral("wbr")};
+    return tags.contains(tag);
+}
+
 Measure measure(const QString& html, int stopAbove)
 {
     Measure result;
@@ -139,7 +140,7 @@ Measure measure(const QString& html, int stopAbove)
             continue;
         }
         ++result.startTags;
-        if (voidTags().contains(name))
+        if (isVoidElement(name))
             continue;
         if (rawTextTags().contains(name)) {
             const qsizetype end = html.indexOf(QStringLiteral("</") + name, i, Qt::CaseInsensitive);

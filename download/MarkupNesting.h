@@ -16,6 +16,10 @@ struct Measure
     int depth = 0; // the deepest nesting met, stopping a little above stopAbove
 };
 
+// Whether an element of that (lower-case) tag never has content or an end
+// tag.
+bool isVoidElement(const QString& tag);
+
 // Stops counting the depth once it exceeds stopAbove.
 Measure measure(const QString& html, int stopAbove);
 

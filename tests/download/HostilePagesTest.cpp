@@ -31,11 +31,6 @@ constexpr long kMemoryLimitKb = 200 * 1024;
 // then is a hang.
 constexpr int kKillAfterMs = 120000;
 
-QString nested(const QString& open, const QString& close, int depth, const QString& inside)
-{
-    return open.repeated(depth) + inside + close.repeated(depth);
-}
-
 FixtureThread hostileThread()
 {
     return FixtureThread::make(QStringLiteral("恶意网页测试帖"), {QStringLiteral("101")}, 3, 31);
@@ -98,10 +93,29 @@ void serveAs(FixtureServer& server, const FixtureThread& thread, const QByteArra
     server.setResponse(thread.address(0), response);
 }
 
-void serveWithBody(FixtureServer& server, FixtureThread& thread, const QString& body)
+// Serves the thread with its second post's body nested depth deep, with a
+// header's mark at the bottom.
+auto bodyNested(const QString& open, const QString& close, int depth)
 {
-    thread.pages[0][1].body = body;
-    serveAs(server, thread, ForumFixture::renderPage(thread, 0), "text/html");
+    return [=](FixtureServer& server, FixtureThread& thread, QString&, QStringList&) {
+        thread.pages[0][1].body = open.repeated(depth) + QStringLiteral("作者：深处") + close.repeated(depth);
+        serveAs(server, thread, ForumFixture::renderPage(thread, 0), "text/html");
+    };
+}
+
+// The library's place in a folder "locked" beside it, made read-only by its
+// mode; with a library in it already when withLibrary.
+QString libraryInLockedFolder(const QString& library, bool withLibrary)
+{
+    const QString folder = QFileInfo(library).absolutePath() + QStringLiteral("/locked");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/library.mdb");
+    if (withLibrary) {
+        EXPECT_FALSE(DbHelper::CreateLibrary(path, {}).isEmpty());
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    return path;
 }
 
 const QString kLongTitle = QStringLiteral("一个很长的标题，").repeated(37) + QStringLiteral("完"); // 297 + 1 characters
@@ -112,26 +126,14 @@ TEST(HostilePages, EndWithOneClearMessageWithinTheirLimits)
 {
     const QString address = hostileThread().address(0);
     const HostileCase cases[] = {
-        {"div nested 20,000 deep",
-         [](FixtureServer& s, FixtureThread& t, QString&, QStringList&) {
-             serveWithBody(s, t, nested(QStringLiteral("<div>"), QStringLiteral("</div>"), 20000, QStringLiteral("深处")));
-         },
+        {"div nested 20,000 deep", bodyNested(QStringLiteral("<div>"), QStringLiteral("</div>"), 20000),
          1, {address, QStringLiteral("嵌套")}, 0, 0, QString()},
-        {"div nested 100,000 deep",
-         [](FixtureServer& s, FixtureThread& t, QString&, QStringList&) {
-             serveWithBody(s, t, nested(QStringLiteral("<div>"), QStringLiteral("</div>"), 100000, QStringLiteral("深处")));
-         },
+        {"div nested 100,000 deep", bodyNested(QStringLiteral("<div>"), QStringLiteral("</div>"), 100000),
          1, {address, QStringLiteral("嵌套")}, 0, 0, QString()},
-        {"span nested 100,000 deep",
-         [](FixtureServer& s, FixtureThread& t, QString&, QStringList&) {
-             serveWithBody(s, t, nested(QStringLiteral("<span>"), QStringLiteral("</span>"), 100000, QStringLiteral("深处")));
-         },
+        {"span nested 100,000 deep", bodyNested(QStringLiteral("<span>"), QStringLiteral("</span>"), 100000),
          1, {address, QStringLiteral("嵌套")}, 0, 0, QString()},
         {"table nested 100,000 deep",
-         [](FixtureServer& s, FixtureThread& t, QString&, QStringList&) {
-             serveWithBody(s, t, nested(QStringLiteral("<table><tr><td>"), QStringLiteral("</td></tr></table>"), 100000,
-                                        QStringLiteral("作者：深处")));
-         },
+         bodyNested(QStringLiteral("<table><tr><td>"), QStringLiteral("</td></tr></table>"), 100000),
          1, {address, QStringLiteral("嵌套")}, 0, 0, QString()},
         {"server that sends a byte now and then",
          [](FixtureServer& s, FixtureThread& t, QString&, QStringList& args) {
@@ -158,16 +160,18 @@ TEST(HostilePages, EndWithOneClearMessageWithinTheirLimits)
              serveAs(s, t, ForumFixture::renderPage(t, 0), "text/html");
          },
          1, {QStringLiteral("255"), kLongTitle.left(255)}, 1, 3, kLongTitle.left(255)},
-        {"library in a read-only folder",
+        {"new library in a read-only folder",
          [](FixtureServer& s, FixtureThread& t, QString& library, QStringList&) {
              serveAs(s, t, ForumFixture::renderPage(t, 0), "text/html");
-             const QString folder = QFileInfo(library).absolutePath() + QStringLiteral("/locked");
-             QDir().mkpath(folder);
-             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup);
-             library = folder + QStringLiteral("/library.mdb");
+             library = libraryInLockedFolder(library, false);
          },
          1, {QStringLiteral("/locked/library.mdb"), QStringLiteral("read-only")}, -1, -1, QString()},
+        {"library in a folder made read-only",
+         [](FixtureServer& s, FixtureThread& t, QString& library, QStringList&) {
+             serveAs(s, t, ForumFixture::renderPage(t, 0), "text/html");
+             library = libraryInLockedFolder(library, true);
+         },
+         1, {QStringLiteral("/locked/library.mdb"), QStringLiteral("read-only")}, 0, 0, QString()},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
