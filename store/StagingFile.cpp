@@ -3,6 +3,7 @@
 #include "store/Fault.h"
 #include "store/SystemFault.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,14 +89,15 @@ bool removeIfUnowned(const QString& path)
     return removed;
 }
 #else
-// An open file cannot be removed here, so a file still being written stays.
 bool removeIfUnowned(const QString& path)
 {
-    if (!QFile::remove(path))
-        return !QFileInfo::exists(path);
-    for (const QString& suffix : kEngineSuffixes)
-        QFile::remove(path + suffix);
-    return true;
+    constexpr qint64 kSecondsUntilLeftOver = 24 * 60 * 60;
+    const QFileInfo info(path);
+    if (!info.exists() || info.isSymLink() ||
+        info.lastModified().secsTo(QDateTime::currentDateTime()) < kSecondsUntilLeftOver)
+        return false;
+    removeWithEngineFiles(path);
+    return !QFileInfo::exists(path);
 }
 #endif
 
@@ -129,13 +131,12 @@ StagingFile::StagingFile(const QString& target, const QString& kind)
         }
         mHandle = handle;
 #else
-        auto file = std::make_unique<QFile>(candidate);
-        if (!file->open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+        QFile file(candidate);
+        if (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
             if (QFileInfo::exists(candidate))
                 continue;
-            throw Fault(FaultCode::ReadOnly, what + QStringLiteral(": ") + file->errorString());
+            throw Fault(FaultCode::ReadOnly, what + QStringLiteral(": ") + file.errorString());
         }
-        mFile = std::move(file);
 #endif
         mPath = candidate;
         return;
@@ -165,7 +166,6 @@ void StagingFile::discard()
         ::close(mHandle);
     mHandle = -1;
 #endif
-    mFile.reset();
 }
 
 bool StagingFile::isTemporaryName(const QString& fileName, const QString& kind)

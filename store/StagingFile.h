@@ -2,10 +2,6 @@
 
 #include <QString>
 
-#include <memory>
-
-class QFile;
-
 // A file that an operation builds under a temporary name in the folder of its
 // destination and names only once it is complete, so that the destination is
 // either absent or whole, whenever the program stops.
@@ -13,7 +9,9 @@ class QFile;
 // The running program holds a lock on its temporary file for as long as it
 // owns it. A program that is killed leaves the file behind without a lock,
 // which lets the next run of the same operation in that folder tell leftovers
-// from work still in progress and remove only the leftovers.
+// from work still in progress and remove only the leftovers. (Where the
+// system has no such locks, a temporary that nobody has written for a day
+// counts as left over.)
 class StagingFile
 {
 public:
@@ -43,8 +41,6 @@ private:
     void discard();
 
     QString mPath;
-    // Open, and locked, while we own the file.
-    int mHandle = -1;              // where file locks exist
-    std::unique_ptr<QFile> mFile;  // elsewhere, an open file cannot be removed
+    int mHandle = -1; // open, and locked, while we own the file
     bool mReleased = false;
 };
