@@ -29,12 +29,13 @@ const QSet<QString>& rawTextTags()
     return tags;
 }
 
-// Elements that a new one of the same kind closes.
-const QSet<QString>& selfClosingRuns()
+// Elements past which a new element never closes an open one of its kind.
+const QSet<QString>& scopeBoundaries()
 {
     static const QSet<QString> tags = {
-        QStringLiteral("p"), QStringLiteral("li"), QStringLiteral("dt"), QStringLiteral("dd"),
-        QStringLiteral("option"), QStringLiteral("tr"), QStringLiteral("td"), QStringLiteral("th")};
+        QStringLiteral("html"), QStringLiteral("table"), QStringLiteral("td"), QStringLiteral("th"),
+        QStringLiteral("caption"), QStringLiteral("marquee"), QStringLiteral("object"),
+        QStringLiteral("applet"), QStringLiteral("template"), QStringLiteral("button")};
     return tags;
 }
 
@@ -51,17 +52,45 @@ const QSet<QString>& closesParagraph()
     return tags;
 }
 
+// The open elements a new element closes, as parsers close them: a block
+// closes a paragraph, a list item or cell the previous one, a row the
+// previous row, with what was opened inside them. Open elements are looked
+// for only near the top, so the count stays one pass over the markup.
+struct Closing
+{
+    QString name;
+    QSet<QString> boundaries;
+};
+
+QList<Closing> closedBy(const QString& name)
+{
+    static const QSet<QString> lists = scopeBoundaries() + QSet<QString>{QStringLiteral("ol"), QStringLiteral("ul")};
+    static const QSet<QString> definitions = scopeBoundaries() + QSet<QString>{QStringLiteral("dl")};
+    static const QSet<QString> rows = {QStringLiteral("html"), QStringLiteral("table"), QStringLiteral("tr")};
+    static const QSet<QString> tables = {QStringLiteral("html"), QStringLiteral("table")};
+    QList<Closing> closed;
+    if (closesParagraph().contains(name))
+        closed.append({QStringLiteral("p"), scopeBoundaries()});
+    if (name == QLatin1String("li"))
+        closed.append({name, lists});
+    else if (name == QLatin1String("dt") || name == QLatin1String("dd"))
+        closed += {{QStringLiteral("dt"), definitions}, {QStringLiteral("dd"), definitions}};
+    else if (name == QLatin1String("td") || name == QLatin1String("th"))
+        closed += {{QStringLiteral("td"), rows}, {QStringLiteral("th"), rows}};
+    else if (name == QLatin1String("tr"))
+        closed.append({name, tables});
+    else if (name == QLatin1String("option"))
+        closed.append({name, {}});
+    return closed;
+}
+
 class OpenElements
 {
 public:
     void open(const QString& name)
     {
-        if (!mNames.empty()) {
-            const QString& top = mNames.back();
-            if ((top == name && selfClosingRuns().contains(name)) ||
-                (top == QLatin1String("p") && closesParagraph().contains(name)))
-                pop();
-        }
+        for (const Closing& closing : closedBy(name))
+            closeNearTop(closing);
         mNames.push_back(name);
         ++mCounts[name];
     }
@@ -82,6 +111,24 @@ public:
     int depth() const { return int(mNames.size()); }
 
 private:
+    static constexpr int kNearTop = 32;
+
+    void closeNearTop(const Closing& closing)
+    {
+        if (mCounts.value(closing.name) == 0)
+            return;
+        const int size = depth();
+        for (int i = size - 1; i >= 0 && i >= size - kNearTop; --i) {
+            if (mNames[size_t(i)] == closing.name) {
+                while (depth() > i)
+                    pop();
+                return;
+            }
+            if (closing.boundaries.contains(mNames[size_t(i)]))
+                return;
+        }
+    }
+
     void pop()
     {
         --mCounts[mNames.back()];
