@@ -4,8 +4,9 @@
 
 class QSettings;
 
-// The program's two settings, group "cfg": the default library ("dbPath") and
-// whether minimising goes to the notification area ("Minsize").
+// The program's settings, group "cfg": the default library ("dbPath"),
+// whether minimising goes to the notification area ("Minsize") and whether
+// the viewer may load pictures from the web ("WebPictures").
 class Settings
 {
 public:
@@ -17,6 +18,9 @@ public:
     // "1" or "0"; "1" when absent.
     QString minsize() const;
     void setMinsize(const QString& value);
+    // Off when absent: showing a stored thread fetches nothing by default.
+    bool webPictures() const;
+    void setWebPictures(bool allowed);
     // Whether the last writes reached the settings store.
     bool saved() const;
 

@@ -9,8 +9,9 @@ class Settings;
 class Shell;
 class dFlatButton;
 
-// The options dialog: the library opened at start-up and whether minimising
-// goes to the notification area. Writes both settings on OK, nothing on Cancel.
+// The options dialog: the library opened at start-up, whether minimising
+// goes to the notification area and whether the viewer loads pictures from
+// the web. Writes the settings on OK, nothing on Cancel.
 class frmOptions : public QDialog
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
 
     QLineEdit* txtPath() const { return mPath; }
     QCheckBox* chkTray() const { return mTray; }
+    QCheckBox* chkWebPictures() const { return mWebPictures; }
     dFlatButton* cmdOpen() const { return mOpen; }
     dFlatButton* cmdok() const { return mOk; }
     dFlatButton* cmdCancel() const { return mCancel; }
@@ -31,6 +33,8 @@ private:
     void Load();
     void cmdOpenClick();
     void cmdokClick();
+    // The row of the web pictures option, below the tray option.
+    void addWebPicturesRow(qreal dpi);
 
     Settings& mSettings;
     Shell& mShell;
@@ -38,6 +42,7 @@ private:
     QLineEdit* mPath;
     dFlatButton* mOpen;
     QCheckBox* mTray;
+    QCheckBox* mWebPictures = nullptr;
     dFlatButton* mOk;
     dFlatButton* mCancel;
 };

@@ -55,6 +55,7 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
     mViewer->setStatusLine(mStatus);
     mViewer->setBaseFolder(HelpPage::programFolder());
     mShell = std::make_unique<Shell>(mPrompts, *mStatus, *mViewer);
+    applyWebPictures();
     mReader = new ReaderController(*mShell, this);
     mShell->setReader(mReader);
     mCommands = new MainCommands(*mShell, this);
@@ -212,6 +213,14 @@ bool frmmain::runCommand(const QString& name)
 void frmmain::mnuOptionsClick()
 {
     frmOptions(mSettings, *mShell, this).exec();
+    // The pictures choice holds from the next page on.
+    applyWebPictures();
+}
+
+void frmmain::applyWebPictures()
+{
+    mShell->mWebPictures = mSettings.webPictures();
+    mViewer->setWebPictures(mShell->mWebPictures);
 }
 
 void frmmain::mnuAboutClick()
@@ -288,6 +297,7 @@ bool frmmain::event(QEvent* event)
 bool frmmain::Load()
 {
     Startup startup(*mShell, mSettings, mLock, HelpPage::programFolder());
+    startup.setLibraryForThisRun(mLibraryForThisRun);
     if (!startup.openLibrary())
         return false;
     preparePanes();
