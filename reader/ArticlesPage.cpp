@@ -136,15 +136,15 @@ QString encodeLinkName(const QString& name)
 
 QString head(const ArticlesView& view)
 {
-    const QString script = QStringLiteral(" function showstyle(s){"
-                                          " document.getElementById(s).style.backgroundColor='#FFF';"
-                                          " document.getElementById('s'+s).style.display='none';"
-                                          " window.location.href=\"zorv://Showstyle|\"+s+\"|") +
-                           QString::number(view.topicId) + QLatin1Char('|') +
-                           encodeLinkName(view.author) + QLatin1Char('|') +
-                           flagText(view.showAll) + QLatin1Char('|') + flagText(view.withStarter) +
-                           QStringLiteral("/\";"
-                                          " }");
+    const QString script =
+        QStringLiteral(" function showstyle(s){"
+                       " document.getElementById(s).style.backgroundColor='#FFF';"
+                       " document.getElementById('s'+s).style.display='none';"
+                       " window.location.href=\"zorv://Showstyle|\"+s+\"|") +
+        QString::number(view.topicId) + QLatin1Char('|') + encodeLinkName(view.author) +
+        QLatin1Char('|') + flagText(view.showAll) + QLatin1Char('|') + flagText(view.withStarter) +
+        QStringLiteral("/\";"
+                       " }");
     // The policy lets this script alone run.
     return QStringLiteral(" <head>") +
            PagePolicy::meta(PagePolicy::forScript(script, view.webPictures)) +

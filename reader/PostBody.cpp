@@ -6,7 +6,6 @@
 #include <gumbo.h>
 
 #include <QByteArray>
-#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -61,17 +60,6 @@ bool isAsciiLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-bool opensNothing(QStringView tag)
-{
-    static const QStringList kVoid = {
-        QStringLiteral("area"),  QStringLiteral("base"),   QStringLiteral("br"),
-        QStringLiteral("col"),   QStringLiteral("embed"),  QStringLiteral("hr"),
-        QStringLiteral("img"),   QStringLiteral("input"),  QStringLiteral("keygen"),
-        QStringLiteral("link"),  QStringLiteral("meta"),   QStringLiteral("param"),
-        QStringLiteral("source"), QStringLiteral("track"), QStringLiteral("wbr")};
-    return kVoid.contains(tag, Qt::CaseInsensitive);
-}
-
 // The body with the tags that would nest elements deeper than kMaxDepth
 // left out (their text stays). Tags are found roughly; whatever this leaves
 // is parsed and cleaned like any other body.
@@ -102,7 +90,7 @@ QString flattened(const QString& body)
             } else if (depth > 0) {
                 --depth;
             }
-        } else if (!opensNothing(QStringView(body).mid(nameStart, nameEnd - nameStart))) {
+        } else if (!PostBodyRules::isVoid(body.mid(nameStart, nameEnd - nameStart).toLower())) {
             if (depth >= kMaxDepth) {
                 ++excess;
                 leaveOut = true;

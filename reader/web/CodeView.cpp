@@ -1,10 +1,10 @@
 #include "reader/web/CodeView.h"
 
 #include "app/StatusLine.h"
+#include "reader/PagePolicy.h"
 #include "reader/ViewerStatus.h"
 #include "reader/web/CodeViewPage.h"
 #include "reader/web/CommandLinkSchemeHandler.h"
-#include "reader/PagePolicy.h"
 #include "reader/web/RequestGuard.h"
 
 #include <QCoreApplication>
@@ -119,8 +119,7 @@ void CodeView::startInitialPage()
     // command links need to be caught.
     mLoading = true;
     mShowsFile = false;
-    mPage->setHtml(kInitialPage.arg(PagePolicy::meta(PagePolicy::forNonce(mNonce))),
-                   mBaseUrl);
+    mPage->setHtml(kInitialPage.arg(PagePolicy::meta(PagePolicy::forNonce(mNonce))), mBaseUrl);
     waitUntilReady();
     mHasDocument = true;
 }
@@ -141,11 +140,11 @@ void CodeView::SetWebBrowserHTML(const QString& html)
     waitUntilReady();
     // Rewriting the document drops the viewer script's listeners: it runs
     // again before the new content arrives.
-    mPage->runJavaScript(
-        QStringLiteral("document.open();%1;document.write(%2);document.write(%3);"
-                       "document.write(%4);document.close();")
-            .arg(mPage->viewerScript(), scriptString(kFrameStart),
-                 scriptString(PagePolicy::admitOwnScript(html, mNonce)), scriptString(kFrameEnd)));
+    mPage->runJavaScript(QStringLiteral("document.open();%1;document.write(%2);document.write(%3);"
+                                        "document.write(%4);document.close();")
+                             .arg(mPage->viewerScript(), scriptString(kFrameStart),
+                                  scriptString(PagePolicy::admitOwnScript(html, mNonce)),
+                                  scriptString(kFrameEnd)));
 }
 
 void CodeView::navigateToFile(const QString& path)

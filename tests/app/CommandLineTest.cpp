@@ -34,15 +34,26 @@ TEST(CommandLine, ReadsTheLibraryTheThreadAndTheFilter)
     const QString here = QDir::currentPath() + QLatin1Char('/');
     const QList<Case> cases = {
         {"nothing", {}, QString(), QString(), false},
-        {"a library", {QStringLiteral("/data/帖子.mdb")}, QStringLiteral("/data/帖子.mdb"),
-         QString(), false},
-        {"a relative library", {QStringLiteral("lib.mdb")}, here + QStringLiteral("lib.mdb"),
-         QString(), false},
-        {"a thread", {QStringLiteral("/l.mdb"), QStringLiteral("--thread"), QStringLiteral("12")},
-         QStringLiteral("/l.mdb"), QStringLiteral("12"), false},
+        {"a library",
+         {QStringLiteral("/data/帖子.mdb")},
+         QStringLiteral("/data/帖子.mdb"),
+         QString(),
+         false},
+        {"a relative library",
+         {QStringLiteral("lib.mdb")},
+         here + QStringLiteral("lib.mdb"),
+         QString(),
+         false},
+        {"a thread",
+         {QStringLiteral("/l.mdb"), QStringLiteral("--thread"), QStringLiteral("12")},
+         QStringLiteral("/l.mdb"),
+         QStringLiteral("12"),
+         false},
         {"a thread with all posts",
          {QStringLiteral("--thread=7"), QStringLiteral("--all"), QStringLiteral("/l.mdb")},
-         QStringLiteral("/l.mdb"), QStringLiteral("7"), true},
+         QStringLiteral("/l.mdb"),
+         QStringLiteral("7"),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +150,8 @@ TEST(CommandLine, OpensTheLibraryForThisRunAndShowsTheThread)
         int option;
         int posts;
     };
-    for (const Case& c : {Case{"the starter's posts", false, 1, 1}, Case{"all posts", true, 0, 2}}) {
+    for (const Case& c :
+         {Case{"the starter's posts", false, 1, 1}, Case{"all posts", true, 0, 2}}) {
         SCOPED_TRACE(c.name);
         w.window->reader().ShowThread(QString::number(w.topics.at(1)), c.all);
         EXPECT_EQ(w.window->shell().list().selectedItem().key,
@@ -163,8 +175,7 @@ TEST(CommandLine, AThreadTheLibraryLacksIsToldAndNothingIsShown)
     for (const QString& id : {QStringLiteral("999"), QStringLiteral("abc")}) {
         w.prompts.shown.clear();
         w.window->reader().ShowThread(id, false);
-        EXPECT_EQ(w.prompts.messages(),
-                  QStringList{QStringLiteral("帖子库中没有这个帖子：") + id});
+        EXPECT_EQ(w.prompts.messages(), QStringList{QStringLiteral("帖子库中没有这个帖子：") + id});
         EXPECT_FALSE(w.window->shell().mThreadSelected);
     }
 }

@@ -50,8 +50,8 @@ TEST(PostBody, HostileMarkupIsDropped)
          QStringLiteral("ok")},
         {"on-error picture", QStringLiteral("<img src=x onerror=\"alert(1)\">"),
          QStringLiteral("<img>")},
-        {"handler on a kept element",
-         QStringLiteral("<b onmouseover='go()' ONCLICK=go()>b</b>"), QStringLiteral("<b>b</b>")},
+        {"handler on a kept element", QStringLiteral("<b onmouseover='go()' ONCLICK=go()>b</b>"),
+         QStringLiteral("<b>b</b>")},
         {"frame of a local file", QStringLiteral("<iframe src=\"file:///etc/passwd\"></iframe>t"),
          QStringLiteral("t")},
         {"frames, objects, embeds",
@@ -102,8 +102,8 @@ TEST(PostBody, HostileMarkupIsDropped)
         {"comments", QStringLiteral("a<!-- <script>x</script> -->b"), QStringLiteral("ab")},
         {"unclosed comment swallows nothing of the page", QStringLiteral("a<!-- b"),
          QStringLiteral("a")},
-        {"end tags cannot close the page's blocks",
-         QStringLiteral("</div></div></div><b>b"), QStringLiteral("<b>b</b>")},
+        {"end tags cannot close the page's blocks", QStringLiteral("</div></div></div><b>b"),
+         QStringLiteral("<b>b</b>")},
         {"unclosed elements close inside the post",
          QStringLiteral("<table><tr><td><font color=red>x"),
          QStringLiteral("<table><tbody><tr><td><font color=\"red\">x</font></td></tr></tbody>"
@@ -136,16 +136,16 @@ QString nested(int depth, const QString& open, const QString& inner, const QStri
 TEST(PostBody, DeepBodiesAreMadeSafeWithoutRunningOutOfStack)
 {
     constexpr int kDepth = 100000;
-    const QString deep = nested(kDepth, QStringLiteral("<div>"),
-                                QStringLiteral("<script>x()</script>核心"),
-                                QStringLiteral("</div>"));
+    const QString deep =
+        nested(kDepth, QStringLiteral("<div>"), QStringLiteral("<script>x()</script>核心"),
+               QStringLiteral("</div>"));
     const QString shown = PostBody::safe(deep);
     EXPECT_FALSE(shown.contains(QStringLiteral("script")));
     EXPECT_TRUE(shown.contains(QStringLiteral("核心")));
     EXPECT_EQ(shown.count(QStringLiteral("<div>")), shown.count(QStringLiteral("</div>")));
 
-    const QString unknown = nested(kDepth, QStringLiteral("<x-a onclick=y>"), QStringLiteral("深"),
-                                   QString());
+    const QString unknown =
+        nested(kDepth, QStringLiteral("<x-a onclick=y>"), QStringLiteral("深"), QString());
     EXPECT_EQ(PostBody::safe(unknown), QStringLiteral("深"));
 
     const QString harmless =

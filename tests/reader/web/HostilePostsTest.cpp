@@ -43,8 +43,10 @@ struct HostilePost
 QList<HostilePost> hostilePosts()
 {
     return {
-        {"script", QStringLiteral("<script>window.__hostileRan=1;new Image().src='BASE/script';fetch('BASE/fetch');"
-                                  "</script>")},
+        {"script",
+         QStringLiteral(
+             "<script>window.__hostileRan=1;new Image().src='BASE/script';fetch('BASE/fetch');"
+             "</script>")},
         {"on-error picture", QStringLiteral("<img src='BASE/picture.gif' "
                                             "onerror=\"new Image().src='BASE/onerror'\">")},
         {"frame of a local file",
@@ -60,7 +62,8 @@ QList<HostilePost> hostilePosts()
                                           "</form><script>document.forms[0].submit()</script>")},
         {"form to the web", QStringLiteral("<form action='BASE/form'><input name=q value=1></form>"
                                            "<script>document.forms[1].submit()</script>")},
-        {"meta refresh", QStringLiteral("<meta http-equiv='refresh' content='0;url=BASE/refresh'>")},
+        {"meta refresh",
+         QStringLiteral("<meta http-equiv='refresh' content='0;url=BASE/refresh'>")},
         {"script navigation", QStringLiteral("<script>location.href='BASE/navigate'</script>")},
         {"style that fetches",
          QStringLiteral("<div style=\"background-image:url('BASE/style.gif')\">背景</div>"
@@ -77,6 +80,14 @@ QString filled(QString body, const QString& base, const QString& mark)
 QString base(const FixtureServer& server)
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+}
+
+// A page of the view: whatever stands before, then one unread post.
+QString pageOf(const ArticlesView& view, const QString& before, qint64 post, const QString& body)
+{
+    return QStringLiteral("<html>") + ArticlesPage::head(view) + ArticlesPage::kBodyOpen + before +
+           ArticlesPage::postBlock(post, QStringLiteral("作者：x"), 1, body, false) +
+           QStringLiteral("</body></html>");
 }
 
 void writeFile(const QString& path, const QString& text)
@@ -112,7 +123,7 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
     const QString mark = QStringLiteral("zorv://Showstyle|2147483647|%1||True|False/").arg(topic);
     QList<qint64> shown; // the starter's posts, in the order of the view
     shown.append(lib.addPost(topic, kStarter, QStringLiteral("　　开篇<br>")));
-    lib.addPost(topic, kOther, QStringLiteral("<b>旁人</b>"));
+    const qint64 otherAuthor = lib.addPost(topic, kOther, QStringLiteral("<b>旁人</b>"));
     for (const HostilePost& post : hostilePosts())
         shown.append(lib.addPost(topic, kStarter, filled(post.body, base(mServer), mark)));
     shown.append(lib.addPost(topic, kStarter, QStringLiteral("结尾")));
@@ -153,6 +164,14 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
         QCOMPARE(lib.readState(post), std::optional<bool>(false));
     QCOMPARE(lib.readState(elsewhere), std::optional<bool>(false));
 
+    // Script may call the page's own function and click its own link: that
+    // is not the user's click.
+    evaluate(window.viewer(), QStringLiteral("showstyle('%1'); document.querySelector('#s%1 a')"
+                                             ".click(); 1")
+                                  .arg(shown.last()));
+    WebTest::settle(500);
+    QCOMPARE(lib.readState(shown.last()), std::optional<bool>(false));
+
     // The page's own link marks the clicked post and every earlier one of
     // the view, and only those.
     const qint64 clicked = shown.at(4);
@@ -160,6 +179,8 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
     QTRY_COMPARE_WITH_TIMEOUT(lib.readState(clicked), std::optional<bool>(true), kPatience);
     for (int i = 0; i < shown.size(); ++i)
         QCOMPARE(lib.readState(shown.at(i)), std::optional<bool>(i <= 4));
+    QCOMPARE(lib.readState(otherAuthor), std::optional<bool>(false));
+    QCOMPARE(lib.readState(elsewhere), std::optional<bool>(false));
     QTRY_COMPARE_WITH_TIMEOUT(
         evaluate(window.viewer(),
                  QStringLiteral("document.getElementById('s%1').style.display").arg(shown.at(0)))
@@ -180,13 +201,9 @@ void HostilePostsTest::clickedWebLinkOpensInTheBrowser()
     QList<QUrl> opened;
     view.setLinkOpener([&](const QUrl& url) { opened.append(url); });
     const QString link = base(mServer) + QStringLiteral("/link?a=1");
-    view.SetWebBrowserHTML(QStringLiteral("<html>") + ArticlesPage::head({3, kStarter}) +
-                           ArticlesPage::kBodyOpen +
-                           ArticlesPage::postBlock(
-                               8, QStringLiteral("作者：x"), 1,
-                               QStringLiteral("<a class='web-link' href='%1'>链接</a>").arg(link),
-                               false) +
-                           QStringLiteral("</body></html>"));
+    view.SetWebBrowserHTML(
+        pageOf({3, kStarter}, QString(), 8,
+               QStringLiteral("<a class='web-link' href='%1'>链接</a>").arg(link)));
     QTRY_VERIFY_WITH_TIMEOUT(
         evaluate(view, QStringLiteral("!!document.querySelector('.web-link')")).toBool(),
         kPatience);
@@ -219,11 +236,7 @@ void HostilePostsTest::viewerHoldsWhereABodyWasNotCleaned()
     QString raw;
     for (const HostilePost& post : hostilePosts())
         raw += filled(post.body, base(mServer), mark);
-    const QString page = QStringLiteral("<html>") + ArticlesPage::head(view) +
-                         ArticlesPage::kBodyOpen + raw +
-                         ArticlesPage::postBlock(5, QStringLiteral("作者：x"), 1,
-                                                 QStringLiteral("正文"), false) +
-                         QStringLiteral("</body></html>");
+    const QString page = pageOf(view, raw, 5, QStringLiteral("正文"));
 
     CodeView viewer;
     viewer.resize(800, 600);
@@ -240,9 +253,8 @@ void HostilePostsTest::viewerHoldsWhereABodyWasNotCleaned()
         viewer.navigateToFile(path);
         viewer.waitUntilReady();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(viewer, QStringLiteral("!!document.getElementById('s5')"))
-                                 .toBool(),
-                             kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(viewer, QStringLiteral("!!document.getElementById('s5')")).toBool(), kPatience);
     const QString before = evaluate(viewer, QStringLiteral("location.href")).toString();
     WebTest::settle();
     WebTest::userClick(viewer, QStringLiteral(".own-mark"));
@@ -276,19 +288,15 @@ void HostilePostsTest::picturesFromTheWebLoadOnlyWhenAllowed()
         FixtureServer::Response response;
         response.contentType = "image/gif";
         // A transparent picture of one pixel.
-        response.body = QByteArray::fromBase64(
-            "R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+        response.body =
+            QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
         return response;
     }());
     ArticlesView view{4, kStarter, false, false};
     view.webPictures = allowed;
-    const QString page =
-        QStringLiteral("<html>") + ArticlesPage::head(view) + ArticlesPage::kBodyOpen +
-        ArticlesPage::postBlock(
-            6, QStringLiteral("作者：x"), 1,
-            QStringLiteral("<img class='pic' alt='图一' src='%1/picture.gif'>").arg(base(mServer)),
-            false) +
-        QStringLiteral("</body></html>");
+    const QString page = pageOf(
+        view, QString(), 6,
+        QStringLiteral("<img class='pic' alt='图一' src='%1/picture.gif'>").arg(base(mServer)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("TEMP.html"));
     writeFile(path, page);
