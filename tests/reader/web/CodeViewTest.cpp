@@ -43,9 +43,9 @@ const ArticlesView kView{7, QStringLiteral("张三|/:%\"\\ 'x'"), false, true};
 const QString kPopupLink =
     QStringLiteral("<a id='popup' target='_blank' href='about:blank'>new</a>");
 
-QString samplePage()
+QString samplePage(const ArticlesView& view = kView)
 {
-    return QStringLiteral("<html>") + ArticlesPage::head(kView) + ArticlesPage::kBodyOpen +
+    return QStringLiteral("<html>") + ArticlesPage::head(view) + ArticlesPage::kBodyOpen +
            ArticlesPage::titleBlock(QStringLiteral("标题")) +
            ArticlesPage::postBlock(4, QStringLiteral("作者：张三 回复日期：x"), 1,
                                    QStringLiteral("<p>one</p>"), true) +
@@ -89,6 +89,17 @@ private slots:
             evaluate(*mView, QStringLiteral("document.getElementById('s5').innerText")).toString(),
             QStringLiteral("已读"));
         clickReadAndCheck(QUrl::fromLocalFile(path).toString());
+
+        // A page written after a page file runs its own script too, although
+        // the file's policy admitted only the file's.
+        const ArticlesView other{8, QStringLiteral("李四"), true, false};
+        mView->SetWebBrowserHTML(samplePage(other));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(*mView, QStringLiteral("!!document.getElementById('s5') && "
+                                            "document.getElementById('s5').style.display == ''"))
+                .toBool(),
+            kPatience);
+        clickReadAndCheck(evaluate(*mView, QStringLiteral("location.href")).toString(), other);
     }
 
     void clickInAWrittenPageReachesTheProgram()
@@ -239,15 +250,15 @@ private slots:
     }
 
 private:
-    void clickReadAndCheck(const QString& pageAddress)
+    void clickReadAndCheck(const QString& pageAddress, const ArticlesView& view = kView)
     {
         QSignalSpy links(mView.get(), &CodeView::commandLinkRequested);
         QVERIFY(WebTest::userClick(*mView, QStringLiteral("#s5 a")));
         QVERIFY(links.wait(kPatience));
-        QCOMPARE(links.at(0).at(0).toString(), ReadMarkLink::build(5, kView));
+        QCOMPARE(links.at(0).at(0).toString(), ReadMarkLink::build(5, view));
         const auto mark = ReadMarkLink::parse(links.at(0).at(0).toString());
         QVERIFY(mark.has_value());
-        QCOMPARE(mark->view.author, kView.author);
+        QCOMPARE(mark->view.author, view.author);
 
         QCOMPARE(evaluate(*mView, QStringLiteral("location.href")).toString(), pageAddress);
         QCOMPARE(evaluate(*mView, QStringLiteral("document.getElementById('s5').style.display"))
