@@ -112,6 +112,9 @@ private slots:
             kPatience);
         const QString before = evaluate(*mView, QStringLiteral("location.href")).toString();
         QVERIFY(before.startsWith(QStringLiteral("file:")));
+        // The frame's own handlers still refuse the context menu and selection.
+        QCOMPARE(evaluate(*mView, QStringLiteral("typeof document.body.onselectstart")).toString(),
+                 QStringLiteral("function"));
         clickReadAndCheck(before);
 
         // Later pages are written in place: no navigation.
