@@ -1,6 +1,7 @@
 #include "reader/PostBodyRules.h"
 
 #include <QLatin1StringView>
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -128,8 +129,12 @@ bool isWebAddress(QStringView value)
 bool isSafeStyle(QStringView value)
 {
     const QString lower = value.toString().toLower();
+    // Negative lengths (margins above all) would lay a post over the page's
+    // own links.
+    static const QRegularExpression negative(QStringLiteral("(^|[\\s:,(])-\\s*[0-9.]"));
     return std::none_of(kStyleDangers.begin(), kStyleDangers.end(),
-                        [&lower](QLatin1StringView danger) { return lower.contains(danger); });
+                        [&lower](QLatin1StringView danger) { return lower.contains(danger); }) &&
+           !lower.contains(negative);
 }
 
 } // namespace PostBodyRules

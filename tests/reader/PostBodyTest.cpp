@@ -81,8 +81,12 @@ TEST(PostBody, HostileMarkupIsDropped)
         {"style that fetches or covers the page",
          QStringLiteral("<div style=\"background:url(http://x/b.gif)\">a</div>"
                         "<div style=\"position:fixed;top:0\">b</div>"
-                        "<div style=\"color:red\">c</div>"),
-         QStringLiteral("<div>a</div><div>b</div><div style=\"color:red\">c</div>")},
+                        "<div style=\"color:red\">c</div>"
+                        "<div style=\"margin-top: -60px\">d</div>"
+                        "<div style=\"transform:translateY(-9em)\">e</div>"
+                        "<div style=\"text-indent:2em;font-size:14px\">f</div>"),
+         QStringLiteral("<div>a</div><div>b</div><div style=\"color:red\">c</div><div>d</div>"
+                        "<div>e</div><div style=\"text-indent:2em;font-size:14px\">f</div>")},
         {"local, relative and data addresses",
          QStringLiteral("<img src=\"file:///etc/passwd\"><img src=\"/images/a.gif\">"
                         "<img src=\"//host/a.gif\"><img src=\"data:image/png;base64,AA\">"
