@@ -45,7 +45,7 @@ public:
 
     // Run state.
     QStringList mPageIds;
-    qint16 mPageIndex = 0;
+    int mPageIndex = 0;
     bool mFirstPagePending = false;
     qint32 mDownloadTopicID = 0;
     QString mDownloadAuthor;

@@ -4,6 +4,7 @@
 #include "app/Shell.h"
 #include "download/DownloadRun.h"
 #include "download/HtmlDocument.h"
+#include "store/AuthorName.h"
 #include "store/Schema.h"
 #include "store/StepRunner.h"
 
@@ -66,7 +67,7 @@ QString FirstPageReader::starterOf(const QString& text)
     const qsizetype count = q - p - 1;
     if (count < 0)
         throw Fault(FaultCode::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-    return text.mid(p, count).trimmed();
+    return AuthorName::trimBlanks(text.mid(p, count));
 }
 
 void FirstPageReader::read(StepRunner& steps)
@@ -89,14 +90,15 @@ void FirstPageReader::read(StepRunner& steps)
         return;
     }
 
-    Database* db = nullptr;
+    // The library is asked for at every use: one that went away during the
+    // run fails the step that needs it instead of being used.
+    auto library = [&shell]() -> Database& { return shell.store().library(); };
     QString title;
     std::optional<TopicRow> topic;
     bool selected = false;
     steps.step([&] {
-        db = &shell.store().library();
         title = titleOf(firstByTag(mDocument, QStringLiteral("h1")).innerText());
-        Query rows = db->query(
+        Query rows = library().query(
             QStringLiteral("SELECT ID, FTitle, FAuthor FROM tblTopics WHERE FTitle = ? ORDER BY ID"),
             {title});
         selected = true;
@@ -133,14 +135,14 @@ void FirstPageReader::read(StepRunner& steps)
         steps.step([&] { requireAdding(); newUrl = Schema::textField(mUrl, 255); });
         steps.step([&] {
             requireAdding();
-            db->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
+            library().execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
                         {newTitle, newAuthor, newUrl});
             adding = false;
         });
         steps.step([&] {
-            Query rows = db->query(
+            Query rows = library().query(
                 QStringLiteral("SELECT ID, FTitle, FAuthor FROM tblTopics WHERE ID = %1")
-                    .arg(db->lastInsertId()));
+                    .arg(library().lastInsertId()));
             if (!rows.eof())
                 topic = TopicRow{qint32(rows.integer(0)), rows.value(1), rows.value(2)};
         });
@@ -185,13 +187,10 @@ void FirstPageReader::read(StepRunner& steps)
                 const QString stored = requireText(lastPage.value_or(QVariant()));
                 int index = 0;
                 for (; index < run.mPageIds.size(); ++index) {
-                    run.mPageIndex = qint16(index);
-                    if (stored == run.mPageIds.at(index))
+                    if (stored == Schema::fitField(run.mPageIds.at(index), Schema::kPageIdSize))
                         break;
                 }
-                if (index > 32767)
-                    throw Fault(6, QStringLiteral("Overflow"));
-                run.mPageIndex = qint16(index);
+                run.mPageIndex = index;
             });
         }
     }
