@@ -108,7 +108,7 @@ struct CommandLineWindow
                 db.library().execute(
                     QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
                                    "FPosturl) VALUES (?, 'x', ?, 'u')"),
-                    {QStringLiteral("作者：%1  回复日期：2010-1-%2 回复").arg(author).arg(topic),
+                    {QStringLiteral("作者：%1　回复日期：2010-1-%2 回复").arg(author).arg(topic),
                      topic});
         }
         qputenv("TEMP", QFile::encodeName(dir.root()));

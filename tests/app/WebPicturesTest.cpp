@@ -50,7 +50,7 @@ TEST(WebPictures, TheSettingReachesTheViewerAndThePages)
             topic = db.library().lastInsertId();
             db.library().execute(
                 QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
-                               "FPosturl) VALUES ('作者：楼主  回复日期：2010-1-1 回复', "
+                               "FPosturl) VALUES ('作者：楼主　回复日期：2010-1-1 回复', "
                                "'<img src=\"http://img3.laibafile.cn/p/m/1.jpg\">', ?, 'u')"),
                 {topic});
         }
