@@ -46,15 +46,19 @@ document.addEventListener('click', function (e) {
     log(channel + 'open:' + a.href);
   }
 }, true);
-document.addEventListener('error', function (e) {
-  var img = e.target;
+function placeholder(img) {
   if (!img || img.tagName !== 'IMG' || !img.parentNode) return;
   var box = document.createElement('span');
   box.textContent = img.getAttribute('alt') || '';
   box.style.cssText = 'display:inline-block;min-width:12px;min-height:12px;' +
     'border:1px dashed #BBB;color:#999;font-size:12px;';
   img.parentNode.replaceChild(box, img);
-}, true);
+}
+document.addEventListener('error', function (e) { placeholder(e.target); }, true);
+document.addEventListener('DOMContentLoaded', function () {
+  var missing = document.querySelectorAll('img:not([src])');
+  for (var i = 0; i < missing.length; ++i) placeholder(missing[i]);
+});
 })();)JS")
         .arg(QLatin1Char('\'') + channel + QLatin1Char('\''));
 }

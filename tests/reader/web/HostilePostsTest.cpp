@@ -294,9 +294,11 @@ void HostilePostsTest::picturesFromTheWebLoadOnlyWhenAllowed()
     }());
     ArticlesView view{4, kStarter, false, false};
     view.webPictures = allowed;
-    const QString page = pageOf(
-        view, QString(), 6,
-        QStringLiteral("<img class='pic' alt='图一' src='%1/picture.gif'>").arg(base(mServer)));
+    const QString page =
+        pageOf(view, QString(), 6,
+               QStringLiteral("<img class='pic' alt='图一' src='%1/picture.gif'><img alt='图二' "
+                              "src='/images/face.gif'>")
+                   .arg(base(mServer)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("TEMP.html"));
     writeFile(path, page);
@@ -317,9 +319,9 @@ void HostilePostsTest::picturesFromTheWebLoadOnlyWhenAllowed()
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(viewer, QStringLiteral("document.querySelectorAll('img').length")).toInt(), 0,
             kPatience);
-        QVERIFY(evaluate(viewer, QStringLiteral("document.body.innerText"))
-                    .toString()
-                    .contains(QStringLiteral("图一")));
+        const QString text = evaluate(viewer, QStringLiteral("document.body.innerText")).toString();
+        QVERIFY(text.contains(QStringLiteral("图一")));
+        QVERIFY(text.contains(QStringLiteral("图二")));
         WebTest::settle(500);
         QCOMPARE(mServer.requests(), QStringList());
     }
