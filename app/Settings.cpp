@@ -10,6 +10,7 @@ const QString kGroup = QStringLiteral("cfg");
 const QString kDbPath = QStringLiteral("cfg/dbPath");
 const QString kMinsize = QStringLiteral("cfg/Minsize");
 const QString kWebPictures = QStringLiteral("cfg/WebPictures");
+const QString kPageDeadline = QStringLiteral("cfg/PageDeadline");
 } // namespace
 
 Settings::Settings(QSettings& store) : mStore(store) {}
@@ -45,6 +46,21 @@ bool Settings::webPictures() const
 void Settings::setWebPictures(bool allowed)
 {
     mStore.setValue(kWebPictures, allowed ? QStringLiteral("1") : QStringLiteral("0"));
+    mStore.sync();
+}
+
+int Settings::pageDeadline() const
+{
+    bool ok = false;
+    const int seconds = mStore.value(kPageDeadline).toString().trimmed().toInt(&ok);
+    if (!ok || seconds < kMinimumPageDeadline || seconds > kMaximumPageDeadline)
+        return kDefaultPageDeadline;
+    return seconds;
+}
+
+void Settings::setPageDeadline(int seconds)
+{
+    mStore.setValue(kPageDeadline, QString::number(seconds));
     mStore.sync();
 }
 

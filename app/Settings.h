@@ -5,8 +5,9 @@
 class QSettings;
 
 // The program's settings, group "cfg": the default library ("dbPath"),
-// whether minimising goes to the notification area ("Minsize") and whether
-// the viewer may load pictures from the web ("WebPictures").
+// whether minimising goes to the notification area ("Minsize"), the time
+// a page of a download may take at most ("PageDeadline", in seconds) and
+// whether the viewer may load pictures from the web ("WebPictures").
 class Settings
 {
 public:
@@ -21,6 +22,13 @@ public:
     // Off when absent: showing a stored thread fetches nothing by default.
     bool webPictures() const;
     void setWebPictures(bool allowed);
+    // Within kMinimumPageDeadline … kMaximumPageDeadline; the default when
+    // absent or out of range.
+    int pageDeadline() const;
+    void setPageDeadline(int seconds);
+    static constexpr int kDefaultPageDeadline = 120;
+    static constexpr int kMinimumPageDeadline = 10;
+    static constexpr int kMaximumPageDeadline = 3600;
     // Whether the last writes reached the settings store.
     bool saved() const;
 

@@ -5,13 +5,15 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class Settings;
 class Shell;
 class dFlatButton;
 
 // The options dialog: the library opened at start-up, whether minimising
-// goes to the notification area and whether the viewer loads pictures from
-// the web. Writes the settings on OK, nothing on Cancel.
+// goes to the notification area, how long a page of a download may take
+// and whether the viewer loads pictures from the web. Writes the settings
+// on OK, nothing on Cancel.
 class frmOptions : public QDialog
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ public:
 
     QLineEdit* txtPath() const { return mPath; }
     QCheckBox* chkTray() const { return mTray; }
+    QSpinBox* txtDeadline() const { return mDeadline; }
     QCheckBox* chkWebPictures() const { return mWebPictures; }
     dFlatButton* cmdOpen() const { return mOpen; }
     dFlatButton* cmdok() const { return mOk; }
@@ -42,6 +45,7 @@ private:
     QLineEdit* mPath;
     dFlatButton* mOpen;
     QCheckBox* mTray;
+    QSpinBox* mDeadline;
     QCheckBox* mWebPictures = nullptr;
     dFlatButton* mOk;
     dFlatButton* mCancel;

@@ -63,6 +63,7 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
     // The address row and the hidden page loader behind it.
     mAddress = new AddressPane(mClient);
     mDownload = new DownloadRun(*mShell, *mAddress, this);
+    mDownload->WebBrowser1().setDeadline(mSettings.pageDeadline() * 1000);
     mAddress->setRun(mDownload);
     buildPanes();
 
@@ -220,9 +221,11 @@ bool frmmain::runCommand(const QString& name)
 
 void frmmain::mnuOptionsClick()
 {
-    frmOptions(mSettings, *mShell, this).exec();
-    // The pictures choice holds from the next page on.
-    applyWebPictures();
+    if (frmOptions(mSettings, *mShell, this).exec() == QDialog::Accepted) {
+        mDownload->WebBrowser1().setDeadline(mSettings.pageDeadline() * 1000);
+        // The pictures choice holds from the next page on.
+        applyWebPictures();
+    }
 }
 
 void frmmain::applyWebPictures()

@@ -14,6 +14,8 @@ bool openCliLibrary(CliContext& context, DbHelper& store)
                     << "\n";
         return false;
     }
+    if (store.isDamaged())
+        context.err << "velmora-cli: " << DbHelper::damagedMessage(path) << "\n";
     return true;
 }
 

@@ -32,6 +32,7 @@ const QList<CliCommand>& cliCommands();
 
 // Opens the library named by --library; prints why not and returns false
 // when it cannot be opened (missing, not a library, another program's file).
+// A damaged library opens read-only, and the user is told so.
 bool openCliLibrary(CliContext& context, DbHelper& store);
 
 // Reads a 32-bit number argument; prints why not and returns false.

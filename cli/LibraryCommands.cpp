@@ -13,15 +13,12 @@ int create(CliContext& context)
         return 2;
     }
     const QString path = context.args.positional.constFirst();
-    if (DbHelper::FileExists(path)) {
-        context.err << "velmora-cli: " << path << " already exists; the library was not created\n";
-        return 1;
-    }
     // No prompt here: an invalid path is reported and ends the command.
-    const QString created = DbHelper::CreateLibrary(path, {});
+    QString reason;
+    const QString created = DbHelper::CreateLibrary(path, {}, &reason);
     if (created.isEmpty()) {
-        context.err << "velmora-cli: there was an error creating the library " << path
-                    << " (missing folder or a name the file system refuses)\n";
+        context.err << "velmora-cli: there was an error creating the library " << path << ": "
+                    << reason << "\n";
         return 1;
     }
     context.out << created << "\n";

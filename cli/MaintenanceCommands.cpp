@@ -7,8 +7,6 @@
 #include "commands/LibraryCompactor.h"
 #include "store/DbHelper.h"
 
-#include <QFileInfo>
-
 namespace {
 
 // The library named by --library, checked to be a library and closed again,
@@ -52,20 +50,24 @@ int backup(CliContext& context)
         return 2;
     }
     const QString destination = context.args.positional.constFirst();
-    if (DbHelper::FileExists(destination) || QFileInfo(destination).isSymLink()) {
+    FileOps ops;
+    if (ops.exists(destination)) {
         context.err << LibraryCommands::kExistsMessage << "\n";
         return 1;
     }
     QString path;
     if (!checkCliLibrary(context, &path))
         return 1;
-    FileOps ops;
     const LibraryCompactor::Result result = LibraryCompactor(ops).backup(path, destination);
     if (!result.done) {
         context.err << "velmora-cli: the backup was not made: " << result.error << "\n";
         return 1;
     }
     context.out << destination << "\n";
+    if (result.damaged)
+        context.err << "velmora-cli: "
+                    << LibraryCommands::rescuedMessage(result.unreadableRows, result.copiedRows)
+                    << "\n";
     if (!result.warning.isEmpty())
         context.err << "velmora-cli: " << result.warning << "\n";
     return 0;

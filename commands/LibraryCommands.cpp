@@ -51,6 +51,8 @@ void LibraryCommands::mnuOpen_Click()
     } catch (const Fault&) {
         // Without a reader there is nothing to select; the library is open.
     }
+    if (mShell.store().isDamaged())
+        mShell.prompts().message(kDamagedMessage, Shell::kCaption);
 }
 
 void LibraryCommands::mnuCompact_Click()
@@ -89,7 +91,7 @@ void LibraryCommands::Backup(const QString& path)
     const QString title = QStringLiteral("Backup");
     if (path.isEmpty())
         return;
-    if (DbHelper::FileExists(path) || QFileInfo(path).isSymLink()) {
+    if (mOps.exists(path)) {
         mShell.prompts().message(kExistsMessage, title);
         return;
     }
@@ -98,11 +100,23 @@ void LibraryCommands::Backup(const QString& path)
     mShell.store().CloseLibrary();
     const LibraryCompactor::Result result = LibraryCompactor(mOps).backup(mShell.mDbPath, path);
     reopen();
-    if (!result.done)
+    if (!result.done) {
         mShell.prompts().message(
             QStringLiteral("The backup was not made: %1.").arg(result.error), title);
-    else if (!result.warning.isEmpty())
+        return;
+    }
+    if (result.damaged)
+        mShell.prompts().message(rescuedMessage(result.unreadableRows, result.copiedRows), title);
+    if (!result.warning.isEmpty())
         mShell.prompts().message(result.warning, title);
+}
+
+QString LibraryCommands::rescuedMessage(qint64 unreadable, qint64 copied)
+{
+    return QStringLiteral("The library is damaged. The backup holds the %1 rows that could still "
+                          "be read; %2 rows could not be read and are missing from it.")
+        .arg(copied)
+        .arg(unreadable);
 }
 
 void LibraryCommands::mnuProps_Click()

@@ -30,6 +30,12 @@ public:
     static inline const QString kExistsMessage =
         QStringLiteral("File already exists please choose a different name.");
     static inline const QString kOpenFailedMessage = QStringLiteral("打开天涯帖子库出现错误！");
+    static inline const QString kDamagedMessage =
+        QStringLiteral("帖子库文件已损坏，现以只读方式打开，不会再往里写入。\r\n"
+                       "用“Backup”（备份）可以把还能读出的帖子保存到一个新的帖子库。");
+    // What a backup of a damaged library says: the rows it could not read,
+    // then the rows it saved.
+    static QString rescuedMessage(qint64 unreadable, qint64 copied);
 
 private:
     // Opens mDbPath again after the file was worked on.

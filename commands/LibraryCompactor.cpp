@@ -2,33 +2,25 @@
 
 #include "commands/FileOps.h"
 #include "store/Database.h"
+#include "store/DbHelper.h"
 #include "store/Fault.h"
+#include "store/Rescue.h"
+#include "store/Schema.h"
+#include "store/StagingFile.h"
 #include "store/StepRunner.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
-// Keeps every other program from writing the library until it is released,
-// so the compacted copy stays the library's exact content up to the moment
-// it takes the library's place.
-std::unique_ptr<Database> lockAgainstWriters(const QString& path)
-{
-    auto db = Database::open(path, false);
-    try {
-        db->execute(QStringLiteral("BEGIN IMMEDIATE"));
-    } catch (const Fault& fault) {
-        if (fault.code() != FaultCode::ReadOnly)
-            throw;
-        // A file we may only read: an open read transaction still keeps any
-        // writer from committing.
-        db->execute(QStringLiteral("BEGIN"));
-        db->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    }
-    return db;
-}
+// Earlier versions wrote compacted copies under this kind of name; a backup
+// of theirs did too.
+const QString kCompactKind = QStringLiteral("compact");
+const QString kBackupKind = QStringLiteral("backup");
 
 // The file a path names; a link keeps pointing at the compacted file.
 QString realFile(const QString& path)
@@ -37,88 +29,65 @@ QString realFile(const QString& path)
     return info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath();
 }
 
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Ends the handler at the first failure, saying what was being done and, when
+// the fault has something to add, why.
+StepRunner::Policy endWith(QString& error, const QString& doing)
+{
+    return [&error, &doing](const Fault& fault) {
+        error = fault.description().isEmpty()
+                    ? doing
+                    : doing + QStringLiteral(" (") + fault.description() + QLatin1Char(')');
+        return StepRunner::Outcome::End;
+    };
+}
+
 } // namespace
-
-QString LibraryCompactor::freeTemporaryName(const QString& target)
-{
-    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        const QString candidate = mOps.temporaryName(target);
-        if (!mOps.exists(candidate))
-            return candidate;
-    }
-    throw Fault(FaultCode::DatabaseExists,
-                QStringLiteral("every name tried for a temporary file in '%1' is already taken")
-                    .arg(QFileInfo(target).absolutePath()));
-}
-
-void LibraryCompactor::writeCopy(const QString& source, const QString& temporary,
-                                 bool* ownsTemporary)
-{
-    const std::unique_ptr<Database> db = Database::open(source, true);
-    try {
-        *ownsTemporary = true;
-        mOps.compact(*db, temporary);
-    } catch (const Fault& fault) {
-        // Someone else made a file by that name in the meantime: not ours to remove.
-        if (fault.code() == FaultCode::DatabaseExists)
-            *ownsTemporary = false;
-        throw;
-    }
-}
 
 LibraryCompactor::Result LibraryCompactor::compact(const QString& path)
 {
     Result result;
     const QString library = realFile(path);
-    const QString folder = QFileInfo(library).absolutePath();
-    QString temporary;
-    bool ownsTemporary = false;
-    std::unique_ptr<Database> lock;
+    std::unique_ptr<Database> db;
     QString doing;
-    StepRunner run([&](const Fault& fault) {
-        result.error = doing + QStringLiteral(" (") + fault.description() + QLatin1Char(')');
-        return StepRunner::Outcome::End;
-    });
+    StepRunner run(endWith(result.error, doing));
 
-    doing = QStringLiteral("cannot read the library file '%1'").arg(library);
+    doing = QStringLiteral("cannot read the library file '%1'").arg(shown(library));
     run.step([&] { result.oldSize = mOps.size(library); });
-    doing = QStringLiteral("cannot find a name for the temporary file");
-    run.step([&] { temporary = freeTemporaryName(library); });
-    doing = QStringLiteral("cannot lock the library");
+    StagingFile::removeLeftovers(QFileInfo(library).absolutePath(), kCompactKind);
+    doing = QStringLiteral("the library file '%1' is read-only").arg(shown(library));
+    run.step([&] {
+        if (DbHelper::IsLibraryReadOnly(library))
+            throw Fault(FaultCode::ReadOnly,
+                        QStringLiteral("Cannot update. Database or object is read-only."));
+    });
+    doing = QStringLiteral("cannot open the library file '%1'").arg(shown(library));
+    run.step([&] { db = Database::open(library, false); });
+    doing = QStringLiteral("the library file '%1' is damaged; Backup can save every post that is "
+                           "still readable into a new library")
+                .arg(shown(library));
+    run.step([&] {
+        if (Rescue::isDamaged(*db))
+            throw Fault(FaultCode::NotALibrary, QString());
+    });
+    doing = QStringLiteral("cannot compact the library");
     run.step([&] {
         try {
-            lock = lockAgainstWriters(library);
+            mOps.compactInPlace(*db);
         } catch (const Fault& fault) {
             if (fault.code() == FaultCode::Locked)
                 doing = QStringLiteral("the library is in use by another program");
             throw;
         }
     });
-    doing = QStringLiteral("cannot write the compacted copy '%1'").arg(temporary);
-    run.step([&] { writeCopy(library, temporary, &ownsTemporary); });
-    doing = QStringLiteral("cannot write the compacted copy to disk");
-    run.step([&] { mOps.flushFile(temporary); });
-    doing = QStringLiteral("cannot give the compacted copy the library's permissions");
-    run.step([&] { mOps.copyPermissions(library, temporary); });
-    doing = QStringLiteral("cannot put the compacted copy in the library's place");
-    run.step([&] { mOps.replace(temporary, library); });
-
-    if (run.ended()) {
-        lock.reset();
-        if (ownsTemporary)
-            mOps.remove(temporary);
+    db.reset();
+    if (run.ended())
         return result;
-    }
-    // From here on the library is the compacted file.
-    ownsTemporary = false;
     result.done = true;
-    try {
-        mOps.flushFolder(folder);
-    } catch (const Fault& fault) {
-        result.warning = QStringLiteral("The new library file may not be on disk yet (%1).")
-                             .arg(fault.description());
-    }
-    lock.reset();
     try {
         result.newSize = mOps.size(library);
     } catch (const Fault&) {
@@ -127,44 +96,57 @@ LibraryCompactor::Result LibraryCompactor::compact(const QString& path)
     return result;
 }
 
+void LibraryCompactor::writeCopy(const QString& source, const QString& temporary, Result& result)
+{
+    const std::unique_ptr<Database> db = Database::open(source, true);
+    result.damaged = Rescue::isDamaged(*db);
+    if (!result.damaged) {
+        mOps.copyCompacted(*db, temporary);
+        return;
+    }
+    const std::unique_ptr<Database> copy = Database::open(temporary, false);
+    Schema::create(*copy);
+    const Rescue::Counts counts = Rescue::copyReadableRows(*db, *copy);
+    result.copiedRows = counts.copied;
+    result.unreadableRows = counts.unreadable;
+}
+
 LibraryCompactor::Result LibraryCompactor::backup(const QString& source,
                                                   const QString& destination)
 {
     Result result;
     const QFileInfo target(destination);
     const QString folder = target.absolutePath();
-    QString temporary;
-    bool ownsTemporary = false;
+    std::optional<StagingFile> temporary;
     QString doing;
-    StepRunner run([&](const Fault& fault) {
-        result.error = doing + QStringLiteral(" (") + fault.description() + QLatin1Char(')');
-        return StepRunner::Outcome::End;
-    });
+    StepRunner run(endWith(result.error, doing));
 
-    doing = QStringLiteral("cannot read the library file '%1'").arg(source);
+    doing = QStringLiteral("cannot read the library file '%1'").arg(shown(source));
     run.step([&] { result.oldSize = mOps.size(source); });
-    doing = QStringLiteral("cannot write a file named '%1'").arg(destination);
+    doing = QStringLiteral("cannot write a file named '%1'").arg(shown(destination));
     run.step([&] {
         if (mOps.exists(destination))
             throw Fault(FaultCode::DatabaseExists, QStringLiteral("the file already exists"));
         if (!QFileInfo(folder).isDir())
             throw Fault(FaultCode::InvalidPath,
-                        QStringLiteral("'%1' is not a folder").arg(folder));
+                        QStringLiteral("'%1' is not a folder").arg(shown(folder)));
+        StagingFile::removeLeftovers(folder, kBackupKind);
     });
-    doing = QStringLiteral("cannot find a name for the temporary file");
-    run.step([&] { temporary = freeTemporaryName(target.absoluteFilePath()); });
-    doing = QStringLiteral("cannot write the copy '%1'").arg(temporary);
-    run.step([&] { writeCopy(source, temporary, &ownsTemporary); });
+    doing = QStringLiteral("cannot make the copy in '%1'").arg(shown(folder));
+    run.step([&] { temporary.emplace(target.absoluteFilePath(), kBackupKind); });
+    doing = QStringLiteral("cannot write the copy '%1'").arg(temporary ? shown(temporary->path()) : QString());
+    run.step([&] { writeCopy(source, temporary->path(), result); });
     doing = QStringLiteral("cannot write the copy to disk");
-    run.step([&] { mOps.flushFile(temporary); });
-    doing = QStringLiteral("cannot name the copy '%1'").arg(destination);
-    run.step([&] { mOps.moveNoReplace(temporary, target.absoluteFilePath()); });
-
-    if (run.ended()) {
-        if (ownsTemporary)
-            mOps.remove(temporary);
+    run.step([&] { mOps.flushFile(temporary->path()); });
+    doing = QStringLiteral("cannot name the copy '%1'").arg(shown(destination));
+    run.step([&] {
+        mOps.moveNoReplace(temporary->path(), target.absoluteFilePath());
+        temporary->release();
+    });
+    temporary.reset();
+    if (run.ended())
         return result;
-    }
+
     result.done = true;
     try {
         mOps.flushFolder(folder);

@@ -4,10 +4,16 @@
 
 class FileOps;
 
-// Compaction and backup of a library file that is not open in the program.
-// Both build a compacted copy under a temporary name beside its destination,
-// put it on disk, and only then give it its name, so that a failure at any
-// step leaves the library and the destination as they were.
+// Compaction and backup of a library file.
+//
+// Compaction works on the file in place, as one unit through the engine's
+// journal: a failure or a crash leaves the library as it was, and every other
+// program that has the library open goes on reading and writing it.
+//
+// A backup is built under a temporary name beside its destination, put on
+// disk, and only then given its name, which it never takes from an existing
+// file. Leftovers of a run that was killed are removed by the next run of the
+// same operation in that folder.
 class LibraryCompactor
 {
 public:
@@ -18,23 +24,25 @@ public:
         qint64 newSize = 0; // the compacted file's size
         QString error;      // what failed, when not done
         QString warning;    // done, but something after the last step failed
+        // A backup of a damaged library holds the rows that could be read.
+        bool damaged = false;
+        qint64 copiedRows = 0;
+        qint64 unreadableRows = 0;
     };
 
     explicit LibraryCompactor(FileOps& ops) : mOps(ops) {}
 
-    // Replaces the library file at path with a compacted copy of itself. No
-    // other program may write the library meanwhile.
+    // Compacts the library file at path. Refuses a library that its
+    // permissions keep from being written, a damaged one, and one that
+    // another program is in the middle of using.
     Result compact(const QString& path);
     // Writes a compacted copy of the library at source to destination, which
-    // must not exist; the library itself is not changed.
+    // must not exist; the library itself is not changed. Of a damaged library
+    // it copies every row that can still be read.
     Result backup(const QString& source, const QString& destination);
 
-    // Tries this many candidates before it gives up on finding a free name.
-    static constexpr int kTemporaryAttempts = 16;
-
 private:
-    QString freeTemporaryName(const QString& target);
-    void writeCopy(const QString& source, const QString& temporary, bool* ownsTemporary);
+    void writeCopy(const QString& source, const QString& temporary, Result& result);
 
     FileOps& mOps;
 };

@@ -142,6 +142,7 @@ StepRunner::Outcome DownloadRun::completionFailure(const Fault& fault, const QSt
         return StepRunner::Outcome::End;
     case kEndlessReload:
     case kNotAThread:
+    case kUnreadablePage:
         message(fault.description());
         return StepRunner::Outcome::End;
     default:

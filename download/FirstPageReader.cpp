@@ -35,6 +35,9 @@ QString requireText(const QVariant& value)
 }
 
 
+// The library keeps at most this many characters of a title.
+constexpr int kTitleLength = 255;
+
 HtmlElement firstByTag(const HtmlDocument& document, const QString& tag)
 {
     const HtmlCollection found = document.getElementsByTagName(tag);
@@ -94,10 +97,16 @@ void FirstPageReader::read(StepRunner& steps)
     // run fails the step that needs it instead of being used.
     auto library = [&shell]() -> Database& { return shell.store().library(); };
     QString title;
+    bool titleCut = false;
     std::optional<TopicRow> topic;
     bool selected = false;
     steps.step([&] {
         title = titleOf(firstByTag(mDocument, QStringLiteral("h1")).innerText());
+        // A longer title is kept by its start, under which later updates
+        // find the thread again.
+        const QString cut = Schema::fitField(title, kTitleLength);
+        titleCut = cut.size() < title.size();
+        title = cut;
         Query rows = library().query(
             QStringLiteral("SELECT ID, FTitle, FAuthor FROM tblTopics WHERE FTitle = ? ORDER BY ID"),
             {title});
@@ -126,11 +135,22 @@ void FirstPageReader::read(StepRunner& steps)
                             QStringLiteral("Object variable or With block variable not set"));
             adding = true;
         });
-        steps.step([&] { requireAdding(); newTitle = Schema::textField(title, 255); });
+        steps.step([&] { requireAdding(); newTitle = Schema::textField(title, kTitleLength); });
         steps.step([&] {
             requireAdding();
-            newAuthor = Schema::textField(
-                starterOf(mDocument.getElementById(QStringLiteral("firstAuthor")).innerText()), 255);
+            const QString line = mDocument.getElementById(QStringLiteral("firstAuthor")).innerText();
+            try {
+                newAuthor = Schema::textField(starterOf(line), 255);
+            } catch (const Fault& fault) {
+                if (fault.code() != FaultCode::InvalidArgument)
+                    throw;
+                // Text decoded in the wrong charset loses the marks the
+                // starter's name sits between.
+                throw Fault(DownloadRun::kUnreadablePage,
+                            QStringLiteral("网页 %1 中找不到楼主的名字（楼主一行是“%2”），"
+                                           "网页的编码可能与它声明的不符。没有保存任何内容。")
+                                .arg(mUrl, Schema::fitField(line.simplified(), 80)));
+            }
         });
         steps.step([&] { requireAdding(); newUrl = Schema::textField(mUrl, 255); });
         steps.step([&] {
@@ -138,6 +158,10 @@ void FirstPageReader::read(StepRunner& steps)
             library().execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
                         {newTitle, newAuthor, newUrl});
             adding = false;
+            if (titleCut)
+                run.message(QStringLiteral("帖子标题长于 %1 个字符，已截短为前 %1 个字符保存：%2")
+                                .arg(kTitleLength)
+                                .arg(title));
         });
         steps.step([&] {
             Query rows = library().query(

@@ -233,9 +233,15 @@ QString Database::versionText() const
 
 void Database::compactInto(const QString& destination)
 {
-    if (QFileInfo::exists(destination))
+    const QFileInfo target(destination);
+    if (target.isSymLink() || (target.exists() && (!target.isFile() || target.size() > 0)))
         throw Fault(FaultCode::DatabaseExists, QStringLiteral("Database already exists."));
     execute(QStringLiteral("VACUUM INTO ?"), {destination});
+}
+
+void Database::compact()
+{
+    execute(QStringLiteral("VACUUM"));
 }
 
 Query::Query(Database* db, sqlite3_stmt* stmt) : mDb(db), mStmt(stmt)

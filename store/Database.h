@@ -44,8 +44,12 @@ public:
     QString versionText() const;
     int userVersion();
 
-    // Writes a compacted copy of the database to a new file.
+    // Writes a compacted copy of the database to a new file, or into an
+    // empty one that the caller made for it.
     void compactInto(const QString& destination);
+    // Compacts the file in place, as one unit: a failure or a crash leaves
+    // it as it was, and every other connection to it stays valid.
+    void compact();
 
     // Fault for the current error state of the connection.
     Fault lastFault(int resultCode) const;

@@ -1,7 +1,10 @@
 #include "store/DbHelper.h"
 
 #include "store/AuthorTreeModel.h"
+#include "store/FileMove.h"
+#include "store/Rescue.h"
 #include "store/Schema.h"
+#include "store/StagingFile.h"
 #include "store/StepRunner.h"
 #include "store/ThreadListModel.h"
 
@@ -35,32 +38,81 @@ QString nullableText(const Query& q, int column)
     return q.isNull(column) ? QString() : q.text(column);
 }
 
+const QString kCreateKind = QStringLiteral("create");
+
+// Nothing usable is at path: no entry at all, or an empty file that a cut
+// short creation left.
+bool holdsNoLibrary(const QFileInfo& info)
+{
+    if (info.isSymLink())
+        return false;
+    return !info.exists() || (info.isFile() && info.size() == 0);
+}
+
+// Builds the library under a temporary name beside path, then gives it the
+// name. A journal left beside path belongs to no library of ours any more;
+// the engine would play it back into the new file, so it goes first.
+void createLibraryFile(const QString& path)
+{
+    if (path.isEmpty() || path.contains(QChar(0)))
+        throw Fault(FaultCode::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
+    const QFileInfo info(path);
+    if (QFileInfo(info.absolutePath()).isDir())
+        StagingFile::removeLeftovers(info.absolutePath(), kCreateKind);
+    if (!holdsNoLibrary(info))
+        throw Fault(FaultCode::DatabaseExists,
+                    QStringLiteral("The file '%1' already exists.").arg(QDir::toNativeSeparators(path)));
+    StagingFile staging(path, kCreateKind);
+    {
+        const std::unique_ptr<Database> db = Database::open(staging.path(), false);
+        Schema::create(*db);
+    }
+    FileMove::flushFile(staging.path());
+    const QString target = info.absoluteFilePath();
+    if (holdsNoLibrary(QFileInfo(target))) {
+        for (const QString& suffix :
+             {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(target + suffix);
+    }
+    try {
+        FileMove::moveNoReplace(staging.path(), target);
+    } catch (const Fault& fault) {
+        // The empty file of a creation cut short gives way; anything else stays.
+        if (fault.code() != FaultCode::DatabaseExists || !holdsNoLibrary(QFileInfo(target)))
+            throw;
+        FileMove::replace(staging.path(), target);
+    }
+    staging.release();
+    try {
+        FileMove::flushFolder(info.absolutePath());
+    } catch (const Fault&) {
+        // The library is complete under its name; only its reaching the disk
+        // is left to the system.
+    }
+}
+
 } // namespace
 
-QString DbHelper::CreateLibrary(const QString& path, const std::function<QString()>& askNewPath)
+QString DbHelper::CreateLibrary(const QString& path, const std::function<QString()>& askNewPath,
+                                QString* reason)
 {
     QString current = path;
-    std::unique_ptr<Database> db;
-    // Only the failed step is tried again with the new name.
-    auto attempt = [&](const std::function<void()>& body) {
-        for (;;) {
-            try {
-                body();
-                return true;
-            } catch (const Fault& fault) {
-                if (fault.code() != FaultCode::InvalidPath || !askNewPath)
-                    return false;
-                current = askNewPath();
-                if (current.isEmpty())
-                    return false;
-            }
+    for (;;) {
+        try {
+            createLibraryFile(current);
+            if (reason)
+                reason->clear();
+            return current;
+        } catch (const Fault& fault) {
+            if (reason)
+                *reason = fault.description();
+            if (fault.code() != FaultCode::InvalidPath || !askNewPath)
+                return QString();
+            current = askNewPath();
+            if (current.isEmpty())
+                return QString();
         }
-    };
-    if (!attempt([&] { db = Database::create(current); }))
-        return QString();
-    if (!attempt([&] { Schema::create(*db); }))
-        return QString();
-    return current;
+    }
 }
 
 bool DbHelper::OpenLibrary(const QString& path)
@@ -70,9 +122,14 @@ bool DbHelper::OpenLibrary(const QString& path)
         return false;
     }
     try {
-        auto db = Database::open(path, IsLibraryReadOnly(path));
+        const bool readOnly = IsLibraryReadOnly(path);
+        auto db = Database::open(path, readOnly);
+        const bool damaged = Rescue::isDamaged(*db);
+        if (damaged && !readOnly)
+            db = Database::open(path, true);
         Schema::verify(*db);
         mLibrary = std::move(db);
+        mDamaged = damaged;
         mLastError.clear();
         return true;
     } catch (const Fault& fault) {
@@ -81,9 +138,18 @@ bool DbHelper::OpenLibrary(const QString& path)
     }
 }
 
+QString DbHelper::damagedMessage(const QString& path)
+{
+    return QStringLiteral("The library '%1' is damaged, so it was opened read-only and nothing "
+                          "will be written into it. Backup can save every post that is still "
+                          "readable into a new library.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 void DbHelper::CloseLibrary()
 {
     mLibrary.reset();
+    mDamaged = false;
 }
 
 Database& DbHelper::library() const
@@ -120,7 +186,10 @@ bool DbHelper::IsLibraryReadOnly(const QString& path)
 
 bool DbHelper::FileExists(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo::exists(path);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return false;
+    return !(info.isFile() && info.size() == 0);
 }
 
 QString DbHelper::AddBackslash(const QString& folder)

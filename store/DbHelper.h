@@ -17,16 +17,27 @@ class DbHelper
 {
 public:
     // Makes a new, empty library file at path and returns the path actually
-    // used, or "" when creation failed. When the path is invalid (a missing
-    // folder, a name the file system refuses), askNewPath is asked for another
-    // one and the failed step is tried again with it; "" from it gives up.
-    static QString CreateLibrary(const QString& path, const std::function<QString()>& askNewPath);
+    // used, or "" when creation failed; reason, when given, then says why in
+    // words a user understands. The library is built under a temporary name
+    // beside path and takes the name only when complete, so that path never
+    // names a half-made file; an empty file at path counts as no file. When
+    // the path is invalid (a missing folder, a name the file system refuses),
+    // askNewPath is asked for another one and the creation is tried again
+    // with it; "" from it gives up.
+    static QString CreateLibrary(const QString& path, const std::function<QString()>& askNewPath,
+                                 QString* reason = nullptr);
 
-    // Opens the file as the library, read-only when the user may not write it.
-    // On failure the previous library stays open and lastError() says why.
+    // Opens the file as the library, read-only when the user may not write it
+    // or when the file is damaged (isDamaged()). On failure the previous
+    // library stays open and lastError() says why.
     bool OpenLibrary(const QString& path);
     void CloseLibrary();
     bool hasLibrary() const { return mLibrary != nullptr; }
+    // The open library failed the engine's check when it was opened: it was
+    // opened read-only, so that nothing is written into it.
+    bool isDamaged() const { return mDamaged; }
+    // What to tell the user about a damaged library at path.
+    static QString damagedMessage(const QString& path);
     // The open library; Fault ObjectNotSet when none is open.
     Database& library() const;
     const QString& lastError() const { return mLastError; }
@@ -34,6 +45,8 @@ public:
     // True when the file's permissions do not let the current user write it
     // (decided from the permission bits, so that it holds for root as well).
     static bool IsLibraryReadOnly(const QString& path);
+    // True when something is at path, except an empty file: a library whose
+    // making was cut short is as good as none.
     static bool FileExists(const QString& path);
     static QString AddBackslash(const QString& folder);
 
@@ -58,4 +71,5 @@ public:
 private:
     std::unique_ptr<Database> mLibrary;
     QString mLastError;
+    bool mDamaged = false;
 };

@@ -9,6 +9,7 @@
 #include "app/Shell.h"
 #include "app/ThreadListPane.h"
 #include "app/TitleBar.h"
+#include "app/frmOptions.h"
 #include "app/frmabout.h"
 #include "app/frmmain.h"
 #include "download/DownloadRun.h"
@@ -31,6 +32,7 @@
 #include <QNetworkProxy>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -117,11 +119,12 @@ TEST(MainWindowTest, ControlsStandAtTheirDesignPlacesInOneClientArea)
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(client->size(), QSize(h.px(12555), h.px(7800)));
     // Window-level controls lie directly on the client area, bar children on their bar.
+    const MainLayout layout;
     for (const QString& name : MainLayout::controlNames()) {
         QWidget* widget = h.window->control(name);
         if (!widget)
             continue;
-        const ControlBox& box = MainLayout().box(name);
+        const ControlBox& box = layout.box(name);
         const QWidget* container =
             box.container.isEmpty() ? client : h.window->control(box.container);
         EXPECT_EQ(widget->parentWidget(), container) << name.toStdString();
@@ -274,6 +277,29 @@ TEST(MainWindowTest, AboutAndOptionsOpenModallyFromMenusAndToolbar)
                                    QStringLiteral("frmabout"), QStringLiteral("frmabout")}));
     EXPECT_TRUE(logoShown);
     EXPECT_TRUE(h.window->isVisible());
+}
+
+TEST(MainWindowTest, PageDeadlineComesFromTheSettingsAndFollowsTheOptions)
+{
+    WindowHarness h;
+    ASSERT_TRUE(h.start());
+    PageLoader& loader = h.window->download().WebBrowser1();
+    EXPECT_EQ(loader.deadline(), Settings::kDefaultPageDeadline * 1000);
+
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* options = qobject_cast<frmOptions*>(QApplication::activeModalWidget());
+        if (!options)
+            return;
+        answer.stop();
+        options->txtDeadline()->setValue(45);
+        QTest::mouseClick(options->cmdok(), Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    answer.start(20);
+    h.window->commands().action(QStringLiteral("mnuOptions"))->trigger();
+
+    EXPECT_EQ(h.settings.pageDeadline(), 45);
+    EXPECT_EQ(loader.deadline(), 45000);
 }
 
 TEST(MainWindowTest, FlatDownloadButtonTakesOnlyLeftClicks)

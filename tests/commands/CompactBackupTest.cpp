@@ -6,6 +6,8 @@
 
 #include "commands/LibraryCommands.h"
 #include "store/Database.h"
+#include "store/DbHelper.h"
+#include "support/LibraryDamage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +19,7 @@
 namespace {
 
 // Writes half of a real compacted copy, then fails as a full disk does.
-void compactHalfThenFail(Database& source, const QString& destination)
+void copyHalfThenFail(Database& source, const QString& destination)
 {
     source.compactInto(destination);
     QFile::resize(destination, QFileInfo(destination).size() / 2);
@@ -28,6 +30,12 @@ void compactHalfThenFail(Database& source, const QString& destination)
 void refuseFolder(Database&, const QString& destination)
 {
     throw Fault(FaultCode::InvalidPath, QStringLiteral("unable to open database: %1").arg(destination));
+}
+
+ino_t inode(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 class CompactBackupTest : public CommandsFixture
@@ -58,13 +66,14 @@ protected:
         EXPECT_EQ(counts(library), beforeCounts);
     }
 
-    QString stale() const { return dir.path(QStringLiteral("lib.mdb.left-over.tmp")); }
-    void makeStale()
+    void makeFile(const QString& name, const QByteArray& content = "left by an earlier run")
     {
-        QFile file(stale());
+        QFile file(dir.path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("left by an earlier run");
+        file.write(content);
     }
+
+    QString shown() const { return prompts.messages().join(QLatin1Char('\n')); }
 
     QString library;
     QByteArray before;
@@ -75,10 +84,9 @@ protected:
 struct CompactCase
 {
     const char* name;
-    std::function<void(FaultyFileOps&, const QString& stale)> arm;
+    std::function<void(FaultyFileOps&)> arm;
     bool compacted;
     const char* says; // part of the message shown
-    bool withStale = false;
 };
 
 void PrintTo(const CompactCase& c, std::ostream* os)
@@ -93,9 +101,7 @@ class CompactFaultTest : public CompactBackupTest, public ::testing::WithParamIn
 TEST_P(CompactFaultTest, LibraryIsIntactOrFullyCompactedAndOpen)
 {
     const CompactCase& c = GetParam();
-    if (c.withStale)
-        makeStale();
-    c.arm(ops, stale());
+    c.arm(ops);
 
     LibraryCommands(shell, &ops).mnuCompact_Click();
 
@@ -104,15 +110,9 @@ TEST_P(CompactFaultTest, LibraryIsIntactOrFullyCompactedAndOpen)
         EXPECT_LT(QFileInfo(library).size(), before.size());
     else
         EXPECT_EQ(bytes(library), before) << "the library changed";
-    QStringList expected = {QStringLiteral("lib.mdb")};
-    if (c.withStale) {
-        expected.append(QFileInfo(stale()).fileName());
-        EXPECT_EQ(bytes(stale()), QByteArray("left by an earlier run"));
-    }
-    EXPECT_EQ(folderEntries(), expected);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
     ASSERT_FALSE(prompts.messages().isEmpty());
-    EXPECT_TRUE(prompts.messages().join(QLatin1Char('\n')).contains(QLatin1String(c.says)))
-        << prompts.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown().contains(QLatin1String(c.says))) << shown().toStdString();
     if (!c.compacted) {
         EXPECT_TRUE(prompts.messages().constFirst().endsWith(
             QLatin1String("The library file is unchanged.")));
@@ -122,47 +122,21 @@ TEST_P(CompactFaultTest, LibraryIsIntactOrFullyCompactedAndOpen)
 INSTANTIATE_TEST_SUITE_P(
     Steps, CompactFaultTest,
     ::testing::Values(
-        CompactCase{"NoStep", [](FaultyFileOps&, const QString&) {}, true, "Old Filesize: "},
-        CompactCase{"StaleTemporaryOnEveryName",
-                    [](FaultyFileOps& o, const QString& s) { o.nameHook = [s](const QString&) { return s; }; },
-                    false, "cannot find a name for the temporary file", true},
-        CompactCase{"StaleTemporaryThenAFreeName",
-                    [](FaultyFileOps& o, const QString& s) {
-                        auto first = std::make_shared<bool>(true);
-                        o.nameHook = [s, first, &o](const QString& target) {
-                            const bool wasFirst = std::exchange(*first, false);
-                            return wasFirst ? s : o.FileOps::temporaryName(target);
+        CompactCase{"NoStep", [](FaultyFileOps&) {}, true, "Old Filesize: "},
+        CompactCase{"DiskFull",
+                    [](FaultyFileOps& o) {
+                        o.compactHook = [](Database&) {
+                            throw Fault(3026, QStringLiteral("Not enough space on disk."));
                         };
                     },
-                    true, "New Filesize: ", true},
-        CompactCase{"TemporaryAppearsMeanwhile",
-                    [](FaultyFileOps& o, const QString& s) {
-                        o.nameHook = [s](const QString&) { return s; };
-                        o.existsHook = [](const QString&) { return false; };
-                    },
-                    false, "cannot write the compacted copy", true},
-        CompactCase{"UnwritableFolder",
-                    [](FaultyFileOps& o, const QString&) { o.compactHook = refuseFolder; }, false,
-                    "unable to open database"},
-        CompactCase{"CopyFailsMidway",
-                    [](FaultyFileOps& o, const QString&) { o.compactHook = compactHalfThenFail; },
                     false, "Not enough space on disk."},
-        CompactCase{"FlushFails",
-                    [](FaultyFileOps& o, const QString&) { o.failing = {QStringLiteral("flushFile")}; },
-                    false, "cannot write the compacted copy to disk"},
-        CompactCase{"PermissionsFail",
-                    [](FaultyFileOps& o, const QString&) {
-                        o.failing = {QStringLiteral("copyPermissions")};
+        CompactCase{"LibraryBusy",
+                    [](FaultyFileOps& o) {
+                        o.compactHook = [](Database&) {
+                            throw Fault(FaultCode::Locked, QStringLiteral("Could not update; currently locked."));
+                        };
                     },
-                    false, "permissions"},
-        CompactCase{"RenameFails",
-                    [](FaultyFileOps& o, const QString&) { o.failing = {QStringLiteral("replace")}; },
-                    false, "cannot put the compacted copy in the library's place"},
-        CompactCase{"FolderFlushFailsAfterRename",
-                    [](FaultyFileOps& o, const QString&) {
-                        o.failing = {QStringLiteral("flushFolder")};
-                    },
-                    true, "may not be on disk yet"}),
+                    false, "in use by another program"}),
     [](const ::testing::TestParamInfo<CompactCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CompactBackupTest, CompactReportsBothSizes)
@@ -199,9 +173,10 @@ TEST_F(CompactBackupTest, CompactWaitsForAWriterAndThenLeavesTheLibraryAlone)
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
 }
 
-TEST_F(CompactBackupTest, CompactKeepsPermissionsAndLinks)
+TEST_F(CompactBackupTest, CompactWorksInPlaceThroughALinkAndKeepsThePermissions)
 {
-    ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), 0440), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), 0600), 0);
+    const ino_t file = inode(library);
     const QString link = dir.path(QStringLiteral("link.mdb"));
     ASSERT_TRUE(QFile::link(library, link));
     shell.store().CloseLibrary();
@@ -211,11 +186,73 @@ TEST_F(CompactBackupTest, CompactKeepsPermissionsAndLinks)
 
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_LT(QFileInfo(library).size(), before.size());
+    EXPECT_EQ(inode(library), file) << "the library was replaced by another file";
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(library).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0440u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_TRUE(shell.mDbOpen);
-    EXPECT_TRUE(shell.store().library().isReadOnly());
+    EXPECT_FALSE(shell.store().library().isReadOnly());
+}
+
+TEST_F(CompactBackupTest, CompactKeepsEveryWriteOfAnotherConnection)
+{
+    // Another program has the library open, as the window does while the
+    // companion compacts it.
+    auto other = Database::open(library, false);
+    EXPECT_EQ(other->query(QStringLiteral("SELECT count(*) FROM tblArticles")).integer(0), 120);
+
+    LibraryCommands(shell, &ops).mnuCompact_Click();
+    ASSERT_EQ(prompts.shown.size(), 1);
+    ASSERT_EQ(prompts.shown[0].title, QStringLiteral("Compact Finished")) << shown().toStdString();
+    EXPECT_LT(QFileInfo(library).size(), before.size());
+
+    other->execute(QStringLiteral("UPDATE tblArticles SET FRead = 1 WHERE ID = (SELECT min(ID) FROM tblArticles)"));
+    other->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor) VALUES ('压缩之后', 'c')"));
+    other.reset();
+
+    auto fresh = Database::open(library, true);
+    EXPECT_EQ(fresh->query(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FRead = 1")).integer(0), 1);
+    EXPECT_EQ(fresh->query(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FTitle = '压缩之后'")).integer(0), 1);
+    EXPECT_EQ(counts(library), QStringLiteral("2/120/0"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
+}
+
+TEST_F(CompactBackupTest, CompactRefusesALibraryWhosePermissionsForbidWriting)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), 0444), 0);
+    shell.store().CloseLibrary();
+    openInShell(library);
+
+    LibraryCommands(shell, &ops).mnuCompact_Click();
+
+    expectOpen();
+    EXPECT_EQ(bytes(library), before);
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(shown().contains(QLatin1String("read-only"))) << shown().toStdString();
+    EXPECT_TRUE(shown().endsWith(QLatin1String("The library file is unchanged.")));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
+}
+
+TEST_F(CompactBackupTest, CompactRemovesLeftoversOfEarlierCompactionsOnly)
+{
+    const QStringList leftovers = {QStringLiteral("lib.mdb.compact-3k9z1x.tmp"),
+                                   QStringLiteral("lib.mdb.compact-3k9z1x.tmp-journal"),
+                                   QStringLiteral("old.mdb.compact-a1.tmp")};
+    const QStringList others = {QStringLiteral("lib.mdb.left-over.tmp"),
+                                QStringLiteral("lib.mdb.compact-A1.tmp"),
+                                QStringLiteral("lib.mdb.backup-a1.tmp"),
+                                QStringLiteral("notes.compact-a1.txt")};
+    for (const QString& name : leftovers + others)
+        makeFile(name);
+
+    LibraryCommands(shell, &ops).mnuCompact_Click();
+
+    expectOpen();
+    EXPECT_LT(QFileInfo(library).size(), before.size());
+    QStringList expected = others;
+    expected.append(QStringLiteral("lib.mdb"));
+    expected.sort();
+    EXPECT_EQ(folderEntries(), expected);
 }
 
 TEST_F(CompactBackupTest, BackupOpensInTheSqliteShellWithEveryRow)
@@ -313,9 +350,9 @@ TEST_P(BackupFaultTest, NoHalfWrittenBackupAndTheLibraryOpen)
 INSTANTIATE_TEST_SUITE_P(
     Steps, BackupFaultTest,
     ::testing::Values(
-        BackupCase{"UnwritableFolder", [](FaultyFileOps& o) { o.compactHook = refuseFolder; },
+        BackupCase{"UnwritableFolder", [](FaultyFileOps& o) { o.copyHook = refuseFolder; },
                    "unable to open database"},
-        BackupCase{"CopyFailsMidway", [](FaultyFileOps& o) { o.compactHook = compactHalfThenFail; },
+        BackupCase{"CopyFailsMidway", [](FaultyFileOps& o) { o.copyHook = copyHalfThenFail; },
                    "Not enough space on disk."},
         BackupCase{"FlushFails", [](FaultyFileOps& o) { o.failing = {QStringLiteral("flushFile")}; },
                    "cannot write the copy to disk"},
@@ -342,7 +379,7 @@ TEST_F(CompactBackupTest, BackupIntoAPathBelowARegularFileFails)
 TEST_F(CompactBackupTest, BackupNeverOverwritesAFileThatAppearsMeanwhile)
 {
     const QString target = dir.path(QStringLiteral("backup.mdb"));
-    ops.compactHook = [&](Database& source, const QString& destination) {
+    ops.copyHook = [&](Database& source, const QString& destination) {
         source.compactInto(destination);
         QFile other(target);
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
@@ -357,6 +394,101 @@ TEST_F(CompactBackupTest, BackupNeverOverwritesAFileThatAppearsMeanwhile)
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("backup.mdb"), QStringLiteral("lib.mdb")}));
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].contains(QLatin1String("cannot name the copy")));
+}
+
+TEST_F(CompactBackupTest, BackupRemovesLeftoversOfEarlierBackupsOnly)
+{
+    const QStringList leftovers = {QStringLiteral("backup.mdb.backup-x1.tmp"),
+                                   QStringLiteral("其他备份.mdb.backup-9z.tmp")};
+    const QStringList others = {QStringLiteral("backup.mdb.create-x1.tmp"),
+                                QStringLiteral("backup.mdb.backup-x1.bak")};
+    for (const QString& name : leftovers + others)
+        makeFile(name);
+    prompts.files.enqueue(dir.path(QStringLiteral("backup.mdb")));
+
+    LibraryCommands(shell, &ops).Backup_Click();
+
+    EXPECT_TRUE(prompts.messages().isEmpty()) << shown().toStdString();
+    EXPECT_EQ(counts(dir.path(QStringLiteral("backup.mdb"))), beforeCounts);
+    QStringList expected = others;
+    expected << QStringLiteral("backup.mdb") << QStringLiteral("lib.mdb");
+    expected.sort();
+    EXPECT_EQ(folderEntries(), expected);
+}
+
+TEST_F(CompactBackupTest, BackupRefusesAnEmptyFileAtTheDestination)
+{
+    makeFile(QStringLiteral("empty.mdb"), QByteArray());
+    prompts.files.enqueue(dir.path(QStringLiteral("empty.mdb")));
+
+    LibraryCommands(shell, &ops).Backup_Click();
+
+    EXPECT_EQ(prompts.messages(), QStringList{LibraryCommands::kExistsMessage});
+    EXPECT_EQ(QFileInfo(dir.path(QStringLiteral("empty.mdb"))).size(), 0);
+}
+
+// A library with garbage over pages in the middle of its posts.
+class DamagedLibraryCommandsTest : public CompactBackupTest
+{
+protected:
+    void SetUp() override
+    {
+        CompactBackupTest::SetUp();
+        shell.store().CloseLibrary();
+        damage = LibraryDamage::onLeaves(library, QStringLiteral("tblArticles"), 2);
+        ASSERT_EQ(damage.pages.size(), 2);
+        damaged = bytes(library);
+        prompts.files.enqueue(library);
+        LibraryCommands(shell, &ops).mnuOpen_Click();
+    }
+
+    LibraryDamage damage;
+    QByteArray damaged;
+};
+
+TEST_F(DamagedLibraryCommandsTest, OpenSaysTheLibraryIsDamagedAndOpensItReadOnly)
+{
+    EXPECT_TRUE(shell.mDbOpen);
+    EXPECT_TRUE(shell.store().library().isReadOnly());
+    ASSERT_EQ(prompts.messages(), QStringList{LibraryCommands::kDamagedMessage});
+    EXPECT_EQ(prompts.shown.last().title, Shell::kCaption);
+    EXPECT_TRUE(LibraryCommands::kDamagedMessage.contains(QLatin1String("Backup")));
+}
+
+TEST_F(DamagedLibraryCommandsTest, CompactRefusesItAndPointsToBackup)
+{
+    prompts.shown.clear();
+
+    LibraryCommands(shell, &ops).mnuCompact_Click();
+
+    EXPECT_EQ(bytes(library), damaged);
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(shown().contains(QLatin1String("damaged"))) << shown().toStdString();
+    EXPECT_TRUE(shown().contains(QLatin1String("Backup")));
+    EXPECT_TRUE(shell.mDbOpen);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
+}
+
+TEST_F(DamagedLibraryCommandsTest, BackupSavesTheReadableRowsAndCountsTheOthers)
+{
+    prompts.shown.clear();
+    const QString target = dir.path(QStringLiteral("rescued.mdb"));
+    prompts.files.enqueue(target);
+
+    LibraryCommands(shell, &ops).Backup_Click();
+
+    EXPECT_EQ(bytes(library), damaged);
+    const qint64 rows = 1 + 120; // the thread and its posts
+    ASSERT_EQ(prompts.messages(),
+              QStringList{LibraryCommands::rescuedMessage(damage.rowsLost, rows - damage.rowsLost)});
+    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Backup"));
+    EXPECT_TRUE(prompts.messages()[0].contains(QString::number(damage.rowsLost)));
+    EXPECT_EQ(counts(target), QStringLiteral("1/%1/0").arg(120 - damage.rowsLost));
+    DbHelper store;
+    ASSERT_TRUE(store.OpenLibrary(target));
+    EXPECT_FALSE(store.isDamaged());
+    EXPECT_TRUE(shell.mDbOpen);
+    EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("lib.mdb"), QStringLiteral("rescued.mdb")}));
 }
 
 } // namespace

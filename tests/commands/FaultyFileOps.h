@@ -14,27 +14,30 @@ class FaultyFileOps : public FileOps
 {
 public:
     // Names of operations that throw instead of working: "flushFile",
-    // "flushFolder", "copyPermissions", "replace", "moveNoReplace".
+    // "flushFolder", "moveNoReplace".
     QSet<QString> failing;
-    // Replace the name and compaction steps when set.
-    std::function<QString(const QString& target)> nameHook;
+    // Replace the existence test and the compaction steps when set.
     std::function<bool(const QString& path)> existsHook;
-    std::function<void(Database& source, const QString& destination)> compactHook;
+    std::function<void(Database& library)> compactHook;
+    std::function<void(Database& source, const QString& destination)> copyHook;
 
-    QString temporaryName(const QString& target) override
-    {
-        return nameHook ? nameHook(target) : FileOps::temporaryName(target);
-    }
     bool exists(const QString& path) override
     {
         return existsHook ? existsHook(path) : FileOps::exists(path);
     }
-    void compact(Database& source, const QString& destination) override
+    void compactInPlace(Database& library) override
     {
         if (compactHook)
-            compactHook(source, destination);
+            compactHook(library);
         else
-            FileOps::compact(source, destination);
+            FileOps::compactInPlace(library);
+    }
+    void copyCompacted(Database& source, const QString& destination) override
+    {
+        if (copyHook)
+            copyHook(source, destination);
+        else
+            FileOps::copyCompacted(source, destination);
     }
     void flushFile(const QString& path) override
     {
@@ -45,16 +48,6 @@ public:
     {
         failIf(QStringLiteral("flushFolder"));
         FileOps::flushFolder(folder);
-    }
-    void copyPermissions(const QString& from, const QString& to) override
-    {
-        failIf(QStringLiteral("copyPermissions"));
-        FileOps::copyPermissions(from, to);
-    }
-    void replace(const QString& from, const QString& to) override
-    {
-        failIf(QStringLiteral("replace"));
-        FileOps::replace(from, to);
     }
     void moveNoReplace(const QString& from, const QString& to) override
     {

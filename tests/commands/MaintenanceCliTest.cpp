@@ -4,6 +4,7 @@
 #include "cli/Cli.h"
 #include "commands/LibraryCommands.h"
 #include "store/Database.h"
+#include "support/LibraryDamage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +86,64 @@ TEST_F(MaintenanceCliTest, CompactAndBackupRefuseAFileThatIsNoLibrary)
     EXPECT_EQ(run({QStringLiteral("backup"), dir.path(QStringLiteral("b.mdb")), QStringLiteral("--library"), other}), 1);
     EXPECT_EQ(bytes(other), before);
     EXPECT_FALSE(QFileInfo::exists(dir.path(QStringLiteral("b.mdb"))));
+}
+
+TEST_F(MaintenanceCliTest, CompactRefusesALibraryWhosePermissionsForbidWriting)
+{
+    ASSERT_TRUE(QFile::setPermissions(library, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = bytes(library);
+
+    EXPECT_EQ(run({QStringLiteral("compact"), QStringLiteral("--library"), library}), 1);
+
+    EXPECT_TRUE(err.contains(QLatin1String("read-only"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("the library file is unchanged")));
+    EXPECT_EQ(bytes(library), before);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
+}
+
+TEST_F(MaintenanceCliTest, CreateTakesThePlaceOfAnEmptyFile)
+{
+    const QString path = dir.path(QStringLiteral("new.mdb"));
+    QFile(path).open(QIODevice::WriteOnly);
+
+    ASSERT_EQ(run({QStringLiteral("create"), path}), 0) << err.toStdString();
+    EXPECT_EQ(counts(path), QStringLiteral("0/0/0"));
+    EXPECT_NE(run({QStringLiteral("create"), path}), 0);
+    EXPECT_TRUE(err.contains(QLatin1String("already exists"))) << err.toStdString();
+}
+
+// Every command on a library with garbage in the middle of its posts: none
+// writes into it, each says it is damaged, and backup rescues what is readable.
+TEST_F(MaintenanceCliTest, ADamagedLibraryIsNeverWrittenAndBackupRescuesIt)
+{
+    const LibraryDamage damage = LibraryDamage::onLeaves(library, QStringLiteral("tblArticles"), 2);
+    ASSERT_EQ(damage.pages.size(), 2);
+    const QByteArray damaged = bytes(library);
+    const QString lib = QStringLiteral("--library");
+    const struct
+    {
+        const char* name;
+        QStringList args;
+        int status;
+    } cases[] = {
+        {"mark-read", {QStringLiteral("mark-read"), QStringLiteral("80"), QStringLiteral("2"), lib, library, QStringLiteral("--all")}, 1},
+        {"delete-thread", {QStringLiteral("delete-thread"), QStringLiteral("1"), lib, library}, 1},
+        {"compact", {QStringLiteral("compact"), lib, library}, 1},
+        {"render", {QStringLiteral("render"), QStringLiteral("2"), lib, library, QStringLiteral("--all"), QStringLiteral("--out"), dir.path(QStringLiteral("page.html"))}, -1},
+        {"backup", {QStringLiteral("backup"), dir.path(QStringLiteral("rescued.mdb")), lib, library}, 0},
+    };
+    for (const auto& c : cases) {
+        const int status = run(c.args);
+        if (c.status >= 0) {
+            EXPECT_EQ(status, c.status) << c.name << ": " << err.toStdString();
+        }
+        EXPECT_TRUE(err.contains(QLatin1String("is damaged"))) << c.name << ": " << err.toStdString();
+        EXPECT_EQ(bytes(library), damaged) << c.name;
+    }
+    EXPECT_TRUE(err.contains(LibraryCommands::rescuedMessage(damage.rowsLost, 82 - damage.rowsLost)))
+        << err.toStdString();
+    EXPECT_EQ(counts(dir.path(QStringLiteral("rescued.mdb"))),
+              QStringLiteral("2/%1/0").arg(80 - damage.rowsLost));
 }
 
 } // namespace

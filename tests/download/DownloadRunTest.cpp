@@ -474,8 +474,6 @@ TEST(DownloadRun, FirstPageFailuresFollowTheHandlersTable)
     };
     const Case cases[] = {
         {"no starter table", [](FixtureThread& t) { t.withFirstAuthor = false; }, QString(), 1},
-        {"title longer than 255", [](FixtureThread& t) { t.title = QString(300, u'题'); },
-         QStringLiteral("dc-3163--"), 0},
         {"empty title", [](FixtureThread& t) { t.title = QString(); }, QStringLiteral("dc-3315--"), 0},
         {"no heading", [](FixtureThread& t) { t.withHeading = false; },
          QStringLiteral("网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 不是天涯帖子页面"), 0},
@@ -500,6 +498,39 @@ TEST(DownloadRun, FirstPageFailuresFollowTheHandlersTable)
         EXPECT_EQ(h.postCount(), 0);
         EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
     }
+}
+
+TEST(DownloadRun, TitleLongerThan255CharactersIsStoredCutWithOneNotice)
+{
+    DownloadHarness h;
+    FixtureThread thread = threeThread();
+    thread.title = QStringLiteral("题").repeated(299) + QStringLiteral("𠀀"); // 300 characters
+    h.serve(thread);
+
+    EXPECT_TRUE(h.download(thread.address(0)));
+
+    const QString cut = QStringLiteral("题").repeated(255);
+    ASSERT_EQ(h.prompts.messages().size(), 1);
+    EXPECT_TRUE(h.prompts.messages().at(0).contains(QStringLiteral("255")));
+    EXPECT_TRUE(h.prompts.messages().at(0).contains(cut));
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FTitle = ?"), {cut}), 1);
+    EXPECT_EQ(h.topicCount(), 1);
+    EXPECT_EQ(h.postCount(), 12);
+}
+
+TEST(DownloadRun, CutTitleNeverSplitsACharacterOutsideTheBasicPlane)
+{
+    DownloadHarness h;
+    FixtureThread thread = threeThread();
+    // 254 characters, then one that takes two UTF-16 units, then more.
+    thread.title = QStringLiteral("题").repeated(254) + QStringLiteral("𠀀") + QStringLiteral("尾").repeated(10);
+    h.serve(thread);
+
+    EXPECT_TRUE(h.download(thread.address(0)));
+
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FTitle = ?"),
+                      {QStringLiteral("题").repeated(254) + QStringLiteral("𠀀")}),
+              1);
 }
 
 TEST(DownloadRun, ThreadWithoutStarterIsStoredWithoutOneAndTheTreeRefilled)

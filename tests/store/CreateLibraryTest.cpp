@@ -1,6 +1,8 @@
 #include "LibraryFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -70,6 +72,99 @@ TEST(FileHelpersTest, FileExistsForFilesAndFoldersOnly)
     EXPECT_TRUE(DbHelper::FileExists(dir.root()));
     EXPECT_FALSE(DbHelper::FileExists(dir.path(QStringLiteral("nothing"))));
     EXPECT_FALSE(DbHelper::FileExists(QString()));
+}
+
+} // namespace
+
+namespace {
+
+QStringList entries(const TempDir& dir)
+{
+    return QDir(dir.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                      QDir::Name);
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+TEST(CreateLibraryTest, AnEmptyFileLeftByACutShortCreationCountsAsNoFile)
+{
+    TempDir dir;
+    const QString path = dir.path(QStringLiteral("lib.mdb"));
+    writeFile(path, QByteArray());
+    // A journal of that cut short creation would be played into the new file.
+    writeFile(path + QStringLiteral("-journal"), QByteArray(512, '\x01'));
+
+    EXPECT_FALSE(DbHelper::FileExists(path));
+    QString reason;
+    EXPECT_EQ(DbHelper::CreateLibrary(path, {}, &reason), path) << reason.toStdString();
+
+    DbHelper store;
+    ASSERT_TRUE(store.OpenLibrary(path)) << store.lastError().toStdString();
+    EXPECT_FALSE(store.isDamaged());
+    EXPECT_EQ(store.library().query(QStringLiteral("SELECT count(*) FROM tblTopics")).integer(0), 0);
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("lib.mdb")});
+}
+
+TEST(CreateLibraryTest, TheLibraryAppearsWhole)
+{
+    TempDir dir;
+    const QString path = dir.path(QStringLiteral("lib.mdb"));
+    // While the schema is written, the library's own name stays free.
+    ASSERT_EQ(DbHelper::CreateLibrary(path, {}), path);
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("lib.mdb")});
+}
+
+TEST(CreateLibraryTest, RemovesLeftoversOfKilledCreationsOnly)
+{
+    TempDir dir;
+    const QStringList leftovers = {QStringLiteral("lib.mdb.create-1x2y3z.tmp"),
+                                   QStringLiteral("lib.mdb.create-1x2y3z.tmp-journal"),
+                                   QStringLiteral("其他.mdb.create-q0.tmp"),
+                                   QStringLiteral("other.mdb.create-77.tmp-journal")};
+    const QStringList others = {QStringLiteral("lib.mdb.backup-1x2y3z.tmp"),
+                                QStringLiteral("lib.mdb.create-1X2Y.tmp"),
+                                QStringLiteral("lib.mdb.create-.tmp"),
+                                QStringLiteral("notes.create-12.txt"),
+                                QStringLiteral("lib.mdb.left-over.tmp")};
+    for (const QString& name : leftovers + others)
+        writeFile(dir.path(name), "bytes of an earlier run");
+
+    ASSERT_FALSE(DbHelper::CreateLibrary(dir.path(QStringLiteral("lib.mdb")), {}).isEmpty());
+
+    QStringList expected = others;
+    expected.append(QStringLiteral("lib.mdb"));
+    expected.sort();
+    EXPECT_EQ(entries(dir), expected);
+}
+
+TEST(CreateLibraryTest, ReasonSaysWhyCreationFailed)
+{
+    TempDir dir;
+    const QString existing = dir.path(QStringLiteral("taken.mdb"));
+    writeFile(existing, "precious bytes");
+    const struct
+    {
+        const char* name;
+        QString path;
+        const char* says;
+    } cases[] = {
+        {"existing file", existing, "already exists"},
+        {"missing folder", dir.path(QStringLiteral("no/such.mdb")), "does not exist"},
+        {"a file for a folder", existing + QStringLiteral("/lib.mdb"), "does not exist"},
+        {"empty path", QString(), "isn't a valid path"},
+    };
+    for (const auto& c : cases) {
+        QString reason;
+        EXPECT_EQ(DbHelper::CreateLibrary(c.path, {}, &reason), QString()) << c.name;
+        EXPECT_TRUE(reason.contains(QLatin1String(c.says))) << c.name << ": " << reason.toStdString();
+    }
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("taken.mdb")});
 }
 
 } // namespace
