@@ -9,6 +9,7 @@ namespace {
 const QString kGroup = QStringLiteral("cfg");
 const QString kDbPath = QStringLiteral("cfg/dbPath");
 const QString kMinsize = QStringLiteral("cfg/Minsize");
+const QString kWebPictures = QStringLiteral("cfg/WebPictures");
 const QString kPageDeadline = QStringLiteral("cfg/PageDeadline");
 } // namespace
 
@@ -33,6 +34,18 @@ QString Settings::minsize() const
 void Settings::setMinsize(const QString& value)
 {
     mStore.setValue(kMinsize, value);
+    mStore.sync();
+}
+
+bool Settings::webPictures() const
+{
+    return mStore.value(kWebPictures, QStringLiteral("0")).toString().trimmed() ==
+           QLatin1String("1");
+}
+
+void Settings::setWebPictures(bool allowed)
+{
+    mStore.setValue(kWebPictures, allowed ? QStringLiteral("1") : QStringLiteral("0"));
     mStore.sync();
 }
 

@@ -5,8 +5,9 @@
 class QSettings;
 
 // The program's settings, group "cfg": the default library ("dbPath"),
-// whether minimising goes to the notification area ("Minsize") and the time
-// a page of a download may take at most ("PageDeadline", in seconds).
+// whether minimising goes to the notification area ("Minsize"), the time
+// a page of a download may take at most ("PageDeadline", in seconds) and
+// whether the viewer may load pictures from the web ("WebPictures").
 class Settings
 {
 public:
@@ -18,6 +19,9 @@ public:
     // "1" or "0"; "1" when absent.
     QString minsize() const;
     void setMinsize(const QString& value);
+    // Off when absent: showing a stored thread fetches nothing by default.
+    bool webPictures() const;
+    void setWebPictures(bool allowed);
     // Within kMinimumPageDeadline … kMaximumPageDeadline; the default when
     // absent or out of range.
     int pageDeadline() const;

@@ -62,6 +62,7 @@ public:
     QString mThreadAddress = QStringLiteral("default.html");
     QString mDownloadTitle;
     qint16 mFilterIdx = 0;
+    bool mWebPictures = false; // pages may show pictures from the web
 
     // Selection state of the author tree and the thread list.
     int mNodeIndex = 0;       // index of the selected tree node

@@ -24,7 +24,8 @@ bool Startup::openLibrary()
     mShell.mThreadAddress = QStringLiteral("default.html");
 
     const QString defaultPath = Settings::defaultLibraryPath();
-    mShell.mDbPath = mSettings.dbPath(defaultPath);
+    mShell.mDbPath =
+        mLibraryForThisRun.isEmpty() ? mSettings.dbPath(defaultPath) : mLibraryForThisRun;
 
     if (!mLock.acquire()) {
         prompts.message(caption + QStringLiteral(" is already running."), caption);
@@ -46,7 +47,8 @@ bool Startup::openLibrary()
             prompts.message(QStringLiteral("新建天涯帖子库出现错误！"), caption);
             return false;
         }
-        mSettings.setDbPath(mShell.mDbPath);
+        if (mLibraryForThisRun.isEmpty())
+            mSettings.setDbPath(mShell.mDbPath);
         prompts.message(QStringLiteral("新建的天涯帖子库保存在:\r\n\r\n") + mShell.mDbPath, caption);
     }
 

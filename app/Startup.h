@@ -14,6 +14,10 @@ class Startup
 public:
     Startup(Shell& shell, Settings& settings, InstanceLock& lock, const QString& programFolder);
 
+    // A library to open for this run instead of the saved default, which
+    // stays as it is.
+    void setLibraryForThisRun(const QString& path) { mLibraryForThisRun = path; }
+
     // Steps before the panes are prepared; false when the program must end.
     bool openLibrary();
     // The last step: fill the author tree, or say the library could not be
@@ -25,4 +29,5 @@ private:
     Settings& mSettings;
     InstanceLock& mLock;
     QString mProgramFolder;
+    QString mLibraryForThisRun;
 };

@@ -88,10 +88,30 @@ frmOptions::frmOptions(Settings& settings, Shell& shell, QWidget* parent)
     mCancel->setObjectName(QStringLiteral("cmdCancel"));
     place(mCancel, 4785, 1395, 1065, 345, dpi);
 
+    addWebPicturesRow(dpi);
+
     connect(mOpen, &dFlatButton::Click, this, &frmOptions::cmdOpenClick);
     connect(mOk, &dFlatButton::Click, this, &frmOptions::cmdokClick);
     connect(mCancel, &dFlatButton::Click, this, &QDialog::reject);
     Load();
+}
+
+void frmOptions::addWebPicturesRow(qreal dpi)
+{
+    mWebPictures = new QCheckBox(QStringLiteral("Load pictures from the web"), this);
+    mWebPictures->setObjectName(QStringLiteral("chkWebPictures"));
+    const int gap = Twips::toPixels(60, dpi);
+    const int below = mTray->geometry().bottom();
+    place(mWebPictures, 300, 0, 4350, 195, dpi);
+    mWebPictures->setGeometry(mWebPictures->x(), below + gap, mWebPictures->width(),
+                              qMax(mWebPictures->height(), mWebPictures->sizeHint().height()));
+    // What lay under the tray option moves down by the new row.
+    const int row = mWebPictures->height() + gap;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != mWebPictures && child->y() > below)
+            child->move(child->x(), child->y() + row);
+    }
+    setFixedSize(width(), height() + row);
 }
 
 QString frmOptions::defaultPath()
@@ -105,6 +125,7 @@ void frmOptions::Load()
     mPath->setText(mSettings.dbPath(defaultPath()));
     mTray->setChecked(mSettings.minsize().trimmed().toInt() == 1);
     mDeadline->setValue(mSettings.pageDeadline());
+    mWebPictures->setChecked(mSettings.webPictures());
 }
 
 void frmOptions::cmdOpenClick()
@@ -120,6 +141,7 @@ void frmOptions::cmdokClick()
     mSettings.setDbPath(mPath->text());
     mSettings.setMinsize(mTray->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     mSettings.setPageDeadline(mDeadline->value());
+    mSettings.setWebPictures(mWebPictures->isChecked());
     // A store that cannot be written would lose the choice without a word:
     // say so and keep the dialog open.
     if (!mSettings.saved()) {

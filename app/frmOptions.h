@@ -11,8 +11,9 @@ class Shell;
 class dFlatButton;
 
 // The options dialog: the library opened at start-up, whether minimising
-// goes to the notification area and how long a page of a download may take.
-// Writes the settings on OK, nothing on Cancel.
+// goes to the notification area, how long a page of a download may take
+// and whether the viewer loads pictures from the web. Writes the settings
+// on OK, nothing on Cancel.
 class frmOptions : public QDialog
 {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
     QLineEdit* txtPath() const { return mPath; }
     QCheckBox* chkTray() const { return mTray; }
     QSpinBox* txtDeadline() const { return mDeadline; }
+    QCheckBox* chkWebPictures() const { return mWebPictures; }
     dFlatButton* cmdOpen() const { return mOpen; }
     dFlatButton* cmdok() const { return mOk; }
     dFlatButton* cmdCancel() const { return mCancel; }
@@ -34,6 +36,8 @@ private:
     void Load();
     void cmdOpenClick();
     void cmdokClick();
+    // The row of the web pictures option, below the tray option.
+    void addWebPicturesRow(qreal dpi);
 
     Settings& mSettings;
     Shell& mShell;
@@ -42,6 +46,7 @@ private:
     dFlatButton* mOpen;
     QCheckBox* mTray;
     QSpinBox* mDeadline;
+    QCheckBox* mWebPictures = nullptr;
     dFlatButton* mOk;
     dFlatButton* mCancel;
 };

@@ -55,6 +55,7 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
     mViewer->setStatusLine(mStatus);
     mViewer->setBaseFolder(HelpPage::programFolder());
     mShell = std::make_unique<Shell>(mPrompts, *mStatus, *mViewer);
+    applyWebPictures();
     mReader = new ReaderController(*mShell, this);
     mShell->setReader(mReader);
     mCommands = new MainCommands(*mShell, this);
@@ -220,8 +221,17 @@ bool frmmain::runCommand(const QString& name)
 
 void frmmain::mnuOptionsClick()
 {
-    if (frmOptions(mSettings, *mShell, this).exec() == QDialog::Accepted)
+    if (frmOptions(mSettings, *mShell, this).exec() == QDialog::Accepted) {
         mDownload->WebBrowser1().setDeadline(mSettings.pageDeadline() * 1000);
+        // The pictures choice holds from the next page on.
+        applyWebPictures();
+    }
+}
+
+void frmmain::applyWebPictures()
+{
+    mShell->mWebPictures = mSettings.webPictures();
+    mViewer->setWebPictures(mShell->mWebPictures);
 }
 
 void frmmain::mnuAboutClick()
@@ -311,6 +321,7 @@ bool frmmain::event(QEvent* event)
 bool frmmain::Load()
 {
     Startup startup(*mShell, mSettings, mLock, HelpPage::programFolder());
+    startup.setLibraryForThisRun(mLibraryForThisRun);
     if (!startup.openLibrary())
         return false;
     preparePanes();

@@ -43,6 +43,8 @@ public:
     // The start-up sequence; false when the program must end without showing
     // the window.
     bool Load();
+    // A library to open at Load for this run, leaving the saved default.
+    void setLibraryForThisRun(const QString& path) { mLibraryForThisRun = path; }
     // Closes the library and ends the program.
     void Exit();
 
@@ -75,9 +77,12 @@ private:
     void buildCommandTable();
     // Pictures, pointers and the tray's tip, once the library was tried.
     void preparePanes();
+    // The viewer and the pages it is given follow the pictures setting.
+    void applyWebPictures();
 
     Settings& mSettings;
     InstanceLock& mLock;
+    QString mLibraryForThisRun;
     QtPrompts mQtPrompts;
     Prompts& mPrompts;
     LayoutApplier mApplier;

@@ -1,10 +1,13 @@
+#include "app/CommandLine.h"
 #include "app/InstanceLock.h"
 #include "app/Pictures.h"
 #include "app/Settings.h"
 #include "app/frmmain.h"
+#include "reader/ReaderController.h"
 #include "reader/web/ViewerSchemes.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSettings>
 
 #ifdef Q_OS_UNIX
@@ -27,12 +30,23 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     QApplication::setWindowIcon(Pictures::appIcon());
 
+    CommandLine command;
+    QString error;
+    if (!command.parse(QApplication::arguments(), &error)) {
+        QMessageBox::information(nullptr, QStringLiteral("Velmora"),
+                                 error + QStringLiteral("\n\n") + CommandLine::usage());
+        return 2;
+    }
+
     QSettings store;
     Settings settings(store);
     InstanceLock lock;
     frmmain window(settings, lock);
+    window.setLibraryForThisRun(command.library);
     if (!window.Load())
         return 0;
     window.show();
+    if (!command.thread.isEmpty())
+        window.reader().guarded([&] { window.reader().ShowThread(command.thread, command.all); });
     return app.exec();
 }

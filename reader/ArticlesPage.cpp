@@ -1,5 +1,7 @@
 #include "reader/ArticlesPage.h"
 
+#include "reader/PagePolicy.h"
+#include "reader/PostBody.h"
 #include "store/DbHelper.h"
 #include "store/StepRunner.h"
 
@@ -134,17 +136,20 @@ QString encodeLinkName(const QString& name)
 
 QString head(const ArticlesView& view)
 {
-    return QStringLiteral(" <head><script language='JavaScript' type='text/javascript'>"
-                          " function showstyle(s){"
-                          " document.getElementById(s).style.backgroundColor='#FFF';"
-                          " document.getElementById('s'+s).style.display='none';"
-                          " window.location.href=\"zorv://Showstyle|\"+s+\"|") +
-           QString::number(view.topicId) + QLatin1Char('|') + encodeLinkName(view.author) +
-           QLatin1Char('|') + flagText(view.showAll) + QLatin1Char('|') +
-           flagText(view.withStarter) +
-           QStringLiteral("/\";"
-                          " }"
-                          "</script></head>");
+    const QString script =
+        QStringLiteral(" function showstyle(s){"
+                       " document.getElementById(s).style.backgroundColor='#FFF';"
+                       " document.getElementById('s'+s).style.display='none';"
+                       " window.location.href=\"zorv://Showstyle|\"+s+\"|") +
+        QString::number(view.topicId) + QLatin1Char('|') + encodeLinkName(view.author) +
+        QLatin1Char('|') + flagText(view.showAll) + QLatin1Char('|') + flagText(view.withStarter) +
+        QStringLiteral("/\";"
+                       " }");
+    // The policy lets this script alone run.
+    return QStringLiteral(" <head>") +
+           PagePolicy::meta(PagePolicy::forScript(script, view.webPictures)) +
+           QStringLiteral("<script language='JavaScript' type='text/javascript'>") + script +
+           QStringLiteral("</script></head>");
 }
 
 QString titleBlock(const QString& title)
@@ -179,7 +184,7 @@ QString postBlock(qint64 id, const QString& header, int position, const QString&
     block += QStringLiteral("<div style='clear: both'> </div>");
     block += QStringLiteral("<div style='border-color: #090; background-color: #FBFBFB; padding: "
                             "10px 0 10px;'>") +
-             content + QStringLiteral("</DIV>");
+             PostBody::safe(content) + QStringLiteral("</DIV>");
     block += QStringLiteral("</div>");
     return block;
 }

@@ -14,6 +14,7 @@ struct ArticlesView
     QString author;           // ignored when showAll is set
     bool showAll = false;     // every post of the thread
     bool withStarter = false; // the author's posts and the starter's
+    bool webPictures = false; // the page may show pictures from the web
 };
 
 // The posts of one view, ordered by post ID. Columns, in this order:

@@ -283,12 +283,20 @@ QString ReaderController::pageFilePath()
     return mPageFile;
 }
 
+ArticlesView ReaderController::pageView(qint32 topicId, const QString& author, bool showAll,
+                                        bool withStarter) const
+{
+    ArticlesView view{topicId, author, showAll, withStarter};
+    view.webPictures = mShell.mWebPictures;
+    return view;
+}
+
 void ReaderController::SaveArticlesPage(qint32 topicId, const QString& author, bool showAll,
                                         bool withStarter)
 {
     const QString path = pageFilePath();
     const bool written = ArticlesPage::save(
-        mShell.store(), ArticlesView{topicId, author, showAll, withStarter}, path,
+        mShell.store(), pageView(topicId, author, showAll, withStarter), path,
         [this](const QString& text) { mShell.prompts().message(text, Shell::kSystemTitle); });
     if (!written)
         return;
@@ -303,8 +311,42 @@ QString ReaderController::BuildArticlesPage(qint32 topicId, const QString& autho
                                             bool withStarter)
 {
     return ArticlesPage::build(
-        mShell.store(), ArticlesView{topicId, author, showAll, withStarter},
+        mShell.store(), pageView(topicId, author, showAll, withStarter),
         [this](const QString& text) { mShell.prompts().message(text, Shell::kSystemTitle); });
+}
+
+void ReaderController::ShowThread(const QString& id, bool showAll)
+{
+    // Without a library the user has been told already.
+    if (!mShell.mDbOpen)
+        return;
+    Activate();
+    bool number = false;
+    const qint32 topicId = id.trimmed().toInt(&number);
+    QString starter;
+    if (number) {
+        Query rows = mShell.store().library().query(
+            QStringLiteral("SELECT FAuthor FROM tblTopics WHERE ID = ?"), {topicId});
+        if (!rows.eof())
+            starter = rows.text(0);
+    }
+    int item = 0;
+    const int node = starter.isEmpty() ? 0 : mShell.store().AuthorNodeIndex(starter);
+    if (node > 0) {
+        SelectAuthorNode(node);
+        const QString key = QStringLiteral("k,") + QString::number(topicId);
+        for (int i = 1; i <= mShell.list().count() && item == 0; ++i) {
+            if (mShell.list().item(i).key == key)
+                item = i;
+        }
+    }
+    if (item == 0) {
+        mShell.prompts().message(QStringLiteral("帖子库中没有这个帖子：") + id, Shell::kCaption);
+        return;
+    }
+    SelectThreadItem(item);
+    if (showAll)
+        ObClick(0);
 }
 
 bool ReaderController::BeforeNavigate(const QString& address)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ReaderActions.h"
+#include "reader/ArticlesQuery.h"
 
 #include <QObject>
 #include <QString>
@@ -54,6 +55,12 @@ public:
     const QString& authorText() const { return mAuthorText; }
     void setAuthorText(const QString& text);
 
+    // Shows a thread as a click on it would (its starter, the thread, the
+    // starter's posts; every post with showAll), after the first activation's
+    // own choice; tells the user when the library holds no such thread.
+    // The ID as the user wrote it.
+    void ShowThread(const QString& id, bool showAll);
+
     // The viewer's navigation filter: true when the address must not load.
     bool BeforeNavigate(const QString& address);
 
@@ -83,6 +90,9 @@ private:
     void setOption(int index);
     void setAuthors(const QStringList& authors);
     void fillAuthorBox(qint32 topicId);
+    // The view of a page to build, with the user's choice on web pictures.
+    ArticlesView pageView(qint32 topicId, const QString& author, bool showAll,
+                          bool withStarter) const;
     void itemClickSteps();
     // The selected list item's thread ID and starter; false after telling
     // the user when no item is selected.

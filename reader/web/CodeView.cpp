@@ -1,30 +1,42 @@
 #include "reader/web/CodeView.h"
 
 #include "app/StatusLine.h"
+#include "reader/PagePolicy.h"
 #include "reader/ViewerStatus.h"
 #include "reader/web/CodeViewPage.h"
 #include "reader/web/CommandLinkSchemeHandler.h"
-#include "reader/web/LocalFileGuard.h"
+#include "reader/web/RequestGuard.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 namespace {
 
 // An empty white page without margin or border, no context menu, no text
-// selection, ready to be rewritten in place.
+// selection, ready to be rewritten in place; %1 is its policy.
 const QString kInitialPage = QStringLiteral(
-    "<head><style type='text/css'>body{border:0px; overflow:hidden; "
+    "<head>%1<style type='text/css'>body{border:0px; overflow:hidden; "
     "margin:0px;background-color:#FFFFFF;}</style></head><body oncontextmenu='return false;' "
     "onselectstart='return false;'></body>");
 const QString kFrameStart = QStringLiteral(
     "<html><head><style type='text/css'>body{border:0px;margin:0px;background-color:#FFFFFF;}"
     "</style></head><body oncontextmenu='return false;' onselectstart='return false;'>");
 const QString kFrameEnd = QStringLiteral("</body></html>");
+
+QString randomNonce()
+{
+    QByteArray bytes(18, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()),
+                                          bytes.size() / int(sizeof(quint32)));
+    return QString::fromLatin1(bytes.toBase64());
+}
 
 QString scriptString(const QString& text)
 {
@@ -37,12 +49,13 @@ QString scriptString(const QString& text)
 
 CodeView::CodeView(QWidget* parent)
     : QWebEngineView(parent), mProfile(new QWebEngineProfile(this)),
-      mSchemeHandler(new CommandLinkSchemeHandler(this)), mPage(nullptr)
+      mSchemeHandler(new CommandLinkSchemeHandler(this)), mPage(nullptr), mNonce(randomNonce()),
+      mOpenLink([](const QUrl& address) { QDesktopServices::openUrl(address); })
 {
     setObjectName(QStringLiteral("CodeView"));
     mProfile->installUrlSchemeHandler(QByteArrayLiteral("zorv"), mSchemeHandler);
-    mFileGuard = new LocalFileGuard(this);
-    mProfile->setUrlRequestInterceptor(mFileGuard);
+    mGuard = new RequestGuard(this);
+    mProfile->setUrlRequestInterceptor(mGuard);
     mPage = new CodeViewPage(mProfile, this);
     setPage(mPage);
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -50,6 +63,7 @@ CodeView::CodeView(QWidget* parent)
 
     connect(mPage, &CodeViewPage::commandLink, this, &CodeView::commandLinkRequested,
             Qt::QueuedConnection);
+    connect(mPage, &CodeViewPage::webLink, this, &CodeView::openWebLink, Qt::QueuedConnection);
     connect(mPage, &QWebEnginePage::loadStarted, this, [this] { mLoading = true; });
     connect(mPage, &QWebEnginePage::loadProgress, this, [this](int progress) {
         if (mStatus)
@@ -77,7 +91,37 @@ void CodeView::setBaseFolder(const QString& folder)
 {
     mBaseUrl = QUrl::fromLocalFile(QDir(folder).absolutePath() + QLatin1Char('/'));
     // The help page's pictures lie below the program's folder.
-    mFileGuard->setAllowedFolder(folder);
+    mGuard->setAllowedFolder(folder);
+}
+
+void CodeView::setWebPictures(bool allowed)
+{
+    mGuard->setWebPictures(allowed);
+    // The pages are local files: without this, they reach nothing remote.
+    mPage->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allowed);
+}
+
+bool CodeView::webPictures() const
+{
+    return mGuard->webPictures();
+}
+
+void CodeView::openWebLink(const QUrl& address)
+{
+    const QString scheme = address.scheme();
+    if (address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        mOpenLink(address);
+}
+
+void CodeView::startInitialPage()
+{
+    // The document gets a real origin (the base folder), which the page's
+    // command links need to be caught.
+    mLoading = true;
+    mShowsFile = false;
+    mPage->setHtml(kInitialPage.arg(PagePolicy::meta(PagePolicy::forNonce(mNonce))), mBaseUrl);
+    waitUntilReady();
+    mHasDocument = true;
 }
 
 void CodeView::onLoadFinished()
@@ -90,26 +134,24 @@ void CodeView::onLoadFinished()
 
 void CodeView::SetWebBrowserHTML(const QString& html)
 {
-    if (!mHasDocument) {
-        // The document gets a real origin (the base folder), which the page's
-        // command links need to be caught.
-        mLoading = true;
-        mPage->setHtml(kInitialPage, mBaseUrl);
-        waitUntilReady();
-        mHasDocument = true;
-    }
+    if (!mHasDocument || mShowsFile)
+        startInitialPage();
     // A page still loading would replace what is written now.
     waitUntilReady();
-    mPage->runJavaScript(
-        QStringLiteral("document.open();document.write(%1);document.write(%2);"
-                       "document.write(%3);document.close();")
-            .arg(scriptString(kFrameStart), scriptString(html), scriptString(kFrameEnd)));
+    // Rewriting the document drops the viewer script's listeners: it runs
+    // again before the new content arrives.
+    mPage->runJavaScript(QStringLiteral("document.open();%1;document.write(%2);document.write(%3);"
+                                        "document.write(%4);document.close();")
+                             .arg(mPage->viewerScript(), scriptString(kFrameStart),
+                                  scriptString(PagePolicy::admitOwnScript(html, mNonce)),
+                                  scriptString(kFrameEnd)));
 }
 
 void CodeView::navigateToFile(const QString& path)
 {
     mLoading = true;
     mHasDocument = true;
+    mShowsFile = true;
     setVisible(true);
     mPage->load(QUrl::fromLocalFile(path));
 }

@@ -5,16 +5,20 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <functional>
+
 class CodeViewPage;
 class CommandLinkSchemeHandler;
-class LocalFileGuard;
+class RequestGuard;
 class QWebEngineProfile;
 class StatusLine;
 
 // The post viewer CodeView: shows the help page, the post view pages and the
 // links inside them. Page texts are written into its current document; page
-// files are loaded. Command links ("zorv:") never load: they are handed to
-// the program through commandLinkRequested.
+// files are loaded. Only the program's own script runs in them. Command links
+// ("zorv:") never load: one the user clicked is handed to the program through
+// commandLinkRequested. A web link the user clicked opens in the user's
+// browser; nothing else leaves the page.
 class CodeView : public QWebEngineView, public Viewer
 {
     Q_OBJECT
@@ -26,6 +30,12 @@ public:
     void setStatusLine(StatusLine* status) { mStatus = status; }
     // The folder the written pages' relative addresses resolve against.
     void setBaseFolder(const QString& folder);
+    // Whether pages may show pictures from the web.
+    void setWebPictures(bool allowed);
+    bool webPictures() const;
+    // What opens a web link the user clicked; the desktop's browser unless
+    // set.
+    void setLinkOpener(std::function<void(const QUrl&)> opener) { mOpenLink = std::move(opener); }
 
     void SetWebBrowserHTML(const QString& html) override;
     void navigateToFile(const QString& path) override;
@@ -42,13 +52,23 @@ signals:
 
 private:
     void onLoadFinished();
+    void openWebLink(const QUrl& address);
+    // A fresh document whose policy admits the program's scripts, for
+    // pages written in place.
+    void startInitialPage();
 
     QWebEngineProfile* mProfile;
-    LocalFileGuard* mFileGuard = nullptr;
+    RequestGuard* mGuard = nullptr;
     CommandLinkSchemeHandler* mSchemeHandler;
     CodeViewPage* mPage;
     StatusLine* mStatus = nullptr;
     QUrl mBaseUrl;
+    // Marks the program's scripts in pages written in place.
+    QString mNonce;
+    std::function<void(const QUrl&)> mOpenLink;
     bool mHasDocument = false;
+    // The shown document was loaded from a page file: it carries that
+    // page's policy, which a page written in place could not replace.
+    bool mShowsFile = false;
     bool mLoading = false;
 };

@@ -1,50 +1,61 @@
 #include "reader/web/CodeViewPage.h"
 
+#include "reader/web/ViewerScript.h"
+
+#include <QRandomGenerator>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace {
 
-const QString kLinkPrefix = QStringLiteral("velmora-command-link:");
+const QString kMarkMessage = QStringLiteral("mark:");
+const QString kOpenMessage = QStringLiteral("open:");
 
-// A "zorv" address cannot travel through a URL object intact, so the page
-// itself catches the navigation, cancels it and passes the address on
-// through the console, which the page object reads.
-QString catchCommandLinks()
+QString randomToken()
 {
-    return QStringLiteral("(function(){"
-                          "if(!window.navigation)return;"
-                          "window.navigation.addEventListener('navigate',function(e){"
-                          "var u=e.destination.url;"
-                          "if(u.slice(0,5).toLowerCase()!=='zorv:')return;"
-                          "e.preventDefault();"
-                          "console.log('%1'+u);"
-                          "});"
-                          "})();")
-        .arg(kLinkPrefix);
+    QString token;
+    for (int i = 0; i < 4; ++i)
+        token += QString::number(QRandomGenerator::system()->generate(), 16);
+    return token;
 }
 
 } // namespace
 
 CodeViewPage::CodeViewPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent)
+    : QWebEnginePage(profile, parent),
+      mChannel(QStringLiteral("velmora-") + randomToken() + QLatin1Char(':'))
 {
     QWebEngineSettings* s = settings();
-    // Local pages may use local files; LocalFileGuard limits which.
+    // Local pages may show pictures of the program's folder; RequestGuard
+    // decides which files, and keeps frames and other files out. Remote
+    // pictures wait for the user's leave (CodeView::setWebPictures).
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    // Pictures in stored posts still come from the forum.
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    s->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+    s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
 
     QWebEngineScript script;
-    script.setName(QStringLiteral("velmora-command-links"));
+    script.setName(QStringLiteral("velmora-viewer"));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(true);
-    script.setSourceCode(catchCommandLinks());
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(viewerScript());
     scripts().insert(script);
+}
+
+QString CodeViewPage::viewerScript() const
+{
+    return ViewerScript::source(mChannel);
 }
 
 QWebEnginePage* CodeViewPage::createWindow(WebWindowType)
@@ -54,13 +65,11 @@ QWebEnginePage* CodeViewPage::createWindow(WebWindowType)
 
 bool CodeViewPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
-    if (url.scheme() == QLatin1String("zorv")) {
-        // Reached only where the page could not catch the link itself.
-        if (url.isValid())
-            emit commandLink(url.toString(QUrl::FullyEncoded));
-        return false;
-    }
-    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    Q_UNUSED(url);
+    // Only the program opens pages (a typed address, as the browser sees
+    // it); read-mark links and web links arrive through the viewer script,
+    // which knows whether the user clicked them.
+    return isMainFrame && type == NavigationTypeTyped;
 }
 
 void CodeViewPage::javaScriptAlert(const QUrl&, const QString&) {}
@@ -78,6 +87,11 @@ bool CodeViewPage::javaScriptPrompt(const QUrl&, const QString&, const QString&,
 void CodeViewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
                                             int, const QString&)
 {
-    if (message.startsWith(kLinkPrefix))
-        emit commandLink(message.mid(kLinkPrefix.size()));
+    if (!message.startsWith(mChannel))
+        return;
+    const QString body = message.mid(mChannel.size());
+    if (body.startsWith(kMarkMessage))
+        emit commandLink(body.mid(kMarkMessage.size()));
+    else if (body.startsWith(kOpenMessage))
+        emit webLink(QUrl(body.mid(kOpenMessage.size()), QUrl::StrictMode));
 }

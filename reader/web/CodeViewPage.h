@@ -2,17 +2,23 @@
 
 #include <QWebEnginePage>
 
-// The viewer's page: opens no windows, and hands every navigation to a "zorv"
-// command link to the program instead of loading it.
+// The viewer's page: opens no windows, follows no link and no script away
+// from the page the program showed, and hands the program the read-mark
+// links and web links the user clicked in it.
 class CodeViewPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
     CodeViewPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
+    // The viewer's own script, as the page runs it (again after a rewrite).
+    QString viewerScript() const;
+
 signals:
-    // The exact address of a command link the page tried to open.
+    // The exact address of a read-mark link the user clicked.
     void commandLink(const QString& address);
+    // A web address the user clicked in a post.
+    void webLink(const QUrl& address);
 
 protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
@@ -24,4 +30,9 @@ protected:
                           const QString& defaultValue, QString* result) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int lineNumber, const QString& sourceId) override;
+
+private:
+    // Starts the viewer script's messages; unknown to the pages, so that
+    // nothing else can pass for them.
+    QString mChannel;
 };

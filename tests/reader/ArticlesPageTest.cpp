@@ -4,6 +4,7 @@
 
 #include "reader/ArticlesPage.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -18,17 +19,34 @@ struct Post
     bool read;
 };
 
-QString expectedHead(qint32 topic, const QString& encodedName, const QString& showAll,
-                     const QString& withStarter)
+QString sha256(const QString& text)
 {
-    return QStringLiteral(" <head><script language='JavaScript' type='text/javascript'>") +
-           QStringLiteral(" function showstyle(s){") +
-           QStringLiteral(" document.getElementById(s).style.backgroundColor='#FFF';") +
-           QStringLiteral(" document.getElementById('s'+s).style.display='none';") +
-           QStringLiteral(" window.location.href=\"zorv://Showstyle|\"+s+\"|") +
-           QString::number(topic) + QStringLiteral("|") + encodedName + QStringLiteral("|") +
-           showAll + QStringLiteral("|") + withStarter + QStringLiteral("/\";") +
-           QStringLiteral(" }") + QStringLiteral("</script></head>");
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toBase64());
+}
+
+// The page's script, and in front of it the one line a page has gained: the
+// policy that lets only this script run and fetches nothing.
+QString expectedHead(qint32 topic, const QString& encodedName, const QString& showAll,
+                     const QString& withStarter, const QString& pictures = QStringLiteral("'none'"))
+{
+    const QString script =
+        QStringLiteral(" function showstyle(s){") +
+        QStringLiteral(" document.getElementById(s).style.backgroundColor='#FFF';") +
+        QStringLiteral(" document.getElementById('s'+s).style.display='none';") +
+        QStringLiteral(" window.location.href=\"zorv://Showstyle|\"+s+\"|") +
+        QString::number(topic) + QStringLiteral("|") + encodedName + QStringLiteral("|") + showAll +
+        QStringLiteral("|") + withStarter + QStringLiteral("/\";") + QStringLiteral(" }");
+    const QString policy =
+        QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+                       "'none'; script-src 'sha256-") +
+        sha256(script) + QStringLiteral("' 'unsafe-hashes' 'sha256-") +
+        sha256(QStringLiteral("return false;")) +
+        QStringLiteral("'; style-src 'unsafe-inline'; img-src ") + pictures +
+        QStringLiteral("; base-uri 'none'; form-action 'none'\">");
+    return QStringLiteral(" <head>") + policy +
+           QStringLiteral("<script language='JavaScript' type='text/javascript'>") + script +
+           QStringLiteral("</script></head>");
 }
 
 QString expectedBlock(const Post& p, int n)

@@ -51,8 +51,11 @@ TEST(frmOptions, ShowsDefaultsWhenNothingIsStored)
     EXPECT_TRUE(dialog.txtPath()->isReadOnly());
     EXPECT_EQ(dialog.cmdOpen()->Caption(), QStringLiteral(". . ."));
     EXPECT_EQ(dialog.cmdOpen()->toolTip(), QStringLiteral("Open"));
-    // Client area 6180 x 1935 twips at 96 dpi.
-    EXPECT_EQ(dialog.size(), QSize(412, 129));
+    EXPECT_FALSE(dialog.chkWebPictures()->isChecked());
+    // Client area 6180 x 1935 twips at 96 dpi, and a row for the pictures
+    // option.
+    EXPECT_EQ(dialog.width(), 412);
+    EXPECT_GT(dialog.height(), 129);
 }
 
 TEST(frmOptions, ShowsStoredSettings)
@@ -74,6 +77,23 @@ TEST(frmOptions, OkWritesBothSettingsEvenUnchanged)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(f.store.value(QStringLiteral("cfg/dbPath")).toString(), frmOptions::defaultPath());
     EXPECT_EQ(f.store.value(QStringLiteral("cfg/Minsize")).toString(), QStringLiteral("1"));
+}
+
+TEST(frmOptions, WebPicturesAreStoredAndShown)
+{
+    Fixture f;
+    {
+        frmOptions dialog(f.settings, f.shell);
+        dialog.show();
+        dialog.chkWebPictures()->setChecked(true);
+        f.click(dialog.cmdok());
+    }
+    EXPECT_EQ(f.store.value(QStringLiteral("cfg/WebPictures")).toString(), QStringLiteral("1"));
+    frmOptions again(f.settings, f.shell);
+    EXPECT_TRUE(again.chkWebPictures()->isChecked());
+    // The new row sits under the tray option, above the buttons.
+    EXPECT_GT(again.chkWebPictures()->y(), again.chkTray()->geometry().bottom());
+    EXPECT_LT(again.chkWebPictures()->geometry().bottom(), again.cmdok()->y());
 }
 
 TEST(frmOptions, UntickedStoresZero)

@@ -1,5 +1,8 @@
 // The real viewer: a click on "已读" must reach the program with the exact
 // read-mark address while the viewer keeps its page. A fresh view per test.
+#include "HostilePostsTest.h"
+#include "WebTest.h"
+
 #include "reader/web/CodeView.h"
 #include "app/InstanceLock.h"
 #include "app/Settings.h"
@@ -28,41 +31,27 @@
 
 #include <memory>
 
-namespace {
+using WebTest::evaluate;
+using WebTest::kPatience;
 
-constexpr int kPatience = 60000; // a slow, shared machine
+namespace {
 
 const ArticlesView kView{7, QStringLiteral("张三|/:%\"\\ 'x'"), false, true};
 
-QString samplePage()
+// A link that opens a window of its own; it stands outside the posts, which
+// would lose its target.
+const QString kPopupLink =
+    QStringLiteral("<a id='popup' target='_blank' href='about:blank'>new</a>");
+
+QString samplePage(const ArticlesView& view = kView)
 {
-    return QStringLiteral("<html>") + ArticlesPage::head(kView) + ArticlesPage::kBodyOpen +
+    return QStringLiteral("<html>") + ArticlesPage::head(view) + ArticlesPage::kBodyOpen +
            ArticlesPage::titleBlock(QStringLiteral("标题")) +
            ArticlesPage::postBlock(4, QStringLiteral("作者：张三 回复日期：x"), 1,
                                    QStringLiteral("<p>one</p>"), true) +
            ArticlesPage::postBlock(5, QStringLiteral("作者：张三 回复日期：y"), 2,
-                                   QStringLiteral("<p>two</p><a id='popup' target='_blank' "
-                                                  "href='about:blank'>new</a>"),
-                                   false) +
-           QStringLiteral("</body></html>");
-}
-
-QVariant evaluate(CodeView& view, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    view.page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(kPatience, &loop, &QEventLoop::quit);
-    if (!done)
-        loop.exec();
-    if (!done)
-        qWarning("script did not answer: %s", qPrintable(script));
-    return result;
+                                   QStringLiteral("<p>two</p>"), false) +
+           kPopupLink + QStringLiteral("</body></html>");
 }
 
 } // namespace
@@ -100,6 +89,17 @@ private slots:
             evaluate(*mView, QStringLiteral("document.getElementById('s5').innerText")).toString(),
             QStringLiteral("已读"));
         clickReadAndCheck(QUrl::fromLocalFile(path).toString());
+
+        // A page written after a page file runs its own script too, although
+        // the file's policy admitted only the file's.
+        const ArticlesView other{8, QStringLiteral("李四"), true, false};
+        mView->SetWebBrowserHTML(samplePage(other));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(*mView, QStringLiteral("!!document.getElementById('s5') && "
+                                            "document.getElementById('s5').style.display == ''"))
+                .toBool(),
+            kPatience);
+        clickReadAndCheck(evaluate(*mView, QStringLiteral("location.href")).toString(), other);
     }
 
     void clickInAWrittenPageReachesTheProgram()
@@ -112,6 +112,9 @@ private slots:
             kPatience);
         const QString before = evaluate(*mView, QStringLiteral("location.href")).toString();
         QVERIFY(before.startsWith(QStringLiteral("file:")));
+        // The frame's own handlers still refuse the context menu and selection.
+        QCOMPARE(evaluate(*mView, QStringLiteral("typeof document.body.onselectstart")).toString(),
+                 QStringLiteral("function"));
         clickReadAndCheck(before);
 
         // Later pages are written in place: no navigation.
@@ -231,8 +234,7 @@ private slots:
                  (QStringList{QStringLiteral("楼主"), QStringLiteral("路人")}));
 
         const QString second = QString::number(starterPosts.at(1));
-        evaluate(window.viewer(),
-                 QStringLiteral("document.querySelector('#s%1 a').click(); 1").arg(second));
+        QVERIFY(WebTest::userClick(window.viewer(), QStringLiteral("#s%1 a").arg(second)));
         const QString first = QString::number(starterPosts.at(0));
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(window.viewer(),
@@ -251,15 +253,15 @@ private slots:
     }
 
 private:
-    void clickReadAndCheck(const QString& pageAddress)
+    void clickReadAndCheck(const QString& pageAddress, const ArticlesView& view = kView)
     {
         QSignalSpy links(mView.get(), &CodeView::commandLinkRequested);
-        evaluate(*mView, QStringLiteral("document.querySelector('#s5 a').click(); 1"));
+        QVERIFY(WebTest::userClick(*mView, QStringLiteral("#s5 a")));
         QVERIFY(links.wait(kPatience));
-        QCOMPARE(links.at(0).at(0).toString(), ReadMarkLink::build(5, kView));
+        QCOMPARE(links.at(0).at(0).toString(), ReadMarkLink::build(5, view));
         const auto mark = ReadMarkLink::parse(links.at(0).at(0).toString());
         QVERIFY(mark.has_value());
-        QCOMPARE(mark->view.author, kView.author);
+        QCOMPARE(mark->view.author, view.author);
 
         QCOMPARE(evaluate(*mView, QStringLiteral("location.href")).toString(), pageAddress);
         QCOMPARE(evaluate(*mView, QStringLiteral("document.getElementById('s5').style.display"))
@@ -279,8 +281,10 @@ int main(int argc, char** argv)
 {
     registerViewerSchemes();
     QApplication app(argc, argv);
-    CodeViewTest test;
-    return QTest::qExec(&test, argc, argv);
+    CodeViewTest viewer;
+    HostilePostsTest hostile;
+    const int viewerFailures = QTest::qExec(&viewer, argc, argv);
+    return viewerFailures + QTest::qExec(&hostile, argc, argv);
 }
 
 #include "CodeViewTest.moc"

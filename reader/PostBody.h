@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// A stored post body made safe for a page: the library keeps bodies as the
+// forum served them, and every page built from them passes them through
+// here. A body with nothing to drop comes back exactly as stored; any other
+// is parsed and written anew with only what PostBodyRules keeps, every
+// element closed inside the post.
+namespace PostBody {
+
+QString safe(const QString& body);
+
+} // namespace PostBody

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringView>
+
+// What a stored post body may keep when it is shown: the markup forum posts
+// use for text, tables, links and pictures. Everything else goes, because the
+// bodies were written by strangers: no script, no frames or plug-ins, no forms,
+// nothing that reaches outside the post, no address other than a web one.
+namespace PostBodyRules {
+
+enum class Element {
+    Keep,   // the element and its content stay
+    Unwrap, // the tags go, the content stays (unknown tags, form, label …)
+    Drop,   // the element goes with all it holds (script, iframe, input …)
+};
+
+// By lower-case tag name; an empty name is an unknown tag.
+Element element(QStringView tag);
+// Elements without content and end tag (br, img, hr …), by lower-case name.
+bool isVoid(QStringView tag);
+// Kept elements whose end tag may be left out without harm at the end of a
+// body or before their parent's end tag (p, li, td …).
+bool mayStayOpen(QStringView tag);
+
+// Whether an attribute (lower-case name, value as the page means it, with
+// character references decoded) may stay on a kept element.
+bool keepsAttribute(QStringView name, QStringView value);
+// Whether an address leads to the web: absolute http or https. Relative
+// addresses would resolve against the page file and reach local files.
+bool isWebAddress(QStringView value);
+// Whether an inline style stays inside its post: no fetching, no placing
+// over the page's own parts.
+bool isSafeStyle(QStringView value);
+
+} // namespace PostBodyRules

@@ -1,0 +1,75 @@
+// The user's choice on pictures from the web reaches the viewer and the
+// pages the window builds.
+#include "app/InstanceLock.h"
+#include "app/Settings.h"
+#include "app/Shell.h"
+#include "app/frmmain.h"
+#include "reader/ReaderController.h"
+#include "reader/web/CodeView.h"
+#include "store/DbHelper.h"
+#include "support/FakePrompts.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WebPictures, TheSettingReachesTheViewerAndThePages)
+{
+    struct Case
+    {
+        const char* name;
+        QString stored; // empty: never chosen
+        bool allowed;
+        QString pictures;
+    };
+    const QList<Case> cases = {
+        {"never chosen", QString(), false, QStringLiteral("img-src 'none';")},
+        {"allowed", QStringLiteral("1"), true, QStringLiteral("img-src http: https:;")},
+        {"refused", QStringLiteral("0"), false, QStringLiteral("img-src 'none';")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        QSettings store(dir.path(QStringLiteral("s.ini")), QSettings::IniFormat);
+        if (!c.stored.isEmpty())
+            store.setValue(QStringLiteral("cfg/WebPictures"), c.stored);
+        Settings settings(store);
+        const QString library = DbHelper::CreateLibrary(dir.path(QStringLiteral("l.mdb")), {});
+        settings.setDbPath(library);
+        qint64 topic = 0;
+        {
+            DbHelper db;
+            ASSERT_TRUE(db.OpenLibrary(library));
+            db.library().execute(QStringLiteral(
+                "INSERT INTO tblTopics (FTitle, CatID, FAuthor, Furl) VALUES ('题', 0, '楼主', "
+                "'http://www.tianya.cn/publicforum/content/free/1/1.shtml')"));
+            topic = db.library().lastInsertId();
+            db.library().execute(
+                QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
+                               "FPosturl) VALUES ('作者：楼主　回复日期：2010-1-1 回复', "
+                               "'<img src=\"http://img3.laibafile.cn/p/m/1.jpg\">', ?, 'u')"),
+                {topic});
+        }
+        qputenv("TEMP", QFile::encodeName(dir.root()));
+        InstanceLock lock(dir.path(QStringLiteral("run")));
+        FakePrompts prompts;
+        frmmain window(settings, lock, &prompts);
+        EXPECT_EQ(window.viewer().webPictures(), c.allowed);
+        ASSERT_TRUE(window.Load());
+        window.show();
+        window.reader().ShowThread(QString::number(topic), false);
+        QFile page(dir.path(QStringLiteral("TEMP.html")));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        EXPECT_TRUE(text.contains(c.pictures)) << text.left(600).toStdString();
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("<img src=\"http://img3.laibafile.cn/p/m/1.jpg\">")));
+        qunsetenv("TEMP");
+    }
+}
+
+} // namespace
