@@ -72,6 +72,8 @@ void ClientArea::useBarColours(QWidget* control)
 QLabel* ClientArea::titleLabel(const QString& name, TitleBar* bar, const QString& text)
 {
     auto* label = new QLabel(text, bar);
+    // The codes label shows thread titles and starter names from web pages.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(UiFonts::msSansSerif(8.25, true));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     place(name, label);

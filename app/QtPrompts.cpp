@@ -24,6 +24,9 @@ QMessageBox::Icon qtIcon(Prompts::Icon icon)
 void QtPrompts::message(const QString& text, const QString& title, Icon icon)
 {
     QMessageBox box(qtIcon(icon), title, text, QMessageBox::Ok, mParent);
+    // Messages carry addresses, titles and names from web pages: shown as
+    // they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -31,6 +34,7 @@ bool QtPrompts::askYesNo(const QString& text, const QString& title)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     mParent);
+    box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
 }
 

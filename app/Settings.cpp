@@ -9,6 +9,7 @@ namespace {
 const QString kGroup = QStringLiteral("cfg");
 const QString kDbPath = QStringLiteral("cfg/dbPath");
 const QString kMinsize = QStringLiteral("cfg/Minsize");
+const QString kPageDeadline = QStringLiteral("cfg/PageDeadline");
 } // namespace
 
 Settings::Settings(QSettings& store) : mStore(store) {}
@@ -32,6 +33,21 @@ QString Settings::minsize() const
 void Settings::setMinsize(const QString& value)
 {
     mStore.setValue(kMinsize, value);
+    mStore.sync();
+}
+
+int Settings::pageDeadline() const
+{
+    bool ok = false;
+    const int seconds = mStore.value(kPageDeadline).toString().trimmed().toInt(&ok);
+    if (!ok || seconds < kMinimumPageDeadline || seconds > kMaximumPageDeadline)
+        return kDefaultPageDeadline;
+    return seconds;
+}
+
+void Settings::setPageDeadline(int seconds)
+{
+    mStore.setValue(kPageDeadline, QString::number(seconds));
     mStore.sync();
 }
 

@@ -4,8 +4,9 @@
 
 class QSettings;
 
-// The program's two settings, group "cfg": the default library ("dbPath") and
-// whether minimising goes to the notification area ("Minsize").
+// The program's settings, group "cfg": the default library ("dbPath"),
+// whether minimising goes to the notification area ("Minsize") and the time
+// a page of a download may take at most ("PageDeadline", in seconds).
 class Settings
 {
 public:
@@ -17,6 +18,13 @@ public:
     // "1" or "0"; "1" when absent.
     QString minsize() const;
     void setMinsize(const QString& value);
+    // Within kMinimumPageDeadline … kMaximumPageDeadline; the default when
+    // absent or out of range.
+    int pageDeadline() const;
+    void setPageDeadline(int seconds);
+    static constexpr int kDefaultPageDeadline = 120;
+    static constexpr int kMinimumPageDeadline = 10;
+    static constexpr int kMaximumPageDeadline = 3600;
     // Whether the last writes reached the settings store.
     bool saved() const;
 

@@ -7,6 +7,14 @@ Shell::Shell(Prompts& prompts, StatusLine& status, Viewer& viewer, QObject* pare
 {
 }
 
+bool Shell::requireLibrary()
+{
+    if (mDbOpen && mStore.hasLibrary())
+        return true;
+    mPrompts.message(kNoLibraryMessage, kCaption);
+    return false;
+}
+
 QString Shell::GetOpenDLGName(const QString& filter, const QString& title, bool save,
                               const QString& file)
 {

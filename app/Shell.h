@@ -24,6 +24,8 @@ public:
     static inline const QString kCaption = QStringLiteral("Velmora");
     static inline const QString kSystemTitle = QStringLiteral("Velmora System");
     static inline const QString kLibraryFilter = QStringLiteral("MDB Files(*.mdb)|*.mdb|");
+    static inline const QString kNoLibraryMessage =
+        QStringLiteral("没有打开的天涯帖子库。\r\n请先用“打开”选择一个帖子库，或用“新建”新建一个。");
 
     Shell(Prompts& prompts, StatusLine& status, Viewer& viewer, QObject* parent = nullptr);
 
@@ -33,6 +35,11 @@ public:
     DbHelper& store() { return mStore; }
     AuthorTreeModel& tree() { return mTree; }
     ThreadListModel& list() { return mList; }
+
+    // True when a library is open; otherwise tells the user that the command
+    // needs one. Every command and handler that reads or writes the library
+    // asks this first.
+    bool requireLibrary();
 
     // The program's one file prompt: a dialog with the program's filter text;
     // remembers the chosen filter in mFilterIdx; "" when cancelled.

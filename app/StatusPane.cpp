@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTextDocument>
 
 StatusPane::StatusPane(QWidget* parent)
     : QStatusBar(parent), mPanel1(new QLabel(this)), mPanel2(new QLabel(this)),
@@ -12,6 +13,10 @@ StatusPane::StatusPane(QWidget* parent)
     mProgress->setVisible(false);
     mPanel1->setObjectName(QStringLiteral("panel1"));
     mPanel2->setObjectName(QStringLiteral("panel2"));
+    // The panels show a page's header text and a post's HTML source: as text,
+    // never rendered (a post's markup could name local pictures).
+    mPanel1->setTextFormat(Qt::PlainText);
+    mPanel2->setTextFormat(Qt::PlainText);
     addWidget(mProgress, 2);
     addWidget(mPanel1, 1);
     addWidget(mPanel2, 1);
@@ -22,7 +27,7 @@ void StatusPane::setPanelText(int panel, const QString& text)
     // A panel shows one line; a block of page HTML is cut, not wrapped.
     QLabel* label = panel == 1 ? mPanel1 : mPanel2;
     label->setText(text.left(500).simplified());
-    label->setToolTip(text.left(500));
+    label->setToolTip(Qt::convertFromPlainText(text.left(500)));
     label->setProperty("fullText", text);
 }
 

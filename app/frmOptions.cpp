@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 
 namespace {
 // Places a control by its twips.
@@ -68,6 +69,18 @@ frmOptions::frmOptions(Settings& settings, Shell& shell, QWidget* parent)
     white->setObjectName(QStringLiteral("Line1(0)"));
     place(white, 255, 1275, 5820 - 255, 15, dpi);
 
+    // Beside the buttons, where the dialog has room for it.
+    auto* deadlineLabel = new QLabel(QStringLiteral("Page deadline:"), this);
+    deadlineLabel->setObjectName(QStringLiteral("lblDeadline"));
+    place(deadlineLabel, 270, 1395, 1275, 345, dpi);
+    mDeadline = new QSpinBox(this);
+    mDeadline->setObjectName(QStringLiteral("txtDeadline"));
+    mDeadline->setRange(Settings::kMinimumPageDeadline, Settings::kMaximumPageDeadline);
+    mDeadline->setSuffix(QStringLiteral(" s"));
+    mDeadline->setToolTip(QStringLiteral("The longest time a download may spend on one page"));
+    place(mDeadline, 1575, 1395, 1200, 345, dpi);
+    deadlineLabel->setBuddy(mDeadline);
+
     mOk = button(this, QStringLiteral("OK"));
     mOk->setObjectName(QStringLiteral("cmdok"));
     place(mOk, 3600, 1395, 1065, 345, dpi);
@@ -91,6 +104,7 @@ void frmOptions::Load()
     setWindowIcon(QIcon());
     mPath->setText(mSettings.dbPath(defaultPath()));
     mTray->setChecked(mSettings.minsize().trimmed().toInt() == 1);
+    mDeadline->setValue(mSettings.pageDeadline());
 }
 
 void frmOptions::cmdOpenClick()
@@ -105,6 +119,7 @@ void frmOptions::cmdokClick()
 {
     mSettings.setDbPath(mPath->text());
     mSettings.setMinsize(mTray->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    mSettings.setPageDeadline(mDeadline->value());
     // A store that cannot be written would lose the choice without a word:
     // say so and keep the dialog open.
     if (!mSettings.saved()) {

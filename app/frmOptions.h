@@ -5,12 +5,14 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class Settings;
 class Shell;
 class dFlatButton;
 
-// The options dialog: the library opened at start-up and whether minimising
-// goes to the notification area. Writes both settings on OK, nothing on Cancel.
+// The options dialog: the library opened at start-up, whether minimising
+// goes to the notification area and how long a page of a download may take.
+// Writes the settings on OK, nothing on Cancel.
 class frmOptions : public QDialog
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
 
     QLineEdit* txtPath() const { return mPath; }
     QCheckBox* chkTray() const { return mTray; }
+    QSpinBox* txtDeadline() const { return mDeadline; }
     dFlatButton* cmdOpen() const { return mOpen; }
     dFlatButton* cmdok() const { return mOk; }
     dFlatButton* cmdCancel() const { return mCancel; }
@@ -38,6 +41,7 @@ private:
     QLineEdit* mPath;
     dFlatButton* mOpen;
     QCheckBox* mTray;
+    QSpinBox* mDeadline;
     dFlatButton* mOk;
     dFlatButton* mCancel;
 };

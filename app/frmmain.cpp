@@ -62,6 +62,7 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
     // The address row and the hidden page loader behind it.
     mAddress = new AddressPane(mClient);
     mDownload = new DownloadRun(*mShell, *mAddress, this);
+    mDownload->WebBrowser1().setDeadline(mSettings.pageDeadline() * 1000);
     mAddress->setRun(mDownload);
     buildPanes();
 
@@ -135,26 +136,33 @@ void frmmain::buildCommandTable()
     ThreadCommands* thread = mThreadCommands.get();
     CategoryCommands* category = mCategoryCommands.get();
     MainCommands* commands = mCommands;
-    // Menu items and toolbar keys that run the same command share an entry.
+    // Menu items and toolbar keys that run the same command share an entry;
+    // the commands on the library's contents need an open library.
+    const auto onLibrary = [this](std::function<void()> command) {
+        return [this, command] {
+            if (mShell->requireLibrary())
+                command();
+        };
+    };
     const std::pair<QStringList, std::function<void()>> table[] = {
         {{QStringLiteral("mnuNew"), QStringLiteral("M_NEW")},
          [library] { library->mnuNew_Click(); }},
         {{QStringLiteral("mnuOpen"), QStringLiteral("M_OPEN")},
          [library] { library->mnuOpen_Click(); }},
         {{QStringLiteral("mnuCompact"), QStringLiteral("M_COMP")},
-         [library] { library->mnuCompact_Click(); }},
+         onLibrary([library] { library->mnuCompact_Click(); })},
         // The toolbar's prompt asks for the path once, then raises M_BACKUP.
-        {{QStringLiteral("M_BACKUP")}, [commands] { commands->backupPrompt(); }},
-        {{QStringLiteral("mnuProps")}, [library] { library->mnuProps_Click(); }},
-        {{QStringLiteral("mnuEditCode")}, [thread] { thread->mnuEditCode_Click(); }},
+        {{QStringLiteral("M_BACKUP")}, onLibrary([commands] { commands->backupPrompt(); })},
+        {{QStringLiteral("mnuProps")}, onLibrary([library] { library->mnuProps_Click(); })},
+        {{QStringLiteral("mnuEditCode")}, onLibrary([thread] { thread->mnuEditCode_Click(); })},
         {{QStringLiteral("MnuDeleteCode"), QStringLiteral("tBar2.M_DEL")},
-         [thread] { thread->MnuDeleteCode_Click(); }},
+         onLibrary([thread] { thread->MnuDeleteCode_Click(); })},
         {{QStringLiteral("mnuNewCat"), QStringLiteral("tBar3.M_ADD")},
-         [category] { category->mnuNewCat_Click(); }},
+         onLibrary([category] { category->mnuNewCat_Click(); })},
         {{QStringLiteral("mnuEditCat"), QStringLiteral("tBar3.M_EDIT")},
-         [category] { category->mnuEditCat_Click(); }},
+         onLibrary([category] { category->mnuEditCat_Click(); })},
         {{QStringLiteral("mnuDelCat"), QStringLiteral("tBar3.M_DEL")},
-         [category] { category->mnuDelCat_Click(); }},
+         onLibrary([category] { category->mnuDelCat_Click(); })},
         {{QStringLiteral("mnuExit"), QStringLiteral("mnuExit1"), QStringLiteral("M_EXIT")},
          [this] { Exit(); }},
         {{QStringLiteral("mnuOptions")}, [this] { mnuOptionsClick(); }},
@@ -180,7 +188,8 @@ void frmmain::wireCommands()
     connect(commands, &MainCommands::mnuOpen, this, run("mnuOpen"));
     connect(commands, &MainCommands::mnuCompact, this, run("mnuCompact"));
     connect(commands, &MainCommands::M_BACKUP, this, [this, library](const QString& path) {
-        mReader->guarded([library, path] { library->Backup(path); });
+        if (mShell->requireLibrary())
+            mReader->guarded([library, path] { library->Backup(path); });
     });
     connect(commands, &MainCommands::mnuProps, this, run("mnuProps"));
     connect(commands, &MainCommands::mnuExit, this, run("mnuExit"));
@@ -211,7 +220,8 @@ bool frmmain::runCommand(const QString& name)
 
 void frmmain::mnuOptionsClick()
 {
-    frmOptions(mSettings, *mShell, this).exec();
+    if (frmOptions(mSettings, *mShell, this).exec() == QDialog::Accepted)
+        mDownload->WebBrowser1().setDeadline(mSettings.pageDeadline() * 1000);
 }
 
 void frmmain::mnuAboutClick()
@@ -225,33 +235,46 @@ void frmmain::wireReader()
     auto guarded = [reader](auto handler) {
         return [reader, handler](auto... args) { reader->guarded([&] { handler(args...); }); };
     };
+    // Handlers that read or write the library's posts.
+    Shell* shell = mShell.get();
+    auto onLibrary = [reader, shell](auto handler) {
+        return [reader, shell, handler](auto... args) {
+            if (shell->requireLibrary())
+                reader->guarded([&] { handler(args...); });
+        };
+    };
 
     connect(mTree, &AuthorTreePane::nodeClicked, this,
-            guarded([reader](int) { reader->TreeClick(); }));
+            onLibrary([reader](int) { reader->TreeClick(); }));
     connect(mTree, &AuthorTreePane::keyUp, this,
             guarded([reader](int key) { reader->TreeKeyUp(key); }));
     connect(mTree, &AuthorTreePane::mouseDown, this,
             guarded([reader](int button) { reader->TreeMouseDown(button); }));
     connect(mList, &ThreadListPane::itemClicked, this,
-            guarded([reader](int index) { reader->ListItemClick(index); }));
+            onLibrary([reader](int index) { reader->ListItemClick(index); }));
     connect(mList, &ThreadListPane::columnClicked, this,
             guarded([reader](int column) { reader->ListColumnClick(column); }));
     connect(mList, &ThreadListPane::doubleClicked, this,
-            guarded([reader] { reader->ListDblClick(); }));
+            onLibrary([reader] { reader->ListDblClick(); }));
     connect(mList, &ThreadListPane::keyUp, this,
             guarded([reader](int key) { reader->ListKeyUp(key); }));
     connect(mList, &ThreadListPane::mouseDown, this,
             guarded([reader](int button) { reader->ListMouseDown(button); }));
 
     connect(mFilters, &FilterBar::optionClicked, this,
-            guarded([reader](int index) { reader->ObClick(index); }));
+            onLibrary([reader](int index) { reader->ObClick(index); }));
     connect(mFilters, &FilterBar::authorTextEdited, reader, &ReaderController::setAuthorText);
-    connect(mFilters, &FilterBar::authorChosen, this, guarded([reader](const QString& text) {
+    connect(mFilters, &FilterBar::authorChosen, this, onLibrary([reader](const QString& text) {
                 reader->setAuthorText(text);
                 reader->Combo1Click();
             }));
+    // Of the author box's keys only F5 reads the library; the others edit it.
     connect(mFilters, &FilterBar::authorKeyDown, this,
-            guarded([reader](int key) { reader->Combo1KeyDown(key); }));
+            [showWithStarter = onLibrary([reader](int key) { reader->Combo1KeyDown(key); })](
+                int key) {
+                if (key == ReaderController::kF5Key)
+                    showWithStarter(key);
+            });
     connect(reader, &ReaderController::optionChanged, mFilters, &FilterBar::setOption);
     connect(reader, &ReaderController::authorsChanged, mFilters, &FilterBar::setAuthors);
     connect(reader, &ReaderController::authorTextChanged, mFilters, &FilterBar::setAuthorText);
@@ -263,7 +286,7 @@ void frmmain::wireReader()
     connect(reader, &ReaderController::threadAddressChosen, mAddress, &AddressPane::setText);
 
     connect(mViewer, &CodeView::commandLinkRequested, this,
-            guarded([reader](const QString& address) { reader->BeforeNavigate(address); }));
+            onLibrary([reader](const QString& address) { reader->BeforeNavigate(address); }));
 
     // The filters are named like their command states; the menus and
     // toolbar buttons follow theirs in MainCommands.

@@ -14,8 +14,11 @@
 #include "store/DbHelper.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -138,6 +141,24 @@ private:
     Shell& mShell;
 };
 
+// A download writes the library and, beside it, the journal that keeps it
+// whole: a folder that may not be written is refused before anything is
+// fetched, instead of failing at every post.
+bool libraryFolderWritable(CliContext& context, const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    QString reason;
+    if (!QFileInfo(folder).isDir())
+        reason = QStringLiteral("the folder %1 does not exist").arg(folder);
+    else if (DbHelper::IsLibraryReadOnly(folder))
+        reason = QStringLiteral("the folder %1 is read-only").arg(folder);
+    if (reason.isEmpty())
+        return true;
+    context.err << "velmora-cli: cannot download into the library " << path << ": " << reason
+                << "\n";
+    return false;
+}
+
 int download(CliContext& context)
 {
     if (context.args.positional.size() != 1) {
@@ -149,6 +170,8 @@ int download(CliContext& context)
         context.err << "velmora-cli: --library FILE is required\n";
         return 2;
     }
+    if (!libraryFolderWritable(context, path))
+        return 1;
     if (!DbHelper::FileExists(path) && DbHelper::CreateLibrary(path, {}).isEmpty()) {
         context.err << "velmora-cli: the library " << path << " could not be created\n";
         return 1;
@@ -171,7 +194,10 @@ int download(CliContext& context)
         if (!readCliNumber(context, context.args.options.value(QStringLiteral("timeout")),
                            QStringLiteral("--timeout"), &seconds) || seconds <= 0)
             return 2;
-        run.WebBrowser1().setTimeout(seconds * 1000);
+        // The same limit for a silent server and for a whole page.
+        const int milliseconds = int(std::min<qint64>(qint64(seconds) * 1000, std::numeric_limits<int>::max()));
+        run.WebBrowser1().setTimeout(milliseconds);
+        run.WebBrowser1().setDeadline(milliseconds);
     }
 
     bool shown = false;

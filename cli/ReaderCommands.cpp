@@ -29,10 +29,6 @@ bool readView(CliContext& context, DbHelper& store, qint32 topicId, ArticlesView
     view->topicId = topicId;
     view->showAll = all;
     view->withStarter = withStarter;
-    if (byAuthor) {
-        view->author = args.options.value(QStringLiteral("author"));
-        return true;
-    }
     try {
         Query thread = store.library().query(
             QStringLiteral("SELECT FAuthor FROM tblTopics WHERE ID = ?"), {topicId});
@@ -40,7 +36,10 @@ bool readView(CliContext& context, DbHelper& store, qint32 topicId, ArticlesView
             context.err << "velmora-cli: the library has no thread " << topicId << "\n";
             return false;
         }
-        view->author = thread.isNull(0) ? QString() : thread.text(0);
+        if (byAuthor)
+            view->author = args.options.value(QStringLiteral("author"));
+        else
+            view->author = thread.isNull(0) ? QString() : thread.text(0);
     } catch (const Fault& fault) {
         context.err << "velmora-cli: " << fault.description() << "\n";
         return false;

@@ -37,15 +37,14 @@ void LibraryCommands::mnuOpen_Click()
     const QString path = mShell.GetOpenDLGName(Shell::kLibraryFilter, QStringLiteral("Open"), false);
     if (path.isEmpty())
         return;
-    // Closed whatever mDbOpen says: a failed open must not leave an earlier
-    // library open behind the new path.
-    mShell.store().CloseLibrary();
-    mShell.mDbOpen = mShell.store().OpenLibrary(path);
-    mShell.mDbPath = path;
-    if (!mShell.mDbOpen) {
-        showNoLibrary();
+    // A wrong choice takes nothing away: the library that was open stays
+    // open, with its tree, list and view as they were.
+    if (!mShell.store().OpenLibrary(path)) {
+        mShell.prompts().message(kOpenFailedMessage, Shell::kCaption);
         return;
     }
+    mShell.mDbOpen = true;
+    mShell.mDbPath = path;
     mShell.store().FillAuthorTree(mShell.tree());
     try {
         mShell.reader().SelectAuthorNode(2);

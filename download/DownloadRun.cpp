@@ -95,6 +95,8 @@ void DownloadRun::Start()
             message(kBadAddress);
             return;
         }
+        if (!mShell.requireLibrary())
+            return;
         mShell.mThreadAddress = text;
         // A page that turns out not to be a thread must never be stored
         // under the thread of an earlier run.
@@ -140,6 +142,7 @@ StepRunner::Outcome DownloadRun::completionFailure(const Fault& fault, const QSt
         return StepRunner::Outcome::End;
     case kEndlessReload:
     case kNotAThread:
+    case kUnreadablePage:
         message(fault.description());
         return StepRunner::Outcome::End;
     default:
@@ -152,6 +155,15 @@ void DownloadRun::WebBrowser1_DocumentComplete(const QString& url)
 {
     mCompletedUrl = url;
     mPageRequested = false;
+    // The library can be closed while a page loads (a failed reopen after
+    // compaction): the run ends without reading the page.
+    if (!mShell.requireLibrary()) {
+        mFirstPagePending = false;
+        mLoader.Stop();
+        mShell.status().setProgressVisible(false);
+        emit runStopped(false);
+        return;
+    }
     const std::shared_ptr<HtmlDocument> document = mLoader.Document();
     StepRunner steps([this, url](const Fault& fault) { return completionFailure(fault, url); });
 
@@ -176,11 +188,7 @@ void DownloadRun::WebBrowser1_DocumentComplete(const QString& url)
                     mLoader.Prefetch(PageAddress(mPageIds.at(mPageIndex + 1)));
                 PostExtractor(mShell, *document).SavePagePosts(mDownloadTopicID, id);
             });
-            steps.step([&] {
-                if (mPageIndex == 32767)
-                    throw Fault(6, QStringLiteral("Overflow"));
-                ++mPageIndex;
-            });
+            steps.step([&] { ++mPageIndex; });
             if (steps.test([&] { return mPageIndex <= mPageIds.size() - 2; })) {
                 steps.step([&] { mBox.setText(PageAddress(pageId(mPageIndex))); });
                 steps.step([&] { requestPage(mBox.text()); });
@@ -196,6 +204,10 @@ void DownloadRun::WebBrowser1_DocumentComplete(const QString& url)
     }
     if (!mPageRequested) {
         mLoader.Stop();
+        // A run that ended without showing its thread leaves no progress
+        // behind; a shown thread's page reports its own.
+        if (!mShown)
+            mShell.status().setProgressVisible(false);
         emit runStopped(mShown);
     }
 }

@@ -25,6 +25,7 @@ public:
     // Failure codes of our own, outside the range of the store's codes.
     static constexpr int kEndlessReload = -90001;
     static constexpr int kNotAThread = -90002;
+    static constexpr int kUnreadablePage = -90004;
 
     DownloadRun(Shell& shell, AddressBox& box, QObject* parent = nullptr);
 
@@ -45,7 +46,7 @@ public:
 
     // Run state.
     QStringList mPageIds;
-    qint16 mPageIndex = 0;
+    int mPageIndex = 0;
     bool mFirstPagePending = false;
     qint32 mDownloadTopicID = 0;
     QString mDownloadAuthor;
@@ -57,6 +58,8 @@ public:
     // Asks the loader for a page from inside a completion; refuses to ask
     // again for the page that has just completed under another address.
     void requestPage(const QString& address);
+    // A message box of the download, titled as all of them are.
+    void message(const QString& text);
 
 signals:
     // The run holds no pending request any more; shown tells whether it
@@ -70,7 +73,6 @@ private:
     void WebBrowser1_StatusTextChange(const QString& text);
     StepRunner::Outcome completionFailure(const Fault& fault, const QString& url);
     void navigate(const QString& address);
-    void message(const QString& text);
 
     Shell& mShell;
     AddressBox& mBox;

@@ -4,6 +4,7 @@
 #include "app/Shell.h"
 #include "download/DownloadRun.h"
 #include "download/HtmlDocument.h"
+#include "store/AuthorName.h"
 #include "store/Schema.h"
 #include "store/StepRunner.h"
 
@@ -33,6 +34,9 @@ QString requireText(const QVariant& value)
     return value.toString();
 }
 
+
+// The library keeps at most this many characters of a title.
+constexpr int kTitleLength = 255;
 
 HtmlElement firstByTag(const HtmlDocument& document, const QString& tag)
 {
@@ -66,7 +70,7 @@ QString FirstPageReader::starterOf(const QString& text)
     const qsizetype count = q - p - 1;
     if (count < 0)
         throw Fault(FaultCode::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-    return text.mid(p, count).trimmed();
+    return AuthorName::trimBlanks(text.mid(p, count));
 }
 
 void FirstPageReader::read(StepRunner& steps)
@@ -89,14 +93,21 @@ void FirstPageReader::read(StepRunner& steps)
         return;
     }
 
-    Database* db = nullptr;
+    // The library is asked for at every use: one that went away during the
+    // run fails the step that needs it instead of being used.
+    auto library = [&shell]() -> Database& { return shell.store().library(); };
     QString title;
+    bool titleCut = false;
     std::optional<TopicRow> topic;
     bool selected = false;
     steps.step([&] {
-        db = &shell.store().library();
         title = titleOf(firstByTag(mDocument, QStringLiteral("h1")).innerText());
-        Query rows = db->query(
+        // A longer title is kept by its start, under which later updates
+        // find the thread again.
+        const QString cut = Schema::fitField(title, kTitleLength);
+        titleCut = cut.size() < title.size();
+        title = cut;
+        Query rows = library().query(
             QStringLiteral("SELECT ID, FTitle, FAuthor FROM tblTopics WHERE FTitle = ? ORDER BY ID"),
             {title});
         selected = true;
@@ -124,23 +135,38 @@ void FirstPageReader::read(StepRunner& steps)
                             QStringLiteral("Object variable or With block variable not set"));
             adding = true;
         });
-        steps.step([&] { requireAdding(); newTitle = Schema::textField(title, 255); });
+        steps.step([&] { requireAdding(); newTitle = Schema::textField(title, kTitleLength); });
         steps.step([&] {
             requireAdding();
-            newAuthor = Schema::textField(
-                starterOf(mDocument.getElementById(QStringLiteral("firstAuthor")).innerText()), 255);
+            const QString line = mDocument.getElementById(QStringLiteral("firstAuthor")).innerText();
+            try {
+                newAuthor = Schema::textField(starterOf(line), 255);
+            } catch (const Fault& fault) {
+                if (fault.code() != FaultCode::InvalidArgument)
+                    throw;
+                // Text decoded in the wrong charset loses the marks the
+                // starter's name sits between.
+                throw Fault(DownloadRun::kUnreadablePage,
+                            QStringLiteral("网页 %1 中找不到楼主的名字（楼主一行是“%2”），"
+                                           "网页的编码可能与它声明的不符。没有保存任何内容。")
+                                .arg(mUrl, Schema::fitField(line.simplified(), 80)));
+            }
         });
         steps.step([&] { requireAdding(); newUrl = Schema::textField(mUrl, 255); });
         steps.step([&] {
             requireAdding();
-            db->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
+            library().execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
                         {newTitle, newAuthor, newUrl});
             adding = false;
+            if (titleCut)
+                run.message(QStringLiteral("帖子标题长于 %1 个字符，已截短为前 %1 个字符保存：%2")
+                                .arg(kTitleLength)
+                                .arg(title));
         });
         steps.step([&] {
-            Query rows = db->query(
+            Query rows = library().query(
                 QStringLiteral("SELECT ID, FTitle, FAuthor FROM tblTopics WHERE ID = %1")
-                    .arg(db->lastInsertId()));
+                    .arg(library().lastInsertId()));
             if (!rows.eof())
                 topic = TopicRow{qint32(rows.integer(0)), rows.value(1), rows.value(2)};
         });
@@ -185,13 +211,10 @@ void FirstPageReader::read(StepRunner& steps)
                 const QString stored = requireText(lastPage.value_or(QVariant()));
                 int index = 0;
                 for (; index < run.mPageIds.size(); ++index) {
-                    run.mPageIndex = qint16(index);
-                    if (stored == run.mPageIds.at(index))
+                    if (stored == Schema::fitField(run.mPageIds.at(index), Schema::kPageIdSize))
                         break;
                 }
-                if (index > 32767)
-                    throw Fault(6, QStringLiteral("Overflow"));
-                run.mPageIndex = qint16(index);
+                run.mPageIndex = index;
             });
         }
     }

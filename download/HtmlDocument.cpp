@@ -1,10 +1,15 @@
 #include "download/HtmlDocument.h"
 
+#include "download/MarkupNesting.h"
 #include "store/Fault.h"
 
 #include <gumbo.h>
 
 #include <QSet>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 // Owns gumbo's parse tree and the UTF-8 text it points into.
 class HtmlDocumentData
@@ -12,16 +17,65 @@ class HtmlDocumentData
 public:
     explicit HtmlDocumentData(const QString& html) : mUtf8(html.toUtf8())
     {
-        mOutput = gumbo_parse_with_options(&kGumboDefaultOptions, mUtf8.constData(),
-                                           size_t(mUtf8.size()));
+        mOutput = gumbo_parse_with_options(&options(), mUtf8.constData(), size_t(mUtf8.size()));
     }
-    ~HtmlDocumentData() { gumbo_destroy_output(&kGumboDefaultOptions, mOutput); }
+    ~HtmlDocumentData()
+    {
+        flatten();
+        gumbo_destroy_output(&options(), mOutput);
+    }
     HtmlDocumentData(const HtmlDocumentData&) = delete;
     HtmlDocumentData& operator=(const HtmlDocumentData&) = delete;
 
     const GumboNode* root() const { return mOutput->document; }
 
 private:
+    // Parse errors are not recorded: gumbo keeps a copy of the open-element
+    // stack with each one, which costs memory with the square of the depth
+    // of a badly nested page. Memory is malloc's, so that flatten() may
+    // replace a vector of the tree.
+    static const GumboOptions& options()
+    {
+        static const GumboOptions parsing = [] {
+            GumboOptions o = kGumboDefaultOptions;
+            o.allocator = [](void*, size_t size) { return std::malloc(size); };
+            o.deallocator = [](void*, void* block) { std::free(block); };
+            o.max_errors = 0;
+            return o;
+        }();
+        return parsing;
+    }
+
+    // gumbo frees its tree by recursion, one call per level, which a deep
+    // page would run out of stack with: every node is made a child of the
+    // document first, so that the tree it frees is one level deep.
+    void flatten()
+    {
+        GumboVector& top = mOutput->document->v.document.children;
+        std::vector<GumboNode*> nodes;
+        std::vector<GumboNode*> pending(reinterpret_cast<GumboNode**>(top.data),
+                                        reinterpret_cast<GumboNode**>(top.data) + top.length);
+        while (!pending.empty()) {
+            GumboNode* node = pending.back();
+            pending.pop_back();
+            nodes.push_back(node);
+            if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+                GumboVector& children = node->v.element.children;
+                for (unsigned i = 0; i < children.length; ++i)
+                    pending.push_back(static_cast<GumboNode*>(children.data[i]));
+                children.length = 0;
+            }
+        }
+        void* all = std::malloc(std::max<size_t>(nodes.size(), 1) * sizeof(void*));
+        if (!all)
+            std::abort();
+        std::copy(nodes.begin(), nodes.end(), static_cast<void**>(all));
+        std::free(top.data);
+        top.data = static_cast<void**>(all);
+        top.length = unsigned(nodes.size());
+        top.capacity = top.length;
+    }
+
     QByteArray mUtf8;
     GumboOutput* mOutput = nullptr;
 };
@@ -67,15 +121,31 @@ const GumboVector& childrenOf(const GumboNode* node)
                                              : node->v.element.children;
 }
 
-void collectElements(const GumboNode* node, QList<const GumboNode*>& into)
+// Visits the descendants of root in document order without recursion, so
+// that no page is nested too deeply for it. enter(node) is called for every
+// node; when it returns true for an element, its children follow and then
+// leave(node).
+template <typename Enter, typename Leave>
+void walk(const GumboNode* root, Enter enter, Leave leave)
 {
-    const GumboVector& children = childrenOf(node);
-    for (unsigned i = 0; i < children.length; ++i) {
-        const auto* child = static_cast<const GumboNode*>(children.data[i]);
-        if (isElement(child)) {
-            into.append(child);
-            collectElements(child, into);
+    struct Level
+    {
+        const GumboNode* node;
+        unsigned next;
+    };
+    std::vector<Level> levels{{root, 0}};
+    while (!levels.empty()) {
+        const GumboNode* parent = levels.back().node;
+        const GumboVector& children = childrenOf(parent);
+        if (levels.back().next >= children.length) {
+            levels.pop_back();
+            if (!levels.empty())
+                leave(parent);
+            continue;
         }
+        const auto* child = static_cast<const GumboNode*>(children.data[levels.back().next++]);
+        if (enter(child) && isElement(child))
+            levels.push_back({child, 0});
     }
 }
 
@@ -217,73 +287,76 @@ bool isCell(const GumboNode* node)
            (node->v.element.tag == GUMBO_TAG_TD || node->v.element.tag == GUMBO_TAG_TH);
 }
 
+// Whether a cell follows another cell of its row; looks back only as far as
+// the nearest cell, so a row of many cells costs no more than its length.
 bool hasEarlierCell(const GumboNode* node)
 {
     const GumboNode* parent = node->parent;
     if (!parent || !isElement(parent))
         return false;
     const GumboVector& siblings = parent->v.element.children;
-    for (unsigned i = 0; i < node->index_within_parent && i < siblings.length; ++i) {
+    for (size_t i = std::min<size_t>(node->index_within_parent, siblings.length); i-- > 0;) {
         if (isCell(static_cast<const GumboNode*>(siblings.data[i])))
             return true;
     }
     return false;
 }
 
-void layoutChildren(const GumboNode* node, TextLayout& layout, bool preserve);
-
-void layoutNode(const GumboNode* node, TextLayout& layout, bool preserve)
+bool breaksLines(const QString& tag)
 {
-    switch (node->type) {
-    case GUMBO_NODE_TEXT:
-    case GUMBO_NODE_WHITESPACE:
-    case GUMBO_NODE_CDATA:
-        layout.text(fromUtf8(node->v.text.text), preserve);
-        return;
-    case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE:
-        break;
-    default:
-        return;
-    }
-    const QString tag = tagOf(node);
-    if (hiddenTags().contains(tag))
-        return;
-    if (tag == QLatin1String("br")) {
-        layout.lineBreak();
-        return;
-    }
-    const bool block = blockTags().contains(tag);
-    const int breaks = tag == QLatin1String("p") ? 2 : 1;
-    if (isCell(node) && hasEarlierCell(node))
-        layout.cellSeparator();
-    if (block || tag == QLatin1String("p"))
-        layout.requireBreaks(breaks);
-    layoutChildren(node, layout, preserve || keepsWhiteSpace(tag));
-    if (block || tag == QLatin1String("p"))
-        layout.requireBreaks(breaks);
+    return blockTags().contains(tag) || tag == QLatin1String("p");
 }
 
-void layoutChildren(const GumboNode* node, TextLayout& layout, bool preserve)
+int lineBreaksOf(const QString& tag)
 {
-    const GumboVector& children = childrenOf(node);
-    for (unsigned i = 0; i < children.length; ++i)
-        layoutNode(static_cast<const GumboNode*>(children.data[i]), layout, preserve);
+    return tag == QLatin1String("p") ? 2 : 1;
+}
+
+QString layoutText(const GumboNode* root)
+{
+    TextLayout layout;
+    // Elements that keep their white space, counting the root.
+    int preserving = keepsWhiteSpace(tagOf(root)) ? 1 : 0;
+    const auto enter = [&](const GumboNode* node) {
+        switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            layout.text(fromUtf8(node->v.text.text), preserving > 0);
+            return false;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            break;
+        default:
+            return false;
+        }
+        const QString tag = tagOf(node);
+        if (hiddenTags().contains(tag))
+            return false;
+        if (tag == QLatin1String("br")) {
+            layout.lineBreak();
+            return false;
+        }
+        if (isCell(node) && hasEarlierCell(node))
+            layout.cellSeparator();
+        if (breaksLines(tag))
+            layout.requireBreaks(lineBreaksOf(tag));
+        if (keepsWhiteSpace(tag))
+            ++preserving;
+        return true;
+    };
+    const auto leave = [&](const GumboNode* node) {
+        const QString tag = tagOf(node);
+        if (keepsWhiteSpace(tag))
+            --preserving;
+        if (breaksLines(tag))
+            layout.requireBreaks(lineBreaksOf(tag));
+    };
+    walk(root, enter, leave);
+    return layout.result();
 }
 
 // --- innerHTML ---------------------------------------------------------------
-
-bool isVoid(const QString& tag)
-{
-    static const QSet<QString> tags = {
-        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("basefont"),
-        QStringLiteral("bgsound"), QStringLiteral("br"), QStringLiteral("col"),
-        QStringLiteral("embed"), QStringLiteral("frame"), QStringLiteral("hr"),
-        QStringLiteral("img"), QStringLiteral("input"), QStringLiteral("keygen"),
-        QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("param"),
-        QStringLiteral("source"), QStringLiteral("track"), QStringLiteral("wbr")};
-    return tags.contains(tag);
-}
 
 bool isRawText(const QString& tag)
 {
@@ -312,31 +385,8 @@ void escapeInto(QString& out, const QString& text, bool attribute)
     }
 }
 
-void serialiseChildren(const GumboNode* node, QString& out);
-
-void serialiseNode(const GumboNode* node, const QString& parentTag, QString& out)
+void serialiseStartTag(const GumboNode* node, const QString& tag, QString& out)
 {
-    switch (node->type) {
-    case GUMBO_NODE_TEXT:
-    case GUMBO_NODE_WHITESPACE:
-        if (isRawText(parentTag))
-            out += fromUtf8(node->v.text.text);
-        else
-            escapeInto(out, fromUtf8(node->v.text.text), false);
-        return;
-    case GUMBO_NODE_CDATA:
-        out += QLatin1String("<![CDATA[") + fromUtf8(node->v.text.text) + QLatin1String("]]>");
-        return;
-    case GUMBO_NODE_COMMENT:
-        out += QLatin1String("<!--") + fromUtf8(node->v.text.text) + QLatin1String("-->");
-        return;
-    case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE:
-        break;
-    default:
-        return;
-    }
-    const QString tag = tagOf(node);
     out += QLatin1Char('<') + tag;
     const GumboVector& attributes = node->v.element.attributes;
     for (unsigned i = 0; i < attributes.length; ++i) {
@@ -346,18 +396,43 @@ void serialiseNode(const GumboNode* node, const QString& parentTag, QString& out
         out += QLatin1Char('"');
     }
     out += QLatin1Char('>');
-    if (isVoid(tag))
-        return;
-    serialiseChildren(node, out);
-    out += QLatin1String("</") + tag + QLatin1Char('>');
 }
 
-void serialiseChildren(const GumboNode* node, QString& out)
+QString serialiseChildren(const GumboNode* root)
 {
-    const QString tag = isElement(node) ? tagOf(node) : QString();
-    const GumboVector& children = childrenOf(node);
-    for (unsigned i = 0; i < children.length; ++i)
-        serialiseNode(static_cast<const GumboNode*>(children.data[i]), tag, out);
+    QString out;
+    const auto enter = [&](const GumboNode* node) {
+        switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE: {
+            const GumboNode* parent = node->parent;
+            if (parent && isElement(parent) && isRawText(tagOf(parent)))
+                out += fromUtf8(node->v.text.text);
+            else
+                escapeInto(out, fromUtf8(node->v.text.text), false);
+            return false;
+        }
+        case GUMBO_NODE_CDATA:
+            out += QLatin1String("<![CDATA[") + fromUtf8(node->v.text.text) + QLatin1String("]]>");
+            return false;
+        case GUMBO_NODE_COMMENT:
+            out += QLatin1String("<!--") + fromUtf8(node->v.text.text) + QLatin1String("-->");
+            return false;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            break;
+        default:
+            return false;
+        }
+        const QString tag = tagOf(node);
+        serialiseStartTag(node, tag, out);
+        return !MarkupNesting::isVoidElement(tag);
+    };
+    const auto leave = [&](const GumboNode* node) {
+        out += QLatin1String("</") + tagOf(node) + QLatin1Char('>');
+    };
+    walk(root, enter, leave);
+    return out;
 }
 
 } // namespace
@@ -410,17 +485,12 @@ QString HtmlElement::attribute(const QString& name) const
 
 QString HtmlElement::innerText() const
 {
-    const GumboNode* n = node();
-    TextLayout layout;
-    layoutChildren(n, layout, keepsWhiteSpace(tagOf(n)));
-    return layout.result();
+    return layoutText(node());
 }
 
 QString HtmlElement::innerHTML() const
 {
-    QString out;
-    serialiseChildren(node(), out);
-    return out;
+    return serialiseChildren(node());
 }
 
 // --- HtmlCollection ------------------------------------------------------------
@@ -436,17 +506,45 @@ HtmlElement HtmlCollection::item(int index) const
 
 HtmlDocument::HtmlDocument(std::shared_ptr<const HtmlDocumentData> data) : mData(std::move(data))
 {
-    QList<const GumboNode*> nodes;
-    collectElements(mData->root(), nodes);
     QList<HtmlElement> elements;
-    elements.reserve(nodes.size());
-    for (const GumboNode* node : nodes)
+    int depth = 0;
+    const auto enter = [&](const GumboNode* node) {
+        if (!isElement(node))
+            return false;
+        if (elements.size() >= kMaximumElements)
+            throw tooManyElements();
         elements.append(HtmlElement(mData, node));
+        if (++depth > kMaximumDepth)
+            throw tooDeep();
+        return true;
+    };
+    walk(mData->root(), enter, [&](const GumboNode*) { --depth; });
     mAll = HtmlCollection(std::move(elements));
+}
+
+Fault HtmlDocument::tooManyElements()
+{
+    return Fault(kTooComplex,
+                 QStringLiteral("网页的元素超过 %L1 个，不是正常的帖子页面").arg(kMaximumElements));
+}
+
+Fault HtmlDocument::tooDeep()
+{
+    return Fault(kTooComplex,
+                 QStringLiteral("网页的元素嵌套超过 %L1 层，不是正常的帖子页面").arg(kMaximumDepth));
 }
 
 std::shared_ptr<HtmlDocument> HtmlDocument::parse(const QString& html)
 {
+    // The parser's tree costs a few hundred bytes an element, and its time
+    // grows with the square of the depth on some markup: pages far beyond
+    // the limits are refused before they are built. The markup's simple
+    // count may run deeper than the tree, so it is given room.
+    const MarkupNesting::Measure markup = MarkupNesting::measure(html, 2 * kMaximumDepth);
+    if (markup.depth > 2 * kMaximumDepth)
+        throw tooDeep();
+    if (markup.startTags > kMaximumElements)
+        throw tooManyElements();
     return std::shared_ptr<HtmlDocument>(
         new HtmlDocument(std::make_shared<const HtmlDocumentData>(html)));
 }

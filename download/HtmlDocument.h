@@ -7,6 +7,7 @@
 
 struct GumboInternalNode;
 class HtmlDocumentData;
+class Fault;
 
 // One element of a parsed page. A default-constructed element stands for
 // "nothing" (an element the page lacks): reading any of its members fails
@@ -85,6 +86,15 @@ private:
 class HtmlDocument
 {
 public:
+    // Pages beyond these are refused: browsers stop nesting at a few hundred
+    // levels, and the forum's pages stay far below both.
+    static constexpr int kMaximumDepth = 5000;
+    static constexpr int kMaximumElements = 1000000;
+    // The failure code of a refused page; its description says why.
+    static constexpr int kTooComplex = -90003;
+
+    // Parses a page; a page nested deeper than kMaximumDepth or holding more
+    // than kMaximumElements elements fails with kTooComplex.
     static std::shared_ptr<HtmlDocument> parse(const QString& html);
 
     // Every element in document order, nested ones included.
@@ -99,6 +109,8 @@ public:
 
 private:
     explicit HtmlDocument(std::shared_ptr<const HtmlDocumentData> data);
+    static Fault tooManyElements();
+    static Fault tooDeep();
 
     std::shared_ptr<const HtmlDocumentData> mData;
     HtmlCollection mAll;

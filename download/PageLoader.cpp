@@ -1,6 +1,7 @@
 #include "download/PageLoader.h"
 
 #include "download/PageDecoder.h"
+#include "store/Fault.h"
 
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
@@ -46,6 +47,8 @@ PageLoader::PageLoader(QObject* parent) : QObject(parent)
     mOwnManager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     mTimer.setSingleShot(true);
     connect(&mTimer, &QTimer::timeout, this, &PageLoader::onTimeout);
+    mDeadline.setSingleShot(true);
+    connect(&mDeadline, &QTimer::timeout, this, &PageLoader::onDeadline);
 }
 
 PageLoader::~PageLoader()
@@ -83,6 +86,7 @@ void PageLoader::dropReply(QPointer<QNetworkReply>& reply)
 void PageLoader::Stop()
 {
     mTimer.stop();
+    mDeadline.stop();
     dropReply(mReply);
     dropReply(mPrefetch);
     mPrefetchAddress.clear();
@@ -128,12 +132,20 @@ void PageLoader::watch(QNetworkReply* reply)
     connect(reply, &QNetworkReply::downloadProgress, this, &PageLoader::onProgress);
 }
 
+void PageLoader::startTimers()
+{
+    mTimer.start(mTimeoutMs);
+    mDeadline.start(mDeadlineMs);
+}
+
 void PageLoader::Navigate(const QString& address)
 {
     mTimer.stop();
+    mDeadline.stop();
     dropReply(mReply);
     mRequested = address;
     mTimedOut = false;
+    mDeadlinePassed = false;
     mTooLarge = false;
     const QUrl url = QUrl::fromUserInput(address.trimmed());
     if (mPrefetch && mPrefetchAddress == address) {
@@ -158,7 +170,7 @@ void PageLoader::Navigate(const QString& address)
                 Qt::QueuedConnection);
         } else {
             watch(reply);
-            mTimer.start(mTimeoutMs);
+            startTimers();
         }
         return;
     }
@@ -175,7 +187,7 @@ void PageLoader::Navigate(const QString& address)
     }
     mReply = startRequest(url);
     watch(mReply);
-    mTimer.start(mTimeoutMs);
+    startTimers();
     emit StatusTextChange(QStringLiteral("正在打开网页 %1...").arg(url.toString()));
 }
 
@@ -198,8 +210,17 @@ void PageLoader::onTimeout()
         mReply->abort();
 }
 
+void PageLoader::onDeadline()
+{
+    mDeadlinePassed = true;
+    if (mReply)
+        mReply->abort();
+}
+
 QString PageLoader::failureReason(QNetworkReply* reply) const
 {
+    if (mDeadlinePassed)
+        return QStringLiteral("网页在 %1 秒内没有下载完（服务器送得太慢）").arg(mDeadlineMs / 1000.0);
     if (mTimedOut)
         return QStringLiteral("服务器在 %1 秒内没有回应（超时）").arg(mTimeoutMs / 1000.0);
     if (mTooLarge || reply->bytesAvailable() > kMaximumPageBytes)
@@ -210,6 +231,12 @@ QString PageLoader::failureReason(QNetworkReply* reply) const
             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         return QStringLiteral("服务器回答 HTTP %1 %2").arg(status).arg(phrase).trimmed();
     }
+    // A broken compressed stream comes with nothing but Qt's text, whose
+    // detail is often empty.
+    const QString error = reply->errorString();
+    if (error.startsWith(QLatin1String("Decompression failed")) ||
+        error.startsWith(QLatin1String("Failed to initialize decompression")))
+        return QStringLiteral("服务器送来的压缩数据已损坏，无法解压");
     switch (reply->error()) {
     case QNetworkReply::NoError:
         return QString();
@@ -246,6 +273,7 @@ void PageLoader::onFinished(QNetworkReply* reply)
     if (!reply || mReply.data() != reply)
         return;
     mTimer.stop();
+    mDeadline.stop();
     mReply.clear();
     reply->deleteLater();
     const QString address = mRequested;
@@ -266,7 +294,12 @@ void PageLoader::onFinished(QNetworkReply* reply)
                           .arg(contentType.isEmpty() ? QStringLiteral("未知") : contentType));
         return;
     }
-    mDocument = HtmlDocument::parse(PageDecoder::decode(body, contentType.toLatin1()));
+    try {
+        mDocument = HtmlDocument::parse(PageDecoder::decode(body, contentType.toLatin1()));
+    } catch (const Fault& fault) {
+        fail(address, fault.description());
+        return;
+    }
     mLocation = reply->url().toString();
     emit StatusTextChange(QStringLiteral("完毕"));
     emit DocumentComplete(mLocation);

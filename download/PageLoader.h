@@ -24,6 +24,7 @@ class PageLoader : public QObject
     Q_OBJECT
 public:
     static constexpr int kDefaultTimeoutMs = 30000;
+    static constexpr int kDefaultDeadlineMs = 120000;
     static constexpr qint64 kMaximumPageBytes = 32 * 1024 * 1024;
 
     explicit PageLoader(QObject* parent = nullptr);
@@ -49,6 +50,10 @@ public:
     // Time without any data from the server after which a load fails.
     void setTimeout(int milliseconds) { mTimeoutMs = milliseconds; }
     int timeout() const { return mTimeoutMs; }
+    // Time after which a load fails however the data trickles in: a server
+    // that sends a byte now and then never lets the timeout above pass.
+    void setDeadline(int milliseconds) { mDeadlineMs = milliseconds; }
+    int deadline() const { return mDeadlineMs; }
     // Overrides the proxy settings of the environment (http_proxy, no_proxy),
     // which are followed otherwise.
     void setProxy(const QNetworkProxy& proxy);
@@ -73,6 +78,8 @@ private:
     void onFinished(QNetworkReply* reply);
     void onProgress(qint64 received, qint64 total);
     void onTimeout();
+    void onDeadline();
+    void startTimers();
     void fail(const QString& address, const QString& reason);
     QString failureReason(QNetworkReply* reply) const;
 
@@ -83,9 +90,12 @@ private:
     QPointer<QNetworkReply> mPrefetch;
     QString mPrefetchAddress;
     QTimer mTimer;
+    QTimer mDeadline;
     bool mTimedOut = false;
+    bool mDeadlinePassed = false;
     bool mTooLarge = false;
     int mTimeoutMs = kDefaultTimeoutMs;
+    int mDeadlineMs = kDefaultDeadlineMs;
     std::shared_ptr<HtmlDocument> mDocument;
     QString mLocation;
 };

@@ -47,13 +47,16 @@ void PostExtractor::SavePagePosts(qint32 topicID, const QString& pageId)
         return StepRunner::Outcome::Continue;
     });
 
+    // The library keeps a page's id in 50 characters; a longer one is kept
+    // cut, and found again the same way.
+    const QString storedPageId = Schema::fitField(pageId, Schema::kPageIdSize);
     // The posts stored before from this page, in the order they were stored.
     QList<qint64> stored;
     steps.step([&] {
         Query rows = db.query(QStringLiteral("SELECT ID, FPostTitle, FPostContent, TopicID, FPosturl "
                                              "FROM tblArticles WHERE TopicID = ? AND FPosturl = ? "
                                              "ORDER BY ID"),
-                              {topicID, pageId});
+                              {topicID, storedPageId});
         for (; !rows.eof(); rows.next())
             stored.append(rows.integer(0));
     });
@@ -85,7 +88,7 @@ void PostExtractor::SavePagePosts(qint32 topicID, const QString& pageId)
                 steps.step([&] {
                     if (!pending)
                         throw noEditInProgress();
-                    pending->pageId = Schema::textField(pageId, 50);
+                    pending->pageId = storedPageId;
                 });
                 steps.step([&] {
                     if (!pending)

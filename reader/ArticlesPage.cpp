@@ -81,7 +81,7 @@ bool writePage(DbHelper& store, const ArticlesView& view, const FailureReport& r
     // When the query could not run it has been reported once; the page ends
     // without title and posts.
     if (rows) {
-        run.step([&] { out.line(titleBlock(rows->text(ArticlesQuery::Title))); });
+        run.step([&] { out.line(titleBlock(ArticlesQuery::threadTitle(store.library(), view))); });
         run.step([&] {
             bool anchored = false;
             for (int position = 1; !rows->eof(); rows->next(), ++position) {
@@ -192,7 +192,7 @@ QString build(DbHelper& store, const ArticlesView& view, const FailureReport& re
     run.step([&] { rows.emplace(ArticlesQuery::open(store.library(), view)); });
     run.step([&] { page += QStringLiteral("<html>") + head(view) + kBodyOpen; });
     if (rows) {
-        run.step([&] { page += titleBlock(rows->text(ArticlesQuery::Title)); });
+        run.step([&] { page += titleBlock(ArticlesQuery::threadTitle(store.library(), view)); });
         run.step([&] {
             for (int position = 1; !rows->eof(); rows->next(), ++position)
                 page += blockOf(*rows, position);

@@ -40,6 +40,13 @@ Query open(Database& db, const ArticlesView& view)
     return db.query(kSelect + where + QStringLiteral(" ORDER BY tblarticles.ID;"), params);
 }
 
+QString threadTitle(Database& db, const ArticlesView& view)
+{
+    Query thread =
+        db.query(QStringLiteral("SELECT FTitle FROM tblTopics WHERE ID = ?;"), {view.topicId});
+    return thread.eof() || thread.isNull(0) ? QString() : thread.text(0);
+}
+
 bool isRead(const Query& rows)
 {
     if (rows.isNull(Read))

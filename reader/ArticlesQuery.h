@@ -30,6 +30,10 @@ Query open(Database& db, const ArticlesView& view);
 // marks so both always see the same rows.
 QString condition(const ArticlesView& view, QVariantList* params);
 
+// The title of the view's thread, also when the view selects no post; empty
+// when the library has no such thread.
+QString threadTitle(Database& db, const ArticlesView& view);
+
 // A post counts as read only when FRead is true; false and absent are unread.
 bool isRead(const Query& rows);
 

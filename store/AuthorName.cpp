@@ -1,6 +1,6 @@
 #include "store/AuthorName.h"
 
-#include <QList>
+#include <sqlite3.h>
 
 namespace AuthorName {
 
@@ -10,55 +10,76 @@ const QString kReplyDate = QStringLiteral("回复日期");
 const QString kPostDate = QStringLiteral("发表日期");
 const QString kColon = QStringLiteral("：");
 
-QString authorFromMarker(const QString& column, const QString& marker)
+void authorNameFunction(sqlite3_context* context, int, sqlite3_value** args)
 {
-    // substr/instr count characters; trim(…, ' ') removes spaces only.
-    return QStringLiteral("substr(trim(substr(%1,1,instr(%1,'%2')-1),' '),instr(%1,'%3')+1)")
-        .arg(column, marker, kColon);
-}
-
-qsizetype findCodePoints(const QList<uint>& text, const QList<uint>& what)
-{
-    if (what.isEmpty() || what.size() > text.size())
-        return -1;
-    for (qsizetype i = 0; i + what.size() <= text.size(); ++i) {
-        if (std::equal(what.begin(), what.end(), text.begin() + i))
-            return i;
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
     }
-    return -1;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    const QString header = QString::fromUtf8(text, sqlite3_value_bytes(args[0]));
+    const std::optional<QString> author = fromHeader(header);
+    if (!author) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray utf8 = author->toUtf8();
+    sqlite3_result_text64(context, utf8.constData(), sqlite3_uint64(utf8.size()),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 } // namespace
 
-QString sqlExpression(const QString& column)
+bool isBlank(QChar c)
 {
-    return QStringLiteral("(CASE WHEN instr(%1,'%2')>0 THEN %3 WHEN instr(%1,'%4')>0 THEN %5 END)")
-        .arg(column, kReplyDate, authorFromMarker(column, kReplyDate), kPostDate,
-             authorFromMarker(column, kPostDate));
+    switch (c.unicode()) {
+    case u' ':
+    case u'\t':
+    case u'\r':
+    case u'\n':
+    case u'\u3000':
+    case u'\u00A0':
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
 }
 
 std::optional<QString> fromHeader(const QString& header)
 {
-    const QList<uint> text = header.toUcs4();
-    qsizetype m = findCodePoints(text, kReplyDate.toUcs4());
-    if (m < 0)
-        m = findCodePoints(text, kPostDate.toUcs4());
-    if (m < 0)
+    qsizetype marker = header.indexOf(kReplyDate);
+    if (marker < 0)
+        marker = header.indexOf(kPostDate);
+    if (marker < 0)
         return std::nullopt;
-
-    QList<uint> prefix = text.mid(0, m);
-    while (!prefix.isEmpty() && prefix.first() == ' ')
-        prefix.removeFirst();
-    while (!prefix.isEmpty() && prefix.last() == ' ')
-        prefix.removeLast();
-
-    const qsizetype colon = findCodePoints(text, kColon.toUcs4()); // -1 when absent
-    const qsizetype start = colon + 1;                             // 0-based start in prefix
-    if (start >= prefix.size())
+    const qsizetype colon = header.indexOf(kColon);
+    const qsizetype start = colon < 0 ? 0 : colon + 1;
+    if (start > marker) // the first "：" belongs to the date
         return QString();
-    const QList<uint> author = prefix.mid(start);
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(author.constData()),
-                             author.size());
+    return trimBlanks(header.mid(start, marker - start));
+}
+
+QString sqlExpression(const QString& column)
+{
+    return QStringLiteral("author_name(%1)").arg(column);
+}
+
+void registerSqlFunction(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "author_name", 1,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               authorNameFunction, nullptr, nullptr, nullptr);
 }
 
 } // namespace AuthorName

@@ -4,23 +4,33 @@
 
 #include <optional>
 
+struct sqlite3;
+
 // The author of a post is never stored: it is derived from the post's header
-// line ("作者：NAME  回复日期：…") wherever it is needed. The rule lives here
-// twice, once as SQL for the queries and once in C++, and both must agree on
-// every input:
-//   m      = position of the first "回复日期", else of the first "发表日期"
-//   prefix = the first m - 1 characters, spaces trimmed at both ends
-//   c      = position of the first "：" in the whole header (not in prefix)
-//   author = prefix from position c + 1 to its end
+// line ("作者：NAME　回复日期：…") wherever it is needed. There is one
+// definition, in C++; the library's queries call it as the SQL function
+// author_name(header), so the author box, the views and the starter of a new
+// thread always agree:
+//   the text after the first "：" (the whole text when there is none) and
+//   before the first "回复日期" (else the first "发表日期"), with blanks
+//   trimmed at both ends.
 // A header with neither marker has no author (null): such a post shows in the
 // all-posts view and in no author's view.
 namespace AuthorName {
 
-// SQL expression giving the author of the header held in `column`.
+// Blanks around a name: ASCII white space (space, tab, CR, LF), the
+// ideographic space the forum puts before its date labels, and the no-break
+// space that &nbsp; becomes.
+bool isBlank(QChar c);
+QString trimBlanks(const QString& text);
+
+std::optional<QString> fromHeader(const QString& header);
+
+// SQL expression giving the author of the header held in `column`; valid on
+// every connection that the store opens (registerSqlFunction).
 QString sqlExpression(const QString& column);
 
-// The same rule in C++; positions count characters (code points), as the
-// engine's instr() and substr() do.
-std::optional<QString> fromHeader(const QString& header);
+// Makes author_name() known to a connection.
+void registerSqlFunction(sqlite3* db);
 
 } // namespace AuthorName

@@ -210,10 +210,7 @@ void DbHelper::FillAuthorTree(AuthorTreeModel& tree)
         if (!authors)
             return;
         for (; !authors->eof(); authors->next()) {
-            const int position = authors->position();
-            if (position > 32767)
-                throw Fault(6, QStringLiteral("Overflow"));
-            tree.addNode(kRootKey, QStringLiteral("C%1").arg(position),
+            tree.addNode(kRootKey, QStringLiteral("C%1").arg(authors->position()),
                          nullableText(*authors, 0), kAuthorImage, kAuthorImage);
         }
     });

@@ -29,6 +29,21 @@ QString memo(const QString& name)
 
 const QString kAutoId = QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT");
 
+// Where the text's characters beyond the first `size` begin; text.size()
+// when it has no more.
+qsizetype endOfCharacters(const QString& text, int size)
+{
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())
+            continue;
+        if (characters == size)
+            return i;
+        ++characters;
+    }
+    return text.size();
+}
+
 } // namespace
 
 void create(Database& db)
@@ -72,16 +87,16 @@ void create(Database& db)
 
 QVariant textField(const QString& text, int size)
 {
-    qsizetype characters = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
-            ++characters;
-    }
-    if (characters > size)
+    if (endOfCharacters(text, size) < text.size())
         throw Fault(FaultCode::FieldTooSmall,
                     QStringLiteral("The field is too small to accept the amount of data you "
                                    "attempted to add."));
     return text;
+}
+
+QString fitField(const QString& text, int size)
+{
+    return text.left(endOfCharacters(text, size));
 }
 
 void verify(Database& db)

@@ -12,6 +12,9 @@ namespace Schema {
 constexpr int kVersion = 1;             // PRAGMA user_version of a current library
 constexpr int kApplicationId = 0x564c4d52; // "VLMR", PRAGMA application_id
 
+// Characters of tblArticles.FPosturl, the id of the page a post came from.
+constexpr int kPageIdSize = 50;
+
 // Builds every table, index and the relation of a new library, in one unit.
 void create(Database& db);
 
@@ -19,6 +22,9 @@ void create(Database& db);
 // when longer. Characters are counted as the engine counts them (code points,
 // so a letter outside the basic plane counts once).
 QVariant textField(const QString& text, int size);
+// The text cut to the first `size` characters of a field, counted the same
+// way; a letter outside the basic plane is never split.
+QString fitField(const QString& text, int size);
 
 // Checks that an opened file is a library this program can use, bringing an
 // older schema up to date when the file is writable. Throws NotALibrary.

@@ -1,14 +1,19 @@
 #include "app/AddressPane.h"
+#include "app/AuthorTreePane.h"
+#include "app/FilterBar.h"
 #include "app/InstanceLock.h"
 #include "app/LayoutController.h"
 #include "app/MainCommands.h"
 #include "app/MainLayout.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
+#include "app/ThreadListPane.h"
 #include "app/TitleBar.h"
+#include "app/frmOptions.h"
 #include "app/frmabout.h"
 #include "app/frmmain.h"
 #include "download/DownloadRun.h"
+#include "reader/web/CodeView.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 #include "store/AuthorTreeModel.h"
@@ -20,12 +25,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QNetworkProxy>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -112,11 +119,12 @@ TEST(MainWindowTest, ControlsStandAtTheirDesignPlacesInOneClientArea)
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(client->size(), QSize(h.px(12555), h.px(7800)));
     // Window-level controls lie directly on the client area, bar children on their bar.
+    const MainLayout layout;
     for (const QString& name : MainLayout::controlNames()) {
         QWidget* widget = h.window->control(name);
         if (!widget)
             continue;
-        const ControlBox& box = MainLayout().box(name);
+        const ControlBox& box = layout.box(name);
         const QWidget* container =
             box.container.isEmpty() ? client : h.window->control(box.container);
         EXPECT_EQ(widget->parentWidget(), container) << name.toStdString();
@@ -271,6 +279,29 @@ TEST(MainWindowTest, AboutAndOptionsOpenModallyFromMenusAndToolbar)
     EXPECT_TRUE(h.window->isVisible());
 }
 
+TEST(MainWindowTest, PageDeadlineComesFromTheSettingsAndFollowsTheOptions)
+{
+    WindowHarness h;
+    ASSERT_TRUE(h.start());
+    PageLoader& loader = h.window->download().WebBrowser1();
+    EXPECT_EQ(loader.deadline(), Settings::kDefaultPageDeadline * 1000);
+
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* options = qobject_cast<frmOptions*>(QApplication::activeModalWidget());
+        if (!options)
+            return;
+        answer.stop();
+        options->txtDeadline()->setValue(45);
+        QTest::mouseClick(options->cmdok(), Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    answer.start(20);
+    h.window->commands().action(QStringLiteral("mnuOptions"))->trigger();
+
+    EXPECT_EQ(h.settings.pageDeadline(), 45);
+    EXPECT_EQ(loader.deadline(), 45000);
+}
+
 TEST(MainWindowTest, FlatDownloadButtonTakesOnlyLeftClicks)
 {
     WindowHarness h;
@@ -319,6 +350,145 @@ TEST(MainWindowTest, EnterInTheAddressBoxDownloadsTheThread)
     ASSERT_FALSE(topics.eof());
     EXPECT_EQ(topics.text(0), thread.title);
     EXPECT_GE(h.window->shell().list().count(), 1);
+}
+
+
+// A fixture thread served through a loopback proxy, as the window's loader
+// sees the forum.
+struct ServedThread
+{
+    explicit ServedThread(frmmain& window, const QString& title)
+        : thread(FixtureThread::make(title, {QStringLiteral("1")}, 3, 7))
+    {
+        started = server.start();
+        FixtureServer::Response response;
+        response.contentType = "text/html";
+        response.body = ForumFixture::renderPage(thread, 0);
+        server.setResponse(thread.address(0), response);
+        PageLoader& loader = window.download().WebBrowser1();
+        loader.setProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort()));
+        loader.setTimeout(20000);
+    }
+
+    FixtureServer server;
+    FixtureThread thread;
+    bool started = false;
+};
+
+// Types an address into the address box and presses Enter, as a user does.
+void enterAddress(frmmain& window, const QString& address)
+{
+    QLineEdit* box = window.address().txtFind();
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, address);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+QString writeTextFile(const TempDir& dir, const char* name)
+{
+    const QString path = dir.path(QString::fromLatin1(name));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("Shopping list\n- rice\n- tea\n");
+    return path;
+}
+
+TEST(MainWindowTest, OpeningATextFileKeepsTheLibraryAndEnterStillDownloads)
+{
+    WindowHarness h;
+    ServedThread served(*h.window, QStringLiteral("打开失败后下载的帖子"));
+    ASSERT_TRUE(served.started);
+    ASSERT_TRUE(h.start());
+    const QString text = writeTextFile(h.dir, "notes.txt");
+    h.prompts.files.enqueue(text);
+
+    ASSERT_TRUE(h.window->runCommand(QStringLiteral("M_OPEN")));
+    EXPECT_EQ(h.prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
+    ASSERT_TRUE(h.window->shell().store().hasLibrary());
+    EXPECT_EQ(h.window->shell().mDbPath, h.library);
+
+    h.prompts.shown.clear();
+    QSignalSpy stopped(&h.window->download(), &DownloadRun::runStopped);
+    enterAddress(*h.window, served.thread.address(0));
+    ASSERT_TRUE(stopped.wait(60000));
+    EXPECT_TRUE(stopped.constFirst().constFirst().toBool());
+    EXPECT_TRUE(h.prompts.messages().isEmpty()) << h.prompts.messages().join(u'|').toStdString();
+    Query topics = h.window->shell().store().library().query(
+        QStringLiteral("SELECT FTitle FROM tblTopics"));
+    ASSERT_FALSE(topics.eof());
+    EXPECT_EQ(topics.text(0), served.thread.title);
+}
+
+TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
+{
+    WindowHarness h;
+    const QString text = writeTextFile(h.dir, "notes.mdb");
+    h.store.setValue(QStringLiteral("cfg/dbPath"), text);
+    ServedThread served(*h.window, QStringLiteral("没有帖子库时的帖子"));
+    ASSERT_TRUE(served.started);
+    ASSERT_TRUE(h.start());
+    ASSERT_EQ(h.prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
+    ASSERT_FALSE(h.window->shell().store().hasLibrary());
+
+    frmmain& window = *h.window;
+    auto* tree = qobject_cast<AuthorTreePane*>(window.control(QStringLiteral("tv1")));
+    auto* list = qobject_cast<ThreadListPane*>(window.control(QStringLiteral("LstV")));
+    auto* filters = window.findChild<FilterBar*>();
+    ASSERT_TRUE(tree && list && filters);
+    const auto command = [&window](const char* name) {
+        return [&window, name] { EXPECT_TRUE(window.runCommand(QString::fromLatin1(name))); };
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"download", [&] { enterAddress(window, served.thread.address(0)); }},
+        {"compact", command("mnuCompact")},
+        {"compact button", command("M_COMP")},
+        {"backup button", command("M_BACKUP")},
+        {"properties", command("mnuProps")},
+        {"edit thread", command("mnuEditCode")},
+        {"delete thread", command("MnuDeleteCode")},
+        {"delete thread button", command("tBar2.M_DEL")},
+        {"new category", command("mnuNewCat")},
+        {"new category button", command("tBar3.M_ADD")},
+        {"edit category", command("mnuEditCat")},
+        {"delete category", command("mnuDelCat")},
+        {"tree click", [&] { emit tree->nodeClicked(1); }},
+        {"thread click", [&] { emit list->itemClicked(1); }},
+        {"thread double click", [&] { emit list->doubleClicked(); }},
+        {"show all", [&] { emit filters->optionClicked(0); }},
+        {"starter only", [&] { emit filters->optionClicked(1); }},
+        {"author box", [&] { emit filters->authorChosen(QStringLiteral("网友甲")); }},
+        {"F5", [&] { emit filters->authorKeyDown(116); }},
+        {"read mark",
+         [&] { emit window.viewer().commandLinkRequested(
+                   QStringLiteral("zorv://Showstyle|1|1||True|False/")); }},
+    };
+    for (const auto& [name, trigger] : cases) {
+        SCOPED_TRACE(name);
+        h.prompts.shown.clear();
+        trigger();
+        QTest::qWait(50); // anything the command started gets its turn
+        ASSERT_EQ(h.prompts.shown.size(), 1);
+        EXPECT_EQ(h.prompts.shown[0].kind, QStringLiteral("message"));
+        EXPECT_EQ(h.prompts.shown[0].text, Shell::kNoLibraryMessage);
+    }
+    EXPECT_TRUE(served.server.requests().isEmpty());
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Shopping list\n- rice\n- tea\n"));
+}
+
+TEST(MainWindowTest, TitlesAndNamesFromPagesShowAsText)
+{
+    WindowHarness h;
+    ASSERT_TRUE(h.start());
+    auto* codes = qobject_cast<QLabel*>(h.window->control(QStringLiteral("lblCodes")));
+    ASSERT_NE(codes, nullptr);
+    const QString name = QStringLiteral("<b>x</b>");
+    codes->setText(name);
+    // Rendered as markup the label would be as narrow as one bold "x".
+    EXPECT_GE(codes->sizeHint().width(), QFontMetrics(codes->font()).horizontalAdvance(name));
 }
 
 } // namespace

@@ -111,10 +111,11 @@ TEST_F(LibraryCommandsTest, OpenMovesToTheChosenLibraryAndSelectsItsFirstAuthor)
     EXPECT_EQ(shell.list().count(), 1);
 }
 
-TEST_F(LibraryCommandsTest, OpeningANonLibrarySaysSoAndEmptiesTreeAndList)
+TEST_F(LibraryCommandsTest, OpeningANonLibrarySaysSoAndKeepsTheOpenLibrary)
 {
     reader.clickNode(2);
     ASSERT_EQ(shell.list().count(), 1);
+    const int nodes = shell.tree().nodeCount();
     const QString text = dir.path(QStringLiteral("notes.mdb"));
     {
         QFile file(text);
@@ -127,29 +128,21 @@ TEST_F(LibraryCommandsTest, OpeningANonLibrarySaysSoAndEmptiesTreeAndList)
 
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
-    EXPECT_FALSE(shell.mDbOpen);
-    EXPECT_FALSE(shell.store().hasLibrary());
-    EXPECT_EQ(shell.mDbPath, text);
-    EXPECT_EQ(shell.tree().nodeCount(), 0);
-    EXPECT_EQ(shell.list().count(), 0);
-    EXPECT_FALSE(shell.isEnabled(QStringLiteral("MnuDeleteCode")));
-
-    // Until a library is opened again, Compact, Backup and Properties do nothing.
-    prompts.shown.clear();
-    prompts.files.enqueue(dir.path(QStringLiteral("backup.mdb")));
-    commands.mnuCompact_Click();
-    commands.Backup_Click();
-    commands.mnuProps_Click();
-    ASSERT_EQ(prompts.shown.size(), 1); // Backup's file dialog alone
-    EXPECT_EQ(prompts.shown[0].kind, QStringLiteral("file"));
-    EXPECT_EQ(bytes(text), QByteArray(4096, 'n'));
-    EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("lib.mdb"), QStringLiteral("notes.mdb")}));
-
-    // Another Open brings everything back.
-    prompts.files.enqueue(library);
-    commands.mnuOpen_Click();
+    // Nothing the user had is taken away by a wrong file choice.
     EXPECT_TRUE(shell.mDbOpen);
-    EXPECT_EQ(shell.tree().nodeCount(), 3);
+    ASSERT_TRUE(shell.store().hasLibrary());
+    EXPECT_EQ(shell.store().library().path(), library);
+    EXPECT_EQ(shell.mDbPath, library);
+    EXPECT_EQ(shell.tree().nodeCount(), nodes);
+    EXPECT_EQ(shell.list().count(), 1);
+    EXPECT_EQ(bytes(text), QByteArray(4096, 'n'));
+
+    // The commands go on working on the library that stayed open.
+    prompts.shown.clear();
+    commands.mnuProps_Click();
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Properties"));
+    EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("lib.mdb"), QStringLiteral("notes.mdb")}));
 }
 
 // "#,##0" in the user's locale, written out by hand.

@@ -84,3 +84,119 @@ TEST(DownloadCli, FailureIsPrintedAndGivesNonZeroStatus)
     EXPECT_TRUE(result.err.contains(address)) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("HTTP 404"))) << result.err.toStdString();
 }
+
+namespace {
+
+QString runRender(const QStringList& args, int* exitCode)
+{
+    QProcess process;
+    process.start(QStringLiteral(VELMORA_CLI_PATH), QStringList{QStringLiteral("render")} + args);
+    process.waitForFinished(60000);
+    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput()) +
+           QString::fromUtf8(process.readAllStandardError());
+}
+
+int postBlocks(const QString& page)
+{
+    return int(page.count(QStringLiteral(">已读</a>")));
+}
+
+int postsBy(const FixtureThread& thread, const QStringList& authors)
+{
+    int count = 0;
+    for (const QList<FixturePost>& page : thread.pages)
+        for (const FixturePost& post : page)
+            count += authors.contains(post.author) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// The forum separates a name from its date label with an ideographic space;
+// saved pages and other boards use other blanks. Every form gives the same
+// views.
+TEST(DownloadCli, ViewsOfRealLayoutThreadsHoldTheirAuthorsPosts)
+{
+    const std::pair<const char*, QString> separators[] = {
+        {"ideographic space", QStringLiteral("\u3000")},
+        {"space and no-break space", QStringLiteral(" &nbsp;")},
+        {"no-break and ideographic space", QStringLiteral("&nbsp;\u3000")},
+        {"line break", QStringLiteral("\r\n  ")},
+    };
+    int seed = 40;
+    for (const auto& [name, separator] : separators) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        FixtureServer server;
+        ASSERT_TRUE(server.start());
+        FixtureThread thread = FixtureThread::make(
+            QStringLiteral("真实版式的帖子%1").arg(seed), {QStringLiteral("21"), QStringLiteral("22")},
+            6, seed);
+        ++seed;
+        thread.nameSeparator = separator;
+        for (int p = 0; p < thread.pageIds.size(); ++p) {
+            FixtureServer::Response r;
+            r.body = ForumFixture::renderPage(thread, p);
+            server.setResponse(thread.address(p), r);
+        }
+        const QString library = dir.path(QStringLiteral("real.mdb"));
+        CliResult download = runCli(server, {QStringLiteral("download"), thread.address(0),
+                                             QStringLiteral("--library"), library});
+        EXPECT_EQ(download.exitCode, 0) << download.err.toStdString();
+        EXPECT_FALSE(download.err.contains(QStringLiteral("3021"))) << download.err.toStdString();
+
+        int code = -1;
+        const QString starterView = runRender({QStringLiteral("1"), QStringLiteral("--library"), library}, &code);
+        EXPECT_EQ(code, 0) << starterView.toStdString();
+        EXPECT_EQ(postBlocks(starterView), postsBy(thread, {thread.starter()}));
+
+        const QString other = thread.pages.at(0).at(1).author;
+        const QString withStarter =
+            runRender({QStringLiteral("1"), QStringLiteral("--library"), library,
+                       QStringLiteral("--author"), other, QStringLiteral("--with-starter")},
+                      &code);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(postBlocks(withStarter), postsBy(thread, {thread.starter(), other}));
+    }
+}
+
+TEST(DownloadCli, AViewWithoutPostsIsAnEmptyPageNotAnError)
+{
+    TempDir dir;
+    FixtureServer server;
+    ASSERT_TRUE(server.start());
+    FixtureThread thread = FixtureThread::make(QStringLiteral("没有人回复的作者"), {QStringLiteral("31")}, 3, 51);
+    FixtureServer::Response r;
+    r.body = ForumFixture::renderPage(thread, 0);
+    server.setResponse(thread.address(0), r);
+    const QString library = dir.path(QStringLiteral("empty-view.mdb"));
+    ASSERT_EQ(runCli(server, {QStringLiteral("download"), thread.address(0), QStringLiteral("--library"),
+                              library}).exitCode,
+              0);
+
+    for (const bool asText : {false, true}) {
+        QStringList args = {QStringLiteral("1"), QStringLiteral("--library"), library,
+                            QStringLiteral("--author"), QStringLiteral("从没发过帖的人")};
+        if (asText)
+            args.append(QStringLiteral("--text"));
+        int code = -1;
+        const QString page = runRender(args, &code);
+        EXPECT_EQ(code, 0) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("<h3>没有人回复的作者</h3>"))) << page.toStdString();
+        EXPECT_EQ(postBlocks(page), 0);
+        EXPECT_FALSE(page.contains(QStringLiteral("3021")));
+    }
+
+    // A thread whose posts were all deleted shows its title alone.
+    {
+        DbHelper store;
+        ASSERT_TRUE(store.OpenLibrary(library));
+        store.library().execute(QStringLiteral("DELETE FROM tblArticles"));
+    }
+    int code = -1;
+    const QString page = runRender({QStringLiteral("1"), QStringLiteral("--library"), library}, &code);
+    EXPECT_EQ(code, 0) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<h3>没有人回复的作者</h3>")));
+    EXPECT_EQ(postBlocks(page), 0);
+}

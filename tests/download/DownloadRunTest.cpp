@@ -59,8 +59,13 @@ TEST(DownloadRun, ThreadStartedFromPageTwoIsReadFromItsFirstPage)
             const QStringList row = stored.at(p * 4 + i).split(u'|');
             const FixturePost& post = thread.pages.at(p).at(i);
             EXPECT_EQ(row.at(0), thread.pageIds.at(p));
-            const QString marker = p == 0 && i == 0 ? QStringLiteral("发表日期：") : QStringLiteral("回复日期：");
-            EXPECT_EQ(row.at(1), QStringLiteral("作者：%1  %2%3").arg(post.author, marker, post.date));
+            // The header's text as the page shows it, ideographic spaces kept.
+            const QString expected =
+                p == 0 && i == 0
+                    ? QStringLiteral("作者：%1\u3000发表日期：%2\u3000访问：291\u3000回复：21")
+                          .arg(post.author, post.date)
+                    : QStringLiteral("作者：%1\u3000回复日期：%2").arg(post.author, post.date);
+            EXPECT_EQ(row.at(1), expected);
             EXPECT_TRUE(row.at(2).contains(QStringLiteral("original=\"http://img3.laibafile.cn/p/m/")));
             EXPECT_FALSE(row.at(2).contains(QStringLiteral("广告")));
         }
@@ -426,7 +431,7 @@ TEST(DownloadRun, ProgressEventsDriveTheBarAndPanelTwo)
     // SavePagePosts leaves the last header in panel 1 and the last block in
     // panel 2.
     const FixturePost& lastPost = thread.pages.at(2).constLast();
-    EXPECT_EQ(h.status.panel1, QStringLiteral("作者：%1  回复日期：%2").arg(lastPost.author, lastPost.date));
+    EXPECT_EQ(h.status.panel1, QStringLiteral("作者：%1\u3000回复日期：%2").arg(lastPost.author, lastPost.date));
     EXPECT_EQ(h.status.panel2, QStringLiteral("天涯社区 版权所有"));
 }
 
@@ -469,8 +474,6 @@ TEST(DownloadRun, FirstPageFailuresFollowTheHandlersTable)
     };
     const Case cases[] = {
         {"no starter table", [](FixtureThread& t) { t.withFirstAuthor = false; }, QString(), 1},
-        {"title longer than 255", [](FixtureThread& t) { t.title = QString(300, u'题'); },
-         QStringLiteral("dc-3163--"), 0},
         {"empty title", [](FixtureThread& t) { t.title = QString(); }, QStringLiteral("dc-3315--"), 0},
         {"no heading", [](FixtureThread& t) { t.withHeading = false; },
          QStringLiteral("网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 不是天涯帖子页面"), 0},
@@ -495,6 +498,39 @@ TEST(DownloadRun, FirstPageFailuresFollowTheHandlersTable)
         EXPECT_EQ(h.postCount(), 0);
         EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
     }
+}
+
+TEST(DownloadRun, TitleLongerThan255CharactersIsStoredCutWithOneNotice)
+{
+    DownloadHarness h;
+    FixtureThread thread = threeThread();
+    thread.title = QStringLiteral("题").repeated(299) + QStringLiteral("𠀀"); // 300 characters
+    h.serve(thread);
+
+    EXPECT_TRUE(h.download(thread.address(0)));
+
+    const QString cut = QStringLiteral("题").repeated(255);
+    ASSERT_EQ(h.prompts.messages().size(), 1);
+    EXPECT_TRUE(h.prompts.messages().at(0).contains(QStringLiteral("255")));
+    EXPECT_TRUE(h.prompts.messages().at(0).contains(cut));
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FTitle = ?"), {cut}), 1);
+    EXPECT_EQ(h.topicCount(), 1);
+    EXPECT_EQ(h.postCount(), 12);
+}
+
+TEST(DownloadRun, CutTitleNeverSplitsACharacterOutsideTheBasicPlane)
+{
+    DownloadHarness h;
+    FixtureThread thread = threeThread();
+    // 254 characters, then one that takes two UTF-16 units, then more.
+    thread.title = QStringLiteral("题").repeated(254) + QStringLiteral("𠀀") + QStringLiteral("尾").repeated(10);
+    h.serve(thread);
+
+    EXPECT_TRUE(h.download(thread.address(0)));
+
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FTitle = ?"),
+                      {QStringLiteral("题").repeated(254) + QStringLiteral("𠀀")}),
+              1);
 }
 
 TEST(DownloadRun, ThreadWithoutStarterIsStoredWithoutOneAndTheTreeRefilled)
@@ -523,4 +559,100 @@ TEST(DownloadRun, FailedNameLookUpIsReported)
     EXPECT_TRUE(h.prompts.messages().at(0).contains(address));
     EXPECT_TRUE(h.prompts.messages().at(0).contains(QStringLiteral("域名无法解析")));
     EXPECT_EQ(h.topicCount(), 0);
+}
+
+TEST(DownloadRun, ARunThatStoppedEarlyLeavesNoProgressBehind)
+{
+    const std::pair<const char*, std::function<void(FixtureThread&)>> cases[] = {
+        {"not a thread", [](FixtureThread& t) { t.withHeading = false; }},
+        {"empty page list",
+         [](FixtureThread& t) {
+             t.pageListOverridden = true;
+             t.pageListOverride = QString();
+         }},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        DownloadHarness h;
+        FixtureThread thread = threeThread();
+        change(thread);
+        h.serve(thread);
+        EXPECT_FALSE(h.download(thread.address(0)));
+        EXPECT_FALSE(h.status.progressShown);
+    }
+}
+
+// Page ids longer than the library's 50 characters are kept cut to fit, so
+// that the thread's posts keep their page and later updates find it.
+TEST(DownloadRun, PageIdsLongerThanTheFieldAreStoredCutAndFoundAgain)
+{
+    DownloadHarness h;
+    const QString first = QStringLiteral("1") + QString(54, u'0');
+    const QString second = QStringLiteral("2") + QString(54, u'0');
+    FixtureThread thread = FixtureThread::make(QStringLiteral("长页号"), {first, second}, 3, 61);
+    h.serve(thread);
+    ASSERT_TRUE(h.download(thread.address(0)));
+    EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
+    const QString storedFirst = first.left(50);
+    const QString storedSecond = second.left(50);
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = ?"), {storedFirst}), 3);
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = ?"), {storedSecond}), 3);
+
+    FixtureThread grown = thread;
+    grown.pages[1].append({QStringLiteral("网友Z"), QStringLiteral("2011-06-01 10:00:00"), QStringLiteral("新回复")});
+    h.serve(grown);
+    h.server.clearRequests();
+    EXPECT_TRUE(h.download(thread.address(0)));
+    EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
+    // The update went straight to the last stored page and added its reply.
+    EXPECT_EQ(h.server.requests(), QStringList({thread.address(0), thread.address(1)}));
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = ?"), {storedSecond}), 4);
+    EXPECT_EQ(h.postCount(), 7);
+}
+
+// A thread of more than 32,767 pages: the update resumes at its last stored
+// page wherever it lies in the page list.
+TEST(DownloadRun, PageListsLongerThan32767IdsResumeAtTheirLastStoredPage)
+{
+    DownloadHarness h;
+    FixtureThread thread = FixtureThread::make(QStringLiteral("很长很长的帖子"),
+                                               {QStringLiteral("1"), QStringLiteral("40000")}, 3, 62);
+    QString list;
+    for (int id = 1; id <= 40000; ++id)
+        list += QString::number(id) + QLatin1Char(',');
+    thread.pageListOverridden = true;
+    thread.pageListOverride = list;
+    h.serve(thread);
+    // Stored earlier: the thread and one post of its last page.
+    Database& db = h.shell.store().library();
+    db.execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
+               {thread.title, thread.starter(), thread.address(0)});
+    db.execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, FPosturl) "
+                              "VALUES ('作者：旧\u3000回复日期：2011', 'old', ?, '40000')"),
+               {db.lastInsertId()});
+
+    EXPECT_TRUE(h.download(thread.address(0)));
+
+    EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
+    EXPECT_EQ(h.server.requests(), QStringList({thread.address(0), thread.address(1)}));
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '40000'")), 3);
+}
+
+TEST(DownloadRun, ALibraryClosedWhileAPageLoadsEndsTheRunWithOneMessage)
+{
+    DownloadHarness h;
+    FixtureThread thread = threeThread();
+    h.serve(thread);
+    h.server.setLatency(200);
+    QSignalSpy stopped(&h.run, &DownloadRun::runStopped);
+    h.box.setText(thread.address(0));
+    h.run.Start();
+    h.shell.store().CloseLibrary();
+    h.shell.mDbOpen = false;
+
+    ASSERT_TRUE(stopped.wait(60000));
+    EXPECT_FALSE(stopped.constFirst().constFirst().toBool());
+    EXPECT_EQ(h.prompts.messages(), QStringList{Shell::kNoLibraryMessage});
+    EXPECT_FALSE(h.status.progressShown);
+    EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
 }

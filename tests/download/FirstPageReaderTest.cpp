@@ -1,6 +1,7 @@
 #include "TestStrings.h"
 #include "download/DownloadRun.h"
 #include "download/FirstPageReader.h"
+#include "store/AuthorName.h"
 #include "store/Fault.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,29 @@ TEST(FirstPageReader, StarterIsBetweenColonAndFa)
         } catch (const Fault& fault) {
             EXPECT_EQ(fault.code(), 5);
         }
+    }
+}
+
+TEST(FirstPageReader, StarterIsTheAuthorOfTheStartersPosts)
+{
+    // The forum separates the name from its date label with an ideographic
+    // space, on the first page's starter line and in every reply header; the
+    // stored starter must equal the author the views derive from the headers.
+    const struct
+    {
+        const char* starterLine;
+        const char* replyHeader;
+    } cases[] = {
+        {"作者：楼主甲\u3000发表日期：2011-02-01 10:00:00\u3000访问：120\u3000回复：3",
+         "作者：楼主甲\u3000回复日期：2011-02-02 01:07:14"},
+        {"作者：\u00A0楼主甲 \u3000发表日期：2011", "作者：楼主甲\r\n回复日期：2011"},
+        {"\r\n作者：楼主 甲\t发表日期：2011", " 作者：楼主 甲 回复日期：2011"},
+    };
+    for (const auto& c : cases) {
+        const QString starter = FirstPageReader::starterOf(QString::fromUtf8(c.starterLine));
+        EXPECT_EQ(starter, AuthorName::fromHeader(QString::fromUtf8(c.replyHeader)).value_or(QString()))
+            << c.starterLine;
+        EXPECT_FALSE(starter.isEmpty());
     }
 }
 

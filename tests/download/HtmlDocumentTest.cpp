@@ -4,6 +4,7 @@
 #include "store/Fault.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -100,4 +101,76 @@ TEST(HtmlDocument, InnerHtmlIsSerialisedAsABrowserDoes)
                              "&lt;c&gt;&nbsp;d</p><img src=\"loading.gif\" "
                              "original=\"http://img/1.jpg\"><br><!-- note --><script>if (a < b) "
                              "x();</script><custom-tag data-x=\"1\">t</custom-tag>"));
+}
+
+namespace {
+
+// A page of divs nested depth deep (the html and body elements add two
+// levels), with a marked element at the bottom.
+QString nestedDivs(int depth)
+{
+    return QStringLiteral("<div>").repeated(depth - 1) +
+           QStringLiteral("<div id=\"bottom\">深处&amp;</div>") + QStringLiteral("</div>").repeated(depth - 1);
+}
+
+} // namespace
+
+TEST(HtmlDocument, DeepestAllowedPageIsReadWithLittleStack)
+{
+    const int divs = HtmlDocument::kMaximumDepth - 2;
+    const QString html = nestedDivs(divs);
+    int elements = 0;
+    int byTag = 0;
+    QString bottomText;
+    QString outerHtml;
+    QString outerText;
+    // A small stack: every walk of the tree must do without recursion.
+    QThread* thread = QThread::create([&] {
+        const auto doc = HtmlDocument::parse(html);
+        elements = doc->all().length();
+        byTag = doc->getElementsByTagName(QStringLiteral("div")).length();
+        bottomText = doc->getElementById(QStringLiteral("bottom")).innerText();
+        const HtmlElement outer = doc->getElementsByTagName(QStringLiteral("div")).item(0);
+        outerHtml = outer.innerHTML();
+        outerText = outer.innerText();
+    });
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(120000)));
+    delete thread;
+
+    EXPECT_EQ(elements, divs + 3); // html, head, body
+    EXPECT_EQ(byTag, divs);
+    EXPECT_EQ(bottomText, QStringLiteral("深处&"));
+    EXPECT_EQ(outerText, QStringLiteral("深处&"));
+    EXPECT_EQ(outerHtml, QStringLiteral("<div>").repeated(divs - 2) +
+                             QStringLiteral("<div id=\"bottom\">深处&amp;</div>") +
+                             QStringLiteral("</div>").repeated(divs - 2));
+}
+
+TEST(HtmlDocument, PagesBeyondTheLimitsAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        QString html;
+        QString said;
+    } cases[] = {
+        {"nested one level too deep", nestedDivs(HtmlDocument::kMaximumDepth - 1), QStringLiteral("嵌套")},
+        {"tables nested far too deep",
+         QStringLiteral("<table><tr><td>").repeated(100000) + QStringLiteral("</td></tr></table>").repeated(100000),
+         QStringLiteral("嵌套")},
+        {"too many elements", QStringLiteral("<br>").repeated(HtmlDocument::kMaximumElements + 1),
+         QStringLiteral("元素超过")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            HtmlDocument::parse(c.html);
+            ADD_FAILURE() << "parsed";
+        } catch (const Fault& fault) {
+            EXPECT_EQ(fault.code(), HtmlDocument::kTooComplex);
+            EXPECT_TRUE(fault.description().contains(c.said)) << fault.description().toStdString();
+        }
+    }
 }

@@ -24,6 +24,11 @@ TEST(PageDecoder, ChoosesHeaderThenMetaThenGb18030)
         {"meta utf-8", utf8Meta + utf8, "text/html", QString::fromUtf8(utf8Meta) + text},
         {"no label", gbk, "text/html", text},
         {"unknown label", gbk, "text/html; charset=nonsense-9", text},
+        // Pages saved in another charset than the one they name.
+        {"utf-8 labelled gbk in the header", utf8, "text/html; charset=gbk", text},
+        {"utf-8 labelled gb2312 in the meta", gbkMeta + utf8, "text/html", QString::fromUtf8(gbkMeta) + text},
+        {"gbk labelled utf-8", gbk, "text/html; charset=utf-8", text},
+        {"utf-8 without a label", utf8, "text/html", text},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

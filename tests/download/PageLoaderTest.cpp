@@ -157,3 +157,55 @@ TEST(PageLoader, PageFetchedAheadIsReportedOnlyWhenAskedFor)
     EXPECT_EQ(complete.size(), 1);
     EXPECT_EQ(complete.constFirst().constFirst().toString(), other);
 }
+
+TEST(PageLoader, PageThatTricklesInFailsAtItsDeadlineNamingTheAddress)
+{
+    LoaderHarness h;
+    const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
+    FixtureServer::Response response = page(QByteArray(4096, 'x'));
+    response.dripMs = 200; // each byte comes well within the timeout
+    h.server.setResponse(address, response);
+    h.loader.setTimeout(60000);
+    h.loader.setDeadline(2000);
+    QSignalSpy failed(&h.loader, &PageLoader::LoadFailed);
+    QSignalSpy complete(&h.loader, &PageLoader::DocumentComplete);
+
+    h.loader.Navigate(address);
+    ASSERT_TRUE(failed.wait(60000));
+
+    EXPECT_TRUE(complete.isEmpty());
+    EXPECT_EQ(failed.constFirst().at(0).toString(), address);
+    EXPECT_TRUE(failed.constFirst().at(1).toString().contains(QStringLiteral("2 秒内没有下载完")))
+        << failed.constFirst().at(1).toString().toStdString();
+}
+
+TEST(PageLoader, BrokenCompressedPageIsToldInWords)
+{
+    LoaderHarness h;
+    const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
+    FixtureServer::Response response = page(QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) +
+                                            QByteArray(200, '\x55'));
+    response.headers = "Content-Encoding: gzip\r\n";
+    h.server.setResponse(address, response);
+    QSignalSpy failed(&h.loader, &PageLoader::LoadFailed);
+
+    h.loader.Navigate(address);
+    ASSERT_TRUE(failed.wait(30000));
+
+    EXPECT_EQ(failed.constFirst().at(0).toString(), address);
+    EXPECT_EQ(failed.constFirst().at(1).toString(), QStringLiteral("服务器送来的压缩数据已损坏，无法解压"));
+}
+
+TEST(PageLoader, PageNestedTooDeeplyFailsWithTheReason)
+{
+    LoaderHarness h;
+    const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
+    h.server.setResponse(address, page(QByteArray("<div>").repeated(100000)));
+    QSignalSpy failed(&h.loader, &PageLoader::LoadFailed);
+
+    h.loader.Navigate(address);
+    ASSERT_TRUE(failed.wait(30000));
+
+    EXPECT_EQ(failed.constFirst().at(0).toString(), address);
+    EXPECT_TRUE(failed.constFirst().at(1).toString().contains(QStringLiteral("嵌套")));
+}

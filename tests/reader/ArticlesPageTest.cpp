@@ -191,18 +191,15 @@ TEST_F(ArticlesPageTest, ViewsGiveTheExactPageInBothForms)
         const QString head = expectedHead(
             topic, c.encodedName, c.view.showAll ? QStringLiteral("True") : QStringLiteral("False"),
             c.view.withStarter ? QStringLiteral("True") : QStringLiteral("False"));
-        const QString title = posts.isEmpty() ? QString() : kTitle;
+        // A view without posts still shows its thread's title.
+        const QString title = kTitle;
 
         EXPECT_EQ(ArticlesPage::build(lib.store(), c.view, report),
                   expectedText(head, title, posts));
         const QString path = lib.folder() + QStringLiteral("/TEMP.html");
         EXPECT_TRUE(ArticlesPage::save(lib.store(), c.view, path, report));
         EXPECT_EQ(readAll(path), expectedFile(head, title, posts));
-        if (posts.isEmpty())
-            EXPECT_EQ(reports, (QStringList{QStringLiteral("ArticlesShow-3021-No current record."),
-                                            QStringLiteral("savefile-3021-No current record.")}));
-        else
-            EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
     }
 }
 

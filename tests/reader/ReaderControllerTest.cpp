@@ -4,6 +4,7 @@
 
 #include "app/Shell.h"
 #include "app/StatusLine.h"
+#include "reader/ArticlesPage.h"
 #include "reader/ReaderController.h"
 #include "reader/ViewerStatus.h"
 
@@ -297,14 +298,57 @@ TEST_F(ReaderControllerTest, CommandLinksAreCaughtAndMarkTheirView)
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
-TEST_F(ReaderControllerTest, BuildArticlesPageReportsAnEmptyView)
+TEST_F(ReaderControllerTest, AViewWithoutPostsShowsTheTitleAndNoError)
 {
     const QString page = reader.BuildArticlesPage(t2, QStringLiteral("Bob"), false, false);
-    EXPECT_TRUE(
-        page.endsWith(QStringLiteral("<body oncontextmenu='return false;'></body></html>")));
-    EXPECT_EQ(prompts.messages(),
-              QStringList{QStringLiteral("ArticlesShow-3021-No current record.")});
-    EXPECT_EQ(prompts.shown.at(0).title, Shell::kSystemTitle);
+    EXPECT_TRUE(page.endsWith(QStringLiteral("<body oncontextmenu='return false;'>") +
+                              ArticlesPage::titleBlock(QStringLiteral("Second")) +
+                              QStringLiteral("</body></html>")))
+        << page.toStdString();
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.messages().join(u'|').toStdString();
+
+    // The file form, as a click on the thread writes it.
+    clickThread(QStringLiteral("Bob"), QStringLiteral("Second"));
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.messages().join(u'|').toStdString();
+    EXPECT_EQ(viewer.files.size(), 1);
+    EXPECT_TRUE(pageFile().contains("<h3>Second</h3>"));
+    EXPECT_FALSE(pageFile().contains("已读"));
+}
+
+// Headers as the forum writes them: an ideographic space (or a no-break
+// space, or a line break of the markup) between the name and the date label.
+// The starter was stored trimmed, as every build stored it.
+TEST_F(ReaderControllerTest, RealForumHeadersGiveTheStartersViewAndOneNameEach)
+{
+    const qint32 topic = lib.addThread(QStringLiteral("真实的帖子"), QStringLiteral("楼主甲"));
+    const QString date = QStringLiteral("2011-02-02 01:07:%1");
+    lib.addRaw(topic, QStringLiteral("作者：楼主甲\u3000发表日期：2011-02-01 10:00:00\u3000访问：120\u3000回复：3"),
+               QStringLiteral("s1"));
+    lib.addRaw(topic, QStringLiteral("作者：网友乙\u3000回复日期：") + date.arg(1), QStringLiteral("r1"));
+    lib.addRaw(topic, QStringLiteral("作者：楼主甲\u3000回复日期：") + date.arg(2), QStringLiteral("s2"));
+    lib.addRaw(topic, QStringLiteral("作者：网友乙 回复日期：") + date.arg(3), QStringLiteral("r2"));
+    lib.addRaw(topic, QStringLiteral("作者：楼主甲\u00A0\r\n回复日期：") + date.arg(4), QStringLiteral("s3"));
+    fillTree();
+
+    clickThread(QStringLiteral("楼主甲"), QStringLiteral("真实的帖子"));
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.messages().join(u'|').toStdString();
+    EXPECT_EQ(reader.authors(), (QStringList{QStringLiteral("楼主甲"), QStringLiteral("网友乙")}));
+    QByteArray page = pageFile();
+    for (const char* body : {">s1<", ">s2<", ">s3<"})
+        EXPECT_TRUE(page.contains(body)) << body;
+    EXPECT_FALSE(page.contains(">r1<"));
+
+    reader.setAuthorText(QStringLiteral("网友乙"));
+    reader.Combo1Click();
+    page = pageFile();
+    EXPECT_TRUE(page.contains(">r1<") && page.contains(">r2<"));
+    EXPECT_FALSE(page.contains(">s2<"));
+
+    reader.Combo1KeyDown(ReaderController::kF5Key);
+    page = pageFile();
+    for (const char* body : {">s1<", ">r1<", ">s2<", ">r2<", ">s3<"})
+        EXPECT_TRUE(page.contains(body)) << body;
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.messages().join(u'|').toStdString();
 }
 
 TEST(ViewerStatusTest, ProgressAndStatusTexts)

@@ -172,4 +172,33 @@ TEST(TextFieldTest, CountsCharactersAsTheLibraryDoes)
     }
 }
 
+TEST(TextFieldTest, FitCutsToTheFieldWithoutSplittingALetter)
+{
+    const QString wide = QStringLiteral("𠀀"); // two UTF-16 units, one character
+    const struct
+    {
+        const char* name;
+        QString text;
+        QString fitted;
+    } cases[] = {
+        {"short", QStringLiteral("abc"), QStringLiteral("abc")},
+        {"exactly the size", QString(50, u'x'), QString(50, u'x')},
+        {"longer", QString(55, u'x'), QString(50, u'x')},
+        {"letters outside the basic plane", wide.repeated(60), wide.repeated(50)},
+        {"a wide letter at the edge", QString(49, u'x') + wide + wide, QString(49, u'x') + wide},
+    };
+    TempDir dir;
+    DbHelper store;
+    ASSERT_TRUE(store.OpenLibrary(DbHelper::CreateLibrary(dir.path(QStringLiteral("l.mdb")), {})));
+    store.library().execute(QStringLiteral("INSERT INTO tblTopics (FTitle) VALUES ('t')"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fitted = Schema::fitField(c.text, Schema::kPageIdSize);
+        EXPECT_EQ(fitted, c.fitted);
+        // The library takes what was fitted into its page id field.
+        EXPECT_NO_THROW(store.library().execute(
+            QStringLiteral("INSERT INTO tblArticles (TopicID, FPosturl) VALUES (1, ?)"), {fitted}));
+    }
+}
+
 } // namespace

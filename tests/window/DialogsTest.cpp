@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,36 @@ TEST(frmOptions, UntickedStoresZero)
     EXPECT_EQ(f.settings.minsize(), QStringLiteral("0"));
 }
 
+TEST(frmOptions, PageDeadlineIsShownAndStored)
+{
+    Fixture f;
+    {
+        frmOptions dialog(f.settings, f.shell);
+        EXPECT_EQ(dialog.txtDeadline()->value(), Settings::kDefaultPageDeadline);
+        dialog.show();
+        dialog.txtDeadline()->setValue(45);
+        f.click(dialog.cmdok());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(f.store.value(QStringLiteral("cfg/PageDeadline")).toString(), QStringLiteral("45"));
+    EXPECT_EQ(f.settings.pageDeadline(), 45);
+    frmOptions again(f.settings, f.shell);
+    EXPECT_EQ(again.txtDeadline()->value(), 45);
+    // The control lies inside the dialog, clear of the buttons.
+    EXPECT_TRUE(again.rect().contains(again.txtDeadline()->geometry()));
+    EXPECT_FALSE(again.txtDeadline()->geometry().intersects(again.cmdok()->geometry()));
+}
+
+TEST(frmOptions, PageDeadlineOutOfRangeInTheStoreGivesTheDefault)
+{
+    for (const char* stored : {"0", "-5", "abc", "999999"}) {
+        SCOPED_TRACE(stored);
+        Fixture f;
+        f.store.setValue(QStringLiteral("cfg/PageDeadline"), QString::fromLatin1(stored));
+        EXPECT_EQ(f.settings.pageDeadline(), Settings::kDefaultPageDeadline);
+    }
+}
+
 TEST(frmOptions, CancelWritesNothing)
 {
     Fixture f;
@@ -97,6 +128,7 @@ TEST(frmOptions, CancelWritesNothing)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(f.store.contains(QStringLiteral("cfg/dbPath")));
     EXPECT_FALSE(f.store.contains(QStringLiteral("cfg/Minsize")));
+    EXPECT_FALSE(f.store.contains(QStringLiteral("cfg/PageDeadline")));
 }
 
 TEST(frmOptions, FilePromptChoosesThePath)
