@@ -8,10 +8,11 @@
 #include "store/Database.h"
 #include "support/LibraryDamage.h"
 
-#include <QEventLoop>
+#include "cli/Cli.h"
+
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QHash>
+#include <QTextStream>
 
 namespace {
 
@@ -34,24 +35,30 @@ protected:
         }
     }
 
+    // The companion's download, in this process, through the fixture
+    // server as the proxy of the environment.
     Downloaded download(const QString& library)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
-        env.remove(QStringLiteral("no_proxy"));
-        env.remove(QStringLiteral("NO_PROXY"));
-        process.setProcessEnvironment(env);
-        QEventLoop loop;
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-        process.start(QStringLiteral(VELMORA_CLI_PATH),
-                      {QStringLiteral("download"), thread.address(0), QStringLiteral("--library"), library});
-        loop.exec(); // the server answers from this loop
+        const QByteArray proxy = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()).toLatin1();
+        QHash<const char*, QByteArray> saved;
+        for (const char* name : {"http_proxy", "no_proxy", "NO_PROXY"})
+            saved.insert(name, qgetenv(name));
+        qputenv("http_proxy", proxy);
+        qunsetenv("no_proxy");
+        qunsetenv("NO_PROXY");
+        QString out;
         Downloaded result;
-        if (process.exitStatus() == QProcess::NormalExit)
-            result.status = process.exitCode();
-        result.err = QString::fromUtf8(process.readAllStandardError());
+        QTextStream outStream(&out);
+        QTextStream errStream(&result.err);
+        result.status = runCli({QStringLiteral("download"), thread.address(0), QStringLiteral("--library"), library},
+                               outStream, errStream);
+        errStream.flush();
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            if (it.value().isEmpty())
+                qunsetenv(it.key());
+            else
+                qputenv(it.key(), it.value());
+        }
         return result;
     }
 
