@@ -15,6 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Failure messages show texts and file names as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 // A library on disk, and a shell with scripted dialogs and a recording reader.
 class CommandsFixture : public ::testing::Test
 {
