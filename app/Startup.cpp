@@ -5,6 +5,7 @@
 #include "app/Prompts.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
+#include "commands/LibraryCommands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,8 +59,10 @@ bool Startup::openLibrary()
 
 void Startup::fillTree()
 {
-    if (mShell.mDbOpen)
+    if (mShell.mDbOpen) {
         mShell.store().FillAuthorTree(mShell.tree());
-    else
+        if (mShell.store().isDamaged())
+            mShell.prompts().message(LibraryCommands::kDamagedMessage, Shell::kCaption);
+    } else
         mShell.prompts().message(QStringLiteral("打开天涯帖子库出现错误！"), Shell::kCaption);
 }

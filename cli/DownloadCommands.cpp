@@ -172,8 +172,10 @@ int download(CliContext& context)
     }
     if (!libraryFolderWritable(context, path))
         return 1;
-    if (!DbHelper::FileExists(path) && DbHelper::CreateLibrary(path, {}).isEmpty()) {
-        context.err << "velmora-cli: the library " << path << " could not be created\n";
+    QString reason;
+    if (!DbHelper::FileExists(path) && DbHelper::CreateLibrary(path, {}, &reason).isEmpty()) {
+        context.err << "velmora-cli: the library " << path << " could not be created: " << reason
+                    << "\n";
         return 1;
     }
 

@@ -3,8 +3,11 @@
 #include "app/Shell.h"
 #include "app/Startup.h"
 #include "app/StatusLine.h"
+#include "commands/LibraryCommands.h"
+#include "store/DbHelper.h"
 #include "support/FakePrompts.h"
 #include "support/FakeViewer.h"
+#include "support/LibraryDamage.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -153,6 +156,37 @@ TEST_F(StartupTest, UnopenableLibraryKeepsTheWindowWithAnEmptyTree)
     EXPECT_EQ(shell->tree().nodeCount(), 0);
     file.open(QIODevice::ReadOnly);
     EXPECT_EQ(file.readAll(), QByteArray(2048, 'x'));
+}
+
+TEST_F(StartupTest, ADamagedLibraryOpensReadOnlyAndSaysSo)
+{
+    const QString path = home.path(QStringLiteral("damaged.mdb"));
+    ASSERT_FALSE(DbHelper::CreateLibrary(path, {}).isEmpty());
+    {
+        DbHelper filling;
+        ASSERT_TRUE(filling.OpenLibrary(path));
+        Database& db = filling.library();
+        Transaction transaction(db);
+        for (int thread = 1; thread <= 40; ++thread) {
+            db.execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor) VALUES (?, ?)"),
+                       {QStringLiteral("帖子%1").arg(thread), QStringLiteral("楼主%1").arg(thread)});
+            for (int post = 1; post <= 20; ++post)
+                db.execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID) "
+                                          "VALUES (?, ?, ?)"),
+                           {QStringLiteral("作者：网友%1\u3000回复日期：%2").arg(post).arg(thread),
+                            QString(300, u'文'), thread});
+        }
+        transaction.commit();
+    }
+    ASSERT_EQ(LibraryDamage::onLeaves(path, QStringLiteral("tblArticles"), 2).pages.size(), 2);
+    store->setValue(QStringLiteral("cfg/dbPath"), path);
+
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(shell->mDbOpen);
+    EXPECT_EQ(prompts.messages(), QStringList{LibraryCommands::kDamagedMessage});
+    ASSERT_TRUE(shell->store().hasLibrary());
+    EXPECT_TRUE(shell->store().library().isReadOnly());
+    EXPECT_GT(shell->tree().nodeCount(), 1);
 }
 
 } // namespace
