@@ -30,11 +30,13 @@ class StderrPrompts : public Prompts
 {
 public:
     explicit StderrPrompts(QTextStream& err) : mErr(err) {}
-    void message(const QString& text, const QString& title, Icon) override
+    void message(const QString& text, const QString& title, Icon icon) override
     {
         mErr << "\r" << title << ": " << text << "\n";
         mErr.flush();
-        ++count;
+        // A warning tells what was done differently; it is no failure.
+        if (icon != Icon::Exclamation)
+            ++count;
     }
     bool askYesNo(const QString& text, const QString& title) override
     {

@@ -61,6 +61,11 @@ void DownloadRun::message(const QString& text)
     mShell.prompts().message(text, Shell::kSystemTitle, Prompts::Icon::Information);
 }
 
+void DownloadRun::warning(const QString& text)
+{
+    mShell.prompts().message(text, Shell::kSystemTitle, Prompts::Icon::Exclamation);
+}
+
 void DownloadRun::navigate(const QString& address)
 {
     mLastRequested = address;

@@ -60,6 +60,9 @@ public:
     void requestPage(const QString& address);
     // A message box of the download, titled as all of them are.
     void message(const QString& text);
+    // Tells about something the run did differently from the page (a title
+    // kept cut); the run still succeeds.
+    void warning(const QString& text);
 
 signals:
     // The run holds no pending request any more; shown tells whether it

@@ -159,7 +159,7 @@ void FirstPageReader::read(StepRunner& steps)
                         {newTitle, newAuthor, newUrl});
             adding = false;
             if (titleCut)
-                run.message(QStringLiteral("帖子标题长于 %1 个字符，已截短为前 %1 个字符保存：%2")
+                run.warning(QStringLiteral("帖子标题长于 %1 个字符，已截短为前 %1 个字符保存：%2")
                                 .arg(kTitleLength)
                                 .arg(title));
         });

@@ -159,7 +159,7 @@ TEST(HostilePages, EndWithOneClearMessageWithinTheirLimits)
              t.title = kLongTitle;
              serveAs(s, t, ForumFixture::renderPage(t, 0), "text/html");
          },
-         1, {QStringLiteral("255"), kLongTitle.left(255)}, 1, 3, kLongTitle.left(255)},
+         0, {QStringLiteral("255"), kLongTitle.left(255)}, 1, 3, kLongTitle.left(255)},
         {"new library in a read-only folder",
          [](FixtureServer& s, FixtureThread& t, QString& library, QStringList&) {
              serveAs(s, t, ForumFixture::renderPage(t, 0), "text/html");
