@@ -1,5 +1,6 @@
 #include "download/HtmlDocument.h"
 
+#include "download/GumboTree.h"
 #include "download/MarkupNesting.h"
 #include "store/Fault.h"
 
@@ -8,77 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
-
-// Owns gumbo's parse tree and the UTF-8 text it points into.
-class HtmlDocumentData
-{
-public:
-    explicit HtmlDocumentData(const QString& html) : mUtf8(html.toUtf8())
-    {
-        mOutput = gumbo_parse_with_options(&options(), mUtf8.constData(), size_t(mUtf8.size()));
-    }
-    ~HtmlDocumentData()
-    {
-        flatten();
-        gumbo_destroy_output(&options(), mOutput);
-    }
-    HtmlDocumentData(const HtmlDocumentData&) = delete;
-    HtmlDocumentData& operator=(const HtmlDocumentData&) = delete;
-
-    const GumboNode* root() const { return mOutput->document; }
-
-private:
-    // Parse errors are not recorded: gumbo keeps a copy of the open-element
-    // stack with each one, which costs memory with the square of the depth
-    // of a badly nested page. Memory is malloc's, so that flatten() may
-    // replace a vector of the tree.
-    static const GumboOptions& options()
-    {
-        static const GumboOptions parsing = [] {
-            GumboOptions o = kGumboDefaultOptions;
-            o.allocator = [](void*, size_t size) { return std::malloc(size); };
-            o.deallocator = [](void*, void* block) { std::free(block); };
-            o.max_errors = 0;
-            return o;
-        }();
-        return parsing;
-    }
-
-    // gumbo frees its tree by recursion, one call per level, which a deep
-    // page would run out of stack with: every node is made a child of the
-    // document first, so that the tree it frees is one level deep.
-    void flatten()
-    {
-        GumboVector& top = mOutput->document->v.document.children;
-        std::vector<GumboNode*> nodes;
-        std::vector<GumboNode*> pending(reinterpret_cast<GumboNode**>(top.data),
-                                        reinterpret_cast<GumboNode**>(top.data) + top.length);
-        while (!pending.empty()) {
-            GumboNode* node = pending.back();
-            pending.pop_back();
-            nodes.push_back(node);
-            if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-                GumboVector& children = node->v.element.children;
-                for (unsigned i = 0; i < children.length; ++i)
-                    pending.push_back(static_cast<GumboNode*>(children.data[i]));
-                children.length = 0;
-            }
-        }
-        void* all = std::malloc(std::max<size_t>(nodes.size(), 1) * sizeof(void*));
-        if (!all)
-            std::abort();
-        std::copy(nodes.begin(), nodes.end(), static_cast<void**>(all));
-        std::free(top.data);
-        top.data = static_cast<void**>(all);
-        top.length = unsigned(nodes.size());
-        top.capacity = top.length;
-    }
-
-    QByteArray mUtf8;
-    GumboOutput* mOutput = nullptr;
-};
 
 namespace {
 
@@ -504,7 +435,7 @@ HtmlElement HtmlCollection::item(int index) const
 
 // --- HtmlDocument --------------------------------------------------------------
 
-HtmlDocument::HtmlDocument(std::shared_ptr<const HtmlDocumentData> data) : mData(std::move(data))
+HtmlDocument::HtmlDocument(std::shared_ptr<const GumboTree> data) : mData(std::move(data))
 {
     QList<HtmlElement> elements;
     int depth = 0;
@@ -518,7 +449,7 @@ HtmlDocument::HtmlDocument(std::shared_ptr<const HtmlDocumentData> data) : mData
             throw tooDeep();
         return true;
     };
-    walk(mData->root(), enter, [&](const GumboNode*) { --depth; });
+    walk(mData->document(), enter, [&](const GumboNode*) { --depth; });
     mAll = HtmlCollection(std::move(elements));
 }
 
@@ -546,7 +477,7 @@ std::shared_ptr<HtmlDocument> HtmlDocument::parse(const QString& html)
     if (markup.startTags > kMaximumElements)
         throw tooManyElements();
     return std::shared_ptr<HtmlDocument>(
-        new HtmlDocument(std::make_shared<const HtmlDocumentData>(html)));
+        new HtmlDocument(std::make_shared<const GumboTree>(html)));
 }
 
 HtmlElement HtmlDocument::getElementById(const QString& id) const

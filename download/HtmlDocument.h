@@ -6,7 +6,7 @@
 #include <memory>
 
 struct GumboInternalNode;
-class HtmlDocumentData;
+class GumboTree;
 class Fault;
 
 // One element of a parsed page. A default-constructed element stands for
@@ -54,13 +54,13 @@ public:
 
 private:
     friend class HtmlDocument;
-    HtmlElement(std::shared_ptr<const HtmlDocumentData> data, const GumboInternalNode* node)
+    HtmlElement(std::shared_ptr<const GumboTree> data, const GumboInternalNode* node)
         : mData(std::move(data)), mNode(node)
     {
     }
     const GumboInternalNode* node() const; // ObjectNotSet when null
 
-    std::shared_ptr<const HtmlDocumentData> mData; // keeps the parse tree alive
+    std::shared_ptr<const GumboTree> mData; // keeps the parse tree alive
     const GumboInternalNode* mNode = nullptr;
 };
 
@@ -108,10 +108,10 @@ public:
     HtmlCollection getElementsByTagName(const QString& tag) const;
 
 private:
-    explicit HtmlDocument(std::shared_ptr<const HtmlDocumentData> data);
+    explicit HtmlDocument(std::shared_ptr<const GumboTree> data);
     static Fault tooManyElements();
     static Fault tooDeep();
 
-    std::shared_ptr<const HtmlDocumentData> mData;
+    std::shared_ptr<const GumboTree> mData;
     HtmlCollection mAll;
 };

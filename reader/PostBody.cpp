@@ -1,53 +1,16 @@
 #include "reader/PostBody.h"
 
+#include "download/GumboTree.h"
+#include "download/MarkupNesting.h"
 #include "reader/PostBodyRules.h"
 #include "reader/PostBodyScan.h"
 
-#include <gumbo.h>
 
-#include <QByteArray>
-
-#include <memory>
 #include <vector>
 
 namespace PostBody {
 
 namespace {
-
-// Gumbo's memory for one parse, freed at once. Gumbo would free its tree by
-// recursion, one level per nested element, which a deep body turns into a
-// stack overflow; this arena never walks the tree.
-class Arena
-{
-public:
-    static void* allocate(void* arena, size_t size)
-    {
-        return static_cast<Arena*>(arena)->take(size);
-    }
-    static void release(void*, void*) {}
-
-private:
-    static constexpr size_t kBlock = 256 * 1024;
-
-    void* take(size_t size)
-    {
-        size = (size + 15) & ~size_t(15);
-        if (size > mLeft) {
-            const size_t length = size > kBlock ? size : kBlock;
-            mBlocks.push_back(std::make_unique<char[]>(length));
-            mNext = mBlocks.back().get();
-            mLeft = length;
-        }
-        void* result = mNext;
-        mNext += size;
-        mLeft -= size;
-        return result;
-    }
-
-    std::vector<std::unique_ptr<char[]>> mBlocks;
-    char* mNext = nullptr;
-    size_t mLeft = 0;
-};
 
 const QChar kNoBreakSpace(0x00A0);
 
@@ -90,7 +53,7 @@ QString flattened(const QString& body)
             } else if (depth > 0) {
                 --depth;
             }
-        } else if (!PostBodyRules::isVoid(body.mid(nameStart, nameEnd - nameStart).toLower())) {
+        } else if (!MarkupNesting::isVoidElement(body.mid(nameStart, nameEnd - nameStart).toLower())) {
             if (depth >= kMaxDepth) {
                 ++excess;
                 leaveOut = true;
@@ -195,7 +158,7 @@ QString serialise(const GumboNode* fragmentRoot)
                 break;
             }
             appendStartTag(out, tag, node->v.element.attributes);
-            if (!PostBodyRules::isVoid(tag))
+            if (!MarkupNesting::isVoidElement(tag))
                 stack.push_back({&node->v.element.children, 0, tag});
             break;
         }
@@ -208,21 +171,9 @@ QString serialise(const GumboNode* fragmentRoot)
 
 QString rewrite(const QString& body)
 {
-    const QByteArray utf8 = flattened(body).toUtf8();
-    Arena arena;
-    GumboOptions options = kGumboDefaultOptions;
-    options.allocator = &Arena::allocate;
-    options.deallocator = &Arena::release;
-    options.userdata = &arena;
-    // Recording parse errors copies the open elements for each: on a deep
-    // body that costs memory by the square of the depth.
-    options.max_errors = 0;
     // The body sits inside a div of the page.
-    options.fragment_context = GUMBO_TAG_DIV;
-    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
-    // The arena frees the tree; gumbo_destroy_output would recurse through it.
-    return output && output->root ? serialise(output->root) : QString();
+    const GumboTree tree(flattened(body), GUMBO_TAG_DIV);
+    return tree.root() ? serialise(tree.root()) : QString();
 }
 
 } // namespace

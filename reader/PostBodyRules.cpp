@@ -42,11 +42,6 @@ constexpr std::array kDropped = {
     "xmp"_L1,
 };
 
-// Elements that never hold content, as HTML defines them.
-constexpr std::array kVoid = {"area"_L1, "base"_L1,  "br"_L1,     "col"_L1,    "embed"_L1,
-                              "hr"_L1,   "img"_L1,   "input"_L1,  "keygen"_L1, "link"_L1,
-                              "meta"_L1, "param"_L1, "source"_L1, "track"_L1,  "wbr"_L1};
-
 constexpr std::array kOptionalEnd = {"p"_L1,     "li"_L1,    "dt"_L1,      "dd"_L1,
                                      "td"_L1,    "th"_L1,    "tr"_L1,      "tbody"_L1,
                                      "thead"_L1, "tfoot"_L1, "colgroup"_L1};
@@ -86,11 +81,6 @@ Element element(QStringView tag)
     if (among(kDropped, tag))
         return Element::Drop;
     return Element::Unwrap;
-}
-
-bool isVoid(QStringView tag)
-{
-    return among(kVoid, tag);
 }
 
 bool mayStayOpen(QStringView tag)

@@ -16,8 +16,6 @@ enum class Element {
 
 // By lower-case tag name; an empty name is an unknown tag.
 Element element(QStringView tag);
-// Elements without content and end tag (br, img, hr …), by lower-case name.
-bool isVoid(QStringView tag);
 // Kept elements whose end tag may be left out without harm at the end of a
 // body or before their parent's end tag (p, li, td …).
 bool mayStayOpen(QStringView tag);

@@ -1,5 +1,6 @@
 #include "reader/PostBodyScan.h"
 
+#include "download/MarkupNesting.h"
 #include "reader/PostBodyRules.h"
 
 #include <QList>
@@ -85,7 +86,7 @@ private:
             if (c == u'>' || (c == u'/' && mPos + 1 < mText.size() && mText.at(mPos + 1) == u'>')) {
                 mPos += c == u'>' ? 1 : 2;
                 // "/>" does not close an element in HTML: only void ones end here.
-                if (!PostBodyRules::isVoid(tag))
+                if (!MarkupNesting::isVoidElement(tag))
                     mOpen.append(tag);
                 return true;
             }
