@@ -257,6 +257,10 @@ void MainCommands::tBar3ButtonClick(const QString& key)
 
 void MainCommands::backupPrompt()
 {
+    // Without a library there is nothing to back up: say so before asking
+    // for a file name.
+    if (!mShell.requireLibrary())
+        return;
     const QString path =
         mShell.GetOpenDLGName(Shell::kLibraryFilter, QStringLiteral("Backup"), true, QString());
     if (path.isEmpty())

@@ -153,7 +153,7 @@ void frmmain::buildCommandTable()
         {{QStringLiteral("mnuCompact"), QStringLiteral("M_COMP")},
          onLibrary([library] { library->mnuCompact_Click(); })},
         // The toolbar's prompt asks for the path once, then raises M_BACKUP.
-        {{QStringLiteral("M_BACKUP")}, onLibrary([commands] { commands->backupPrompt(); })},
+        {{QStringLiteral("M_BACKUP")}, [commands] { commands->backupPrompt(); }},
         {{QStringLiteral("mnuProps")}, onLibrary([library] { library->mnuProps_Click(); })},
         {{QStringLiteral("mnuEditCode")}, onLibrary([thread] { thread->mnuEditCode_Click(); })},
         {{QStringLiteral("MnuDeleteCode"), QStringLiteral("tBar2.M_DEL")},
@@ -189,8 +189,7 @@ void frmmain::wireCommands()
     connect(commands, &MainCommands::mnuOpen, this, run("mnuOpen"));
     connect(commands, &MainCommands::mnuCompact, this, run("mnuCompact"));
     connect(commands, &MainCommands::M_BACKUP, this, [this, library](const QString& path) {
-        if (mShell->requireLibrary())
-            mReader->guarded([library, path] { library->Backup(path); });
+        mReader->guarded([library, path] { library->Backup(path); });
     });
     connect(commands, &MainCommands::mnuProps, this, run("mnuProps"));
     connect(commands, &MainCommands::mnuExit, this, run("mnuExit"));

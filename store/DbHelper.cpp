@@ -44,9 +44,7 @@ const QString kCreateKind = QStringLiteral("create");
 // short creation left.
 bool holdsNoLibrary(const QFileInfo& info)
 {
-    if (info.isSymLink())
-        return false;
-    return !info.exists() || (info.isFile() && info.size() == 0);
+    return !info.isSymLink() && !DbHelper::FileExists(info.filePath());
 }
 
 // Builds the library under a temporary name beside path, then gives it the

@@ -445,6 +445,8 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
         {"compact", command("mnuCompact")},
         {"compact button", command("M_COMP")},
         {"backup button", command("M_BACKUP")},
+        {"backup toolbar click",
+         [&] { window.commands().action(QStringLiteral("tBar1.M_BACKUP"))->trigger(); }},
         {"properties", command("mnuProps")},
         {"edit thread", command("mnuEditCode")},
         {"delete thread", command("MnuDeleteCode")},

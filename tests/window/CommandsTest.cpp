@@ -1,8 +1,10 @@
 #include "app/MainCommands.h"
 #include "app/Shell.h"
 #include "app/StatusLine.h"
+#include "store/DbHelper.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/FakeViewer.h"
+#include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -140,6 +142,10 @@ TEST(MainCommands, ToolbarButtonsDispatchWhenClicked)
 TEST(MainCommands, BackupPrompt)
 {
     Fixture f;
+    // A backup asks for its file only when there is a library to back up.
+    TempDir dir;
+    ASSERT_TRUE(f.shell.store().OpenLibrary(DbHelper::CreateLibrary(dir.path(QStringLiteral("lib.mdb")), {})));
+    f.shell.mDbOpen = true;
     f.prompts.files.enqueue(QString()); // cancelled
     QSignalSpy backups(&f.commands, &MainCommands::M_BACKUP);
     f.commands.tBar1ButtonClick(QStringLiteral("M_BACKUP"));
