@@ -1,20 +1,13 @@
 #include "store/DbHelper.h"
 
 #include "store/AuthorTreeModel.h"
-#include "store/FileMove.h"
-#include "store/Rescue.h"
-#include "store/Schema.h"
-#include "store/StagingFile.h"
+#include "store/Library.h"
 #include "store/StepRunner.h"
 #include "store/ThreadListModel.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -38,57 +31,6 @@ QString nullableText(const Query& q, int column)
     return q.isNull(column) ? QString() : q.text(column);
 }
 
-const QString kCreateKind = QStringLiteral("create");
-
-// Nothing usable is at path: no entry at all, or an empty file that a cut
-// short creation left.
-bool holdsNoLibrary(const QFileInfo& info)
-{
-    return !info.isSymLink() && !DbHelper::FileExists(info.filePath());
-}
-
-// Builds the library under a temporary name beside path, then gives it the
-// name. A journal left beside path belongs to no library of ours any more;
-// the engine would play it back into the new file, so it goes first.
-void createLibraryFile(const QString& path)
-{
-    if (path.isEmpty() || path.contains(QChar(0)))
-        throw Fault(FaultCode::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
-    const QFileInfo info(path);
-    if (QFileInfo(info.absolutePath()).isDir())
-        StagingFile::removeLeftovers(info.absolutePath(), kCreateKind);
-    if (!holdsNoLibrary(info))
-        throw Fault(FaultCode::DatabaseExists,
-                    QStringLiteral("The file '%1' already exists.").arg(QDir::toNativeSeparators(path)));
-    StagingFile staging(path, kCreateKind);
-    {
-        const std::unique_ptr<Database> db = Database::open(staging.path(), false);
-        Schema::create(*db);
-    }
-    FileMove::flushFile(staging.path());
-    const QString target = info.absoluteFilePath();
-    if (holdsNoLibrary(QFileInfo(target))) {
-        for (const QString& suffix :
-             {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(target + suffix);
-    }
-    try {
-        FileMove::moveNoReplace(staging.path(), target);
-    } catch (const Fault& fault) {
-        // The empty file of a creation cut short gives way; anything else stays.
-        if (fault.code() != FaultCode::DatabaseExists || !holdsNoLibrary(QFileInfo(target)))
-            throw;
-        FileMove::replace(staging.path(), target);
-    }
-    staging.release();
-    try {
-        FileMove::flushFolder(info.absolutePath());
-    } catch (const Fault&) {
-        // The library is complete under its name; only its reaching the disk
-        // is left to the system.
-    }
-}
-
 } // namespace
 
 QString DbHelper::CreateLibrary(const QString& path, const std::function<QString()>& askNewPath,
@@ -96,44 +38,30 @@ QString DbHelper::CreateLibrary(const QString& path, const std::function<QString
 {
     QString current = path;
     for (;;) {
-        try {
-            createLibraryFile(current);
-            if (reason)
-                reason->clear();
+        const StoreError error = Library::create(current);
+        if (reason)
+            *reason = error.message;
+        if (error.ok())
             return current;
-        } catch (const Fault& fault) {
-            if (reason)
-                *reason = fault.description();
-            if (fault.code() != FaultCode::InvalidPath || !askNewPath)
-                return QString();
-            current = askNewPath();
-            if (current.isEmpty())
-                return QString();
-        }
+        if (error.kind != StoreError::Kind::InvalidPath || !askNewPath)
+            return QString();
+        current = askNewPath();
+        if (current.isEmpty())
+            return QString();
     }
 }
 
 bool DbHelper::OpenLibrary(const QString& path)
 {
-    if (!FileExists(path) || QFileInfo(path).isDir()) {
-        mLastError = QStringLiteral("The library file '%1' was not found.").arg(path);
+    StoreError error;
+    std::unique_ptr<Library> library = Library::open(path, &error);
+    if (!library) {
+        mLastError = error.message;
         return false;
     }
-    try {
-        const bool readOnly = IsLibraryReadOnly(path);
-        auto db = Database::open(path, readOnly);
-        const bool damaged = Rescue::isDamaged(*db);
-        if (damaged && !readOnly)
-            db = Database::open(path, true);
-        Schema::verify(*db);
-        mLibrary = std::move(db);
-        mDamaged = damaged;
-        mLastError.clear();
-        return true;
-    } catch (const Fault& fault) {
-        mLastError = fault.description();
-        return false;
-    }
+    mLibrary = std::move(library);
+    mLastError.clear();
+    return true;
 }
 
 QString DbHelper::damagedMessage(const QString& path)
@@ -147,10 +75,14 @@ QString DbHelper::damagedMessage(const QString& path)
 void DbHelper::CloseLibrary()
 {
     mLibrary.reset();
-    mDamaged = false;
 }
 
 Database& DbHelper::library() const
+{
+    return catalogue().database();
+}
+
+Library& DbHelper::catalogue() const
 {
     if (!mLibrary)
         throw Fault(FaultCode::ObjectNotSet,
@@ -160,34 +92,12 @@ Database& DbHelper::library() const
 
 bool DbHelper::IsLibraryReadOnly(const QString& path)
 {
-#ifdef Q_OS_UNIX
-    struct stat st;
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &st) != 0)
-        return true;
-    // Root may write anything; the permission bits still say whether the
-    // owner meant the file to be written, so they decide for everyone.
-    mode_t bit = S_IWOTH;
-    if (st.st_uid == ::geteuid())
-        bit = S_IWUSR;
-    else if (st.st_gid == ::getegid())
-        bit = S_IWGRP;
-    if ((st.st_mode & bit) == 0)
-        return true;
-    // A read-only mount refuses writes whatever the bits say.
-    return ::access(native.constData(), W_OK) != 0;
-#else
-    const QFileInfo info(path);
-    return !info.exists() || !info.isWritable();
-#endif
+    return Library::isFileReadOnly(path);
 }
 
 bool DbHelper::FileExists(const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        return false;
-    return !(info.isFile() && info.size() == 0);
+    return Library::fileExists(path);
 }
 
 QString DbHelper::AddBackslash(const QString& folder)
@@ -318,4 +228,12 @@ int DbHelper::DeleteTopic(qint32 id)
     } catch (const Fault&) {
         return 0;
     }
+}
+
+DbHelper::DbHelper() = default;
+DbHelper::~DbHelper() = default;
+
+bool DbHelper::isDamaged() const
+{
+    return mLibrary && mLibrary->isDamaged();
 }

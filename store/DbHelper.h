@@ -8,6 +8,7 @@
 #include <memory>
 
 class AuthorTreeModel;
+class Library;
 class ThreadListModel;
 
 // The store module: holds the open library and offers the operations on it
@@ -16,6 +17,8 @@ class ThreadListModel;
 class DbHelper
 {
 public:
+    DbHelper();
+    ~DbHelper();
     // Makes a new, empty library file at path and returns the path actually
     // used, or "" when creation failed; reason, when given, then says why in
     // words a user understands. The library is built under a temporary name
@@ -35,11 +38,13 @@ public:
     bool hasLibrary() const { return mLibrary != nullptr; }
     // The open library failed the engine's check when it was opened: it was
     // opened read-only, so that nothing is written into it.
-    bool isDamaged() const { return mDamaged; }
+    bool isDamaged() const;
     // What to tell the user about a damaged library at path.
     static QString damagedMessage(const QString& path);
     // The open library; Fault ObjectNotSet when none is open.
     Database& library() const;
+    // The open library's operations; Fault ObjectNotSet when none is open.
+    Library& catalogue() const;
     const QString& lastError() const { return mLastError; }
 
     // True when the file's permissions do not let the current user write it
@@ -69,7 +74,6 @@ public:
     static inline const QString kRootText = QStringLiteral("Velmora Downloader");
 
 private:
-    std::unique_ptr<Database> mLibrary;
+    std::unique_ptr<Library> mLibrary;
     QString mLastError;
-    bool mDamaged = false;
 };

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "store/PostView.h"
+#include "store/StoreError.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class Database;
+class Query;
+
+// A thread as the library keeps it.
+struct ThreadRecord
+{
+    qint32 id = 0;
+    QString title;
+    QString starter;
+    QString address;
+};
+
+Q_DECLARE_METATYPE(ThreadRecord)
+
+// A thread with the number of its stored posts.
+struct ThreadSummary
+{
+    ThreadRecord thread;
+    qint64 posts = 0;
+};
+
+// A post of a page to store: its header line and its body as the page had it.
+struct PagePost
+{
+    QString header;
+    QString bodyHtml;
+};
+
+// A stored post as a view shows it.
+struct StoredPost
+{
+    qint64 id = 0;
+    QString header;
+    QString bodyHtml;
+    QString pageId;
+    bool read = false;
+};
+
+// What Properties shows about a library.
+struct LibraryProperties
+{
+    QString version;
+    qint64 fileSize = 0;
+    bool updatable = false;
+};
+
+// The posts of a view, read one at a time in the order they were stored, so
+// that a thread of any length is never held in memory at once.
+class PostCursor
+{
+public:
+    PostCursor(PostCursor&&) noexcept;
+    PostCursor& operator=(PostCursor&&) noexcept;
+    ~PostCursor();
+
+    // Moves to the next post; false at the end or after a failure (error()).
+    bool next();
+    const StoredPost& post() const { return mPost; }
+    const StoreError& error() const { return mError; }
+
+private:
+    friend class Library;
+    PostCursor(std::unique_ptr<Query> rows, StoreError error);
+
+    std::unique_ptr<Query> mRows;
+    bool mStarted = false;
+    StoredPost mPost;
+    StoreError mError;
+};
+
+// An open library file: the threads, their posts, read marks and categories.
+// It is the one place that knows the library's tables; every operation
+// returns its result or the error that stopped it, and shows nothing.
+class Library : public QObject
+{
+    Q_OBJECT
+public:
+    // Characters the library keeps of a thread's title, starter and address
+    // and of a post's header.
+    static constexpr int kTitleSize = 255;
+    static constexpr int kNameSize = 255;
+    static constexpr int kAddressSize = 255;
+    static constexpr int kHeaderSize = 255;
+
+    // Makes a new, empty library file at path. The library is built under a
+    // temporary name beside path and takes the name only when complete, so
+    // that path never names a half-made file; an empty file at path counts
+    // as no file.
+    static StoreError create(const QString& path);
+    // Opens the file as a library: read-only when the user may not write it
+    // or when it is damaged (isDamaged()). Null with *error set on failure.
+    static std::unique_ptr<Library> open(const QString& path, StoreError* error = nullptr);
+    // True when the file's permission bits do not let the current user write
+    // it (so that it holds for root as well) or its file system is read-only.
+    static bool isFileReadOnly(const QString& path);
+    // True when something is at path, except an empty file: a library whose
+    // making was cut short is as good as none.
+    static bool fileExists(const QString& path);
+
+    ~Library() override;
+
+    QString path() const;
+    bool isReadOnly() const;
+    // The file failed the engine's check when it was opened: it was opened
+    // read-only, so that nothing is written into it.
+    bool isDamaged() const { return mDamaged; }
+
+    // Threads.
+    StoreResult<std::optional<ThreadRecord>> findThread(const QString& title);
+    StoreResult<std::optional<ThreadRecord>> thread(qint32 id);
+    // Stores a new thread; a longer title, starter or address is kept cut to
+    // its field (titleWasCut() tells the caller).
+    StoreResult<ThreadRecord> addThread(const QString& title, const QString& starter,
+                                        const QString& address);
+    static bool titleWasCut(const QString& title);
+    StoreResult<QList<ThreadSummary>> threads();
+    StoreResult<QList<ThreadRecord>> threadsOf(const QString& starter);
+    // Every starter once, in the order of their names; a thread without a
+    // starter gives an empty name.
+    StoreResult<QStringList> starters();
+    StoreError deleteThread(qint32 id);
+
+    // Posts.
+    // The id of the page the thread's last stored post came from; empty
+    // when the thread has no posts.
+    StoreResult<QString> lastStoredPageId(qint32 threadId);
+    // Stores a page's posts in one unit: the k-th post rewrites the k-th post
+    // stored before from the same page, the others are added. A header that
+    // another stored post already has is skipped: that is what keeps a post
+    // from being stored twice. Returns the number of posts added.
+    StoreResult<int> replacePagePosts(qint32 threadId, const QString& pageId,
+                                      const QList<PagePost>& posts);
+    PostCursor postsOf(const PostView& view);
+    // Each author of the thread once, in the order of their first post.
+    StoreResult<QStringList> authorsOf(qint32 threadId);
+    // Marks, in one unit, every unread post of the view up to postId read and
+    // returns their ids in order; posts outside the view are not touched.
+    StoreResult<QList<qint64>> markReadUpTo(const PostView& view, qint64 postId);
+
+    // Categories.
+    StoreError addCategory(const QString& name, qint32 parent);
+    StoreError renameCategory(qint32 id, const QString& name);
+    // The category and the threads filed under it.
+    StoreError deleteCategory(qint32 id);
+
+    LibraryProperties properties();
+
+    // The engine connection, for the maintenance that works on the file as
+    // a whole (compaction, backup, rescue).
+    Database& database() { return *mDb; }
+
+signals:
+    void threadAdded(const ThreadRecord& thread);
+    void threadDeleted(qint32 threadId);
+    void postsStored(qint32 threadId, int added);
+
+private:
+    Library(std::unique_ptr<Database> db, bool damaged);
+
+    std::unique_ptr<Database> mDb;
+    bool mDamaged = false;
+};

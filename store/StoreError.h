@@ -1,0 +1,50 @@
+#pragma once
+
+#include "store/Fault.h"
+
+#include <QString>
+
+#include <utility>
+
+// What went wrong in the library, as a value: the kind says what the caller
+// may do about it, the message says it in words for the user.
+struct StoreError
+{
+    enum class Kind {
+        None,
+        NotFound,     // no such thread, post, category or file
+        Duplicate,    // a title, header or category name that is already there
+        ReadOnly,     // the library may not be written
+        Damaged,      // the file is damaged
+        NoSpace,      // the disk is full
+        Busy,         // another program holds the library
+        Io,           // the disk or the network failed
+        NotALibrary,  // a file that is not one of our libraries
+        InvalidPath,  // a path the file system refuses
+        Exists,       // a file that must not exist is there
+        TooLong,      // a text longer than its field
+        Engine,       // anything else the engine reports
+    };
+
+    Kind kind = Kind::None;
+    QString message;
+    // The engine's own number, kept only for the text of reports that have
+    // always shown it ("dc-3026--…").
+    int code = 0;
+
+    bool ok() const { return kind == Kind::None; }
+    explicit operator bool() const { return !ok(); }
+
+    static StoreError fromFault(const Fault& fault);
+    static StoreError of(Kind kind, const QString& message) { return {kind, message, 0}; }
+};
+
+// A value or the error that kept it from being read.
+template <typename T>
+struct StoreResult
+{
+    T value{};
+    StoreError error;
+
+    bool ok() const { return error.ok(); }
+};

@@ -1,0 +1,234 @@
+#include "store/Database.h"
+#include "store/Library.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A header as the forum writes it, with the ideographic space before its
+// date label.
+QString header(const QString& name, int serial)
+{
+    return QStringLiteral("作者：%1　回复日期：2009-1-%2 10:00:00").arg(name).arg(serial);
+}
+
+QList<PagePost> page(std::initializer_list<std::pair<QString, int>> posts)
+{
+    QList<PagePost> result;
+    for (const auto& [name, serial] : posts)
+        result.append({header(name, serial), QStringLiteral("<p>%1 %2</p>").arg(name).arg(serial)});
+    return result;
+}
+
+class LibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = dir.path(QStringLiteral("lib.mdb"));
+        ASSERT_TRUE(Library::create(path).ok());
+        StoreError error;
+        library = Library::open(path, &error);
+        ASSERT_TRUE(library) << error.message.toStdString();
+        const auto added = library->addThread(QStringLiteral("标题"), QStringLiteral("楼主"),
+                                              QStringLiteral("http://www.tianya.cn/t/1/1.shtml"));
+        ASSERT_TRUE(added.ok());
+        thread = added.value.id;
+    }
+
+    QStringList headersOf(const PostView& view)
+    {
+        QStringList headers;
+        PostCursor posts = library->postsOf(view);
+        while (posts.next())
+            headers.append(posts.post().header);
+        EXPECT_TRUE(posts.error().ok()) << posts.error().message.toStdString();
+        return headers;
+    }
+
+    TempDir dir;
+    QString path;
+    std::unique_ptr<Library> library;
+    qint32 thread = 0;
+};
+
+TEST_F(LibraryTest, StoringAPageAgainRewritesItsPostsInPlaceAndAddsOnlyTheNewOnes)
+{
+    auto first = library->replacePagePosts(thread, QStringLiteral("p1"),
+                                           page({{QStringLiteral("楼主"), 1}, {QStringLiteral("甲"), 2}}));
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first.value, 2);
+    // The same page, grown by one post and with the first body edited.
+    QList<PagePost> grown = page({{QStringLiteral("楼主"), 1}, {QStringLiteral("甲"), 2},
+                                  {QStringLiteral("乙"), 3}});
+    grown[0].bodyHtml = QStringLiteral("<p>edited</p>");
+    auto second = library->replacePagePosts(thread, QStringLiteral("p1"), grown);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second.value, 1);
+
+    PostCursor posts = library->postsOf(PostView::allOf(thread));
+    QStringList bodies;
+    QList<qint64> ids;
+    while (posts.next()) {
+        bodies.append(posts.post().bodyHtml);
+        ids.append(posts.post().id);
+        EXPECT_EQ(posts.post().pageId, QStringLiteral("p1"));
+    }
+    EXPECT_EQ(bodies, (QStringList{QStringLiteral("<p>edited</p>"), QStringLiteral("<p>甲 2</p>"),
+                                   QStringLiteral("<p>乙 3</p>")}));
+    EXPECT_LT(ids.at(0), ids.at(1));
+    EXPECT_EQ(library->lastStoredPageId(thread).value, QStringLiteral("p1"));
+}
+
+TEST_F(LibraryTest, AHeaderStoredBeforeIsSkippedNotStoredTwice)
+{
+    ASSERT_TRUE(library->replacePagePosts(thread, QStringLiteral("p1"),
+                                          page({{QStringLiteral("楼主"), 1}})).ok());
+    // The forum moved the post to the next page: it stays once, on its page.
+    auto moved = library->replacePagePosts(thread, QStringLiteral("p2"),
+                                           page({{QStringLiteral("楼主"), 1}, {QStringLiteral("甲"), 2}}));
+    ASSERT_TRUE(moved.ok()) << moved.error.message.toStdString();
+    EXPECT_EQ(moved.value, 1);
+    EXPECT_EQ(headersOf(PostView::allOf(thread)),
+              (QStringList{header(QStringLiteral("楼主"), 1), header(QStringLiteral("甲"), 2)}));
+    EXPECT_EQ(library->lastStoredPageId(thread).value, QStringLiteral("p2"));
+}
+
+TEST_F(LibraryTest, FieldsThatTheSchemaRefusesAreKeptInsteadOfLosingThePost)
+{
+    const QString longHeader = header(QString(300, QChar(0x4E2D)), 1);
+    const QString longPage = QString(60, QLatin1Char('9'));
+    auto stored = library->replacePagePosts(thread, longPage,
+                                            {{longHeader, QStringLiteral("x")}, {header(QStringLiteral("甲"), 2), QString()}});
+    ASSERT_TRUE(stored.ok()) << stored.error.message.toStdString();
+    EXPECT_EQ(stored.value, 2);
+    PostCursor posts = library->postsOf(PostView::allOf(thread));
+    ASSERT_TRUE(posts.next());
+    EXPECT_EQ(posts.post().header, longHeader.left(Library::kHeaderSize));
+    EXPECT_EQ(posts.post().pageId, longPage.left(50));
+    ASSERT_TRUE(posts.next());
+    EXPECT_TRUE(posts.post().bodyHtml.isEmpty());
+    // A later update finds the page again under its cut id.
+    EXPECT_EQ(library->lastStoredPageId(thread).value, longPage.left(50));
+}
+
+TEST_F(LibraryTest, ViewsPickTheirAuthorsPostsByTheOneNameRule)
+{
+    ASSERT_TRUE(library->replacePagePosts(
+        thread, QStringLiteral("p1"),
+        {{QStringLiteral("作者：楼主　发表日期：2009-1-1"), QStringLiteral("a")},
+         {QStringLiteral("作者： 甲\u00A0 回复日期：2009-1-2"), QStringLiteral("b")},
+         {QStringLiteral("广告：没有日期的一行"), QStringLiteral("c")},
+         {QStringLiteral("作者：楼主\r\n回复日期：2009-1-3"), QStringLiteral("d")},
+         {QStringLiteral("作者：乙　回复日期：2009-1-4"), QStringLiteral("e")}}).ok());
+    auto bodies = [&](const PostView& view) {
+        QString result;
+        PostCursor posts = library->postsOf(view);
+        while (posts.next())
+            result += posts.post().bodyHtml;
+        return result;
+    };
+    struct Case { const char* name; PostView view; QString bodies; };
+    const Case cases[] = {
+        {"starter", PostView::starterOf(thread), QStringLiteral("ad")},
+        {"all", PostView::allOf(thread), QStringLiteral("abcde")},
+        {"one author", PostView::authorOf(thread, QStringLiteral("甲")), QStringLiteral("b")},
+        {"author with starter", PostView::authorOf(thread, QStringLiteral("乙"), true), QStringLiteral("ade")},
+        {"unknown author", PostView::authorOf(thread, QStringLiteral("丙")), QString()},
+        {"other thread", PostView::allOf(thread + 1), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bodies(c.view), c.bodies) << c.name;
+    EXPECT_EQ(library->authorsOf(thread).value,
+              (QStringList{QStringLiteral("楼主"), QStringLiteral("甲"), QStringLiteral("乙")}));
+}
+
+TEST_F(LibraryTest, ReadMarksReachOnlyTheViewsUnreadPostsUpToTheClickedOne)
+{
+    ASSERT_TRUE(library->replacePagePosts(
+        thread, QStringLiteral("p1"),
+        page({{QStringLiteral("楼主"), 1}, {QStringLiteral("甲"), 2}, {QStringLiteral("楼主"), 3},
+              {QStringLiteral("楼主"), 4}})).ok());
+    QList<qint64> ids;
+    for (PostCursor posts = library->postsOf(PostView::allOf(thread)); posts.next();)
+        ids.append(posts.post().id);
+    auto marked = library->markReadUpTo(PostView::starterOf(thread), ids.at(2));
+    ASSERT_TRUE(marked.ok());
+    EXPECT_EQ(marked.value, (QList<qint64>{ids.at(0), ids.at(2)}));
+    // Marking again writes nothing; the other author's post stays unread.
+    EXPECT_TRUE(library->markReadUpTo(PostView::starterOf(thread), ids.at(2)).value.isEmpty());
+    QList<bool> read;
+    for (PostCursor posts = library->postsOf(PostView::allOf(thread)); posts.next();)
+        read.append(posts.post().read);
+    EXPECT_EQ(read, (QList<bool>{true, false, true, false}));
+}
+
+TEST_F(LibraryTest, FailuresComeBackAsValuesOfTheirKind)
+{
+    EXPECT_EQ(library->deleteThread(thread + 100).kind, StoreError::Kind::NotFound);
+    EXPECT_EQ(library->renameCategory(77, QStringLiteral("x")).kind, StoreError::Kind::NotFound);
+    EXPECT_EQ(library->deleteCategory(77).kind, StoreError::Kind::NotFound);
+    ASSERT_TRUE(library->addCategory(QStringLiteral("收藏"), 0).ok());
+    EXPECT_EQ(library->addCategory(QStringLiteral("收藏"), 0).kind, StoreError::Kind::Duplicate);
+    EXPECT_FALSE(library->addCategory(QStringLiteral("大"), 40000).ok());
+    EXPECT_EQ(library->addThread(QStringLiteral("标题"), QStringLiteral("x"), QString()).error.kind,
+              StoreError::Kind::Duplicate);
+
+    // A library its owner made read-only opens read-only and refuses writes
+    // with its own kind, also for root.
+    library.reset();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    library = Library::open(path);
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(library->isReadOnly());
+    EXPECT_EQ(library->replacePagePosts(thread, QStringLiteral("p1"), page({{QStringLiteral("甲"), 1}})).error.kind,
+              StoreError::Kind::ReadOnly);
+    EXPECT_EQ(library->deleteThread(thread).kind, StoreError::Kind::ReadOnly);
+    EXPECT_FALSE(library->properties().updatable);
+}
+
+TEST_F(LibraryTest, OpeningRefusesWhatIsNoLibraryWithAReason)
+{
+    const QString text = dir.path(QStringLiteral("notes.mdb"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("these are notes, not a library");
+    file.close();
+    struct Case { const char* name; QString path; StoreError::Kind kind; };
+    const Case cases[] = {
+        {"missing", dir.path(QStringLiteral("none.mdb")), StoreError::Kind::NotFound},
+        {"a folder", dir.root(), StoreError::Kind::NotFound},
+        {"not a database", text, StoreError::Kind::NotALibrary},
+    };
+    for (const Case& c : cases) {
+        StoreError error;
+        EXPECT_FALSE(Library::open(c.path, &error)) << c.name;
+        EXPECT_EQ(error.kind, c.kind) << c.name;
+        EXPECT_FALSE(error.message.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(LibraryTest, ChangesAreAnnouncedForTheViewsThatShowThem)
+{
+    QSignalSpy added(library.get(), &Library::threadAdded);
+    QSignalSpy stored(library.get(), &Library::postsStored);
+    QSignalSpy deleted(library.get(), &Library::threadDeleted);
+    const auto second = library->addThread(QStringLiteral("第二"), QStringLiteral("甲"), QString());
+    ASSERT_TRUE(second.ok());
+    ASSERT_TRUE(library->replacePagePosts(second.value.id, QStringLiteral("1"),
+                                          page({{QStringLiteral("甲"), 9}})).ok());
+    ASSERT_TRUE(library->deleteThread(second.value.id).ok());
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.at(0).at(0).value<ThreadRecord>().starter, QStringLiteral("甲"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.at(0).at(1).toInt(), 1);
+    ASSERT_EQ(deleted.size(), 1);
+    EXPECT_EQ(deleted.at(0).at(0).toInt(), second.value.id);
+    EXPECT_EQ(library->starters().value, (QStringList{QStringLiteral("楼主")}));
+}
+
+} // namespace
