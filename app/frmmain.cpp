@@ -22,7 +22,7 @@
 #include "commands/LibraryCommands.h"
 #include "commands/ThreadCommands.h"
 #include "download/DownloadRun.h"
-#include "reader/ReaderController.h"
+#include "app/ReaderController.h"
 #include "reader/web/CodeView.h"
 #include "widgets/Tray.h"
 #include "widgets/dFlatButton.h"

@@ -3,7 +3,7 @@
 #include "app/Pictures.h"
 #include "app/Settings.h"
 #include "app/frmmain.h"
-#include "reader/ReaderController.h"
+#include "app/ReaderController.h"
 #include "reader/web/ViewerSchemes.h"
 
 #include <QApplication>

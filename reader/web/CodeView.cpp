@@ -2,7 +2,7 @@
 
 #include "app/StatusLine.h"
 #include "reader/PagePolicy.h"
-#include "reader/ViewerStatus.h"
+#include "app/ViewerStatus.h"
 #include "reader/web/CodeViewPage.h"
 #include "reader/web/CommandLinkSchemeHandler.h"
 #include "reader/web/RequestGuard.h"

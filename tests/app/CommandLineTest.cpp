@@ -4,7 +4,7 @@
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/frmmain.h"
-#include "reader/ReaderController.h"
+#include "app/ReaderController.h"
 #include "reader/web/CodeView.h"
 #include "store/DbHelper.h"
 #include "support/FakePrompts.h"

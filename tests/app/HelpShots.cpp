@@ -15,7 +15,7 @@
 #include "download/DownloadRun.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
-#include "reader/ReaderController.h"
+#include "app/ReaderController.h"
 #include "reader/web/CodeView.h"
 #include "reader/web/ViewerSchemes.h"
 #include "store/ThreadListModel.h"
