@@ -5,13 +5,13 @@
 
 #include "reader/web/CodeView.h"
 #include "app/InstanceLock.h"
+#include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/StatusLine.h"
 #include "app/frmmain.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
-#include "app/ReaderController.h"
 #include "reader/web/ViewerSchemes.h"
 
 #include "store/DbHelper.h"

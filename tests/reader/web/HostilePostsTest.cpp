@@ -10,11 +10,11 @@
 #include "fixture/FixtureServer.h"
 
 #include "app/InstanceLock.h"
+#include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/frmmain.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
-#include "app/ReaderController.h"
 #include "reader/web/CodeView.h"
 
 #include <QFile>
@@ -204,7 +204,7 @@ void HostilePostsTest::clickedWebLinkOpensInTheBrowser()
     view.setLinkOpener([&](const QUrl& url) { opened.append(url); });
     const QString link = base(mServer) + QStringLiteral("/link?a=1");
     view.SetWebBrowserHTML(
-        pageOf({3, kStarter}, QString(), 8,
+        pageOf(PostView::starterOf(3), QString(), 8,
                QStringLiteral("<a class='web-link' href='%1'>链接</a>").arg(link)));
     QTRY_VERIFY_WITH_TIMEOUT(
         evaluate(view, QStringLiteral("!!document.querySelector('.web-link')")).toBool(),
