@@ -87,7 +87,7 @@ QString PostPageWriter::build(const PostView& view, QString* error)
     return page;
 }
 
-WriteResult PostPageWriter::writeLines(const PostView& view, QIODevice& device)
+WriteResult PostPageWriter::writeTo(const PostView& view, QIODevice& device)
 {
     if (!device.isOpen())
         return {false, fileFailure(FaultCode::FileNotOpen, QStringLiteral("Bad file name or number"))};
@@ -102,11 +102,6 @@ WriteResult PostPageWriter::writeLines(const PostView& view, QIODevice& device)
     return {true, failure.ok() ? QString() : failureText(Form::File, failure)};
 }
 
-WriteResult PostPageWriter::writeTo(const PostView& view, QIODevice& device)
-{
-    return writeLines(view, device);
-}
-
 WriteResult PostPageWriter::writeFile(const PostView& view, const QString& path)
 {
     const QFileInfo info(path);
@@ -119,7 +114,7 @@ WriteResult PostPageWriter::writeFile(const PostView& view, const QString& path)
             return {false, fileFailure(FaultCode::PathNotFound, QStringLiteral("Path not found"))};
         return {false, fileFailure(kPathFileAccessError, QStringLiteral("Path/File access error"))};
     }
-    WriteResult result = writeLines(view, file);
+    WriteResult result = writeTo(view, file);
     file.close();
     if (result.written && file.error() != QFileDevice::NoError)
         return {false, diskFull()};

@@ -80,7 +80,6 @@ private:
     // Hands the page's parts to part in order; stops when part returns
     // false. Returns what kept posts from being read.
     StoreError emitParts(const PostView& view, const std::function<bool(const QString&)>& part);
-    WriteResult writeLines(const PostView& view, QIODevice& device);
 
     Library& mLibrary;
     PageOptions mOptions;
