@@ -1,7 +1,6 @@
 // Times the companion's rendering of a long thread against the sqlite3 shell
 // dumping the same rows to a file, and one read mark over every unread post;
 // prints the ratios and each run's peak memory.
-#include "store/AuthorName.h"
 #include "store/Database.h"
 #include "store/DbHelper.h"
 
@@ -90,14 +89,15 @@ qint32 makeThread(Database& db, const QString& title, int posts)
     return topic;
 }
 
-// The rows of the starter's view, or of every post, as the page reads them:
-// the same join and condition, with the values written in (they are ours).
+// The rows of the starter's view, or of every post, as the page reads them,
+// with the values written in (they are ours). The shell knows no function of
+// ours, so the starter's rows are picked by the header's plain start, which
+// finds the same rows in this thread.
 QString dumpSql(qint32 threadId, bool all)
 {
     QString where = QStringLiteral("tblTopics.ID=%1").arg(threadId);
     if (!all)
-        where += QStringLiteral(" AND %1 = tblTopics.FAuthor COLLATE NOCASE")
-                     .arg(AuthorName::sqlExpression(QStringLiteral("tblarticles.FPostTitle")));
+        where += QStringLiteral(" AND tblarticles.FPostTitle LIKE '作者：' || tblTopics.FAuthor || ' %'");
     return QStringLiteral("SELECT tblTopics.FTitle, tblarticles.ID, tblarticles.FPostTitle, "
                           "tblarticles.FPostContent, tblarticles.TopicID, tblarticles.FPosturl, "
                           "tblarticles.FRead FROM tblarticles INNER JOIN tblTopics ON "
