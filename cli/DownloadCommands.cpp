@@ -2,7 +2,7 @@
 // stderr.
 #include "cli/CliCommand.h"
 #include "cli/CommandTable.h"
-#include "reader/ArticlesPage.h"
+#include "reader/PostPageWriter.h"
 
 #include "app/Prompts.h"
 #include "app/ReaderActions.h"
@@ -133,10 +133,14 @@ public:
     QString BuildArticlesPage(qint32 topicId, const QString& author, bool showAll,
                               bool withStarter) override
     {
-        return ArticlesPage::build(mShell.store(), ArticlesView{topicId, author, showAll, withStarter},
-                                   [this](const QString& text) {
-                                       mShell.prompts().message(text, Shell::kSystemTitle);
-                                   });
+        QString error;
+        const QString page = PostPageWriter(mShell.store().catalogue())
+                                 .build(showAll ? PostView::allOf(topicId)
+                                                : PostView::authorOf(topicId, author, withStarter),
+                                        &error);
+        if (!error.isEmpty())
+            mShell.prompts().message(error, Shell::kSystemTitle);
+        return page;
     }
 
 private:
