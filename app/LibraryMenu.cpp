@@ -62,7 +62,7 @@ void LibraryMenu::openLibrary()
     } catch (const Fault&) {
         // Without a reader there is nothing to select; the library is open.
     }
-    if (mShell.store().isDamaged())
+    if (mShell.store().catalogue().isDamaged())
         mShell.prompts().message(kDamagedMessage, Shell::kCaption);
 }
 

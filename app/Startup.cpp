@@ -59,7 +59,7 @@ void Startup::fillTree()
 {
     if (mShell.mDbOpen) {
         mShell.store().FillAuthorTree(mShell.tree());
-        if (mShell.store().isDamaged())
+        if (mShell.store().catalogue().isDamaged())
             mShell.prompts().message(LibraryMenu::kDamagedMessage, Shell::kCaption);
     } else
         mShell.prompts().message(LibraryMenu::kOpenFailedMessage, Shell::kCaption);
