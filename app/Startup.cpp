@@ -2,10 +2,11 @@
 
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
+#include "app/LibraryMenu.h"
 #include "app/Prompts.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
-#include "commands/LibraryCommands.h"
+#include "store/Library.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,17 +34,14 @@ bool Startup::openLibrary()
         return false;
     }
 
-    if (!DbHelper::FileExists(mShell.mDbPath)) {
+    if (!Library::fileExists(mShell.mDbPath)) {
         if (!prompts.askYesNo(QStringLiteral("天涯帖子库没有找到，\r\n需要立即新建一个吗？"), caption))
             return false;
         // The default library's folder is ours to make; any other missing
         // folder is the user's to choose again.
         if (mShell.mDbPath == defaultPath)
             QDir().mkpath(QFileInfo(defaultPath).absolutePath());
-        mShell.mDbPath = DbHelper::CreateLibrary(mShell.mDbPath, [&] {
-            return mShell.GetOpenDLGName(Shell::kLibraryFilter,
-                                         QStringLiteral("请输入新建文件名称..."), true);
-        });
+        mShell.mDbPath = LibraryMenu::createLibrary(mShell, mShell.mDbPath);
         if (mShell.mDbPath.isEmpty()) {
             prompts.message(QStringLiteral("新建天涯帖子库出现错误！"), caption);
             return false;
@@ -61,8 +59,8 @@ void Startup::fillTree()
 {
     if (mShell.mDbOpen) {
         mShell.store().FillAuthorTree(mShell.tree());
-        if (mShell.store().isDamaged())
-            mShell.prompts().message(LibraryCommands::kDamagedMessage, Shell::kCaption);
+        if (mShell.store().catalogue().isDamaged())
+            mShell.prompts().message(LibraryMenu::kDamagedMessage, Shell::kCaption);
     } else
-        mShell.prompts().message(QStringLiteral("打开天涯帖子库出现错误！"), Shell::kCaption);
+        mShell.prompts().message(LibraryMenu::kOpenFailedMessage, Shell::kCaption);
 }

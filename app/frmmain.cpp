@@ -2,11 +2,13 @@
 
 #include "app/AddressPane.h"
 #include "app/AuthorTreePane.h"
+#include "app/CategoryMenu.h"
 #include "app/ClientArea.h"
 #include "app/FilterBar.h"
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
 #include "app/LayoutController.h"
+#include "app/LibraryMenu.h"
 #include "app/MainCommands.h"
 #include "app/MainLayout.h"
 #include "app/Pictures.h"
@@ -16,12 +18,10 @@
 #include "app/Startup.h"
 #include "app/StatusPane.h"
 #include "app/ThreadListPane.h"
+#include "app/ThreadMenu.h"
 #include "app/TrayBehaviour.h"
 #include "app/frmOptions.h"
 #include "app/frmabout.h"
-#include "commands/CategoryCommands.h"
-#include "commands/LibraryCommands.h"
-#include "commands/ThreadCommands.h"
 #include "download/DownloadRun.h"
 #include "reader/web/CodeView.h"
 #include "widgets/Tray.h"
@@ -130,12 +130,12 @@ void frmmain::buildPanes()
 
 void frmmain::buildCommandTable()
 {
-    mLibraryCommands = std::make_unique<LibraryCommands>(*mShell);
-    mThreadCommands = std::make_unique<ThreadCommands>(*mShell);
-    mCategoryCommands = std::make_unique<CategoryCommands>(*mShell);
-    LibraryCommands* library = mLibraryCommands.get();
-    ThreadCommands* thread = mThreadCommands.get();
-    CategoryCommands* category = mCategoryCommands.get();
+    mLibraryMenu = std::make_unique<LibraryMenu>(*mShell);
+    mThreadMenu = std::make_unique<ThreadMenu>(*mShell);
+    mCategoryMenu = std::make_unique<CategoryMenu>(*mShell);
+    LibraryMenu* library = mLibraryMenu.get();
+    ThreadMenu* thread = mThreadMenu.get();
+    CategoryMenu* category = mCategoryMenu.get();
     MainCommands* commands = mCommands;
     // Menu items and toolbar keys that run the same command share an entry;
     // the commands on the library's contents need an open library.
@@ -147,23 +147,23 @@ void frmmain::buildCommandTable()
     };
     const std::pair<QStringList, std::function<void()>> table[] = {
         {{QStringLiteral("mnuNew"), QStringLiteral("M_NEW")},
-         [library] { library->mnuNew_Click(); }},
+         [library] { library->newLibrary(); }},
         {{QStringLiteral("mnuOpen"), QStringLiteral("M_OPEN")},
-         [library] { library->mnuOpen_Click(); }},
+         [library] { library->openLibrary(); }},
         {{QStringLiteral("mnuCompact"), QStringLiteral("M_COMP")},
-         onLibrary([library] { library->mnuCompact_Click(); })},
+         onLibrary([library] { library->compact(); })},
         // The toolbar's prompt asks for the path once, then raises M_BACKUP.
         {{QStringLiteral("M_BACKUP")}, [commands] { commands->backupPrompt(); }},
-        {{QStringLiteral("mnuProps")}, onLibrary([library] { library->mnuProps_Click(); })},
-        {{QStringLiteral("mnuEditCode")}, onLibrary([thread] { thread->mnuEditCode_Click(); })},
+        {{QStringLiteral("mnuProps")}, onLibrary([library] { library->properties(); })},
+        {{QStringLiteral("mnuEditCode")}, onLibrary([thread] { thread->showSelected(); })},
         {{QStringLiteral("MnuDeleteCode"), QStringLiteral("tBar2.M_DEL")},
-         onLibrary([thread] { thread->MnuDeleteCode_Click(); })},
+         onLibrary([thread] { thread->deleteSelected(); })},
         {{QStringLiteral("mnuNewCat"), QStringLiteral("tBar3.M_ADD")},
-         onLibrary([category] { category->mnuNewCat_Click(); })},
+         onLibrary([category] { category->addCategory(); })},
         {{QStringLiteral("mnuEditCat"), QStringLiteral("tBar3.M_EDIT")},
-         onLibrary([category] { category->mnuEditCat_Click(); })},
+         onLibrary([category] { category->renameCategory(); })},
         {{QStringLiteral("mnuDelCat"), QStringLiteral("tBar3.M_DEL")},
-         onLibrary([category] { category->mnuDelCat_Click(); })},
+         onLibrary([category] { category->deleteCategory(); })},
         {{QStringLiteral("mnuExit"), QStringLiteral("mnuExit1"), QStringLiteral("M_EXIT")},
          [this] { Exit(); }},
         {{QStringLiteral("mnuOptions")}, [this] { mnuOptionsClick(); }},
@@ -181,7 +181,7 @@ void frmmain::buildCommandTable()
 void frmmain::wireCommands()
 {
     MainCommands* commands = mCommands;
-    LibraryCommands* library = mLibraryCommands.get();
+    LibraryMenu* library = mLibraryMenu.get();
     const auto run = [this](const char* name) {
         return [this, name] { runCommand(QString::fromLatin1(name)); };
     };
@@ -189,7 +189,7 @@ void frmmain::wireCommands()
     connect(commands, &MainCommands::mnuOpen, this, run("mnuOpen"));
     connect(commands, &MainCommands::mnuCompact, this, run("mnuCompact"));
     connect(commands, &MainCommands::M_BACKUP, this, [this, library](const QString& path) {
-        mReader->guarded([library, path] { library->Backup(path); });
+        mReader->guarded([library, path] { library->backup(path); });
     });
     connect(commands, &MainCommands::mnuProps, this, run("mnuProps"));
     connect(commands, &MainCommands::mnuExit, this, run("mnuExit"));

@@ -11,20 +11,20 @@
 
 class AddressPane;
 class AuthorTreePane;
-class CategoryCommands;
+class CategoryMenu;
 class ClientArea;
 class CodeView;
 class DownloadRun;
 class FilterBar;
 class InstanceLock;
 class LayoutController;
-class LibraryCommands;
+class LibraryMenu;
 class MainCommands;
 class ReaderController;
 class Settings;
 class Shell;
 class StatusPane;
-class ThreadCommands;
+class ThreadMenu;
 class ThreadListPane;
 class Tray;
 class TrayBehaviour;
@@ -95,9 +95,9 @@ private:
     AuthorTreePane* mTree = nullptr;
     ThreadListPane* mList = nullptr;
     FilterBar* mFilters = nullptr;
-    std::unique_ptr<LibraryCommands> mLibraryCommands;
-    std::unique_ptr<ThreadCommands> mThreadCommands;
-    std::unique_ptr<CategoryCommands> mCategoryCommands;
+    std::unique_ptr<LibraryMenu> mLibraryMenu;
+    std::unique_ptr<ThreadMenu> mThreadMenu;
+    std::unique_ptr<CategoryMenu> mCategoryMenu;
     QHash<QString, std::function<void()>> mCommandTable;
     AddressPane* mAddress = nullptr;
     DownloadRun* mDownload = nullptr;

@@ -1,21 +1,50 @@
 #include "cli/CliCommand.h"
 
 #include "store/DbHelper.h"
+#include "store/Library.h"
 
-bool openCliLibrary(CliContext& context, DbHelper& store)
+#include <QDir>
+
+namespace {
+
+QString damagedNote(const QString& path)
+{
+    return QStringLiteral("The library '%1' is damaged, so it was opened read-only and nothing "
+                          "will be written into it. Backup can save every post that is still "
+                          "readable into a new library.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+std::unique_ptr<Library> openCliLibrary(CliContext& context)
 {
     const QString path = context.args.options.value(QStringLiteral("library"));
     if (path.isEmpty()) {
         context.err << "velmora-cli: --library FILE is required\n";
-        return false;
+        return nullptr;
     }
+    StoreError error;
+    std::unique_ptr<Library> library = Library::open(path, &error);
+    if (!library) {
+        context.err << "velmora-cli: cannot open library " << path << ": " << error.message << "\n";
+        return nullptr;
+    }
+    if (library->isDamaged())
+        context.err << "velmora-cli: " << damagedNote(path) << "\n";
+    return library;
+}
+
+bool openCliLibrary(CliContext& context, DbHelper& store)
+{
+    if (!openCliLibrary(context))
+        return false;
+    const QString path = context.args.options.value(QStringLiteral("library"));
     if (!store.OpenLibrary(path)) {
         context.err << "velmora-cli: cannot open library " << path << ": " << store.lastError()
                     << "\n";
         return false;
     }
-    if (store.isDamaged())
-        context.err << "velmora-cli: " << DbHelper::damagedMessage(path) << "\n";
     return true;
 }
 

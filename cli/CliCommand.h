@@ -7,8 +7,10 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 
 class DbHelper;
+class Library;
 
 // What a command of the headless companion gets: its arguments and the two
 // output streams.
@@ -30,9 +32,11 @@ struct CliCommand
 // Every command the companion knows, in the order "help" lists them.
 const QList<CliCommand>& cliCommands();
 
-// Opens the library named by --library; prints why not and returns false
+// Opens the library named by --library; prints why not and returns null
 // when it cannot be opened (missing, not a library, another program's file).
 // A damaged library opens read-only, and the user is told so.
+std::unique_ptr<Library> openCliLibrary(CliContext& context);
+// The same for the commands that still hold their library in a DbHelper.
 bool openCliLibrary(CliContext& context, DbHelper& store);
 
 // Reads a 32-bit number argument; prints why not and returns false.

@@ -2,7 +2,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CommandTable.h"
 
-#include "store/DbHelper.h"
+#include "store/Library.h"
 
 namespace {
 
@@ -14,34 +14,30 @@ int create(CliContext& context)
     }
     const QString path = context.args.positional.constFirst();
     // No prompt here: an invalid path is reported and ends the command.
-    QString reason;
-    const QString created = DbHelper::CreateLibrary(path, {}, &reason);
-    if (created.isEmpty()) {
+    const StoreError error = Library::create(path);
+    if (error) {
         context.err << "velmora-cli: there was an error creating the library " << path << ": "
-                    << reason << "\n";
+                    << error.message << "\n";
         return 1;
     }
-    context.out << created << "\n";
+    context.out << path << "\n";
     return 0;
 }
 
 int threads(CliContext& context)
 {
-    DbHelper store;
-    if (!openCliLibrary(context, store))
+    const std::unique_ptr<Library> library = openCliLibrary(context);
+    if (!library)
         return 1;
-    try {
-        Query rows = store.library().query(QStringLiteral(
-            "SELECT t.ID, t.FTitle, t.FAuthor, t.Furl, "
-            "(SELECT count(*) FROM tblArticles a WHERE a.TopicID = t.ID) "
-            "FROM tblTopics t ORDER BY t.ID"));
-        for (; !rows.eof(); rows.next()) {
-            context.out << rows.integer(0) << '\t' << rows.text(1) << '\t' << rows.text(2) << '\t'
-                        << rows.text(3) << '\t' << rows.integer(4) << '\n';
-        }
-    } catch (const Fault& fault) {
-        context.err << "velmora-cli: " << fault.description() << "\n";
+    const StoreResult<QList<ThreadSummary>> threads = library->threads();
+    if (!threads.ok()) {
+        context.err << "velmora-cli: " << threads.error.message << "\n";
         return 1;
+    }
+    for (const ThreadSummary& summary : threads.value) {
+        const ThreadRecord& thread = summary.thread;
+        context.out << thread.id << '\t' << thread.title << '\t' << thread.starter << '\t'
+                    << thread.address << '\t' << summary.posts << '\n';
     }
     return 0;
 }

@@ -3,22 +3,10 @@
 #include "cli/CommandTable.h"
 
 #include "commands/FileOps.h"
-#include "commands/LibraryCommands.h"
 #include "commands/LibraryCompactor.h"
-#include "store/DbHelper.h"
+#include "store/Library.h"
 
 namespace {
-
-// The library named by --library, checked to be a library and closed again,
-// since compaction and backup work on the file.
-bool checkCliLibrary(CliContext& context, QString* path)
-{
-    DbHelper store;
-    if (!openCliLibrary(context, store))
-        return false;
-    *path = store.library().path();
-    return true;
-}
 
 int compact(CliContext& context)
 {
@@ -26,11 +14,11 @@ int compact(CliContext& context)
         context.err << "usage: velmora-cli compact --library FILE\n";
         return 2;
     }
-    QString path;
-    if (!checkCliLibrary(context, &path))
+    const std::unique_ptr<Library> library = openCliLibrary(context);
+    if (!library)
         return 1;
     FileOps ops;
-    const LibraryCompactor::Result result = LibraryCompactor(ops).compact(path);
+    const LibraryCompactor::Result result = LibraryCompactor(ops).compact(*library);
     if (!result.done) {
         context.err << "velmora-cli: the library was not compacted: " << result.error
                     << "; the library file is unchanged\n";
@@ -51,23 +39,27 @@ int backup(CliContext& context)
     }
     const QString destination = context.args.positional.constFirst();
     FileOps ops;
-    if (ops.exists(destination)) {
-        context.err << LibraryCommands::kExistsMessage << "\n";
+    LibraryCompactor compactor(ops);
+    // A taken name is refused before the library is even looked at.
+    if (compactor.isTaken(destination)) {
+        context.err << LibraryCompactor::kExistsMessage << "\n";
         return 1;
     }
-    QString path;
-    if (!checkCliLibrary(context, &path))
+    const std::unique_ptr<Library> library = openCliLibrary(context);
+    if (!library)
         return 1;
-    const LibraryCompactor::Result result = LibraryCompactor(ops).backup(path, destination);
+    const LibraryCompactor::Result result = compactor.backup(*library, destination);
+    if (result.destinationTaken) {
+        context.err << result.error << "\n";
+        return 1;
+    }
     if (!result.done) {
         context.err << "velmora-cli: the backup was not made: " << result.error << "\n";
         return 1;
     }
     context.out << destination << "\n";
     if (result.damaged)
-        context.err << "velmora-cli: "
-                    << LibraryCommands::rescuedMessage(result.unreadableRows, result.copiedRows)
-                    << "\n";
+        context.err << "velmora-cli: " << result.rescueReport() << "\n";
     if (!result.warning.isEmpty())
         context.err << "velmora-cli: " << result.warning << "\n";
     return 0;
@@ -82,23 +74,21 @@ int deleteThread(CliContext& context)
     qint32 id = 0;
     if (!readCliNumber(context, context.args.positional.constFirst(), QStringLiteral("ID"), &id))
         return 2;
-    DbHelper store;
-    if (!openCliLibrary(context, store))
+    const std::unique_ptr<Library> library = openCliLibrary(context);
+    if (!library)
         return 1;
-    try {
-        Query thread = store.library().query(
-            QStringLiteral("SELECT FTitle FROM tblTopics WHERE ID = %1").arg(id));
-        if (thread.eof()) {
-            context.err << "velmora-cli: the library holds no thread " << id << "\n";
-            return 1;
-        }
-    } catch (const Fault& fault) {
-        context.err << "velmora-cli: " << fault.description() << "\n";
+    const StoreResult<std::optional<ThreadRecord>> thread = library->thread(id);
+    if (!thread.ok()) {
+        context.err << "velmora-cli: " << thread.error.message << "\n";
         return 1;
     }
-    if (store.DeleteTopic(id) == 0) {
+    if (!thread.value) {
+        context.err << "velmora-cli: the library holds no thread " << id << "\n";
+        return 1;
+    }
+    if (library->deleteThread(id)) {
         context.err << "velmora-cli: there was an error deleting thread " << id;
-        if (store.library().isReadOnly())
+        if (library->isReadOnly())
             context.err << " (the library is read-only)";
         context.err << "\n";
         return 1;

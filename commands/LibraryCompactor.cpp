@@ -2,12 +2,11 @@
 
 #include "commands/FileOps.h"
 #include "store/Database.h"
-#include "store/DbHelper.h"
 #include "store/Fault.h"
+#include "store/Library.h"
 #include "store/Rescue.h"
 #include "store/Schema.h"
 #include "store/StagingFile.h"
-#include "store/StepRunner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,117 +33,148 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Ends the handler at the first failure, saying what was being done and, when
-// the fault has something to add, why.
-StepRunner::Policy endWith(QString& error, const QString& doing)
+// What was being done and, when the fault has something to add, why.
+QString describe(const QString& doing, const Fault& fault)
 {
-    return [&error, &doing](const Fault& fault) {
-        error = fault.description().isEmpty()
-                    ? doing
-                    : doing + QStringLiteral(" (") + fault.description() + QLatin1Char(')');
-        return StepRunner::Outcome::End;
-    };
+    return fault.description().isEmpty()
+               ? doing
+               : doing + QStringLiteral(" (") + fault.description() + QLatin1Char(')');
+}
+
+// Runs one step; on a fault, error says what went wrong.
+template <typename Step>
+bool attempt(QString& error, const QString& doing, Step step)
+{
+    try {
+        step();
+        return true;
+    } catch (const Fault& fault) {
+        error = describe(doing, fault);
+        return false;
+    }
+}
+
+// The size of a file that was just written; 0 when it cannot be read, since
+// the work itself is done.
+qint64 sizeAfter(FileOps& ops, const QString& path)
+{
+    try {
+        return ops.size(path);
+    } catch (const Fault&) {
+        return 0;
+    }
 }
 
 } // namespace
 
-LibraryCompactor::Result LibraryCompactor::compact(const QString& path)
+QString LibraryCompactor::Result::rescueReport() const
+{
+    return QStringLiteral("The library is damaged. The backup holds the %1 rows that could still "
+                          "be read; %2 rows could not be read and are missing from it.")
+        .arg(copiedRows)
+        .arg(unreadableRows);
+}
+
+bool LibraryCompactor::isTaken(const QString& destination)
+{
+    return mOps.exists(destination);
+}
+
+LibraryCompactor::Result LibraryCompactor::compact(Library& library)
 {
     Result result;
-    const QString library = realFile(path);
-    std::unique_ptr<Database> db;
-    QString doing;
-    StepRunner run(endWith(result.error, doing));
+    const QString file = realFile(library.path());
 
-    doing = QStringLiteral("cannot read the library file '%1'").arg(shown(library));
-    run.step([&] { result.oldSize = mOps.size(library); });
-    StagingFile::removeLeftovers(QFileInfo(library).absolutePath(), kCompactKind);
-    doing = QStringLiteral("the library file '%1' is read-only").arg(shown(library));
-    run.step([&] {
-        if (DbHelper::IsLibraryReadOnly(library))
-            throw Fault(FaultCode::ReadOnly,
-                        QStringLiteral("Cannot update. Database or object is read-only."));
-    });
-    doing = QStringLiteral("cannot open the library file '%1'").arg(shown(library));
-    run.step([&] { db = Database::open(library, false); });
-    doing = QStringLiteral("the library file '%1' is damaged; Backup can save every post that is "
-                           "still readable into a new library")
-                .arg(shown(library));
-    run.step([&] {
-        if (Rescue::isDamaged(*db))
-            throw Fault(FaultCode::NotALibrary, QString());
-    });
-    doing = QStringLiteral("cannot compact the library");
-    run.step([&] {
-        try {
-            mOps.compactInPlace(*db);
-        } catch (const Fault& fault) {
-            if (fault.code() == FaultCode::Locked)
-                doing = QStringLiteral("the library is in use by another program");
-            throw;
-        }
-    });
-    db.reset();
-    if (run.ended())
+    if (!attempt(result.error,
+                 QStringLiteral("cannot read the library file '%1'").arg(shown(file)),
+                 [&] { result.oldSize = mOps.size(file); }))
         return result;
-    result.done = true;
-    try {
-        result.newSize = mOps.size(library);
-    } catch (const Fault&) {
-        result.newSize = 0;
+    StagingFile::removeLeftovers(QFileInfo(file).absolutePath(), kCompactKind);
+    if (Library::isFileReadOnly(file)) {
+        result.error = QStringLiteral("the library file '%1' is read-only (Cannot update. "
+                                      "Database or object is read-only.)")
+                           .arg(shown(file));
+        return result;
     }
+    bool damaged = false;
+    if (!attempt(result.error, QStringLiteral("cannot read the library file '%1'").arg(shown(file)),
+                 [&] { damaged = Rescue::isDamaged(library.database()); }))
+        return result;
+    if (damaged) {
+        result.error = QStringLiteral("the library file '%1' is damaged; Backup can save every "
+                                      "post that is still readable into a new library")
+                           .arg(shown(file));
+        return result;
+    }
+    try {
+        mOps.compactInPlace(library.database());
+    } catch (const Fault& fault) {
+        result.error = describe(fault.code() == FaultCode::Locked
+                                    ? QStringLiteral("the library is in use by another program")
+                                    : QStringLiteral("cannot compact the library"),
+                                fault);
+        return result;
+    }
+    result.done = true;
+    result.newSize = sizeAfter(mOps, file);
     return result;
 }
 
-void LibraryCompactor::writeCopy(const QString& source, const QString& temporary, Result& result)
+void LibraryCompactor::writeCopy(Library& library, const QString& temporary, Result& result)
 {
-    const std::unique_ptr<Database> db = Database::open(source, true);
-    result.damaged = Rescue::isDamaged(*db);
+    Database& source = library.database();
+    result.damaged = Rescue::isDamaged(source);
     if (!result.damaged) {
-        mOps.copyCompacted(*db, temporary);
+        mOps.copyCompacted(source, temporary);
         return;
     }
     const std::unique_ptr<Database> copy = Database::open(temporary, false);
     Schema::create(*copy);
-    const Rescue::Counts counts = Rescue::copyReadableRows(*db, *copy);
+    const Rescue::Counts counts = Rescue::copyReadableRows(source, *copy);
     result.copiedRows = counts.copied;
     result.unreadableRows = counts.unreadable;
 }
 
-LibraryCompactor::Result LibraryCompactor::backup(const QString& source,
-                                                  const QString& destination)
+LibraryCompactor::Result LibraryCompactor::backup(Library& library, const QString& destination)
 {
     Result result;
+    if (isTaken(destination)) {
+        result.destinationTaken = true;
+        result.error = kExistsMessage;
+        return result;
+    }
+    const QString source = library.path();
     const QFileInfo target(destination);
     const QString folder = target.absolutePath();
-    std::optional<StagingFile> temporary;
-    QString doing;
-    StepRunner run(endWith(result.error, doing));
 
-    doing = QStringLiteral("cannot read the library file '%1'").arg(shown(source));
-    run.step([&] { result.oldSize = mOps.size(source); });
-    doing = QStringLiteral("cannot write a file named '%1'").arg(shown(destination));
-    run.step([&] {
-        if (mOps.exists(destination))
-            throw Fault(FaultCode::DatabaseExists, QStringLiteral("the file already exists"));
-        if (!QFileInfo(folder).isDir())
-            throw Fault(FaultCode::InvalidPath,
-                        QStringLiteral("'%1' is not a folder").arg(shown(folder)));
-        StagingFile::removeLeftovers(folder, kBackupKind);
-    });
-    doing = QStringLiteral("cannot make the copy in '%1'").arg(shown(folder));
-    run.step([&] { temporary.emplace(target.absoluteFilePath(), kBackupKind); });
-    doing = QStringLiteral("cannot write the copy '%1'").arg(temporary ? shown(temporary->path()) : QString());
-    run.step([&] { writeCopy(source, temporary->path(), result); });
-    doing = QStringLiteral("cannot write the copy to disk");
-    run.step([&] { mOps.flushFile(temporary->path()); });
-    doing = QStringLiteral("cannot name the copy '%1'").arg(shown(destination));
-    run.step([&] {
-        mOps.moveNoReplace(temporary->path(), target.absoluteFilePath());
-        temporary->release();
-    });
+    if (!attempt(result.error,
+                 QStringLiteral("cannot read the library file '%1'").arg(shown(source)),
+                 [&] { result.oldSize = mOps.size(source); }))
+        return result;
+    if (!QFileInfo(folder).isDir()) {
+        result.error = QStringLiteral("cannot write a file named '%1' ('%2' is not a folder)")
+                           .arg(shown(destination), shown(folder));
+        return result;
+    }
+    StagingFile::removeLeftovers(folder, kBackupKind);
+    std::optional<StagingFile> temporary;
+    if (!attempt(result.error, QStringLiteral("cannot make the copy in '%1'").arg(shown(folder)),
+                 [&] { temporary.emplace(target.absoluteFilePath(), kBackupKind); }))
+        return result;
+    // The temporary file goes away with temporary unless it took its name.
+    const bool written =
+        attempt(result.error,
+                QStringLiteral("cannot write the copy '%1'").arg(shown(temporary->path())),
+                [&] { writeCopy(library, temporary->path(), result); }) &&
+        attempt(result.error, QStringLiteral("cannot write the copy to disk"),
+                [&] { mOps.flushFile(temporary->path()); }) &&
+        attempt(result.error, QStringLiteral("cannot name the copy '%1'").arg(shown(destination)),
+                [&] {
+                    mOps.moveNoReplace(temporary->path(), target.absoluteFilePath());
+                    temporary->release();
+                });
     temporary.reset();
-    if (run.ended())
+    if (!written)
         return result;
 
     result.done = true;
@@ -154,10 +184,6 @@ LibraryCompactor::Result LibraryCompactor::backup(const QString& source,
         result.warning = QStringLiteral("The backup may not be on disk yet (%1).")
                              .arg(fault.description());
     }
-    try {
-        result.newSize = mOps.size(target.absoluteFilePath());
-    } catch (const Fault&) {
-        result.newSize = 0;
-    }
+    result.newSize = sizeAfter(mOps, target.absoluteFilePath());
     return result;
 }

@@ -3,8 +3,10 @@
 #include <QString>
 
 class FileOps;
+class Library;
 
-// Compaction and backup of a library file.
+// Compaction and backup of an open library. Both work while the library
+// stays open, for this program and any other.
 //
 // Compaction works on the file in place, as one unit through the engine's
 // journal: a failure or a crash leaves the library as it was, and every other
@@ -24,25 +26,39 @@ public:
         qint64 newSize = 0; // the compacted file's size
         QString error;      // what failed, when not done
         QString warning;    // done, but something after the last step failed
+        // The backup was refused before anything was written: something is
+        // already at the destination (error is kExistsMessage).
+        bool destinationTaken = false;
         // A backup of a damaged library holds the rows that could be read.
         bool damaged = false;
         qint64 copiedRows = 0;
         qint64 unreadableRows = 0;
+
+        // What a backup of a damaged library says: the rows it saved, then
+        // the rows it could not read.
+        QString rescueReport() const;
     };
+
+    static inline const QString kExistsMessage =
+        QStringLiteral("File already exists please choose a different name.");
 
     explicit LibraryCompactor(FileOps& ops) : mOps(ops) {}
 
-    // Compacts the library file at path. Refuses a library that its
-    // permissions keep from being written, a damaged one, and one that
-    // another program is in the middle of using.
-    Result compact(const QString& path);
-    // Writes a compacted copy of the library at source to destination, which
-    // must not exist; the library itself is not changed. Of a damaged library
-    // it copies every row that can still be read.
-    Result backup(const QString& source, const QString& destination);
+    // True when a backup into destination would be refused because
+    // something is already there (an empty file too).
+    bool isTaken(const QString& destination);
+
+    // Compacts the library's file. Refuses a library that its permissions
+    // keep from being written, a damaged one, and one that another program
+    // is in the middle of using.
+    Result compact(Library& library);
+    // Writes a compacted copy of the library to destination, which must not
+    // exist; the library itself is not changed. Of a damaged library it
+    // copies every row that can still be read.
+    Result backup(Library& library, const QString& destination);
 
 private:
-    void writeCopy(const QString& source, const QString& temporary, Result& result);
+    void writeCopy(Library& library, const QString& temporary, Result& result);
 
     FileOps& mOps;
 };

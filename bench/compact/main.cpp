@@ -7,7 +7,7 @@
 #include "commands/FileOps.h"
 #include "commands/LibraryCompactor.h"
 #include "store/Database.h"
-#include "store/DbHelper.h"
+#include "store/Library.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,10 +41,9 @@ QString postBody(int post)
 
 QString buildLibrary(const QTemporaryDir& dir, const Shape& shape, QTextStream& out)
 {
-    const QString path = DbHelper::CreateLibrary(
-        dir.filePath(QStringLiteral("%1.mdb").arg(QLatin1String(shape.name))), {});
-    if (path.isEmpty())
-        return path;
+    const QString path = dir.filePath(QStringLiteral("%1.mdb").arg(QLatin1String(shape.name)));
+    if (Library::create(path))
+        return QString();
     auto db = Database::open(path, false);
     Transaction transaction(*db);
     int post = 0;
@@ -76,10 +75,17 @@ bool measure(const QTemporaryDir& dir, const Shape& shape, QTextStream& out)
         out << "cannot create the library\n";
         return false;
     }
-    FileOps ops;
     QElapsedTimer timer;
     timer.start();
-    const LibraryCompactor::Result result = LibraryCompactor(ops).compact(path);
+    std::unique_ptr<Library> library = Library::open(path);
+    out << "opening with the check of the file took " << timer.elapsed() << " ms\n";
+    if (!library) {
+        out << "cannot open the library\n";
+        return false;
+    }
+    FileOps ops;
+    timer.restart();
+    const LibraryCompactor::Result result = LibraryCompactor(ops).compact(*library);
     const qint64 compaction = timer.elapsed();
     if (!result.done) {
         out << "compaction failed: " << result.error << "\n";
@@ -89,17 +95,11 @@ bool measure(const QTemporaryDir& dir, const Shape& shape, QTextStream& out)
         << "New Filesize: " << result.newSize << " bytes\n"
         << "compaction took " << compaction << " ms\n";
 
-    DbHelper store;
     timer.restart();
-    const bool opened = store.OpenLibrary(path);
-    out << "opening with the check of the file took " << timer.elapsed() << " ms\n";
-    store.CloseLibrary();
-
-    timer.restart();
-    const LibraryCompactor::Result copy =
-        LibraryCompactor(ops).backup(path, dir.filePath(QStringLiteral("%1 backup.mdb").arg(QLatin1String(shape.name))));
+    const LibraryCompactor::Result copy = LibraryCompactor(ops).backup(
+        *library, dir.filePath(QStringLiteral("%1 backup.mdb").arg(QLatin1String(shape.name))));
     out << "backup took " << timer.elapsed() << " ms\n";
-    return opened && copy.done && result.newSize < result.oldSize;
+    return copy.done && result.newSize < result.oldSize;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "app/Shell.h"
 #include "app/Startup.h"
 #include "app/StatusLine.h"
-#include "commands/LibraryCommands.h"
+#include "app/LibraryMenu.h"
 #include "store/DbHelper.h"
 #include "support/FakePrompts.h"
 #include "support/FakeViewer.h"
@@ -183,7 +183,7 @@ TEST_F(StartupTest, ADamagedLibraryOpensReadOnlyAndSaysSo)
 
     ASSERT_TRUE(start());
     EXPECT_TRUE(shell->mDbOpen);
-    EXPECT_EQ(prompts.messages(), QStringList{LibraryCommands::kDamagedMessage});
+    EXPECT_EQ(prompts.messages(), QStringList{LibraryMenu::kDamagedMessage});
     ASSERT_TRUE(shell->store().hasLibrary());
     EXPECT_TRUE(shell->store().library().isReadOnly());
     EXPECT_GT(shell->tree().nodeCount(), 1);

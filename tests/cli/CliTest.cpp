@@ -1,5 +1,5 @@
 #include "cli/Cli.h"
-#include "store/DbHelper.h"
+#include "store/Library.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -34,14 +34,20 @@ TEST(CliTest, CreateThenListThreads)
     CliRun created = cli({QStringLiteral("create"), path});
     ASSERT_EQ(created.status, 0) << created.err.toStdString();
 
-    DbHelper store;
-    ASSERT_TRUE(store.OpenLibrary(path));
-    store.library().execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES "
-                                           "('标题 one', '楼主', 'http://www.tianya.cn/a/1.shtml')"));
-    store.library().execute(QStringLiteral("INSERT INTO tblTopics (FTitle) VALUES ('bare')"));
-    store.library().execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, TopicID) VALUES "
-                                           "('h1', 1), ('h2', 1)"));
-    store.CloseLibrary();
+    EXPECT_EQ(created.out, path + QLatin1Char('\n'));
+    {
+        std::unique_ptr<Library> library = Library::open(path);
+        ASSERT_TRUE(library);
+        const auto one = library->addThread(QStringLiteral("标题 one"), QStringLiteral("楼主"),
+                                            QStringLiteral("http://www.tianya.cn/a/1.shtml"));
+        ASSERT_TRUE(one.ok());
+        ASSERT_TRUE(library->addThread(QStringLiteral("bare"), QString(), QString()).ok());
+        ASSERT_EQ(library->replacePagePosts(one.value.id, QStringLiteral("1"),
+                                            {{QStringLiteral("h1"), QString()},
+                                             {QStringLiteral("h2"), QString()}})
+                      .value,
+                  2);
+    }
 
     CliRun listed = cli({QStringLiteral("threads"), QStringLiteral("--library"), path});
     EXPECT_EQ(listed.status, 0) << listed.err.toStdString();

@@ -1,27 +1,18 @@
 #include "CommandsFixture.h"
 
 #include "store/Database.h"
-#include "store/DbHelper.h"
+#include "store/Library.h"
 
 #include <QDir>
 #include <QFile>
-
-CommandsFixture::CommandsFixture()
-{
-    shell.setReader(&reader);
-}
-
-CommandsFixture::~CommandsFixture()
-{
-    shell.store().CloseLibrary();
-}
 
 QString CommandsFixture::makeLibrary(const QString& name,
                                      const QList<QPair<QString, QString>>& threads,
                                      int postsPerThread, int postBytes)
 {
-    const QString path = DbHelper::CreateLibrary(dir.path(name), {});
-    EXPECT_FALSE(path.isEmpty());
+    const QString path = dir.path(name);
+    const StoreError created = Library::create(path);
+    EXPECT_TRUE(created.ok()) << created.message.toStdString();
     auto db = Database::open(path, false);
     Transaction transaction(*db);
     int post = 0;
@@ -40,12 +31,12 @@ QString CommandsFixture::makeLibrary(const QString& name,
     return path;
 }
 
-void CommandsFixture::openInShell(const QString& path)
+std::unique_ptr<Library> CommandsFixture::openLibrary(const QString& path)
 {
-    shell.mDbPath = path;
-    shell.mDbOpen = shell.store().OpenLibrary(path);
-    ASSERT_TRUE(shell.mDbOpen) << shell.store().lastError().toStdString();
-    shell.store().FillAuthorTree(shell.tree());
+    StoreError error;
+    std::unique_ptr<Library> library = Library::open(path, &error);
+    EXPECT_TRUE(library) << error.message.toStdString();
+    return library;
 }
 
 QByteArray CommandsFixture::bytes(const QString& path)

@@ -1,12 +1,12 @@
-// Compact and Backup through the window's commands, with a failure injected at
-// every step: the library is either untouched or fully compacted, and it is
-// open again afterwards.
+// Compaction and backup of an open library, with a failure injected at every
+// step: the library is either untouched or fully compacted, and it stays open
+// and usable afterwards.
 #include "CommandsFixture.h"
 #include "FaultyFileOps.h"
 
-#include "commands/LibraryCommands.h"
+#include "commands/LibraryCompactor.h"
 #include "store/Database.h"
-#include "store/DbHelper.h"
+#include "store/Library.h"
 #include "support/LibraryDamage.h"
 
 #include <QFile>
@@ -44,26 +44,31 @@ protected:
     // A library whose first thread, the bulk of it, was deleted.
     void SetUp() override
     {
-        library = makeLibrary(QStringLiteral("lib.mdb"),
-                              {{QStringLiteral("t1"), QStringLiteral("a")},
-                               {QStringLiteral("t2"), QStringLiteral("b")}},
-                              120, 2000);
+        path = makeLibrary(QStringLiteral("lib.mdb"),
+                           {{QStringLiteral("t1"), QStringLiteral("a")},
+                            {QStringLiteral("t2"), QStringLiteral("b")}},
+                           120, 2000);
         {
-            auto db = Database::open(library, false);
+            auto db = Database::open(path, false);
             db->execute(QStringLiteral("DELETE FROM tblTopics WHERE FTitle = 't1'"));
         }
-        openInShell(library);
-        before = bytes(library);
-        beforeCounts = counts(library);
+        library = openLibrary(path);
+        ASSERT_TRUE(library);
+        before = bytes(path);
+        beforeCounts = counts(path);
         ASSERT_EQ(beforeCounts, QStringLiteral("1/120/0"));
     }
 
+    // The library still holds every row and answers through the connection
+    // that was open during the work.
     void expectOpen()
     {
-        EXPECT_TRUE(shell.mDbOpen);
-        EXPECT_TRUE(shell.store().hasLibrary());
-        EXPECT_EQ(shell.mDbPath, library);
-        EXPECT_EQ(counts(library), beforeCounts);
+        ASSERT_TRUE(library);
+        const auto threads = library->threads();
+        ASSERT_TRUE(threads.ok()) << threads.error.message.toStdString();
+        ASSERT_EQ(threads.value.size(), 1);
+        EXPECT_EQ(threads.value[0].posts, 120);
+        EXPECT_EQ(counts(path), beforeCounts);
     }
 
     void makeFile(const QString& name, const QByteArray& content = "left by an earlier run")
@@ -73,9 +78,14 @@ protected:
         file.write(content);
     }
 
-    QString shown() const { return prompts.messages().join(QLatin1Char('\n')); }
+    LibraryCompactor::Result compact() { return LibraryCompactor(ops).compact(*library); }
+    LibraryCompactor::Result backup(const QString& target)
+    {
+        return LibraryCompactor(ops).backup(*library, target);
+    }
 
-    QString library;
+    QString path;
+    std::unique_ptr<Library> library;
     QByteArray before;
     QString beforeCounts;
     FaultyFileOps ops;
@@ -86,7 +96,7 @@ struct CompactCase
     const char* name;
     std::function<void(FaultyFileOps&)> arm;
     bool compacted;
-    const char* says; // part of the message shown
+    const char* says; // part of the error, when not compacted
 };
 
 void PrintTo(const CompactCase& c, std::ostream* os)
@@ -103,33 +113,32 @@ TEST_P(CompactFaultTest, LibraryIsIntactOrFullyCompactedAndOpen)
     const CompactCase& c = GetParam();
     c.arm(ops);
 
-    LibraryCommands(shell, &ops).mnuCompact_Click();
+    const LibraryCompactor::Result result = compact();
 
     expectOpen();
-    if (c.compacted)
-        EXPECT_LT(QFileInfo(library).size(), before.size());
-    else
-        EXPECT_EQ(bytes(library), before) << "the library changed";
-    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
-    ASSERT_FALSE(prompts.messages().isEmpty());
-    EXPECT_TRUE(shown().contains(QLatin1String(c.says))) << shown().toStdString();
-    if (!c.compacted) {
-        EXPECT_TRUE(prompts.messages().constFirst().endsWith(
-            QLatin1String("The library file is unchanged.")));
+    EXPECT_EQ(result.done, c.compacted);
+    if (c.compacted) {
+        EXPECT_LT(QFileInfo(path).size(), before.size());
+        EXPECT_TRUE(result.error.isEmpty());
+    } else {
+        EXPECT_EQ(bytes(path), before) << "the library changed";
+        EXPECT_TRUE(result.error.contains(QLatin1String(c.says))) << result.error.toStdString();
     }
+    EXPECT_TRUE(result.warning.isEmpty());
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, CompactFaultTest,
     ::testing::Values(
-        CompactCase{"NoStep", [](FaultyFileOps&) {}, true, "Old Filesize: "},
+        CompactCase{"NoStep", [](FaultyFileOps&) {}, true, ""},
         CompactCase{"DiskFull",
                     [](FaultyFileOps& o) {
                         o.compactHook = [](Database&) {
                             throw Fault(3026, QStringLiteral("Not enough space on disk."));
                         };
                     },
-                    false, "Not enough space on disk."},
+                    false, "cannot compact the library (Not enough space on disk.)"},
         CompactCase{"LibraryBusy",
                     [](FaultyFileOps& o) {
                         o.compactHook = [](Database&) {
@@ -141,95 +150,95 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CompactBackupTest, CompactReportsBothSizes)
 {
-    const qint64 oldSize = QFileInfo(library).size();
-    LibraryCommands(shell, &ops).mnuCompact_Click();
+    const qint64 oldSize = QFileInfo(path).size();
 
-    const qint64 newSize = QFileInfo(library).size();
-    EXPECT_LT(newSize, oldSize);
-    ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Old Filesize: %1 bytes\r\nNew Filesize: %2 bytes")
-                                         .arg(oldSize)
-                                         .arg(newSize));
-    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Compact Finished"));
-    EXPECT_EQ(prompts.shown[0].icon, Prompts::Icon::Information);
+    const LibraryCompactor::Result result = compact();
+
+    ASSERT_TRUE(result.done) << result.error.toStdString();
+    EXPECT_EQ(result.oldSize, oldSize);
+    EXPECT_EQ(result.newSize, QFileInfo(path).size());
+    EXPECT_LT(result.newSize, oldSize);
 }
 
 TEST_F(CompactBackupTest, CompactWaitsForAWriterAndThenLeavesTheLibraryAlone)
 {
     // Another connection is in the middle of a write transaction.
-    auto writer = Database::open(library, false);
+    auto writer = Database::open(path, false);
     writer->execute(QStringLiteral("BEGIN IMMEDIATE"));
     writer->execute(QStringLiteral("UPDATE tblArticles SET FRead = 1"));
 
-    LibraryCommands(shell, &ops).mnuCompact_Click();
+    const LibraryCompactor::Result result = compact();
 
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages()[0].contains(QLatin1String("in use by another program")));
-    expectOpen();
+    EXPECT_FALSE(result.done);
+    EXPECT_TRUE(result.error.contains(QLatin1String("in use by another program")))
+        << result.error.toStdString();
     // The writer still owns its transaction and can finish it.
     writer->execute(QStringLiteral("COMMIT"));
     Query read = writer->query(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FRead = 1"));
     EXPECT_EQ(read.integer(0), 120);
+    expectOpen();
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
 }
 
 TEST_F(CompactBackupTest, CompactWorksInPlaceThroughALinkAndKeepsThePermissions)
 {
-    ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), 0600), 0);
-    const ino_t file = inode(library);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    const ino_t file = inode(path);
     const QString link = dir.path(QStringLiteral("link.mdb"));
-    ASSERT_TRUE(QFile::link(library, link));
-    shell.store().CloseLibrary();
-    openInShell(link);
+    ASSERT_TRUE(QFile::link(path, link));
+    library = openLibrary(link);
+    ASSERT_TRUE(library);
 
-    LibraryCommands(shell, &ops).mnuCompact_Click();
+    const LibraryCompactor::Result result = compact();
 
+    ASSERT_TRUE(result.done) << result.error.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_LT(QFileInfo(library).size(), before.size());
-    EXPECT_EQ(inode(library), file) << "the library was replaced by another file";
+    EXPECT_LT(QFileInfo(path).size(), before.size());
+    EXPECT_EQ(result.newSize, QFileInfo(path).size());
+    EXPECT_EQ(inode(path), file) << "the library was replaced by another file";
     struct stat st;
-    ASSERT_EQ(::stat(QFile::encodeName(library).constData(), &st), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_TRUE(shell.mDbOpen);
-    EXPECT_FALSE(shell.store().library().isReadOnly());
+    EXPECT_FALSE(library->isReadOnly());
+    expectOpen();
 }
 
 TEST_F(CompactBackupTest, CompactKeepsEveryWriteOfAnotherConnection)
 {
     // Another program has the library open, as the window does while the
     // companion compacts it.
-    auto other = Database::open(library, false);
+    auto other = Database::open(path, false);
     EXPECT_EQ(other->query(QStringLiteral("SELECT count(*) FROM tblArticles")).integer(0), 120);
 
-    LibraryCommands(shell, &ops).mnuCompact_Click();
-    ASSERT_EQ(prompts.shown.size(), 1);
-    ASSERT_EQ(prompts.shown[0].title, QStringLiteral("Compact Finished")) << shown().toStdString();
-    EXPECT_LT(QFileInfo(library).size(), before.size());
+    const LibraryCompactor::Result result = compact();
+    ASSERT_TRUE(result.done) << result.error.toStdString();
+    EXPECT_LT(QFileInfo(path).size(), before.size());
 
     other->execute(QStringLiteral("UPDATE tblArticles SET FRead = 1 WHERE ID = (SELECT min(ID) FROM tblArticles)"));
     other->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor) VALUES ('压缩之后', 'c')"));
     other.reset();
+    // The connection that compacted goes on writing too.
+    ASSERT_TRUE(library->addThread(QStringLiteral("压缩之后再写"), QStringLiteral("d"), QString()).ok());
 
-    auto fresh = Database::open(library, true);
+    auto fresh = Database::open(path, true);
     EXPECT_EQ(fresh->query(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FRead = 1")).integer(0), 1);
     EXPECT_EQ(fresh->query(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FTitle = '压缩之后'")).integer(0), 1);
-    EXPECT_EQ(counts(library), QStringLiteral("2/120/0"));
+    EXPECT_EQ(counts(path), QStringLiteral("3/120/0"));
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
 }
 
 TEST_F(CompactBackupTest, CompactRefusesALibraryWhosePermissionsForbidWriting)
 {
-    ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), 0444), 0);
-    shell.store().CloseLibrary();
-    openInShell(library);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    library = openLibrary(path);
+    ASSERT_TRUE(library);
 
-    LibraryCommands(shell, &ops).mnuCompact_Click();
+    const LibraryCompactor::Result result = compact();
 
+    EXPECT_FALSE(result.done);
+    EXPECT_TRUE(result.error.contains(QLatin1String("read-only"))) << result.error.toStdString();
     expectOpen();
-    EXPECT_EQ(bytes(library), before);
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(shown().contains(QLatin1String("read-only"))) << shown().toStdString();
-    EXPECT_TRUE(shown().endsWith(QLatin1String("The library file is unchanged.")));
+    EXPECT_EQ(bytes(path), before);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
 }
 
@@ -245,10 +254,10 @@ TEST_F(CompactBackupTest, CompactRemovesLeftoversOfEarlierCompactionsOnly)
     for (const QString& name : leftovers + others)
         makeFile(name);
 
-    LibraryCommands(shell, &ops).mnuCompact_Click();
+    EXPECT_TRUE(compact().done);
 
     expectOpen();
-    EXPECT_LT(QFileInfo(library).size(), before.size());
+    EXPECT_LT(QFileInfo(path).size(), before.size());
     QStringList expected = others;
     expected.append(QStringLiteral("lib.mdb"));
     expected.sort();
@@ -261,15 +270,16 @@ TEST_F(CompactBackupTest, BackupOpensInTheSqliteShellWithEveryRow)
     if (sqlite3.isEmpty())
         GTEST_SKIP() << "the sqlite3 shell is not installed";
     const QString target = dir.path(QStringLiteral("backup.mdb"));
-    prompts.files.enqueue(target);
 
-    LibraryCommands(shell, &ops).Backup_Click();
+    const LibraryCompactor::Result result = backup(target);
 
-    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Backup"));
-    EXPECT_TRUE(prompts.shown[0].save);
+    ASSERT_TRUE(result.done) << result.error.toStdString();
+    EXPECT_FALSE(result.damaged);
+    EXPECT_TRUE(result.warning.isEmpty());
+    EXPECT_EQ(result.oldSize, before.size());
+    EXPECT_EQ(result.newSize, QFileInfo(target).size());
     expectOpen();
-    EXPECT_EQ(bytes(library), before);
+    EXPECT_EQ(bytes(path), before);
     EXPECT_LT(QFileInfo(target).size(), before.size());
 
     QProcess shellProcess;
@@ -287,29 +297,37 @@ TEST_F(CompactBackupTest, BackupOpensInTheSqliteShellWithEveryRow)
     EXPECT_EQ(lines[0], QStringLiteral("ok"));
     EXPECT_EQ(lines[1], QStringLiteral("1"));
     EXPECT_EQ(lines[2], QStringLiteral("120"));
-    auto db = Database::open(library, true);
+    auto db = Database::open(path, true);
     Query titles = db->query(QStringLiteral(
         "SELECT group_concat(FPostTitle, '|') FROM (SELECT FPostTitle FROM tblArticles ORDER BY ID)"));
     EXPECT_EQ(lines[3], titles.text(0));
 }
 
-TEST_F(CompactBackupTest, BackupRefusesAnExistingFileWithoutClosingTheLibrary)
+TEST_F(CompactBackupTest, BackupRefusesAnExistingFileOrAnEmptyOne)
 {
-    const QString target = dir.path(QStringLiteral("taken.mdb"));
+    const struct
     {
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("someone's file");
+        const char* name;
+        QByteArray content;
+    } rows[] = {{"someone's file", "someone's file"}, {"an empty file", QByteArray()}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString target = dir.path(QStringLiteral("taken.mdb"));
+        QFile::remove(target);
+        makeFile(QStringLiteral("taken.mdb"), row.content);
+        ASSERT_TRUE(LibraryCompactor(ops).isTaken(target));
+
+        const LibraryCompactor::Result result = backup(target);
+
+        EXPECT_FALSE(result.done);
+        EXPECT_TRUE(result.destinationTaken);
+        EXPECT_EQ(result.error, LibraryCompactor::kExistsMessage);
+        EXPECT_EQ(bytes(target), row.content);
+        expectOpen();
     }
-    prompts.files.enqueue(target);
-    const Database* open = &shell.store().library();
-
-    LibraryCommands(shell, &ops).Backup_Click();
-
-    ASSERT_EQ(prompts.messages(), QStringList{LibraryCommands::kExistsMessage});
-    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Backup"));
-    EXPECT_EQ(&shell.store().library(), open);
-    EXPECT_EQ(bytes(target), QByteArray("someone's file"));
+    EXPECT_EQ(LibraryCompactor::kExistsMessage,
+              QStringLiteral("File already exists please choose a different name."));
+    EXPECT_FALSE(LibraryCompactor(ops).isTaken(dir.path(QStringLiteral("free.mdb"))));
 }
 
 struct BackupCase
@@ -333,18 +351,16 @@ TEST_P(BackupFaultTest, NoHalfWrittenBackupAndTheLibraryOpen)
     const BackupCase& c = GetParam();
     const QString target = dir.path(QStringLiteral("backup.mdb"));
     c.arm(ops);
-    prompts.files.enqueue(target);
 
-    LibraryCommands(shell, &ops).Backup_Click();
+    const LibraryCompactor::Result result = backup(target);
 
+    EXPECT_FALSE(result.done);
+    EXPECT_FALSE(result.destinationTaken);
+    EXPECT_TRUE(result.error.contains(QLatin1String(c.says))) << result.error.toStdString();
     expectOpen();
-    EXPECT_EQ(bytes(library), before);
+    EXPECT_EQ(bytes(path), before);
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages()[0].startsWith(QLatin1String("The backup was not made: ")));
-    EXPECT_TRUE(prompts.messages()[0].contains(QLatin1String(c.says)))
-        << prompts.messages()[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,19 +377,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot name the copy"}),
     [](const ::testing::TestParamInfo<BackupCase>& info) { return std::string(info.param.name); });
 
+TEST_F(CompactBackupTest, ABackupWhoseFolderIsNotFlushedIsMadeWithAWarning)
+{
+    const QString target = dir.path(QStringLiteral("backup.mdb"));
+    ops.failing = {QStringLiteral("flushFolder")};
+
+    const LibraryCompactor::Result result = backup(target);
+
+    EXPECT_TRUE(result.done) << result.error.toStdString();
+    EXPECT_TRUE(result.warning.startsWith(QLatin1String("The backup may not be on disk yet (")))
+        << result.warning.toStdString();
+    EXPECT_EQ(counts(target), beforeCounts);
+    expectOpen();
+}
+
 TEST_F(CompactBackupTest, BackupIntoAPathBelowARegularFileFails)
 {
     // A folder that cannot be written, whoever runs the test.
-    const QString target = library + QStringLiteral("/backup.mdb");
-    prompts.files.enqueue(target);
+    const LibraryCompactor::Result result = backup(path + QStringLiteral("/backup.mdb"));
 
-    LibraryCommands(shell, &ops).Backup_Click();
-
+    EXPECT_FALSE(result.done);
+    EXPECT_TRUE(result.error.contains(QLatin1String("is not a folder"))) << result.error.toStdString();
     expectOpen();
-    EXPECT_EQ(bytes(library), before);
+    EXPECT_EQ(bytes(path), before);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages()[0].contains(QLatin1String("is not a folder")));
 }
 
 TEST_F(CompactBackupTest, BackupNeverOverwritesAFileThatAppearsMeanwhile)
@@ -385,15 +412,14 @@ TEST_F(CompactBackupTest, BackupNeverOverwritesAFileThatAppearsMeanwhile)
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("written by another program");
     };
-    prompts.files.enqueue(target);
 
-    LibraryCommands(shell, &ops).Backup_Click();
+    const LibraryCompactor::Result result = backup(target);
 
+    EXPECT_FALSE(result.done);
+    EXPECT_TRUE(result.error.contains(QLatin1String("cannot name the copy"))) << result.error.toStdString();
     expectOpen();
     EXPECT_EQ(bytes(target), QByteArray("written by another program"));
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("backup.mdb"), QStringLiteral("lib.mdb")}));
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages()[0].contains(QLatin1String("cannot name the copy")));
 }
 
 TEST_F(CompactBackupTest, BackupRemovesLeftoversOfEarlierBackupsOnly)
@@ -404,11 +430,10 @@ TEST_F(CompactBackupTest, BackupRemovesLeftoversOfEarlierBackupsOnly)
                                 QStringLiteral("backup.mdb.backup-x1.bak")};
     for (const QString& name : leftovers + others)
         makeFile(name);
-    prompts.files.enqueue(dir.path(QStringLiteral("backup.mdb")));
 
-    LibraryCommands(shell, &ops).Backup_Click();
+    const LibraryCompactor::Result result = backup(dir.path(QStringLiteral("backup.mdb")));
 
-    EXPECT_TRUE(prompts.messages().isEmpty()) << shown().toStdString();
+    EXPECT_TRUE(result.done) << result.error.toStdString();
     EXPECT_EQ(counts(dir.path(QStringLiteral("backup.mdb"))), beforeCounts);
     QStringList expected = others;
     expected << QStringLiteral("backup.mdb") << QStringLiteral("lib.mdb");
@@ -416,78 +441,63 @@ TEST_F(CompactBackupTest, BackupRemovesLeftoversOfEarlierBackupsOnly)
     EXPECT_EQ(folderEntries(), expected);
 }
 
-TEST_F(CompactBackupTest, BackupRefusesAnEmptyFileAtTheDestination)
-{
-    makeFile(QStringLiteral("empty.mdb"), QByteArray());
-    prompts.files.enqueue(dir.path(QStringLiteral("empty.mdb")));
-
-    LibraryCommands(shell, &ops).Backup_Click();
-
-    EXPECT_EQ(prompts.messages(), QStringList{LibraryCommands::kExistsMessage});
-    EXPECT_EQ(QFileInfo(dir.path(QStringLiteral("empty.mdb"))).size(), 0);
-}
-
 // A library with garbage over pages in the middle of its posts.
-class DamagedLibraryCommandsTest : public CompactBackupTest
+class DamagedLibraryTest : public CompactBackupTest
 {
 protected:
     void SetUp() override
     {
         CompactBackupTest::SetUp();
-        shell.store().CloseLibrary();
-        damage = LibraryDamage::onLeaves(library, QStringLiteral("tblArticles"), 2);
+        library.reset();
+        damage = LibraryDamage::onLeaves(path, QStringLiteral("tblArticles"), 2);
         ASSERT_EQ(damage.pages.size(), 2);
-        damaged = bytes(library);
-        prompts.files.enqueue(library);
-        LibraryCommands(shell, &ops).mnuOpen_Click();
+        damaged = bytes(path);
+        library = openLibrary(path);
+        ASSERT_TRUE(library);
     }
 
     LibraryDamage damage;
     QByteArray damaged;
 };
 
-TEST_F(DamagedLibraryCommandsTest, OpenSaysTheLibraryIsDamagedAndOpensItReadOnly)
+TEST_F(DamagedLibraryTest, ItOpensReadOnly)
 {
-    EXPECT_TRUE(shell.mDbOpen);
-    EXPECT_TRUE(shell.store().library().isReadOnly());
-    ASSERT_EQ(prompts.messages(), QStringList{LibraryCommands::kDamagedMessage});
-    EXPECT_EQ(prompts.shown.last().title, Shell::kCaption);
-    EXPECT_TRUE(LibraryCommands::kDamagedMessage.contains(QLatin1String("Backup")));
+    EXPECT_TRUE(library->isDamaged());
+    EXPECT_TRUE(library->isReadOnly());
 }
 
-TEST_F(DamagedLibraryCommandsTest, CompactRefusesItAndPointsToBackup)
+TEST_F(DamagedLibraryTest, CompactRefusesItAndPointsToBackup)
 {
-    prompts.shown.clear();
+    const LibraryCompactor::Result result = compact();
 
-    LibraryCommands(shell, &ops).mnuCompact_Click();
-
-    EXPECT_EQ(bytes(library), damaged);
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(shown().contains(QLatin1String("damaged"))) << shown().toStdString();
-    EXPECT_TRUE(shown().contains(QLatin1String("Backup")));
-    EXPECT_TRUE(shell.mDbOpen);
+    EXPECT_FALSE(result.done);
+    EXPECT_TRUE(result.error.contains(QLatin1String("damaged"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QLatin1String("Backup")));
+    EXPECT_EQ(bytes(path), damaged);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
 }
 
-TEST_F(DamagedLibraryCommandsTest, BackupSavesTheReadableRowsAndCountsTheOthers)
+TEST_F(DamagedLibraryTest, BackupSavesTheReadableRowsAndCountsTheOthers)
 {
-    prompts.shown.clear();
     const QString target = dir.path(QStringLiteral("rescued.mdb"));
-    prompts.files.enqueue(target);
 
-    LibraryCommands(shell, &ops).Backup_Click();
+    const LibraryCompactor::Result result = backup(target);
 
-    EXPECT_EQ(bytes(library), damaged);
+    ASSERT_TRUE(result.done) << result.error.toStdString();
+    EXPECT_EQ(bytes(path), damaged);
     const qint64 rows = 1 + 120; // the thread and its posts
-    ASSERT_EQ(prompts.messages(),
-              QStringList{LibraryCommands::rescuedMessage(damage.rowsLost, rows - damage.rowsLost)});
-    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Backup"));
-    EXPECT_TRUE(prompts.messages()[0].contains(QString::number(damage.rowsLost)));
+    EXPECT_TRUE(result.damaged);
+    EXPECT_EQ(result.unreadableRows, damage.rowsLost);
+    EXPECT_EQ(result.copiedRows, rows - damage.rowsLost);
+    EXPECT_EQ(result.rescueReport(),
+              QStringLiteral("The library is damaged. The backup holds the %1 rows that could "
+                             "still be read; %2 rows could not be read and are missing from it.")
+                  .arg(rows - damage.rowsLost)
+                  .arg(damage.rowsLost));
     EXPECT_EQ(counts(target), QStringLiteral("1/%1/0").arg(120 - damage.rowsLost));
-    DbHelper store;
-    ASSERT_TRUE(store.OpenLibrary(target));
-    EXPECT_FALSE(store.isDamaged());
-    EXPECT_TRUE(shell.mDbOpen);
+    const std::unique_ptr<Library> rescued = openLibrary(target);
+    ASSERT_TRUE(rescued);
+    EXPECT_FALSE(rescued->isDamaged());
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("lib.mdb"), QStringLiteral("rescued.mdb")}));
 }
 

@@ -5,7 +5,7 @@
 #include "CommandsFixture.h"
 
 #include "store/Database.h"
-#include "store/DbHelper.h"
+#include "store/Library.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -72,15 +72,15 @@ protected:
     // sound library.
     static QByteArray fingerprint(const QString& path)
     {
-        DbHelper store;
-        if (!store.OpenLibrary(path) || store.isDamaged())
+        const std::unique_ptr<Library> library = Library::open(path);
+        if (!library || library->isDamaged())
             return QByteArray();
         QCryptographicHash hash(QCryptographicHash::Sha256);
         for (const char* sql : {"SELECT ID, FTitle, FAuthor, Furl FROM tblTopics ORDER BY ID",
                                 "SELECT ID, FPostTitle, FPostContent, TopicID, FPosturl, FRead "
                                 "FROM tblArticles ORDER BY ID",
                                 "SELECT ID, CatName, Parent FROM Category ORDER BY ID"}) {
-            for (Query rows = store.library().query(QString::fromLatin1(sql)); !rows.eof(); rows.next()) {
+            for (Query rows = library->database().query(QString::fromLatin1(sql)); !rows.eof(); rows.next()) {
                 for (int c = 0; c < rows.columnCount(); ++c)
                     hash.addData(rows.value(c).toString().toUtf8() + '\x1f');
                 hash.addData("\x1e");

@@ -2,7 +2,7 @@
 #include "CommandsFixture.h"
 
 #include "cli/Cli.h"
-#include "commands/LibraryCommands.h"
+#include "commands/LibraryCompactor.h"
 #include "store/Database.h"
 #include "support/LibraryDamage.h"
 
@@ -70,7 +70,7 @@ TEST_F(MaintenanceCliTest, BackupWritesACopyAndRefusesAnExistingFile)
 
     const QByteArray copy = bytes(target);
     EXPECT_EQ(run({QStringLiteral("backup"), target, QStringLiteral("--library"), library}), 1);
-    EXPECT_EQ(err.trimmed(), LibraryCommands::kExistsMessage);
+    EXPECT_EQ(err.trimmed(), LibraryCompactor::kExistsMessage);
     EXPECT_EQ(bytes(target), copy);
 }
 
@@ -140,7 +140,10 @@ TEST_F(MaintenanceCliTest, ADamagedLibraryIsNeverWrittenAndBackupRescuesIt)
         EXPECT_TRUE(err.contains(QLatin1String("is damaged"))) << c.name << ": " << err.toStdString();
         EXPECT_EQ(bytes(library), damaged) << c.name;
     }
-    EXPECT_TRUE(err.contains(LibraryCommands::rescuedMessage(damage.rowsLost, 82 - damage.rowsLost)))
+    LibraryCompactor::Result rescued;
+    rescued.copiedRows = 82 - damage.rowsLost;
+    rescued.unreadableRows = damage.rowsLost;
+    EXPECT_TRUE(err.contains(rescued.rescueReport()))
         << err.toStdString();
     EXPECT_EQ(counts(dir.path(QStringLiteral("rescued.mdb"))),
               QStringLiteral("2/%1/0").arg(80 - damage.rowsLost));

@@ -1,36 +1,19 @@
-#include "commands/CategoryCommands.h"
+#include "app/CategoryMenu.h"
 
 #include "app/Prompts.h"
 #include "app/ReaderActions.h"
 #include "app/Shell.h"
 #include "app/Viewer.h"
+#include "commands/CategoryName.h"
+#include "store/Library.h"
 
-namespace {
-
-// The input box's answer without the spaces around it (spaces only, as the
-// name has always been trimmed).
-QString trimSpaces(const QString& text)
+void CategoryMenu::addCategory()
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
-
-void CategoryCommands::mnuNewCat_Click()
-{
-    const QString name = trimSpaces(
+    const QString name = CategoryName::fromInput(
         mShell.prompts().inputBox(QStringLiteral("Create New Category."), Shell::kCaption, QString()));
     if (name.isEmpty())
         return;
-    // The parent number is kept in 16 bits; a larger one cannot be stored.
-    const bool parentFits = mShell.mCatID >= -32768 && mShell.mCatID <= 32767;
-    if (!parentFits || mShell.store().AddCategory(name, qint16(mShell.mCatID)) == 0) {
+    if (mShell.store().catalogue().addCategory(name, mShell.mCatID)) {
         mShell.prompts().message(QStringLiteral("The was an error adding the new category."),
                                  Shell::kCaption);
         return;
@@ -42,13 +25,13 @@ void CategoryCommands::mnuNewCat_Click()
     }
 }
 
-void CategoryCommands::mnuEditCat_Click()
+void CategoryMenu::renameCategory()
 {
-    const QString name = trimSpaces(
+    const QString name = CategoryName::fromInput(
         mShell.prompts().inputBox(QStringLiteral("Edit Category"), Shell::kCaption, mShell.mNodeText));
     if (name.isEmpty())
         return;
-    if (mShell.store().RenameCategory(mShell.mCatID, name) == 0) {
+    if (mShell.store().catalogue().renameCategory(mShell.mCatID, name)) {
         mShell.prompts().message(QStringLiteral("Error while editing category."), Shell::kCaption);
         return;
     }
@@ -62,22 +45,29 @@ void CategoryCommands::mnuEditCat_Click()
     }
 }
 
-void CategoryCommands::mnuDelCat_Click()
+std::optional<qint32> CategoryMenu::categoryOfNode(int index) const
+{
+    try {
+        bool ok = false;
+        const int number = mShell.tree().node(index).key.mid(1).trimmed().toInt(&ok);
+        if (ok && number >= -32768 && number <= 32767)
+            return number;
+    } catch (const Fault&) {
+    }
+    return std::nullopt;
+}
+
+void CategoryMenu::deleteCategory()
 {
     const QString question =
         QStringLiteral("Are you sure you want to delete '") + mShell.mNodeText +
         QStringLiteral("' and all it's items?");
     if (!mShell.prompts().askYesNo(question, Shell::kCaption))
         return;
-    const QString failed = QStringLiteral("There was an error while deleteing the category.");
-    if (mShell.store().DeleteCategoryTree(mShell.tree(), mShell.mNodeIndex) == 0) {
-        mShell.prompts().message(failed, Shell::kCaption);
-        return;
-    }
-    try {
-        mShell.store().DeleteTopicsOfCategory(mShell.mCatID);
-    } catch (const Fault&) {
-        mShell.prompts().message(failed, Shell::kCaption);
+    const std::optional<qint32> category = categoryOfNode(mShell.mNodeIndex);
+    if (!category || mShell.store().catalogue().deleteCategory(*category)) {
+        mShell.prompts().message(QStringLiteral("There was an error while deleteing the category."),
+                                 Shell::kCaption);
         return;
     }
     try {

@@ -1,12 +1,13 @@
-// The category commands on a tree of thread starters.
-#include "CommandsFixture.h"
+// The window's category commands on a tree of thread starters.
+#include "MenuFixture.h"
 
-#include "commands/CategoryCommands.h"
+#include "app/CategoryMenu.h"
 #include "store/Database.h"
+#include "store/Library.h"
 
 namespace {
 
-class CategoryCommandsTest : public CommandsFixture
+class CategoryMenuTest : public MenuFixture
 {
 protected:
     // Starters a (key C0, index 2) and b (key C1, index 3); category 1
@@ -25,137 +26,177 @@ protected:
 
     QString categories()
     {
-        Query q = shell.store().library().query(QStringLiteral(
+        auto db = Database::open(library, true);
+        Query q = db->query(QStringLiteral(
             "SELECT group_concat(ID || ':' || CatName || ':' || Parent, ',') FROM Category"));
         return q.isNull(0) ? QString() : q.text(0);
     }
 
     QString library;
-    CategoryCommands commands{shell};
+    CategoryMenu menu{shell};
 };
 
-TEST_F(CategoryCommandsTest, NewCategoryIsAddedUnderTheSelectedNumber)
+TEST_F(CategoryMenuTest, NewCategoryIsAddedUnderTheSelectedNumber)
 {
-    reader.clickNode(3); // C1
+    clickNode(3); // C1
     prompts.inputs.enqueue(QStringLiteral("  two  "));
 
-    commands.mnuNewCat_Click();
+    menu.addCategory();
 
     ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].kind, QStringLiteral("input"));
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Create New Category."));
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Velmora"));
     EXPECT_EQ(prompts.shown[0].defaultText, QString());
     EXPECT_EQ(categories(), QStringLiteral("1:one:0,2:two:1"));
-    EXPECT_EQ(reader.calls, QStringList{QStringLiteral("SelectAuthorNode(3)")});
+    // The tree is filled again and its last node selected.
+    EXPECT_EQ(shell.tree().nodeCount(), 3);
+    EXPECT_EQ(shell.tree().selectedIndex(), 3);
 }
 
-TEST_F(CategoryCommandsTest, NewCategoryFailures)
+TEST_F(CategoryMenuTest, NewCategoryFailures)
 {
     struct Row
     {
         const char* name;
+        int node;
         QString input;
         bool says;
     };
-    const Row rows[] = {{"name already used", QStringLiteral("ONE"), true},
-                        {"name longer than its field", QString(51, QLatin1Char('n')), true},
-                        {"only spaces", QStringLiteral("   "), false},
-                        {"cancelled", QString(), false}};
+    const Row rows[] = {{"name already used", 3, QStringLiteral("ONE"), true},
+                        {"name longer than its field", 3, QString(51, QLatin1Char('n')), true},
+                        {"only spaces", 3, QStringLiteral("   "), false},
+                        {"cancelled", 3, QString(), false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        clickNode(row.node);
+        shell.tree().select(2);
         prompts.shown.clear();
         prompts.inputs.enqueue(row.input);
-        commands.mnuNewCat_Click();
+        menu.addCategory();
         EXPECT_EQ(prompts.messages(),
                   row.says ? QStringList{QStringLiteral("The was an error adding the new category.")}
                            : QStringList());
         EXPECT_EQ(categories(), QStringLiteral("1:one:0"));
+        // Nothing on screen moved.
+        EXPECT_EQ(shell.tree().selectedIndex(), 2);
     }
-    EXPECT_TRUE(reader.calls.isEmpty());
 }
 
-TEST_F(CategoryCommandsTest, EditRenamesTheCategoryAndTheNode)
+TEST_F(CategoryMenuTest, NewCategoryUnderANumberBeyondSixteenBitsFails)
 {
-    reader.clickNode(3); // b, C1
-    prompts.inputs.enqueue(QStringLiteral("renamed"));
+    clickNode(3);
+    shell.mCatID = 40000;
+    prompts.inputs.enqueue(QStringLiteral("big"));
 
-    commands.mnuEditCat_Click();
+    menu.addCategory();
+
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("The was an error adding the new category.")});
+    EXPECT_EQ(categories(), QStringLiteral("1:one:0"));
+}
+
+TEST_F(CategoryMenuTest, EditRenamesTheCategoryAndTheNode)
+{
+    clickNode(3); // b, C1
+    prompts.inputs.enqueue(QStringLiteral(" renamed "));
+
+    menu.renameCategory();
 
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Edit Category"));
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Velmora"));
     EXPECT_EQ(prompts.shown[0].defaultText, QStringLiteral("b"));
     EXPECT_EQ(categories(), QStringLiteral("1:renamed:0"));
     EXPECT_EQ(shell.tree().node(3).text, QStringLiteral("renamed"));
-    EXPECT_EQ(reader.calls, QStringList{QStringLiteral("TreeClick")});
+    // The node is clicked again under its new text.
+    EXPECT_EQ(shell.mNodeText, QStringLiteral("renamed"));
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
-TEST_F(CategoryCommandsTest, EditOfANumberThatNamesNoCategoryChangesNothing)
+TEST_F(CategoryMenuTest, EditOfANumberThatNamesNoCategoryChangesNothing)
 {
-    reader.clickNode(2); // a, C0
+    clickNode(2); // a, C0
     prompts.inputs.enqueue(QStringLiteral("renamed"));
 
-    commands.mnuEditCat_Click();
+    menu.renameCategory();
 
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Error while editing category.")});
     EXPECT_EQ(categories(), QStringLiteral("1:one:0"));
     EXPECT_EQ(shell.tree().node(2).text, QStringLiteral("a"));
-    EXPECT_TRUE(reader.calls.isEmpty());
+    EXPECT_EQ(shell.mNodeText, QStringLiteral("a"));
 }
 
-TEST_F(CategoryCommandsTest, DeleteOnTheRootAsksAboutThePreviousNodeAndFails)
+TEST_F(CategoryMenuTest, EditWithOnlySpacesDoesNothing)
 {
-    reader.clickNode(2);
-    reader.clickNode(1);
+    clickNode(3);
+    prompts.inputs.enqueue(QStringLiteral("   "));
+
+    menu.renameCategory();
+
+    EXPECT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(categories(), QStringLiteral("1:one:0"));
+    EXPECT_EQ(shell.tree().node(3).text, QStringLiteral("b"));
+}
+
+TEST_F(CategoryMenuTest, DeleteOnTheRootAsksAboutThePreviousNodeAndFails)
+{
+    clickNode(2);
+    clickNode(1);
 
     prompts.answers.enqueue(true);
-    commands.mnuDelCat_Click();
+    menu.deleteCategory();
 
     ASSERT_EQ(prompts.shown.size(), 2);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Are you sure you want to delete 'a' and all it's items?"));
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Velmora"));
     EXPECT_EQ(prompts.shown[0].icon, Prompts::Icon::Question);
     EXPECT_EQ(prompts.shown[1].text, QStringLiteral("There was an error while deleteing the category."));
+    EXPECT_EQ(prompts.shown[1].title, QStringLiteral("Velmora"));
     EXPECT_EQ(counts(library), QStringLiteral("3/9/1"));
     EXPECT_EQ(shell.tree().nodeCount(), 3);
 }
 
-TEST_F(CategoryCommandsTest, DeleteOnAStarterWhoseNumberNamesNoCategoryKeepsItsThreads)
+TEST_F(CategoryMenuTest, DeleteOnAStarterWhoseNumberNamesNoCategoryKeepsItsThreads)
 {
-    reader.clickNode(2); // C0: there is no category 0
+    clickNode(2); // C0: there is no category 0
+    const int pagesShown = viewer.pages.size();
     prompts.answers.enqueue(true);
 
-    commands.mnuDelCat_Click();
+    menu.deleteCategory();
 
     EXPECT_EQ(prompts.messages(),
               QStringList{QStringLiteral("There was an error while deleteing the category.")});
     EXPECT_EQ(counts(library), QStringLiteral("3/9/1"));
     EXPECT_EQ(shell.tree().nodeCount(), 3);
-    EXPECT_TRUE(reader.calls.isEmpty());
+    EXPECT_EQ(shell.tree().selectedIndex(), 2);
+    EXPECT_EQ(viewer.pages.size(), pagesShown);
 }
 
-TEST_F(CategoryCommandsTest, DeleteRemovesTheCategoryItsThreadsAndTheNode)
+TEST_F(CategoryMenuTest, DeleteRemovesTheCategoryItsThreadsAndTheNode)
 {
-    reader.clickNode(3); // C1 names category 1
+    clickNode(3); // C1 names category 1
     ASSERT_EQ(shell.list().count(), 2);
     prompts.answers.enqueue(true);
 
-    commands.mnuDelCat_Click();
+    menu.deleteCategory();
 
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(counts(library), QStringLiteral("2/6/0"));
     EXPECT_EQ(shell.tree().nodeCount(), 2);
     EXPECT_EQ(shell.tree().indexOfKey(QStringLiteral("C1")), 0);
-    EXPECT_EQ(reader.calls, QStringList{QStringLiteral("SelectAuthorNode(1)")});
+    EXPECT_EQ(shell.tree().selectedIndex(), 1);
     EXPECT_EQ(shell.list().count(), 0);
-    ASSERT_FALSE(viewer.pages.isEmpty());
+    // The root's help page gives way to an empty view.
+    ASSERT_GE(viewer.pages.size(), 2);
+    EXPECT_EQ(viewer.pages[viewer.pages.size() - 2], shell.mHelpHtml);
     EXPECT_EQ(viewer.pages.last(), QString());
 }
 
-TEST_F(CategoryCommandsTest, AnsweringNoDeletesNothing)
+TEST_F(CategoryMenuTest, AnsweringNoDeletesNothing)
 {
-    reader.clickNode(3);
+    clickNode(3);
     prompts.answers.enqueue(false);
 
-    commands.mnuDelCat_Click();
+    menu.deleteCategory();
 
     EXPECT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(counts(library), QStringLiteral("3/9/1"));

@@ -1,10 +1,11 @@
-#include "commands/ThreadCommands.h"
+#include "app/ThreadMenu.h"
 
 #include "app/Prompts.h"
 #include "app/ReaderActions.h"
 #include "app/Shell.h"
+#include "store/Library.h"
 
-void ThreadCommands::mnuEditCode_Click()
+void ThreadMenu::showSelected()
 {
     try {
         const ThreadListModel::Item& item = mShell.list().selectedItem();
@@ -19,7 +20,7 @@ void ThreadCommands::mnuEditCode_Click()
     }
 }
 
-int ThreadCommands::selectedThreadItem() const
+int ThreadMenu::selectedThreadItem() const
 {
     const ThreadListModel& list = mShell.list();
     const int selected = list.selectedIndex();
@@ -29,7 +30,7 @@ int ThreadCommands::selectedThreadItem() const
     return list.item(selected).key == key ? selected : 0;
 }
 
-void ThreadCommands::MnuDeleteCode_Click()
+void ThreadMenu::deleteSelected()
 {
     // The Delete key reaches here while no thread is selected; mTopicID then
     // still names a thread the user no longer sees, which must not be deleted.
@@ -39,7 +40,9 @@ void ThreadCommands::MnuDeleteCode_Click()
     if (!mShell.prompts().askYesNo(QStringLiteral("Are you sure you want to delete this item?"),
                                    Shell::kCaption))
         return;
-    if (mShell.store().DeleteTopic(mShell.mTopicID) == 0) {
+    const StoreError error = mShell.store().catalogue().deleteThread(mShell.mTopicID);
+    // A thread another program deleted meanwhile is gone as the user wanted.
+    if (error && error.kind != StoreError::Kind::NotFound) {
         mShell.prompts().message(QStringLiteral("删除文章出现错误！"), Shell::kCaption);
         return;
     }
@@ -49,12 +52,11 @@ void ThreadCommands::MnuDeleteCode_Click()
     mShell.setEnabled(QStringLiteral("tBar2.M_DEL"), false);
     try {
         ReaderActions& reader = mShell.reader();
-        if (mShell.list().count() > 0) {
-            reader.SelectAuthorNode(mShell.mNodeIndex);
+        const bool threadsLeft = mShell.list().count() > 0;
+        reader.SelectAuthorNode(mShell.mNodeIndex);
+        if (threadsLeft) {
             reader.SelectThreadItem(1);
             reader.AutoSizeColumns();
-        } else {
-            reader.SelectAuthorNode(mShell.mNodeIndex);
         }
     } catch (const Fault&) {
         // The thread is deleted; a failed re-selection leaves the list as it is.

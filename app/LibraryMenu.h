@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class FileOps;
+class Shell;
+
+// The window's commands on library files: New Database, Open, Compact
+// Database, Backup and Properties. They ask and tell the user; the work is
+// done by the library and the compactor.
+class LibraryMenu
+{
+public:
+    // ops does the file work of Compact and Backup; the real file system
+    // when none is given.
+    explicit LibraryMenu(Shell& shell, FileOps* ops = nullptr);
+    ~LibraryMenu();
+
+    void newLibrary();
+    void openLibrary();
+    void compact();
+    // The backup into a path the user already chose; refuses an existing file.
+    void backup(const QString& path);
+    void properties();
+
+    // Makes a new library at path; when the path cannot be used (a missing
+    // folder, a name the file system refuses) the user is asked for another
+    // name, again and again. The path used, or "" when creation failed or
+    // the user cancelled.
+    static QString createLibrary(Shell& shell, const QString& path);
+
+    static inline const QString kOpenFailedMessage = QStringLiteral("打开天涯帖子库出现错误！");
+    static inline const QString kDamagedMessage =
+        QStringLiteral("帖子库文件已损坏，现以只读方式打开，不会再往里写入。\r\n"
+                       "用“Backup”（备份）可以把还能读出的帖子保存到一个新的帖子库。");
+
+private:
+    Shell& mShell;
+    std::unique_ptr<FileOps> mOwnOps; // when no ops were given
+    FileOps& mOps;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+class Shell;
+
+// The window's commands on the thread selected in the thread list: show it,
+// delete it.
+class ThreadMenu
+{
+public:
+    explicit ThreadMenu(Shell& shell) : mShell(shell) {}
+
+    // Shows the selected thread's posts by its starter.
+    void showSelected();
+    // Deletes the selected thread and its posts after the user confirmed.
+    void deleteSelected();
+
+private:
+    // Index of the list item of the thread the user selected, or 0 when the
+    // list shows no selected thread.
+    int selectedThreadItem() const;
+
+    Shell& mShell;
+};

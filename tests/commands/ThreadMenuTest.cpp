@@ -1,0 +1,176 @@
+// Showing and deleting the thread selected in the thread list.
+#include "MenuFixture.h"
+
+#include "app/ThreadMenu.h"
+#include "store/Database.h"
+#include "store/Library.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <sys/stat.h>
+
+namespace {
+
+class ThreadMenuTest : public MenuFixture
+{
+protected:
+    // Starter a has threads t1 and t2, starter b has t3; the tree is the
+    // root, a (index 2) and b (index 3).
+    void SetUp() override
+    {
+        library = makeLibrary(QStringLiteral("lib.mdb"), {{QStringLiteral("t1"), QStringLiteral("a")},
+                                                          {QStringLiteral("t2"), QStringLiteral("a")},
+                                                          {QStringLiteral("t3"), QStringLiteral("b")}});
+        openInShell(library);
+    }
+
+    qint32 threadId(const QString& title)
+    {
+        const auto found = shell.store().catalogue().findThread(title);
+        return found.value ? found.value->id : 0;
+    }
+
+    QString library;
+    ThreadMenu menu{shell};
+};
+
+TEST_F(ThreadMenuTest, AnsweringNoChangesNothing)
+{
+    clickThread(2, QStringLiteral("t1"));
+    const int pagesShown = viewer.pages.size();
+    prompts.answers.enqueue(false);
+
+    menu.deleteSelected();
+
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Are you sure you want to delete this item?"));
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Velmora"));
+    EXPECT_EQ(prompts.shown[0].icon, Prompts::Icon::Question);
+    EXPECT_EQ(counts(library), QStringLiteral("3/9/0"));
+    EXPECT_EQ(shell.list().count(), 2);
+    EXPECT_EQ(viewer.pages.size(), pagesShown);
+}
+
+TEST_F(ThreadMenuTest, DeletingReselectsTheStarterAndItsFirstThread)
+{
+    clickThread(2, QStringLiteral("t2"));
+    const qint32 t2 = threadId(QStringLiteral("t2"));
+    QSignalSpy autoSize(&shell.list(), &ThreadListModel::autoSizeRequested);
+    prompts.answers.enqueue(true);
+
+    menu.deleteSelected();
+
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_EQ(threadId(QStringLiteral("t2")), 0);
+    EXPECT_TRUE(shell.store().catalogue().authorsOf(t2).value.isEmpty());
+    EXPECT_EQ(counts(library), QStringLiteral("2/6/0"));
+    // The starter is selected again and its first thread clicked.
+    EXPECT_EQ(shell.tree().selectedIndex(), 2);
+    ASSERT_EQ(shell.list().count(), 1);
+    EXPECT_EQ(shell.list().item(1).column(1), QStringLiteral("t1"));
+    EXPECT_EQ(shell.list().selectedIndex(), 1);
+    EXPECT_TRUE(shell.mThreadSelected);
+    EXPECT_EQ(shell.mTopicID, threadId(QStringLiteral("t1")));
+    EXPECT_GE(autoSize.count(), 1);
+}
+
+TEST_F(ThreadMenuTest, DeletingTheLastThreadOfAStarterKeepsItsNode)
+{
+    clickThread(3, QStringLiteral("t3"));
+    prompts.answers.enqueue(true);
+
+    menu.deleteSelected();
+
+    EXPECT_EQ(threadId(QStringLiteral("t3")), 0);
+    EXPECT_EQ(shell.tree().selectedIndex(), 3);
+    EXPECT_EQ(shell.list().count(), 0);
+    EXPECT_FALSE(shell.mThreadSelected);
+    EXPECT_FALSE(shell.isEnabled(QStringLiteral("MnuDeleteCode")));
+    EXPECT_FALSE(shell.isEnabled(QStringLiteral("tBar2.M_DEL")));
+    ASSERT_EQ(shell.tree().nodeCount(), 3);
+    EXPECT_EQ(shell.tree().node(3).text, QStringLiteral("b"));
+
+    // Nothing is selected any more: a second Delete key does nothing.
+    menu.deleteSelected();
+    EXPECT_EQ(prompts.shown.size(), 1);
+}
+
+TEST_F(ThreadMenuTest, AFailedDeleteSaysSoAndLeavesTheList)
+{
+    shell.store().CloseLibrary();
+    ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), 0444), 0);
+    openInShell(library);
+    clickThread(2, QStringLiteral("t1"));
+    prompts.answers.enqueue(true);
+
+    menu.deleteSelected();
+
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("删除文章出现错误！")});
+    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
+    EXPECT_EQ(counts(library), QStringLiteral("3/9/0"));
+    EXPECT_EQ(shell.list().count(), 2);
+    EXPECT_TRUE(shell.mThreadSelected);
+}
+
+TEST_F(ThreadMenuTest, AThreadAnotherProgramDeletedLeavesTheListQuietly)
+{
+    clickThread(2, QStringLiteral("t2"));
+    {
+        auto other = Database::open(library, false);
+        other->execute(QStringLiteral("DELETE FROM tblTopics WHERE FTitle = 't2'"));
+    }
+    prompts.answers.enqueue(true);
+
+    menu.deleteSelected();
+
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    ASSERT_EQ(shell.list().count(), 1);
+    EXPECT_EQ(shell.list().item(1).column(1), QStringLiteral("t1"));
+}
+
+TEST_F(ThreadMenuTest, DeleteWithoutASelectedThreadLeavesTheLastOneAlone)
+{
+    // A thread of a was shown, then the user clicked starter b: mTopicID
+    // still names a's thread, which the list no longer shows.
+    clickThread(2, QStringLiteral("t1"));
+    clickNode(3);
+
+    menu.deleteSelected();
+
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_EQ(counts(library), QStringLiteral("3/9/0"));
+}
+
+TEST_F(ThreadMenuTest, EditShowsTheStarterOnlyView)
+{
+    clickThread(2, QStringLiteral("t2"));
+    viewer.files.clear();
+    QFile::remove(reader.pageFilePath());
+
+    menu.showSelected();
+
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    ASSERT_EQ(viewer.files, QStringList{reader.pageFilePath()});
+    QFile page(reader.pageFilePath());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    // t2's posts are the fourth to sixth stored; t1's are not in its view.
+    EXPECT_TRUE(html.contains(QLatin1String("<h3>t2</h3>"))) << html.toStdString();
+    for (const char* post : {"id='4'", "id='5'", "id='6'"})
+        EXPECT_TRUE(html.contains(QLatin1String(post))) << post;
+    EXPECT_FALSE(html.contains(QLatin1String("id='1'")));
+}
+
+TEST_F(ThreadMenuTest, EditWithoutASelectedItemDoesNothing)
+{
+    clickNode(2);
+    viewer.files.clear();
+
+    menu.showSelected();
+
+    EXPECT_TRUE(viewer.files.isEmpty());
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+} // namespace
