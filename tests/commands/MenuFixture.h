@@ -7,7 +7,7 @@
 
 #include "app/Shell.h"
 #include "app/StatusLine.h"
-#include "reader/ReaderController.h"
+#include "app/ReaderController.h"
 
 // Library files and the window's state with scripted dialogs, a recording
 // viewer and the real reader behind the tree and the list.
