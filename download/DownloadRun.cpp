@@ -8,6 +8,7 @@
 #include "download/AddressBox.h"
 #include "download/FirstPageReader.h"
 #include "download/PostExtractor.h"
+#include "download/ThreadPageParser.h"
 
 namespace {
 
@@ -15,17 +16,6 @@ const QString kWww = QStringLiteral("www.");
 constexpr int kLostBrowserConnection = -2147417848;
 constexpr int kMultipleStepFailed = -2147217887;
 constexpr int kPrefixLength = 48;
-
-// The file name of an address: the characters after its last "/" and before
-// its last "."; the whole last part when it has no "." of its own.
-QString fileNameOf(const QString& address)
-{
-    const qsizetype slash = address.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = address.lastIndexOf(QLatin1Char('.'));
-    if (dot <= slash)
-        return address.mid(slash + 1);
-    return address.mid(slash + 1, dot - slash - 1);
-}
 
 } // namespace
 
@@ -38,15 +28,9 @@ DownloadRun::DownloadRun(Shell& shell, AddressBox& box, QObject* parent)
     connect(&mLoader, &PageLoader::StatusTextChange, this, &DownloadRun::WebBrowser1_StatusTextChange);
 }
 
-QString DownloadRun::PageAddress(const QString& threadAddress, const QString& id)
-{
-    const qsizetype slash = threadAddress.lastIndexOf(QLatin1Char('/'));
-    return threadAddress.left(slash + 1) + id + QStringLiteral(".shtml");
-}
-
 QString DownloadRun::PageAddress(const QString& id) const
 {
-    return PageAddress(mShell.mThreadAddress, id);
+    return ThreadPageParser::pageAddress(mShell.mThreadAddress, id);
 }
 
 QString DownloadRun::pageId(int index) const
@@ -134,7 +118,7 @@ StepRunner::Outcome DownloadRun::completionFailure(const Fault& fault, const QSt
 {
     switch (fault.code()) {
     case FaultCode::ObjectNotSet:
-        mPageIds = QStringList{fileNameOf(url)};
+        mPageIds = QStringList{ThreadPageParser::fileNameOf(url)};
         return StepRunner::Outcome::Continue;
     case FaultCode::SubscriptOutOfRange:
     case FaultCode::NoCurrentRow:

@@ -39,9 +39,7 @@ public:
     // Click in the box: the first click clears the hint text.
     void txtFind_Click();
 
-    // The page address rule: the thread address up to and including its last
-    // "/", then the id, then ".shtml".
-    static QString PageAddress(const QString& threadAddress, const QString& id);
+    // The address of the thread's page with that id.
     QString PageAddress(const QString& id) const;
 
     // Run state.

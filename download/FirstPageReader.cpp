@@ -4,7 +4,7 @@
 #include "app/Shell.h"
 #include "download/DownloadRun.h"
 #include "download/HtmlDocument.h"
-#include "store/AuthorName.h"
+#include "download/ThreadPageParser.h"
 #include "store/Schema.h"
 #include "store/StepRunner.h"
 
@@ -46,40 +46,14 @@ HtmlElement firstByTag(const HtmlDocument& document, const QString& tag)
 
 } // namespace
 
-QStringList FirstPageReader::splitPageIds(const QString& value)
-{
-    if (value.isEmpty())
-        return {};
-    return value.split(QLatin1Char(','), Qt::KeepEmptyParts);
-}
-
-QString FirstPageReader::titleOf(const QString& heading)
-{
-    const qsizetype mark = heading.indexOf(QStringLiteral("』"));
-    return (mark < 0 ? heading : heading.mid(mark + 1)).trimmed();
-}
-
-QString FirstPageReader::starterOf(const QString& text)
-{
-    const qsizetype p = text.indexOf(QStringLiteral("：")) + 1; // 1-based; 0 when absent
-    // The name ends where the date label starts. Names may hold 发 themselves
-    // (头发, 发财): only a 发 without its label counts on its own.
-    qsizetype q = text.indexOf(QStringLiteral("发表日期")) + 1;
-    if (q == 0)
-        q = text.indexOf(QStringLiteral("发")) + 1;
-    const qsizetype count = q - p - 1;
-    if (count < 0)
-        throw Fault(FaultCode::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-    return AuthorName::trimBlanks(text.mid(p, count));
-}
-
 void FirstPageReader::read(StepRunner& steps)
 {
     DownloadRun& run = mRun;
     Shell& shell = run.shell();
     steps.step([&] { run.mFirstPagePending = false; });
     steps.step([&] {
-        run.mPageIds = splitPageIds(mDocument.getElementById(QStringLiteral("idArticleslist")).value());
+        const HtmlElement list = mDocument.getElementById(QStringLiteral("idArticleslist"));
+        run.mPageIds = ThreadPageParser::splitPageIds(list.value());
     });
     // Both sides are read, as the program always did: an empty list fails on
     // its missing first element and goes on into the guarded steps.
@@ -101,7 +75,7 @@ void FirstPageReader::read(StepRunner& steps)
     std::optional<TopicRow> topic;
     bool selected = false;
     steps.step([&] {
-        title = titleOf(firstByTag(mDocument, QStringLiteral("h1")).innerText());
+        title = ThreadPageParser::titleOf(firstByTag(mDocument, QStringLiteral("h1")).innerText());
         // A longer title is kept by its start, under which later updates
         // find the thread again.
         const QString cut = Schema::fitField(title, kTitleLength);
@@ -139,18 +113,15 @@ void FirstPageReader::read(StepRunner& steps)
         steps.step([&] {
             requireAdding();
             const QString line = mDocument.getElementById(QStringLiteral("firstAuthor")).innerText();
-            try {
-                newAuthor = Schema::textField(starterOf(line), 255);
-            } catch (const Fault& fault) {
-                if (fault.code() != FaultCode::InvalidArgument)
-                    throw;
-                // Text decoded in the wrong charset loses the marks the
-                // starter's name sits between.
+            const std::optional<QString> starter = ThreadPageParser::starterOf(line);
+            // Text decoded in the wrong charset loses the marks the starter's
+            // name sits between.
+            if (!starter)
                 throw Fault(DownloadRun::kUnreadablePage,
                             QStringLiteral("网页 %1 中找不到楼主的名字（楼主一行是“%2”），"
                                            "网页的编码可能与它声明的不符。没有保存任何内容。")
                                 .arg(mUrl, Schema::fitField(line.simplified(), 80)));
-            }
+            newAuthor = Schema::textField(*starter, 255);
         });
         steps.step([&] { requireAdding(); newUrl = Schema::textField(mUrl, 255); });
         steps.step([&] {

@@ -21,18 +21,6 @@ public:
 
     void read(StepRunner& steps);
 
-    // The page list of the value of the page-id input: split at every ",",
-    // empty pieces kept; an empty value gives an empty list.
-    static QStringList splitPageIds(const QString& value);
-    // The title shown in the page's heading: the text after the first "』",
-    // trimmed.
-    static QString titleOf(const QString& heading);
-    // The starter in the text of the starter's table: the text between the
-    // first "：" and the date label "发表日期" (the first "发" when the label
-    // is missing), trimmed; InvalidArgument when neither is there or it comes
-    // before "：".
-    static QString starterOf(const QString& text);
-
 private:
     DownloadRun& mRun;
     const HtmlDocument& mDocument;

@@ -1,41 +1,33 @@
 #include "TestStrings.h"
-#include "download/DownloadRun.h"
-#include "download/FirstPageReader.h"
+#include "download/ThreadPageParser.h"
 #include "store/AuthorName.h"
-#include "store/Fault.h"
 
 #include <gtest/gtest.h>
 
 TEST(FirstPageReader, PageListKeepsEmptyPieces)
 {
-    EXPECT_EQ(FirstPageReader::splitPageIds(QStringLiteral("101,102,103,")),
+    EXPECT_EQ(ThreadPageParser::splitPageIds(QStringLiteral("101,102,103,")),
               strings({"101", "102", "103", ""}));
-    EXPECT_EQ(FirstPageReader::splitPageIds(QStringLiteral("101")), strings({"101"}));
-    EXPECT_TRUE(FirstPageReader::splitPageIds(QString()).isEmpty());
+    EXPECT_EQ(ThreadPageParser::splitPageIds(QStringLiteral("101")), strings({"101"}));
+    EXPECT_TRUE(ThreadPageParser::splitPageIds(QString()).isEmpty());
 }
 
 TEST(FirstPageReader, TitleIsTheTextAfterTheBoardMark)
 {
-    EXPECT_EQ(FirstPageReader::titleOf(QStringLiteral("『天涯杂谈』  Some title ")), QStringLiteral("Some title"));
-    EXPECT_EQ(FirstPageReader::titleOf(QStringLiteral("  Whole title ")), QStringLiteral("Whole title"));
+    EXPECT_EQ(ThreadPageParser::titleOf(QStringLiteral("『天涯杂谈』  Some title ")), QStringLiteral("Some title"));
+    EXPECT_EQ(ThreadPageParser::titleOf(QStringLiteral("  Whole title ")), QStringLiteral("Whole title"));
 }
 
 TEST(FirstPageReader, StarterIsBetweenColonAndFa)
 {
-    EXPECT_EQ(FirstPageReader::starterOf(QStringLiteral("作者：网友甲 发表日期：2011-05-01")),
+    EXPECT_EQ(ThreadPageParser::starterOf(QStringLiteral("作者：网友甲 发表日期：2011-05-01")),
               QStringLiteral("网友甲"));
-    EXPECT_EQ(FirstPageReader::starterOf(QStringLiteral("网友乙 发表日期")), QStringLiteral("网友乙"));
+    EXPECT_EQ(ThreadPageParser::starterOf(QStringLiteral("网友乙 发表日期")), QStringLiteral("网友乙"));
     // A 发 inside the name does not cut it short.
-    EXPECT_EQ(FirstPageReader::starterOf(QStringLiteral("作者：头发长  发表日期：2011")), QStringLiteral("头发长"));
-    EXPECT_EQ(FirstPageReader::starterOf(QStringLiteral("作者：网友丙 发")), QStringLiteral("网友丙"));
-    for (const QString& bad : {QStringLiteral("发表日期：作者：网友甲"), QStringLiteral("作者：网友甲")}) {
-        try {
-            FirstPageReader::starterOf(bad);
-            ADD_FAILURE() << "no failure for " << bad.toStdString();
-        } catch (const Fault& fault) {
-            EXPECT_EQ(fault.code(), 5);
-        }
-    }
+    EXPECT_EQ(ThreadPageParser::starterOf(QStringLiteral("作者：头发长  发表日期：2011")), QStringLiteral("头发长"));
+    EXPECT_EQ(ThreadPageParser::starterOf(QStringLiteral("作者：网友丙 发")), QStringLiteral("网友丙"));
+    for (const QString& bad : {QStringLiteral("发表日期：作者：网友甲"), QStringLiteral("作者：网友甲")})
+        EXPECT_EQ(ThreadPageParser::starterOf(bad), std::nullopt) << bad.toStdString();
 }
 
 TEST(FirstPageReader, StarterIsTheAuthorOfTheStartersPosts)
@@ -54,7 +46,8 @@ TEST(FirstPageReader, StarterIsTheAuthorOfTheStartersPosts)
         {"\r\n作者：楼主 甲\t发表日期：2011", " 作者：楼主 甲 回复日期：2011"},
     };
     for (const auto& c : cases) {
-        const QString starter = FirstPageReader::starterOf(QString::fromUtf8(c.starterLine));
+        const QString starter =
+            ThreadPageParser::starterOf(QString::fromUtf8(c.starterLine)).value_or(QString());
         EXPECT_EQ(starter, AuthorName::fromHeader(QString::fromUtf8(c.replyHeader)).value_or(QString()))
             << c.starterLine;
         EXPECT_FALSE(starter.isEmpty());
@@ -63,8 +56,9 @@ TEST(FirstPageReader, StarterIsTheAuthorOfTheStartersPosts)
 
 TEST(DownloadRunRules, PageAddressReplacesTheFileName)
 {
-    EXPECT_EQ(DownloadRun::PageAddress(QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/102.shtml"),
-                                       QStringLiteral("101")),
+    EXPECT_EQ(ThreadPageParser::pageAddress(
+                  QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/102.shtml"),
+                  QStringLiteral("101")),
               QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/101.shtml"));
-    EXPECT_EQ(DownloadRun::PageAddress(QStringLiteral("www.x"), QStringLiteral("7")), QStringLiteral("7.shtml"));
+    EXPECT_EQ(ThreadPageParser::pageAddress(QStringLiteral("www.x"), QStringLiteral("7")), QStringLiteral("7.shtml"));
 }
