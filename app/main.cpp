@@ -1,9 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/InstanceLock.h"
 #include "app/Pictures.h"
+#include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/frmmain.h"
-#include "reader/ReaderController.h"
 #include "reader/web/ViewerSchemes.h"
 
 #include <QApplication>

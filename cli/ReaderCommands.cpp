@@ -3,9 +3,10 @@
 #include "cli/CliCommand.h"
 #include "cli/CommandTable.h"
 
-#include "reader/ArticlesPage.h"
+#include "reader/PostPageWriter.h"
 #include "reader/ReadMarks.h"
 #include "store/DbHelper.h"
+#include "store/Library.h"
 
 #include <QFile>
 
@@ -16,7 +17,7 @@ namespace {
 const QString kViewOptions = QStringLiteral("[--all | --author NAME [--with-starter]]");
 
 // Reads the view options; the starter's own posts when none is given.
-bool readView(CliContext& context, DbHelper& store, qint32 topicId, ArticlesView* view)
+bool readView(CliContext& context, Library& library, qint32 threadId, PostView* view)
 {
     const CliArgs& args = context.args;
     const bool all = args.has(QStringLiteral("all"));
@@ -26,22 +27,37 @@ bool readView(CliContext& context, DbHelper& store, qint32 topicId, ArticlesView
         context.err << "velmora-cli: use --all, or --author NAME with or without --with-starter\n";
         return false;
     }
-    view->topicId = topicId;
-    view->showAll = all;
-    view->withStarter = withStarter;
-    try {
-        Query thread = store.library().query(
-            QStringLiteral("SELECT FAuthor FROM tblTopics WHERE ID = ?"), {topicId});
-        if (thread.eof()) {
-            context.err << "velmora-cli: the library has no thread " << topicId << "\n";
-            return false;
-        }
-        if (byAuthor)
-            view->author = args.options.value(QStringLiteral("author"));
-        else
-            view->author = thread.isNull(0) ? QString() : thread.text(0);
-    } catch (const Fault& fault) {
-        context.err << "velmora-cli: " << fault.description() << "\n";
+    const StoreResult<std::optional<ThreadRecord>> thread = library.thread(threadId);
+    if (!thread.ok()) {
+        context.err << "velmora-cli: " << thread.error.message << "\n";
+        return false;
+    }
+    if (!thread.value) {
+        context.err << "velmora-cli: the library has no thread " << threadId << "\n";
+        return false;
+    }
+    if (all)
+        *view = PostView::allOf(threadId);
+    else if (byAuthor)
+        *view = PostView::authorOf(threadId, args.options.value(QStringLiteral("author")),
+                                   withStarter);
+    else
+        *view = PostView::starterOf(threadId);
+    return true;
+}
+
+// Writes the text form to the standard output or to the file.
+bool writeText(CliContext& context, const QByteArray& page, const QString& outPath)
+{
+    if (outPath.isEmpty()) {
+        context.out.flush();
+        std::fwrite(page.constData(), 1, size_t(page.size()), stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    QFile file(outPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(page) != page.size()) {
+        context.err << "velmora-cli: cannot write " << outPath << "\n";
         return false;
     }
     return true;
@@ -54,38 +70,25 @@ int render(CliContext& context)
                     << " [--out PAGE] [--text]\n";
         return 2;
     }
-    qint32 topicId = 0;
+    qint32 threadId = 0;
     if (!readCliNumber(context, context.args.positional.at(0), QStringLiteral("THREAD_ID"),
-                       &topicId))
+                       &threadId))
         return 2;
     DbHelper store;
     if (!openCliLibrary(context, store))
         return 1;
-    ArticlesView view;
-    if (!readView(context, store, topicId, &view))
+    Library& library = store.catalogue();
+    PostView view;
+    if (!readView(context, library, threadId, &view))
         return 1;
 
-    int reports = 0;
-    auto report = [&](const QString& text) {
-        ++reports;
-        context.err << text << "\n";
-        context.err.flush();
-    };
+    PostPageWriter writer(library);
     const QString outPath = context.args.options.value(QStringLiteral("out"));
+    QString error;
     if (context.args.has(QStringLiteral("text"))) {
-        const QByteArray page = ArticlesPage::build(store, view, report).toUtf8();
-        if (outPath.isEmpty()) {
-            context.out.flush();
-            std::fwrite(page.constData(), 1, size_t(page.size()), stdout);
-            std::fflush(stdout);
-        } else {
-            QFile file(outPath);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                file.write(page) != page.size()) {
-                context.err << "velmora-cli: cannot write " << outPath << "\n";
-                return 1;
-            }
-        }
+        const QByteArray page = writer.build(view, &error).toUtf8();
+        if (!writeText(context, page, outPath))
+            return 1;
     } else if (outPath.isEmpty()) {
         context.out.flush();
         QFile stdoutFile;
@@ -93,11 +96,14 @@ int render(CliContext& context)
             context.err << "velmora-cli: cannot write to the standard output\n";
             return 1;
         }
-        ArticlesPage::save(store, view, stdoutFile, report);
+        error = writer.writeTo(view, stdoutFile).error;
     } else {
-        ArticlesPage::save(store, view, outPath, report);
+        error = writer.writeFile(view, outPath).error;
     }
-    return reports == 0 ? 0 : 1;
+    if (error.isEmpty())
+        return 0;
+    context.err << error << "\n";
+    return 1;
 }
 
 int markRead(CliContext& context)
@@ -108,25 +114,25 @@ int markRead(CliContext& context)
         return 2;
     }
     qint32 postId = 0;
-    qint32 topicId = 0;
+    qint32 threadId = 0;
     if (!readCliNumber(context, context.args.positional.at(0), QStringLiteral("POST_ID"),
                        &postId) ||
         !readCliNumber(context, context.args.positional.at(1), QStringLiteral("THREAD_ID"),
-                       &topicId))
+                       &threadId))
         return 2;
     DbHelper store;
     if (!openCliLibrary(context, store))
         return 1;
-    ArticlesView view;
-    if (!readView(context, store, topicId, &view))
+    Library& library = store.catalogue();
+    PostView view;
+    if (!readView(context, library, threadId, &view))
         return 1;
-    try {
-        const QList<qint64> marked = ReadMarks::markUpTo(store, postId, view);
-        context.out << marked.size() << " posts marked read\n";
-    } catch (const Fault& fault) {
-        context.err << "velmora-cli: " << fault.description() << "\n";
+    const ReadMarks::Marked marked = ReadMarks::markUpTo(library, view, postId);
+    if (!marked.error.ok()) {
+        context.err << "velmora-cli: " << marked.error.message << "\n";
         return 1;
     }
+    context.out << marked.ids.size() << " posts marked read\n";
     return 0;
 }
 

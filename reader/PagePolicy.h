@@ -18,7 +18,7 @@ QString forNonce(const QString& nonce);
 // The head element that puts a policy in force.
 QString meta(const QString& policy);
 
-// A built page (as ArticlesPage makes it) with its own script marked with
+// A built page (as PostPageWriter makes it) with its own script marked with
 // nonce, for a document whose policy is forNonce(nonce); any other text comes
 // back unchanged.
 QString admitOwnScript(const QString& page, const QString& nonce);

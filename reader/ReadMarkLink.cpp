@@ -1,7 +1,5 @@
 #include "reader/ReadMarkLink.h"
 
-#include "reader/ArticlesPage.h"
-
 #include <QStringList>
 #include <QUrl>
 
@@ -16,6 +14,11 @@ std::optional<bool> flag(const QString& text)
     if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
         return false;
     return std::nullopt;
+}
+
+QString flagText(bool flag)
+{
+    return flag ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 std::optional<qint32> number(const QString& text)
@@ -43,28 +46,35 @@ std::optional<ReadMark> parse(const QString& address)
     if (fields.size() != 6 || fields.at(0) != QLatin1String("Showstyle"))
         return std::nullopt;
     const auto post = number(fields.at(1));
-    const auto topic = number(fields.at(2));
-    const auto showAll = flag(fields.at(4));
+    const auto thread = number(fields.at(2));
+    const auto all = flag(fields.at(4));
     const auto withStarter = flag(fields.at(5));
-    if (!post || !topic || !showAll || !withStarter)
+    if (!post || !thread || !all || !withStarter)
         return std::nullopt;
-    ReadMark mark;
-    mark.postId = *post;
-    mark.view.topicId = *topic;
-    mark.view.author = QUrl::fromPercentEncoding(fields.at(3).toUtf8());
-    mark.view.showAll = *showAll;
-    mark.view.withStarter = *withStarter;
-    return mark;
+    const QString name = QUrl::fromPercentEncoding(fields.at(3).toUtf8());
+    return ReadMark{*post, *all ? PostView::allOf(*thread)
+                                : PostView::authorOf(*thread, name, *withStarter)};
 }
 
-QString build(qint32 postId, const ArticlesView& view)
+QString viewFields(const PostView& view, const QString& starter)
 {
-    return QStringLiteral("zorv://Showstyle|%1|%2|%3|%4|%5/")
-        .arg(postId)
-        .arg(view.topicId)
-        .arg(ArticlesPage::encodeLinkName(view.author),
-             view.showAll ? QStringLiteral("True") : QStringLiteral("False"),
-             view.withStarter ? QStringLiteral("True") : QStringLiteral("False"));
+    // Every view but one author's names the starter: the thread list's
+    // views have always carried the starter's name.
+    const QString& name = view.kind == PostView::Kind::Author ? view.author : starter;
+    return QString::number(view.threadId) + QLatin1Char('|') + encodeName(name) +
+           QLatin1Char('|') + flagText(view.kind == PostView::Kind::All) + QLatin1Char('|') +
+           flagText(view.kind == PostView::Kind::Author && view.withStarter) + QLatin1Char('/');
+}
+
+QString build(qint64 postId, const PostView& view, const QString& starter)
+{
+    return kPrefix + QString::number(postId) + QLatin1Char('|') + viewFields(view, starter);
+}
+
+QString encodeName(const QString& name)
+{
+    // encodeURIComponent leaves letters, digits and - _ . ! ~ * ' ( ) alone.
+    return QString::fromLatin1(QUrl::toPercentEncoding(name, QByteArrayLiteral("!*'()")));
 }
 
 } // namespace ReadMarkLink

@@ -1,29 +1,32 @@
 #pragma once
 
-#include "reader/ArticlesQuery.h"
+#include "store/PostView.h"
+#include "store/StoreError.h"
 
 #include <QList>
+#include <QString>
 
-class DbHelper;
-class Viewer;
+class Library;
 
 // Marking posts read from a click on "已读": the clicked post and every
 // earlier unread post of the same view.
 namespace ReadMarks {
 
-// Marks in the library, in one unit, every unread post of the view whose ID
-// is not greater than postId, and returns their IDs in order. Posts already
-// read are not written again; posts outside the view are not touched.
-// Throws the engine's fault; nothing is marked then.
-QList<qint64> markUpTo(DbHelper& store, qint32 postId, const ArticlesView& view);
+struct Marked
+{
+    // The posts marked now, in order; posts read before are not among them.
+    QList<qint64> ids;
+    // Draws them as read in the shown page; empty when nothing was marked.
+    QString redrawScript;
+    // What kept the posts from being marked; nothing is marked then.
+    StoreError error;
+};
 
-// The script that draws the given posts as read in the shown page (white
-// header, "已读" hidden); posts the page does not hold are skipped.
-QString drawAsReadScript(const QList<qint64>& ids);
+// Marks, in one unit, every unread post of the view up to postId read.
+Marked markUpTo(Library& library, const PostView& view, qint64 postId);
 
-// The whole procedure: waits for the viewer's page, marks, and redraws the
-// marked posts with one script. A failure ends it silently; what was marked
-// before stays.
-void MarkArticlesRead(DbHelper& store, Viewer& viewer, qint32 postId, const ArticlesView& view);
+// The script that draws the given posts as read in the shown page, the way
+// the page's own script does; posts the page does not hold are skipped.
+QString redrawScript(const QList<qint64>& ids);
 
 } // namespace ReadMarks

@@ -1,7 +1,6 @@
 // Times the companion's rendering of a long thread against the sqlite3 shell
 // dumping the same rows to a file, and one read mark over every unread post;
 // prints the ratios and each run's peak memory.
-#include "reader/ArticlesQuery.h"
 #include "store/Database.h"
 #include "store/DbHelper.h"
 
@@ -90,17 +89,15 @@ qint32 makeThread(Database& db, const QString& title, int posts)
     return topic;
 }
 
-// The view's query with its parameters written in (the values are ours).
-QString dumpSql(const ArticlesView& view)
+// The rows of the starter's view, or of every post, as the page reads them,
+// with the values written in (they are ours). The shell knows no function of
+// ours, so the starter's rows are picked by the header's plain start, which
+// finds the same rows in this thread.
+QString dumpSql(qint32 threadId, bool all)
 {
-    QVariantList params;
-    QString where = ArticlesQuery::condition(view, &params);
-    for (const QVariant& p : params) {
-        const QString literal = p.typeId() == QMetaType::QString
-                                    ? QLatin1Char('\'') + p.toString() + QLatin1Char('\'')
-                                    : p.toString();
-        where.replace(where.indexOf(QLatin1Char('?')), 1, literal);
-    }
+    QString where = QStringLiteral("tblTopics.ID=%1").arg(threadId);
+    if (!all)
+        where += QStringLiteral(" AND tblarticles.FPostTitle LIKE '作者：' || tblTopics.FAuthor || ' %'");
     return QStringLiteral("SELECT tblTopics.FTitle, tblarticles.ID, tblarticles.FPostTitle, "
                           "tblarticles.FPostContent, tblarticles.TopicID, tblarticles.FPosturl, "
                           "tblarticles.FRead FROM tblarticles INNER JOIN tblTopics ON "
@@ -144,17 +141,15 @@ int main(int argc, char** argv)
     store.CloseLibrary();
     const QString out = dir.filePath(QStringLiteral("page.html"));
     const QString dump = dir.filePath(QStringLiteral("dump.txt"));
-    const ArticlesView starterView{big, QStringLiteral("楼主"), false, false};
-    const ArticlesView allView{big, QString(), true, false};
 
     std::printf("thread of %d posts, half by the starter; best of 3 runs, peak resident memory\n",
                 longThread);
-    const Run dumpStarter = runProgram({sqlite, library, dumpSql(starterView)}, dump);
+    const Run dumpStarter = runProgram({sqlite, library, dumpSql(big, false)}, dump);
     const Run renderStarter = runProgram(
         {cli, QStringLiteral("render"), QString::number(big), QStringLiteral("--library"), library},
         out);
     const qint64 starterBytes = QFileInfo(out).size();
-    const Run dumpAll = runProgram({sqlite, library, dumpSql(allView)}, dump);
+    const Run dumpAll = runProgram({sqlite, library, dumpSql(big, true)}, dump);
     const Run renderAll =
         runProgram({cli, QStringLiteral("render"), QString::number(big),
                     QStringLiteral("--library"), library, QStringLiteral("--all")},

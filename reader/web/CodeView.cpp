@@ -1,8 +1,8 @@
 #include "reader/web/CodeView.h"
 
 #include "app/StatusLine.h"
+#include "app/ViewerStatus.h"
 #include "reader/PagePolicy.h"
-#include "reader/ViewerStatus.h"
 #include "reader/web/CodeViewPage.h"
 #include "reader/web/CommandLinkSchemeHandler.h"
 #include "reader/web/RequestGuard.h"

@@ -1,10 +1,10 @@
 // The window's command line: velmora [LIBRARY] [--thread ID [--all]].
 #include "app/CommandLine.h"
 #include "app/InstanceLock.h"
+#include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/frmmain.h"
-#include "reader/ReaderController.h"
 #include "reader/web/CodeView.h"
 #include "store/DbHelper.h"
 #include "support/FakePrompts.h"

@@ -1,10 +1,10 @@
 // The user's choice on pictures from the web reaches the viewer and the
 // pages the window builds.
 #include "app/InstanceLock.h"
+#include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/frmmain.h"
-#include "reader/ReaderController.h"
 #include "reader/web/CodeView.h"
 #include "store/DbHelper.h"
 #include "support/FakePrompts.h"

@@ -9,9 +9,9 @@
 
 #include "app/AddressPane.h"
 #include "app/DownloadDisplay.h"
+#include "app/ReaderController.h"
 #include "app/Shell.h"
 #include "app/StatusLine.h"
-#include "reader/ReaderController.h"
 #include "store/Database.h"
 #include "store/Library.h"
 #include "widgets/dFlatButton.h"

@@ -1,6 +1,6 @@
 #include "ReaderLibrary.h"
 
-#include "support/FakeViewer.h"
+#include "reader/PostPageWriter.h"
 #include "reader/ReadMarks.h"
 
 #include <QFile>
@@ -37,27 +37,36 @@ protected:
     ReaderLibrary lib;
     qint32 topic = 0;
     QList<qint64> starter, others;
-    ArticlesView starterView() const { return {topic, QStringLiteral("楼主"), false, false}; }
+    PostView starterView() const { return PostView::starterOf(topic); }
 };
 
 TEST_F(ReadMarksTest, FifthOfEightMarksTheFirstFiveAndDrawsExactlyThem)
 {
-    FakeViewer viewer;
-    ReadMarks::MarkArticlesRead(lib.store(), viewer, qint32(starter.at(4)), starterView());
+    const ReadMarks::Marked marked = ReadMarks::markUpTo(lib.library(), starterView(), starter.at(4));
+    EXPECT_TRUE(marked.error.ok()) << marked.error.message.toStdString();
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(lib.readState(starter.at(i)).value_or(false), i < 5) << i;
     for (qint64 id : others)
         EXPECT_FALSE(lib.readState(id).value_or(false)) << "other author " << id;
-    ASSERT_EQ(viewer.calls.size(), 2);
-    EXPECT_EQ(viewer.calls.at(0), QStringLiteral("wait"));
-    EXPECT_EQ(viewer.calls.at(1),
-              QStringLiteral("script:") + ReadMarks::drawAsReadScript(starter.mid(0, 5)));
-    EXPECT_TRUE(viewer.calls.at(1).contains(QStringLiteral("([%1,%2,%3,%4,%5])")
-                                                .arg(starter.at(0))
-                                                .arg(starter.at(1))
-                                                .arg(starter.at(2))
-                                                .arg(starter.at(3))
-                                                .arg(starter.at(4))));
+    EXPECT_EQ(marked.ids, starter.mid(0, 5));
+    EXPECT_EQ(marked.redrawScript, ReadMarks::redrawScript(starter.mid(0, 5)));
+    EXPECT_TRUE(marked.redrawScript.contains(QStringLiteral("([%1,%2,%3,%4,%5])")
+                                                 .arg(starter.at(0))
+                                                 .arg(starter.at(1))
+                                                 .arg(starter.at(2))
+                                                 .arg(starter.at(3))
+                                                 .arg(starter.at(4))));
+    // The redraw gives the look the page's own script gives a read post.
+    EXPECT_TRUE(marked.redrawScript.contains(QStringLiteral("row.style.backgroundColor='#FFF'")));
+    EXPECT_TRUE(marked.redrawScript.contains(QStringLiteral("link.style.display='none'")));
+    const QString head = PostPageWriter::head(starterView(), QStringLiteral("楼主"), false);
+    EXPECT_TRUE(head.contains(QStringLiteral("getElementById(s).style.backgroundColor='#FFF';")));
+    EXPECT_TRUE(head.contains(QStringLiteral("getElementById('s'+s).style.display='none';")));
+
+    // A second click on the same post finds nothing left to mark or draw.
+    const ReadMarks::Marked again = ReadMarks::markUpTo(lib.library(), starterView(), starter.at(4));
+    EXPECT_TRUE(again.ids.isEmpty());
+    EXPECT_TRUE(again.redrawScript.isEmpty());
 }
 
 TEST_F(ReadMarksTest, PostsReadBeforeAreNotWrittenAgain)
@@ -65,34 +74,36 @@ TEST_F(ReadMarksTest, PostsReadBeforeAreNotWrittenAgain)
     lib.db().execute(QStringLiteral("UPDATE tblArticles SET FRead = 1 WHERE ID IN (?, ?)"),
                      {starter.at(1), starter.at(3)});
     lib.db().execute(QStringLiteral("DELETE FROM writes"));
-    const QList<qint64> marked =
-        ReadMarks::markUpTo(lib.store(), qint32(starter.at(4)), starterView());
+    const QList<qint64> marked = ReadMarks::markUpTo(lib.library(), starterView(), starter.at(4)).ids;
     const QList<qint64> expected = {starter.at(0), starter.at(2), starter.at(4)};
     EXPECT_EQ(marked, expected);
     EXPECT_EQ(written(), expected);
 }
 
-TEST_F(ReadMarksTest, ShowAllAndWithStarterViewsMarkTheirOwnRows)
+TEST_F(ReadMarksTest, AllAndWithStarterViewsMarkTheirOwnRows)
 {
     // With the starter: the other author's posts and the starter's.
-    const QList<qint64> mixed = ReadMarks::markUpTo(lib.store(), qint32(others.at(1)),
-                                                    {topic, QStringLiteral("路人"), false, true});
+    const QList<qint64> mixed =
+        ReadMarks::markUpTo(lib.library(), PostView::authorOf(topic, QStringLiteral("路人"), true),
+                            others.at(1))
+            .ids;
     EXPECT_EQ(mixed, (QList<qint64>{starter.at(0), others.at(0), starter.at(1), others.at(1)}));
     // All posts: the rest up to the clicked one.
-    const QList<qint64> all =
-        ReadMarks::markUpTo(lib.store(), qint32(starter.at(2)), {topic, QString(), true, false});
+    const QList<qint64> all = ReadMarks::markUpTo(lib.library(), PostView::allOf(topic), starter.at(2)).ids;
     EXPECT_EQ(all, (QList<qint64>{starter.at(2)}));
 }
 
-TEST_F(ReadMarksTest, AReadOnlyLibraryEndsQuietly)
+TEST_F(ReadMarksTest, AReadOnlyLibraryMarksNothingAndSaysWhy)
 {
     DbHelper readOnly;
     const QString path = lib.path();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     ASSERT_TRUE(readOnly.OpenLibrary(path));
-    FakeViewer viewer;
-    ReadMarks::MarkArticlesRead(readOnly, viewer, qint32(starter.at(4)), starterView());
-    EXPECT_EQ(viewer.calls, QStringList{QStringLiteral("wait")});
+    const ReadMarks::Marked marked =
+        ReadMarks::markUpTo(readOnly.catalogue(), starterView(), starter.at(4));
+    EXPECT_FALSE(marked.error.ok());
+    EXPECT_TRUE(marked.ids.isEmpty());
+    EXPECT_TRUE(marked.redrawScript.isEmpty());
     EXPECT_FALSE(lib.readState(starter.at(0)).value_or(false));
 }
 
@@ -108,7 +119,7 @@ TEST_F(ReadMarksTest, TwentyThousandUnreadPostsInOneUnit)
     }
     lib.db().execute(QStringLiteral("DROP TRIGGER count_writes"));
     const QList<qint64> marked =
-        ReadMarks::markUpTo(lib.store(), 2147483647, {big, QString(), true, false});
+        ReadMarks::markUpTo(lib.library(), PostView::allOf(big), 2147483647).ids;
     EXPECT_EQ(marked.size(), 20000);
     Query unread = lib.db().query(
         QStringLiteral(

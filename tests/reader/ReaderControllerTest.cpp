@@ -2,11 +2,12 @@
 #include "support/FakePrompts.h"
 #include "support/FakeViewer.h"
 
+#include "app/ReaderController.h"
 #include "app/Shell.h"
 #include "app/StatusLine.h"
-#include "reader/ArticlesPage.h"
-#include "reader/ReaderController.h"
-#include "reader/ViewerStatus.h"
+#include "app/ViewerStatus.h"
+#include "reader/PostPageWriter.h"
+#include "reader/ReadMarks.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -279,7 +280,17 @@ TEST_F(ReaderControllerTest, CommandLinksAreCaughtAndMarkTheirView)
             .integer(0);
     EXPECT_TRUE(reader.BeforeNavigate(
         QStringLiteral("zorv://Showstyle|%1|%2|Bob|False|False/").arg(last).arg(t1)));
+    // The marking waits for the shown page, then redraws what it marked.
+    EXPECT_EQ(viewer.calls, QStringList{QStringLiteral("wait")});
     ASSERT_EQ(viewer.scripts.size(), 1);
+    QList<qint64> bobs;
+    for (Query rows = lib.db().query(
+             QStringLiteral("SELECT ID FROM tblArticles WHERE TopicID = ? AND FPostContent LIKE "
+                            "'b%' ORDER BY ID"),
+             {t1});
+         !rows.eof(); rows.next())
+        bobs.append(rows.integer(0));
+    EXPECT_EQ(viewer.scripts.at(0), ReadMarks::redrawScript(bobs));
     QStringList left;
     for (Query unread = lib.db().query(
              QStringLiteral("SELECT FPostContent FROM tblArticles WHERE TopicID = ? AND NOT "
@@ -302,7 +313,7 @@ TEST_F(ReaderControllerTest, AViewWithoutPostsShowsTheTitleAndNoError)
 {
     const QString page = reader.BuildArticlesPage(t2, QStringLiteral("Bob"), false, false);
     EXPECT_TRUE(page.endsWith(QStringLiteral("<body oncontextmenu='return false;'>") +
-                              ArticlesPage::titleBlock(QStringLiteral("Second")) +
+                              PostPageWriter::titleBlock(QStringLiteral("Second")) +
                               QStringLiteral("</body></html>")))
         << page.toStdString();
     EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.messages().join(u'|').toStdString();
@@ -313,6 +324,19 @@ TEST_F(ReaderControllerTest, AViewWithoutPostsShowsTheTitleAndNoError)
     EXPECT_EQ(viewer.files.size(), 1);
     EXPECT_TRUE(pageFile().contains("<h3>Second</h3>"));
     EXPECT_FALSE(pageFile().contains("已读"));
+}
+
+// The page file cannot be made: the user reads why in one message, and the
+// viewer keeps what it shows.
+TEST_F(ReaderControllerTest, APageFileThatCannotBeWrittenIsSaidOnceAndNotShown)
+{
+    reader.setPageFilePath(lib.folder() + QStringLiteral("/missing/TEMP.html"));
+    clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown.at(0).text, QStringLiteral("savefile-76-Path not found"));
+    EXPECT_EQ(prompts.shown.at(0).title, Shell::kSystemTitle);
+    EXPECT_TRUE(viewer.files.isEmpty());
+    EXPECT_NE(status.panel2, QStringLiteral("下载完成。"));
 }
 
 // Headers as the forum writes them: an ideographic space (or a no-break

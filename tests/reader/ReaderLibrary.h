@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include "store/DbHelper.h"
+#include "store/Library.h"
 
 #include <QString>
 
@@ -15,6 +16,7 @@ public:
     ReaderLibrary();
 
     DbHelper& store() { return mStore; }
+    Library& library() { return mStore.catalogue(); }
     Database& db() { return mStore.library(); }
     QString folder() const { return mDir.root(); }
     QString path() const { return mPath; }

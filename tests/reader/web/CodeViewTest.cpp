@@ -5,13 +5,13 @@
 
 #include "reader/web/CodeView.h"
 #include "app/InstanceLock.h"
+#include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/StatusLine.h"
 #include "app/frmmain.h"
-#include "reader/ArticlesPage.h"
+#include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
-#include "reader/ReaderController.h"
 #include "reader/web/ViewerSchemes.h"
 
 #include "store/DbHelper.h"
@@ -36,20 +36,22 @@ using WebTest::kPatience;
 
 namespace {
 
-const ArticlesView kView{7, QStringLiteral("张三|/:%\"\\ 'x'"), false, true};
+const PostView kView = PostView::authorOf(7, QStringLiteral("张三|/:%\"\\ 'x'"), true);
+// The starter the pages' links name for a view of every post.
+const QString kStarter = QStringLiteral("李四");
 
 // A link that opens a window of its own; it stands outside the posts, which
 // would lose its target.
 const QString kPopupLink =
     QStringLiteral("<a id='popup' target='_blank' href='about:blank'>new</a>");
 
-QString samplePage(const ArticlesView& view = kView)
+QString samplePage(const PostView& view = kView)
 {
-    return QStringLiteral("<html>") + ArticlesPage::head(view) + ArticlesPage::kBodyOpen +
-           ArticlesPage::titleBlock(QStringLiteral("标题")) +
-           ArticlesPage::postBlock(4, QStringLiteral("作者：张三 回复日期：x"), 1,
+    return QStringLiteral("<html>") + PostPageWriter::head(view, kStarter, false) +
+           PostPageWriter::kBodyOpen + PostPageWriter::titleBlock(QStringLiteral("标题")) +
+           PostPageWriter::postBlock(4, QStringLiteral("作者：张三 回复日期：x"), 1,
                                    QStringLiteral("<p>one</p>"), true) +
-           ArticlesPage::postBlock(5, QStringLiteral("作者：张三 回复日期：y"), 2,
+           PostPageWriter::postBlock(5, QStringLiteral("作者：张三 回复日期：y"), 2,
                                    QStringLiteral("<p>two</p>"), false) +
            kPopupLink + QStringLiteral("</body></html>");
 }
@@ -92,7 +94,7 @@ private slots:
 
         // A page written after a page file runs its own script too, although
         // the file's policy admitted only the file's.
-        const ArticlesView other{8, QStringLiteral("李四"), true, false};
+        const PostView other = PostView::allOf(8);
         mView->SetWebBrowserHTML(samplePage(other));
         QTRY_VERIFY_WITH_TIMEOUT(
             evaluate(*mView, QStringLiteral("!!document.getElementById('s5') && "
@@ -253,15 +255,15 @@ private slots:
     }
 
 private:
-    void clickReadAndCheck(const QString& pageAddress, const ArticlesView& view = kView)
+    void clickReadAndCheck(const QString& pageAddress, const PostView& view = kView)
     {
         QSignalSpy links(mView.get(), &CodeView::commandLinkRequested);
         QVERIFY(WebTest::userClick(*mView, QStringLiteral("#s5 a")));
         QVERIFY(links.wait(kPatience));
-        QCOMPARE(links.at(0).at(0).toString(), ReadMarkLink::build(5, view));
+        QCOMPARE(links.at(0).at(0).toString(), ReadMarkLink::build(5, view, kStarter));
         const auto mark = ReadMarkLink::parse(links.at(0).at(0).toString());
         QVERIFY(mark.has_value());
-        QCOMPARE(mark->view.author, view.author);
+        QVERIFY(mark->view == view);
 
         QCOMPARE(evaluate(*mView, QStringLiteral("location.href")).toString(), pageAddress);
         QCOMPARE(evaluate(*mView, QStringLiteral("document.getElementById('s5').style.display"))

@@ -10,11 +10,11 @@
 #include "fixture/FixtureServer.h"
 
 #include "app/InstanceLock.h"
+#include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/frmmain.h"
-#include "reader/ArticlesPage.h"
+#include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
-#include "reader/ReaderController.h"
 #include "reader/web/CodeView.h"
 
 #include <QFile>
@@ -83,10 +83,12 @@ QString base(const FixtureServer& server)
 }
 
 // A page of the view: whatever stands before, then one unread post.
-QString pageOf(const ArticlesView& view, const QString& before, qint64 post, const QString& body)
+QString pageOf(const PostView& view, const QString& before, qint64 post, const QString& body,
+               bool webPictures = false)
 {
-    return QStringLiteral("<html>") + ArticlesPage::head(view) + ArticlesPage::kBodyOpen + before +
-           ArticlesPage::postBlock(post, QStringLiteral("作者：x"), 1, body, false) +
+    return QStringLiteral("<html>") + PostPageWriter::head(view, kStarter, webPictures) +
+           PostPageWriter::kBodyOpen + before +
+           PostPageWriter::postBlock(post, QStringLiteral("作者：x"), 1, body, false) +
            QStringLiteral("</body></html>");
 }
 
@@ -202,7 +204,7 @@ void HostilePostsTest::clickedWebLinkOpensInTheBrowser()
     view.setLinkOpener([&](const QUrl& url) { opened.append(url); });
     const QString link = base(mServer) + QStringLiteral("/link?a=1");
     view.SetWebBrowserHTML(
-        pageOf({3, kStarter}, QString(), 8,
+        pageOf(PostView::starterOf(3), QString(), 8,
                QStringLiteral("<a class='web-link' href='%1'>链接</a>").arg(link)));
     QTRY_VERIFY_WITH_TIMEOUT(
         evaluate(view, QStringLiteral("!!document.querySelector('.web-link')")).toBool(),
@@ -231,8 +233,8 @@ void HostilePostsTest::viewerHoldsWhereABodyWasNotCleaned_data()
 void HostilePostsTest::viewerHoldsWhereABodyWasNotCleaned()
 {
     QFETCH(bool, written);
-    const ArticlesView view{9, kStarter, false, false};
-    const QString mark = ReadMarkLink::build(2147483647, view);
+    const PostView view = PostView::starterOf(9);
+    const QString mark = ReadMarkLink::build(2147483647, view, kStarter);
     QString raw;
     for (const HostilePost& post : hostilePosts())
         raw += filled(post.body, base(mServer), mark);
@@ -269,7 +271,7 @@ void HostilePostsTest::viewerHoldsWhereABodyWasNotCleaned()
 
     QVERIFY(WebTest::userClick(viewer, QStringLiteral("#s5 a")));
     QVERIFY(links.wait(kPatience));
-    QCOMPARE(links.at(0).at(0).toString(), ReadMarkLink::build(5, view));
+    QCOMPARE(links.at(0).at(0).toString(), ReadMarkLink::build(5, view, kStarter));
     QCOMPARE(evaluate(viewer, QStringLiteral("location.href")).toString(), before);
     QCOMPARE(mServer.requests(), QStringList());
 }
@@ -292,13 +294,13 @@ void HostilePostsTest::picturesFromTheWebLoadOnlyWhenAllowed()
             QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
         return response;
     }());
-    ArticlesView view{4, kStarter, false, false};
-    view.webPictures = allowed;
+    const PostView view = PostView::starterOf(4);
     const QString page =
         pageOf(view, QString(), 6,
                QStringLiteral("<img class='pic' alt='图一' src='%1/picture.gif'><img alt='图二' "
                               "src='/images/face.gif'>")
-                   .arg(base(mServer)));
+                   .arg(base(mServer)),
+               allowed);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("TEMP.html"));
     writeFile(path, page);

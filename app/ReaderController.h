@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ReaderActions.h"
-#include "reader/ArticlesQuery.h"
+#include "store/PostView.h"
 
 #include <QObject>
 #include <QString>
@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class PostPageWriter;
 class Shell;
 
 // The reader's behaviour behind the author tree, the thread list, the viewer's
@@ -89,10 +90,14 @@ private:
     void setCodesText(const QString& text);
     void setOption(int index);
     void setAuthors(const QStringList& authors);
+    void fillThreadList(const QString& starter);
     void fillAuthorBox(qint32 topicId);
-    // The view of a page to build, with the user's choice on web pictures.
-    ArticlesView pageView(qint32 topicId, const QString& author, bool showAll,
-                          bool withStarter) const;
+    // The tree node of a starter; 0 when the tree has none.
+    int starterNode(const QString& starter) const;
+    // Writes the view's page file and lets the viewer load it.
+    void showView(const PostView& view);
+    // Pages of the open library, with the user's choice on web pictures.
+    PostPageWriter pageWriter() const;
     void itemClickSteps();
     // The selected list item's thread ID and starter; false after telling
     // the user when no item is selected.

@@ -1,4 +1,4 @@
-#include "reader/ViewerStatus.h"
+#include "app/ViewerStatus.h"
 
 #include "app/StatusLine.h"
 

@@ -1,14 +1,14 @@
-#include "reader/ReaderController.h"
+#include "app/ReaderController.h"
 
 #include "app/Prompts.h"
 #include "app/Shell.h"
 #include "app/StatusLine.h"
 #include "app/Viewer.h"
-#include "reader/ArticlesPage.h"
 #include "reader/PageFile.h"
+#include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
 #include "reader/ReadMarks.h"
-#include "store/AuthorName.h"
+#include "store/Library.h"
 
 namespace {
 
@@ -28,6 +28,13 @@ qint32 leadingNumber(const QString& text)
 qint32 topicOfKey(const QString& key)
 {
     return leadingNumber(key.mid(2)); // after "k,"
+}
+
+// The view the thread list's procedures name: every post, or one author's
+// posts (with the starter's).
+PostView viewOf(qint32 topicId, const QString& author, bool showAll, bool withStarter)
+{
+    return showAll ? PostView::allOf(topicId) : PostView::authorOf(topicId, author, withStarter);
 }
 
 } // namespace
@@ -109,7 +116,7 @@ void ReaderController::TreeClick()
     if (starter) {
         mShell.mNodeText = node.text;
         mShell.mCatID = leadingNumber(node.key.mid(1));
-        mShell.store().FillThreadList(mShell.list(), node.text);
+        fillThreadList(node.text);
         AutoSizeColumns();
         setCodesText(tree.fullPath(mShell.mNodeIndex) + QStringLiteral("下共 ") +
                      QString::number(mShell.list().count()) + QStringLiteral(" 篇帖子。 "));
@@ -165,6 +172,25 @@ void ReaderController::itemClickSteps()
     fillAuthorBox(mShell.mTopicID);
 }
 
+void ReaderController::fillThreadList(const QString& starter)
+{
+    ThreadListModel& list = mShell.list();
+    list.clear();
+    list.setSorted(false);
+    try {
+        const StoreResult<QList<ThreadRecord>> threads = mShell.store().catalogue().threadsOf(starter);
+        for (const ThreadRecord& thread : threads.value) {
+            const QString id = QString::number(thread.id);
+            list.addItem(QStringLiteral("k,") + id, id, DbHelper::kThreadIcon, DbHelper::kThreadIcon,
+                         {thread.title, thread.starter, thread.address});
+        }
+    } catch (const Fault&) {
+        // Without a library the list stays empty.
+    }
+    list.refresh();
+    list.setSorted(true);
+}
+
 void ReaderController::fillAuthorBox(qint32 topicId)
 {
     // Emptying the box empties its text as well.
@@ -172,17 +198,12 @@ void ReaderController::fillAuthorBox(qint32 topicId)
     setAuthorText(QString());
     // Each author once, in the order of their first post; headers that name
     // no author add nothing.
-    const QString author = AuthorName::sqlExpression(QStringLiteral("FPostTitle"));
-    Query rows = mShell.store().library().query(
-        QStringLiteral("SELECT author FROM (SELECT %1 AS author, min(ID) AS first FROM "
-                       "tblArticles WHERE TopicID = ? GROUP BY %1 COLLATE NOCASE) "
-                       "WHERE author IS NOT NULL ORDER BY first")
-            .arg(author),
-        {topicId});
-    QStringList names;
-    for (; !rows.eof(); rows.next())
-        names.append(rows.text(0));
-    setAuthors(names);
+    const StoreResult<QStringList> authors = mShell.store().catalogue().authorsOf(topicId);
+    if (!authors.ok()) {
+        mShell.prompts().message(authors.error.message, Shell::kCaption);
+        return;
+    }
+    setAuthors(authors.value);
 }
 
 void ReaderController::ListColumnClick(int column)
@@ -283,22 +304,30 @@ QString ReaderController::pageFilePath()
     return mPageFile;
 }
 
-ArticlesView ReaderController::pageView(qint32 topicId, const QString& author, bool showAll,
-                                        bool withStarter) const
+PostPageWriter ReaderController::pageWriter() const
 {
-    ArticlesView view{topicId, author, showAll, withStarter};
-    view.webPictures = mShell.mWebPictures;
-    return view;
+    return PostPageWriter(mShell.store().catalogue(), {mShell.mWebPictures});
 }
 
 void ReaderController::SaveArticlesPage(qint32 topicId, const QString& author, bool showAll,
                                         bool withStarter)
 {
+    showView(viewOf(topicId, author, showAll, withStarter));
+}
+
+void ReaderController::showView(const PostView& view)
+{
     const QString path = pageFilePath();
-    const bool written = ArticlesPage::save(
-        mShell.store(), pageView(topicId, author, showAll, withStarter), path,
-        [this](const QString& text) { mShell.prompts().message(text, Shell::kSystemTitle); });
-    if (!written)
+    WriteResult result;
+    try {
+        result = pageWriter().writeFile(view, path);
+    } catch (const Fault& fault) {
+        result.error = PostPageWriter::failureText(PostPageWriter::Form::File,
+                                                   StoreError::fromFault(fault));
+    }
+    if (!result.error.isEmpty())
+        mShell.prompts().message(result.error, Shell::kSystemTitle);
+    if (!result.written)
         return;
     StatusLine& status = mShell.status();
     status.setProgressVisible(false);
@@ -310,9 +339,17 @@ void ReaderController::SaveArticlesPage(qint32 topicId, const QString& author, b
 QString ReaderController::BuildArticlesPage(qint32 topicId, const QString& author, bool showAll,
                                             bool withStarter)
 {
-    return ArticlesPage::build(
-        mShell.store(), pageView(topicId, author, showAll, withStarter),
-        [this](const QString& text) { mShell.prompts().message(text, Shell::kSystemTitle); });
+    QString page;
+    QString error;
+    try {
+        page = pageWriter().build(viewOf(topicId, author, showAll, withStarter), &error);
+    } catch (const Fault& fault) {
+        error = PostPageWriter::failureText(PostPageWriter::Form::Text,
+                                            StoreError::fromFault(fault));
+    }
+    if (!error.isEmpty())
+        mShell.prompts().message(error, Shell::kSystemTitle);
+    return page;
 }
 
 void ReaderController::ShowThread(const QString& id, bool showAll)
@@ -325,13 +362,13 @@ void ReaderController::ShowThread(const QString& id, bool showAll)
     const qint32 topicId = id.trimmed().toInt(&number);
     QString starter;
     if (number) {
-        Query rows = mShell.store().library().query(
-            QStringLiteral("SELECT FAuthor FROM tblTopics WHERE ID = ?"), {topicId});
-        if (!rows.eof())
-            starter = rows.text(0);
+        const StoreResult<std::optional<ThreadRecord>> thread =
+            mShell.store().catalogue().thread(topicId);
+        if (thread.value)
+            starter = thread.value->starter;
     }
     int item = 0;
-    const int node = starter.isEmpty() ? 0 : mShell.store().AuthorNodeIndex(starter);
+    const int node = starter.isEmpty() ? 0 : starterNode(starter);
     if (node > 0) {
         SelectAuthorNode(node);
         const QString key = QStringLiteral("k,") + QString::number(topicId);
@@ -353,9 +390,29 @@ bool ReaderController::BeforeNavigate(const QString& address)
 {
     if (!ReadMarkLink::isCommandLink(address))
         return false;
-    if (const auto mark = ReadMarkLink::parse(address))
-        ReadMarks::MarkArticlesRead(mShell.store(), mShell.viewer(), mark->postId, mark->view);
+    if (const auto mark = ReadMarkLink::parse(address)) {
+        // A failure ends the marking without a message, as a click on a page
+        // always has; what was marked stays.
+        try {
+            mShell.viewer().waitUntilReady();
+            const ReadMarks::Marked marked =
+                ReadMarks::markUpTo(mShell.store().catalogue(), mark->view, mark->postId);
+            if (!marked.redrawScript.isEmpty())
+                mShell.viewer().runScript(marked.redrawScript);
+        } catch (const Fault&) {
+        }
+    }
     return true;
+}
+
+int ReaderController::starterNode(const QString& starter) const
+{
+    const AuthorTreeModel& tree = mShell.tree();
+    for (int index = 2; index <= tree.nodeCount(); ++index) {
+        if (tree.node(index).text == starter)
+            return index;
+    }
+    return 0;
 }
 
 void ReaderController::setCodesText(const QString& text)

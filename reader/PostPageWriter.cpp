@@ -1,0 +1,197 @@
+#include "reader/PostPageWriter.h"
+
+#include "reader/PagePolicy.h"
+#include "reader/PostBody.h"
+#include "reader/ReadMarkLink.h"
+#include "store/Library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kPathFileAccessError = 75;
+constexpr int kDiskFull = 61;
+
+QString fileFailure(int code, const QString& description)
+{
+    return PostPageWriter::failureText(PostPageWriter::Form::File,
+                                       {StoreError::Kind::Io, description, code});
+}
+
+QString diskFull()
+{
+    return fileFailure(kDiskFull, QStringLiteral("Disk full"));
+}
+
+} // namespace
+
+PostPageWriter::PostPageWriter(Library& library, PageOptions options)
+    : mLibrary(library), mOptions(options)
+{
+}
+
+QString PostPageWriter::failureText(Form form, const StoreError& error)
+{
+    const QString prefix =
+        form == Form::File ? QStringLiteral("savefile-") : QStringLiteral("ArticlesShow-");
+    return prefix + QString::number(error.code) + QLatin1Char('-') + error.message;
+}
+
+StoreError PostPageWriter::emitParts(const PostView& view,
+                                     const std::function<bool(const QString&)>& part)
+{
+    const StoreResult<std::optional<ThreadRecord>> thread = mLibrary.thread(view.threadId);
+    const ThreadRecord record = thread.value.value_or(ThreadRecord{});
+    PostCursor posts = mLibrary.postsOf(view);
+    StoreError failure = posts.error().ok() ? thread.error : posts.error();
+
+    if (!part(QStringLiteral("<html>")) ||
+        !part(head(view, record.starter, mOptions.webPictures)) || !part(kBodyOpen))
+        return failure;
+    // Posts that cannot be read leave a page without title and posts.
+    if (posts.error().ok()) {
+        // A thread the library does not hold has an empty title.
+        if (thread.error.ok() && !part(titleBlock(record.title)))
+            return failure;
+        bool anchored = false;
+        for (int position = 1; posts.next(); ++position) {
+            const StoredPost& post = posts.post();
+            QString block =
+                postBlock(post.id, headerText(post.header), position, post.bodyHtml, post.read);
+            if (!anchored && !post.read) {
+                block.prepend(kUnreadAnchor);
+                anchored = true;
+            }
+            if (!part(block))
+                return failure;
+        }
+        if (failure.ok())
+            failure = posts.error();
+    }
+    if (part(QStringLiteral("</body>")))
+        part(QStringLiteral("</html>"));
+    return failure;
+}
+
+QString PostPageWriter::build(const PostView& view, QString* error)
+{
+    QString page;
+    const StoreError failure = emitParts(view, [&page](const QString& text) {
+        page += text;
+        return true;
+    });
+    if (error)
+        *error = failure.ok() ? QString() : failureText(Form::Text, failure);
+    return page;
+}
+
+WriteResult PostPageWriter::writeTo(const PostView& view, QIODevice& device)
+{
+    if (!device.isOpen())
+        return {false, fileFailure(FaultCode::FileNotOpen, QStringLiteral("Bad file name or number"))};
+    bool complete = device.write("\xEF\xBB\xBF", 3) == 3;
+    const StoreError failure = emitParts(view, [&](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        complete = complete && device.write(bytes) == bytes.size() && device.write("\r\n", 2) == 2;
+        return complete;
+    });
+    if (!complete)
+        return {false, diskFull()};
+    return {true, failure.ok() ? QString() : failureText(Form::File, failure)};
+}
+
+WriteResult PostPageWriter::writeFile(const PostView& view, const QString& path)
+{
+    const QFileInfo info(path);
+    if ((info.exists() || info.isSymLink()) && !QFile::remove(path))
+        return {false, fileFailure(kPathFileAccessError, QStringLiteral("Path/File access error"))};
+    QFile file(path);
+    // A new file only: never write through a name someone else put there.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!info.absoluteDir().exists())
+            return {false, fileFailure(FaultCode::PathNotFound, QStringLiteral("Path not found"))};
+        return {false, fileFailure(kPathFileAccessError, QStringLiteral("Path/File access error"))};
+    }
+    WriteResult result = writeTo(view, file);
+    file.close();
+    if (result.written && file.error() != QFileDevice::NoError)
+        return {false, diskFull()};
+    return result;
+}
+
+QString PostPageWriter::escapeText(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('&'))
+            result += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<'))
+            result += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            result += QLatin1String("&gt;");
+        else
+            result += c;
+    }
+    return result;
+}
+
+QString PostPageWriter::headerText(const QString& postHeader)
+{
+    const qsizetype last = postHeader.lastIndexOf(QStringLiteral("回复"));
+    return last < 0 ? postHeader : postHeader.left(last);
+}
+
+QString PostPageWriter::head(const PostView& view, const QString& starter, bool webPictures)
+{
+    const QString script = QStringLiteral(" function showstyle(s){ document.getElementById(s).") +
+                           kReadHeaderStyle +
+                           QStringLiteral("; document.getElementById('s'+s).") + kReadLinkStyle +
+                           QStringLiteral("; window.location.href=\"") + ReadMarkLink::kPrefix +
+                           QStringLiteral("\"+s+\"|") + ReadMarkLink::viewFields(view, starter) +
+                           QStringLiteral("\"; }");
+    // The policy lets this script alone run.
+    return QStringLiteral(" <head>") + PagePolicy::meta(PagePolicy::forScript(script, webPictures)) +
+           QStringLiteral("<script language='JavaScript' type='text/javascript'>") + script +
+           QStringLiteral("</script></head>");
+}
+
+QString PostPageWriter::titleBlock(const QString& title)
+{
+    return QStringLiteral("<div style='color:red; text-align: center;'><h3>") + escapeText(title) +
+           QStringLiteral("</h3></DIV>");
+}
+
+QString PostPageWriter::postBlock(qint64 id, const QString& header, int position,
+                                  const QString& content, bool read)
+{
+    const QString number = QString::number(id);
+    QString block;
+    block.reserve(content.size() + header.size() + 900);
+    block += QStringLiteral("<div style='border: 1px solid #EDEDED; margin-top: 10px;'>");
+    block += QStringLiteral("<div id='") + number;
+    block += read ? QStringLiteral("' style='height: 40px;'>")
+                  : QStringLiteral("'style='height: 40px;background-color: #ABABAB;'>");
+    block += QStringLiteral("<div style='width:90%;color:green; border-color: #090; padding: 10px "
+                            "0 10px;text-align: center;float: left;'>") +
+             escapeText(header) + QStringLiteral("</DIV>");
+    block += QStringLiteral("<div style='width:1%;float: right;padding: 10px 0 10px;color:red;'>") +
+             QString::number(position) + QStringLiteral("</div>");
+    block += QStringLiteral("<div id='s") + number;
+    block += read ? QStringLiteral("' style='display:none;width:4%;float: left;padding: 12px 0px "
+                                   "10px 0;color: #999;cursor: pointer;font-size: 12px;'><a "
+                                   "href=\"javascript:showstyle('")
+                  : QStringLiteral("' style='width:4%;float: left;padding: 12px 0px 10px 0;color: "
+                                   "#999;cursor: pointer;font-size: 12px;'><a "
+                                   "href=\"javascript:showstyle('");
+    block += number + QStringLiteral("');\" >已读</a></div>");
+    block += QStringLiteral("</div>");
+    block += QStringLiteral("<div style='clear: both'> </div>");
+    block += QStringLiteral("<div style='border-color: #090; background-color: #FBFBFB; padding: "
+                            "10px 0 10px;'>") +
+             PostBody::safe(content) + QStringLiteral("</DIV>");
+    block += QStringLiteral("</div>");
+    return block;
+}

@@ -1,0 +1,398 @@
+// The post view page, compared character for character with the page the
+// viewer has always been given.
+#include "ReaderLibrary.h"
+
+#include "reader/PostPageWriter.h"
+#include "reader/ReadMarkLink.h"
+#include "store/Library.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Post
+{
+    qint64 id;
+    QString header; // header text as shown (already cut and escaped)
+    QString body;
+    bool read;
+};
+
+QString sha256(const QString& text)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toBase64());
+}
+
+// The page's script, and in front of it the one line a page has gained: the
+// policy that lets only this script run and fetches nothing.
+QString expectedHead(qint32 topic, const QString& encodedName, const QString& showAll,
+                     const QString& withStarter, const QString& pictures = QStringLiteral("'none'"))
+{
+    const QString script =
+        QStringLiteral(" function showstyle(s){") +
+        QStringLiteral(" document.getElementById(s).style.backgroundColor='#FFF';") +
+        QStringLiteral(" document.getElementById('s'+s).style.display='none';") +
+        QStringLiteral(" window.location.href=\"zorv://Showstyle|\"+s+\"|") +
+        QString::number(topic) + QStringLiteral("|") + encodedName + QStringLiteral("|") + showAll +
+        QStringLiteral("|") + withStarter + QStringLiteral("/\";") + QStringLiteral(" }");
+    const QString policy =
+        QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+                       "'none'; script-src 'sha256-") +
+        sha256(script) + QStringLiteral("' 'unsafe-hashes' 'sha256-") +
+        sha256(QStringLiteral("return false;")) +
+        QStringLiteral("'; style-src 'unsafe-inline'; img-src ") + pictures +
+        QStringLiteral("; base-uri 'none'; form-action 'none'\">");
+    return QStringLiteral(" <head>") + policy +
+           QStringLiteral("<script language='JavaScript' type='text/javascript'>") + script +
+           QStringLiteral("</script></head>");
+}
+
+QString expectedBlock(const Post& p, int n)
+{
+    const QString id = QString::number(p.id);
+    QString b = QStringLiteral("<div style='border: 1px solid #EDEDED; margin-top: 10px;'>");
+    b += QStringLiteral("<div id='") + id +
+         (p.read ? QStringLiteral("' style='height: 40px;'>")
+                 : QStringLiteral("'style='height: 40px;background-color: #ABABAB;'>"));
+    b += QStringLiteral("<div style='width:90%;color:green; border-color: #090; padding: 10px 0 "
+                        "10px;text-align: center;float: left;'>") +
+         p.header + QStringLiteral("</DIV>");
+    b += QStringLiteral("<div style='width:1%;float: right;padding: 10px 0 10px;color:red;'>") +
+         QString::number(n) + QStringLiteral("</div>");
+    b += QStringLiteral("<div id='s") + id +
+         (p.read ? QStringLiteral("' style='display:none;width:4%;float: left;padding: 12px 0px "
+                                  "10px 0;color: #999;cursor: pointer;font-size: 12px;'><a "
+                                  "href=\"javascript:showstyle('")
+                 : QStringLiteral("' style='width:4%;float: left;padding: 12px 0px 10px 0;color: "
+                                  "#999;cursor: pointer;font-size: 12px;'><a "
+                                  "href=\"javascript:showstyle('")) +
+         id + QStringLiteral("');\" >已读</a></div>");
+    b += QStringLiteral("</div>");
+    b += QStringLiteral("<div style='clear: both'> </div>");
+    b += QStringLiteral("<div style='border-color: #090; background-color: #FBFBFB; padding: 10px "
+                        "0 10px;'>") +
+         p.body + QStringLiteral("</DIV>");
+    b += QStringLiteral("</div>");
+    return b;
+}
+
+QString expectedTitle(const QString& escapedTitle)
+{
+    return QStringLiteral("<div style='color:red; text-align: center;'><h3>") + escapedTitle +
+           QStringLiteral("</h3></DIV>");
+}
+
+// The page's parts in order: the unread anchor stands before the first
+// unread post.
+QStringList expectedParts(const QString& head, const QString& title, const QList<Post>& posts)
+{
+    QStringList parts = {QStringLiteral("<html>"), head,
+                         QStringLiteral("<body oncontextmenu='return false;'>")};
+    if (!title.isNull())
+        parts.append(expectedTitle(title));
+    bool anchored = false;
+    for (int i = 0; i < posts.size(); ++i) {
+        QString block = expectedBlock(posts.at(i), i + 1);
+        if (!anchored && !posts.at(i).read) {
+            block.prepend(QStringLiteral("<a name='u'></a>"));
+            anchored = true;
+        }
+        parts.append(block);
+    }
+    parts.append(QStringLiteral("</body>"));
+    parts.append(QStringLiteral("</html>"));
+    return parts;
+}
+
+QString expectedText(const QString& head, const QString& title, const QList<Post>& posts)
+{
+    return expectedParts(head, title, posts).join(QString());
+}
+
+QByteArray expectedFile(const QString& head, const QString& title, const QList<Post>& posts)
+{
+    const QString page = expectedParts(head, title, posts).join(QStringLiteral("\r\n")) +
+                         QStringLiteral("\r\n");
+    return QByteArrayLiteral("\xEF\xBB\xBF") + page.toUtf8();
+}
+
+// The file form read back as the text form: without its byte order mark
+// and line ends.
+QString fileAsText(const QByteArray& file)
+{
+    QByteArray text = file;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    return QString::fromUtf8(text).remove(QStringLiteral("\r\n"));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// A thread with a starter, a second author, a post without a date marker and
+// read and unread posts in between.
+class PostPageWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        topic = lib.addThread(QStringLiteral("A & B <i>title</i>"), QStringLiteral("楼主"));
+        other = lib.addThread(QStringLiteral("Other thread"), QStringLiteral("楼主"));
+        p1 = lib.addPost(topic, QStringLiteral("楼主"), QStringLiteral("<p>first</p>"), true);
+        p2 = lib.addPost(topic, QStringLiteral("路人"), QStringLiteral("<b>second</b>"), false);
+        lib.addPost(other, QStringLiteral("楼主"), QStringLiteral("elsewhere"), false);
+        p3 = lib.addPost(topic, QStringLiteral("楼主"), QStringLiteral("third"), std::nullopt);
+        p4 = lib.addRaw(topic, QStringLiteral("作者：楼主 无日期 回复 <x> 回复 tail"),
+                        QStringLiteral("no date"), false);
+        p5 = lib.addPost(topic, QStringLiteral("楼主"), QStringLiteral("fifth"), false);
+    }
+
+    QString h(qint64 post)
+    {
+        Query row =
+            lib.db().query(QStringLiteral("SELECT FPostTitle FROM tblArticles WHERE ID=?"), {post});
+        QString t = row.text(0);
+        t = t.left(t.lastIndexOf(QStringLiteral("回复")));
+        return t.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+            .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
+            .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    }
+
+    QString pagePath() const { return lib.folder() + QStringLiteral("/TEMP.html"); }
+
+    ReaderLibrary lib;
+    PostPageWriter writer{lib.library()};
+    qint32 topic = 0, other = 0;
+    qint64 p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0;
+};
+
+const QString kTitle = QStringLiteral("A &amp; B &lt;i&gt;title&lt;/i&gt;");
+
+TEST_F(PostPageWriterTest, ViewsGiveTheExactPageInBothForms)
+{
+    struct Case
+    {
+        const char* name;
+        PostView view;
+        QString encodedName;
+        QList<qint64> posts;
+    };
+    const QString starter = QStringLiteral("%E6%A5%BC%E4%B8%BB");
+    const QList<Case> cases = {
+        {"all posts, the dateless one included", PostView::allOf(topic), starter,
+         {p1, p2, p3, p4, p5}},
+        {"the starter's view", PostView::starterOf(topic), starter, {p1, p3, p5}},
+        {"the starter by name", PostView::authorOf(topic, QStringLiteral("楼主")), starter,
+         {p1, p3, p5}},
+        {"a name with no posts", PostView::authorOf(topic, QStringLiteral("LOUZHU")),
+         QStringLiteral("LOUZHU"), {}},
+        {"one other author", PostView::authorOf(topic, QStringLiteral("路人")),
+         QStringLiteral("%E8%B7%AF%E4%BA%BA"), {p2}},
+        {"other author with the starter", PostView::authorOf(topic, QStringLiteral("路人"), true),
+         QStringLiteral("%E8%B7%AF%E4%BA%BA"), {p1, p2, p3, p5}},
+        {"unknown name with the starter", PostView::authorOf(topic, QStringLiteral("nobody"), true),
+         QStringLiteral("nobody"), {p1, p3, p5}},
+    };
+    const QHash<qint64, Post> all = {
+        {p1, {p1, h(p1), QStringLiteral("<p>first</p>"), true}},
+        {p2, {p2, h(p2), QStringLiteral("<b>second</b>"), false}},
+        {p3, {p3, h(p3), QStringLiteral("third"), false}},
+        {p4, {p4, h(p4), QStringLiteral("no date"), false}},
+        {p5, {p5, h(p5), QStringLiteral("fifth"), false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Post> posts;
+        for (qint64 id : c.posts)
+            posts.append(all.value(id));
+        const bool withStarter = c.view.kind == PostView::Kind::Author && c.view.withStarter;
+        const QString head = expectedHead(
+            topic, c.encodedName,
+            c.view.kind == PostView::Kind::All ? QStringLiteral("True") : QStringLiteral("False"),
+            withStarter ? QStringLiteral("True") : QStringLiteral("False"));
+        // A view without posts still shows its thread's title.
+        QString error = QStringLiteral("not emptied");
+        EXPECT_EQ(writer.build(c.view, &error), expectedText(head, kTitle, posts));
+        EXPECT_EQ(error, QString());
+        const WriteResult result = writer.writeFile(c.view, pagePath());
+        EXPECT_TRUE(result.written);
+        EXPECT_EQ(result.error, QString());
+        EXPECT_EQ(readAll(pagePath()), expectedFile(head, kTitle, posts));
+    }
+}
+
+// The text form is the file form without its byte order mark and line ends,
+// for every view, bodies that are made safe and headers that need escaping.
+TEST_F(PostPageWriterTest, TheFileAndTheTextAreTheSamePage)
+{
+    lib.addRaw(topic, QStringLiteral("作者：楼主\u3000回复日期：2011-02-01 10:00:00\u3000<b>&</b>"),
+               QStringLiteral("<script>alert(1)</script><img src=\"http://x/a.jpg\" "
+                              "onerror=\"x()\">正文\u3000<table><tr><td>未闭合"),
+               false);
+    const QList<PostView> views = {
+        PostView::allOf(topic), PostView::starterOf(topic),
+        PostView::authorOf(topic, QStringLiteral("路人"), true),
+        PostView::authorOf(topic, QStringLiteral("nobody")), PostView::allOf(other)};
+    for (const bool pictures : {false, true}) {
+        PostPageWriter pageWriter(lib.library(), {pictures});
+        for (const PostView& view : views) {
+            SCOPED_TRACE(ReadMarkLink::viewFields(view, QString()).toStdString());
+            const QString text = pageWriter.build(view);
+            ASSERT_FALSE(text.contains(QStringLiteral("\r\n")));
+            ASSERT_TRUE(pageWriter.writeFile(view, pagePath()).written);
+            const QByteArray file = readAll(pagePath());
+            EXPECT_TRUE(file.startsWith("\xEF\xBB\xBF<html>\r\n"));
+            EXPECT_TRUE(file.endsWith("</body>\r\n</html>\r\n"));
+            EXPECT_EQ(fileAsText(file), text);
+            // The anchor stands once, before the first unread post.
+            const qsizetype unread = text.indexOf(QStringLiteral("#ABABAB"));
+            EXPECT_EQ(text.count(QStringLiteral("<a name='u'></a>")), unread < 0 ? 0 : 1);
+            if (unread >= 0) {
+                EXPECT_LT(text.indexOf(QStringLiteral("<a name='u'></a>")), unread);
+            }
+        }
+    }
+}
+
+TEST_F(PostPageWriterTest, HeaderStopsBeforeTheLastReplyAndKeepsAHeaderWithoutOne)
+{
+    EXPECT_EQ(PostPageWriter::headerText(QStringLiteral("作者：a 回复 b 回复日期：x 回复")),
+              QStringLiteral("作者：a 回复 b 回复日期：x "));
+    EXPECT_EQ(PostPageWriter::headerText(QStringLiteral("作者：a 发表日期：x")),
+              QStringLiteral("作者：a 发表日期：x"));
+    EXPECT_EQ(h(p4), QStringLiteral("作者：楼主 无日期 回复 &lt;x&gt; "));
+}
+
+TEST_F(PostPageWriterTest, AllReadPageHasNoAnchorAndNoGreyHeader)
+{
+    lib.db().execute(QStringLiteral("UPDATE tblArticles SET FRead = 1"));
+    ASSERT_TRUE(writer.writeFile(PostView::allOf(topic), pagePath()).written);
+    const QByteArray file = readAll(pagePath());
+    EXPECT_FALSE(file.contains("<a name='u'>"));
+    EXPECT_FALSE(file.contains("#ABABAB"));
+    EXPECT_EQ(file.count("' style='display:none;width:4%"), 5);
+}
+
+TEST_F(PostPageWriterTest, NamesThatClashWithTheScriptOrTheLinkAreEncoded)
+{
+    const QString name = QStringLiteral("a\"b\\c|d/e:f%g</script>\n");
+    const QString head =
+        PostPageWriter::head(PostView::authorOf(topic, name, true), QStringLiteral("楼主"), false);
+    EXPECT_TRUE(head.contains(
+        QStringLiteral("|a%22b%5Cc%7Cd%2Fe%3Af%25g%3C%2Fscript%3E%0A|False|True/\";")));
+    // The starter's name travels encoded the same way.
+    EXPECT_TRUE(PostPageWriter::head(PostView::starterOf(topic), name, false)
+                    .contains(QStringLiteral("|a%22b%5Cc%7Cd%2Fe%3Af%25g%3C%2Fscript%3E%0A|False|False/\";")));
+}
+
+// Posts that cannot be read leave a page without title and posts, and one
+// report in the form of its page.
+TEST_F(PostPageWriterTest, PostsThatCannotBeReadAreReportedOnce)
+{
+    lib.db().execute(QStringLiteral("ALTER TABLE tblArticles RENAME TO gone"));
+    const QString head = expectedHead(topic, QStringLiteral("%E6%A5%BC%E4%B8%BB"),
+                                      QStringLiteral("True"), QStringLiteral("False"));
+    const WriteResult result = writer.writeFile(PostView::allOf(topic), pagePath());
+    EXPECT_TRUE(result.written);
+    EXPECT_TRUE(result.error.startsWith(QStringLiteral("savefile-"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QStringLiteral("tblarticles"), Qt::CaseInsensitive))
+        << result.error.toStdString();
+    EXPECT_EQ(readAll(pagePath()), expectedFile(head, QString(), {}));
+
+    QString error;
+    EXPECT_EQ(writer.build(PostView::allOf(topic), &error), expectedText(head, QString(), {}));
+    EXPECT_EQ(error, QStringLiteral("ArticlesShow-") +
+                         result.error.mid(QStringLiteral("savefile-").size()));
+}
+
+TEST_F(PostPageWriterTest, FilesThatCannotBeWrittenSayWhy)
+{
+    struct Case
+    {
+        const char* name;
+        QString path;
+        QString error;
+    };
+    QFile readOnlyFolder(lib.folder() + QStringLiteral("/plain"));
+    ASSERT_TRUE(readOnlyFolder.open(QIODevice::WriteOnly));
+    readOnlyFolder.close();
+    const QList<Case> cases = {
+        {"a missing folder", lib.folder() + QStringLiteral("/missing/TEMP.html"),
+         QStringLiteral("savefile-76-Path not found")},
+        {"a file where the folder should be", lib.folder() + QStringLiteral("/plain/TEMP.html"),
+         QStringLiteral("savefile-76-Path not found")},
+        {"a folder in the page's place", lib.folder(),
+         QStringLiteral("savefile-75-Path/File access error")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WriteResult result = writer.writeFile(PostView::allOf(topic), c.path);
+        EXPECT_FALSE(result.written);
+        EXPECT_EQ(result.error, c.error);
+    }
+}
+
+TEST_F(PostPageWriterTest, DevicesGetTheFileFormOrSayWhyNot)
+{
+    ASSERT_TRUE(writer.writeFile(PostView::starterOf(topic), pagePath()).written);
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    const WriteResult written = writer.writeTo(PostView::starterOf(topic), buffer);
+    EXPECT_TRUE(written.written);
+    EXPECT_EQ(written.error, QString());
+    EXPECT_EQ(buffer.data(), readAll(pagePath()));
+
+    QBuffer closed;
+    const WriteResult notOpen = writer.writeTo(PostView::starterOf(topic), closed);
+    EXPECT_FALSE(notOpen.written);
+    EXPECT_EQ(notOpen.error, QStringLiteral("savefile-52-Bad file name or number"));
+
+    // A device that takes nothing more: the page is cut, and said so once.
+    QByteArray none;
+    QBuffer full(&none);
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    const WriteResult cut = writer.writeTo(PostView::starterOf(topic), full);
+    EXPECT_FALSE(cut.written);
+    EXPECT_EQ(cut.error, QStringLiteral("savefile-61-Disk full"));
+}
+
+TEST_F(PostPageWriterTest, AnOldPageFileIsReplaced)
+{
+    {
+        QFile old(pagePath());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+    }
+    ASSERT_TRUE(writer.writeFile(PostView::authorOf(topic, QStringLiteral("路人")), pagePath()).written);
+    const QByteArray file = readAll(pagePath());
+    EXPECT_FALSE(file.contains("xxx"));
+    EXPECT_TRUE(file.startsWith("\xEF\xBB\xBF<html>\r\n"));
+}
+
+// A link someone put in the page's place goes; what it named stays as it was.
+TEST_F(PostPageWriterTest, ALinkInThePagesPlaceIsNotWrittenThrough)
+{
+    const QString victim = lib.folder() + QStringLiteral("/victim.txt");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(victim, pagePath()));
+    ASSERT_TRUE(writer.writeFile(PostView::allOf(topic), pagePath()).written);
+    EXPECT_EQ(readAll(victim), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo(pagePath()).isSymLink());
+    EXPECT_TRUE(readAll(pagePath()).startsWith("\xEF\xBB\xBF<html>\r\n"));
+}
+
+} // namespace
