@@ -1,16 +1,19 @@
 #include "app/AddressPane.h"
 
+#include "app/DownloadDisplay.h"
 #include "app/Pictures.h"
+#include "app/Prompts.h"
+#include "app/Shell.h"
 #include "app/UiFonts.h"
-#include "download/DownloadRun.h"
 #include "widgets/dFlatButton.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
-AddressPane::AddressPane(QWidget* container)
-    : QObject(container), mBox(new QLineEdit(kHintText, container)),
-      mButton(new dFlatButton(container)), mOwnsControls(container == nullptr)
+AddressPane::AddressPane(Shell& shell, DownloadDisplay& downloads, QWidget* container)
+    : QObject(container), mShell(shell), mDownloads(downloads),
+      mBox(new QLineEdit(kHintText, container)), mButton(new dFlatButton(container)),
+      mOwnsControls(container == nullptr)
 {
     mBox->setObjectName(QStringLiteral("txtFind"));
     mBox->setFont(UiFonts::arial());
@@ -20,10 +23,9 @@ AddressPane::AddressPane(QWidget* container)
     mButton->setFont(UiFonts::song(9));
     mButton->setPicture(Pictures::downloadPicture());
     mBox->installEventFilter(this);
-    connect(mButton, &dFlatButton::Click, this, [this] {
-        if (mRun)
-            mRun->Start();
-    });
+    connect(mButton, &dFlatButton::Click, this, &AddressPane::start);
+    // The box shows the address of the page being fetched.
+    connect(&mDownloads, &DownloadDisplay::opening, this, &AddressPane::setText);
 }
 
 AddressPane::~AddressPane()
@@ -44,24 +46,37 @@ void AddressPane::setText(const QString& text)
     mBox->setText(text);
 }
 
-void AddressPane::setFocus()
+void AddressPane::start()
 {
+    // Even a refused press takes a download under way back to its first
+    // page, as it always has.
+    if (ThreadDownload* run = mDownloads.current())
+        run->rewind();
     mBox->setFocus();
+    const QString address = text();
+    if (const QString refusal = ThreadDownload::addressProblem(address); !refusal.isEmpty()) {
+        mShell.prompts().message(refusal, Shell::kSystemTitle, Prompts::Icon::Information);
+        return;
+    }
+    if (!mShell.requireLibrary())
+        return;
+    mDownloads.start(address);
 }
 
 bool AddressPane::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == mBox && mRun) {
+    if (watched == mBox) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                int keyAscii = 13;
-                mRun->txtFind_KeyPress(keyAscii);
-                if (keyAscii == 0)
-                    return true;
+                start();
+                return true; // no line break
             }
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            mRun->txtFind_Click();
+        } else if (event->type() == QEvent::MouseButtonRelease && mTag == kHintTag) {
+            // The first click clears the hint, or an address a list
+            // selection put there before it.
+            mBox->clear();
+            mTag.clear();
         }
     }
     return QObject::eventFilter(watched, event);

@@ -1,33 +1,36 @@
 #pragma once
 
-#include "download/AddressBox.h"
-
 #include <QObject>
+#include <QString>
 
-class DownloadRun;
+class DownloadDisplay;
 class QLineEdit;
 class QWidget;
+class Shell;
 class dFlatButton;
 
 // The address row: the address box txtFind and the download button cmdFind,
 // two separate controls of the window that the layout places on their own.
-// Enter in the box and a click of the button start a download run; the first
-// click into the box clears its hint text.
-class AddressPane : public QObject, public AddressBox
+// Enter in the box and a click of the button start a download of the
+// address in the box; the first click into the box clears its hint text.
+class AddressPane : public QObject
 {
     Q_OBJECT
 public:
+    static inline const QString kHintText = QStringLiteral("输入天涯帖子链接");
+    static inline const QString kHintTag = QStringLiteral("SR");
+
     // Both controls are made children of container (the window's client area).
-    explicit AddressPane(QWidget* container = nullptr);
+    AddressPane(Shell& shell, DownloadDisplay& downloads, QWidget* container = nullptr);
     ~AddressPane() override;
 
-    void setRun(DownloadRun* run) { mRun = run; }
+    // The button's click and Enter in the box: checks the address and
+    // starts its download.
+    void start();
 
-    QString text() const override;
-    void setText(const QString& text) override;
-    QString tag() const override { return mTag; }
-    void setTag(const QString& tag) override { mTag = tag; }
-    void setFocus() override;
+    QString text() const;
+    void setText(const QString& text);
+    QString tag() const { return mTag; }
 
     QLineEdit* txtFind() const { return mBox; }
     dFlatButton* cmdFind() const { return mButton; }
@@ -36,10 +39,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Shell& mShell;
+    DownloadDisplay& mDownloads;
     QLineEdit* mBox;
     dFlatButton* mButton;
     QString mTag = kHintTag;
-    DownloadRun* mRun = nullptr;
     // Without a container the pane owns its controls.
     bool mOwnsControls;
 };

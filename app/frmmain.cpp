@@ -4,6 +4,7 @@
 #include "app/AuthorTreePane.h"
 #include "app/CategoryMenu.h"
 #include "app/ClientArea.h"
+#include "app/DownloadDisplay.h"
 #include "app/FilterBar.h"
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
@@ -22,7 +23,6 @@
 #include "app/TrayBehaviour.h"
 #include "app/frmOptions.h"
 #include "app/frmabout.h"
-#include "download/DownloadRun.h"
 #include "reader/web/CodeView.h"
 #include "widgets/Tray.h"
 #include "widgets/dFlatButton.h"
@@ -60,11 +60,10 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
     mShell->setReader(mReader);
     mCommands = new MainCommands(*mShell, this);
     mCommands->fillMenuBar(menuBar());
-    // The address row and the hidden page loader behind it.
-    mAddress = new AddressPane(mClient);
-    mDownload = new DownloadRun(*mShell, *mAddress, this);
-    mDownload->WebBrowser1().setDeadline(mSettings.pageDeadline() * 1000);
-    mAddress->setRun(mDownload);
+    // The address row and the downloads it starts.
+    mDownload = new DownloadDisplay(*mShell, this);
+    mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
+    mAddress = new AddressPane(*mShell, *mDownload, mClient);
     buildPanes();
 
     mTray = new Tray(this);
@@ -221,7 +220,7 @@ bool frmmain::runCommand(const QString& name)
 void frmmain::mnuOptionsClick()
 {
     if (frmOptions(mSettings, *mShell, this).exec() == QDialog::Accepted) {
-        mDownload->WebBrowser1().setDeadline(mSettings.pageDeadline() * 1000);
+        mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
         // The pictures choice holds from the next page on.
         applyWebPictures();
     }

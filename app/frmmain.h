@@ -14,7 +14,7 @@ class AuthorTreePane;
 class CategoryMenu;
 class ClientArea;
 class CodeView;
-class DownloadRun;
+class DownloadDisplay;
 class FilterBar;
 class InstanceLock;
 class LayoutController;
@@ -57,7 +57,7 @@ public:
     MainCommands& commands() { return *mCommands; }
     LayoutController& layoutController() { return *mLayout; }
     AddressPane& address() { return *mAddress; }
-    DownloadRun& download() { return *mDownload; }
+    DownloadDisplay& download() { return *mDownload; }
     Tray& tray() { return *mTray; }
     // The control of the arrangement of that name ("LstV", "pBar1" …).
     QWidget* control(const QString& name) const { return mApplier.widget(name); }
@@ -100,7 +100,7 @@ private:
     std::unique_ptr<CategoryMenu> mCategoryMenu;
     QHash<QString, std::function<void()>> mCommandTable;
     AddressPane* mAddress = nullptr;
-    DownloadRun* mDownload = nullptr;
+    DownloadDisplay* mDownload = nullptr;
     Tray* mTray = nullptr;
     TrayBehaviour* mTrayBehaviour = nullptr;
     LayoutController* mLayout = nullptr;

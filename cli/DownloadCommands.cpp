@@ -1,23 +1,16 @@
-// The download run without a window: same classes, messages and progress on
-// stderr.
+// velmora-cli download: the download job on a library file, its messages
+// and progress on stderr.
 #include "cli/CliCommand.h"
 #include "cli/CommandTable.h"
-#include "reader/PostPageWriter.h"
 
-#include "app/Prompts.h"
-#include "app/ReaderActions.h"
-#include "app/Shell.h"
-#include "app/StatusLine.h"
-#include "app/Viewer.h"
-#include "download/AddressBox.h"
-#include "download/DownloadRun.h"
+#include "download/ThreadDownload.h"
 #include "store/DbHelper.h"
+#include "store/Library.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -25,66 +18,40 @@
 
 namespace {
 
-// Every message the window would show goes to stderr; questions get "No".
-class StderrPrompts : public Prompts
-{
-public:
-    explicit StderrPrompts(QTextStream& err) : mErr(err) {}
-    void message(const QString& text, const QString& title, Icon icon) override
-    {
-        mErr << "\r" << title << ": " << text << "\n";
-        mErr.flush();
-        // A warning tells what was done differently; it is no failure.
-        if (icon != Icon::Exclamation)
-            ++count;
-    }
-    bool askYesNo(const QString& text, const QString& title) override
-    {
-        message(text, title, Icon::Question);
-        return false;
-    }
-    QString inputBox(const QString&, const QString&, const QString&) override { return QString(); }
-    QString fileDialog(const QString&, const QString&, bool, const QString&, int*) override
-    {
-        return QString();
-    }
-    int count = 0;
-
-private:
-    QTextStream& mErr;
-};
+// The title every message of a download has in the window.
+const QString kMessageTitle = QStringLiteral("Velmora System");
 
 // Progress on stderr: a bar redrawn in place on a terminal, one line per page
 // otherwise.
-class StderrStatusLine : public MemoryStatusLine
+class StderrProgress
 {
 public:
-    explicit StderrStatusLine(QTextStream& err) : mErr(err)
+    explicit StderrProgress(QTextStream& err) : mErr(err)
     {
 #ifdef Q_OS_UNIX
         mTerminal = ::isatty(STDERR_FILENO) == 1;
 #endif
     }
 
-    void setPanelText(int panel, const QString& text) override
+    void opening(int pageIndex, int pageCount, const QString& address)
     {
-        MemoryStatusLine::setPanelText(panel, text);
-        if (panel == 2 && text.startsWith(QStringLiteral("正在打开网页"))) {
-            ++mPages;
-            mCurrent = text;
-            if (!mTerminal) {
-                mErr << "[" << mPages << "] " << text << "\n";
-                mErr.flush();
-            } else {
-                draw();
-            }
+        ++mPages;
+        const QString text = ThreadDownload::openingText(address);
+        if (!mTerminal) {
+            mErr << "[" << mPages << "] " << text << "\n";
+        } else {
+            constexpr int kWidth = 30;
+            const int filled = pageCount > 0 ? std::min(kWidth, pageIndex * kWidth / pageCount) : 0;
+            mErr << "\r\033[K[" << QString(filled, QLatin1Char('#'))
+                 << QString(kWidth - filled, QLatin1Char(' ')) << "] " << mPages << " "
+                 << text.mid(QStringLiteral("正在打开网页 ").size());
         }
+        mErr.flush();
     }
-    void setProgressValue(int value) override
+    void message(const QString& text)
     {
-        MemoryStatusLine::setProgressValue(value);
-        if (mTerminal)
-            draw();
+        mErr << "\r" << kMessageTitle << ": " << text << "\n";
+        mErr.flush();
     }
     void finish()
     {
@@ -95,56 +62,9 @@ public:
     }
 
 private:
-    void draw()
-    {
-        constexpr int kWidth = 30;
-        const int filled = progressMaximum > 0 ? int(qint64(progressValue) * kWidth / progressMaximum) : 0;
-        mErr << "\r\033[K[" << QString(filled, QLatin1Char('#')) << QString(kWidth - filled, QLatin1Char(' '))
-             << "] " << mPages << " " << mCurrent.mid(QStringLiteral("正在打开网页 ").size());
-        mErr.flush();
-    }
-
     QTextStream& mErr;
     bool mTerminal = false;
     int mPages = 0;
-    QString mCurrent;
-};
-
-class KeptViewer : public Viewer
-{
-public:
-    void SetWebBrowserHTML(const QString& html) override { shown = html; }
-    void navigateToFile(const QString& path) override { shown = path; }
-    QString shown;
-};
-
-// The reader's procedures without a window: there is no tree or list to
-// select in, and the downloaded thread's page is built in memory.
-class HeadlessReader : public ReaderActions
-{
-public:
-    explicit HeadlessReader(Shell& shell) : mShell(shell) {}
-
-    void SelectAuthorNode(int) override {}
-    void SelectThreadItem(int) override {}
-    void AutoSizeColumns() override {}
-    void TreeClick() override {}
-    void SaveArticlesPage(qint32, const QString&, bool, bool) override {}
-    QString BuildArticlesPage(qint32 topicId, const QString& author, bool showAll,
-                              bool withStarter) override
-    {
-        QString error;
-        const QString page = PostPageWriter(mShell.store().catalogue())
-                                 .build(showAll ? PostView::allOf(topicId)
-                                                : PostView::authorOf(topicId, author, withStarter),
-                                        &error);
-        if (!error.isEmpty())
-            mShell.prompts().message(error, Shell::kSystemTitle);
-        return page;
-    }
-
-private:
-    Shell& mShell;
 };
 
 // A download writes the library and, beside it, the journal that keeps it
@@ -156,7 +76,7 @@ bool libraryFolderWritable(CliContext& context, const QString& path)
     QString reason;
     if (!QFileInfo(folder).isDir())
         reason = QStringLiteral("the folder %1 does not exist").arg(folder);
-    else if (DbHelper::IsLibraryReadOnly(folder))
+    else if (Library::isFileReadOnly(folder))
         reason = QStringLiteral("the folder %1 is read-only").arg(folder);
     if (reason.isEmpty())
         return true;
@@ -178,25 +98,18 @@ int download(CliContext& context)
     }
     if (!libraryFolderWritable(context, path))
         return 1;
-    QString reason;
-    if (!DbHelper::FileExists(path) && DbHelper::CreateLibrary(path, {}, &reason).isEmpty()) {
-        context.err << "velmora-cli: the library " << path << " could not be created: " << reason
-                    << "\n";
-        return 1;
+    if (!Library::fileExists(path)) {
+        if (const StoreError error = Library::create(path)) {
+            context.err << "velmora-cli: the library " << path << " could not be created: "
+                        << error.message << "\n";
+            return 1;
+        }
     }
 
-    StderrPrompts prompts(context.err);
-    StderrStatusLine status(context.err);
-    KeptViewer viewer;
-    Shell shell(prompts, status, viewer);
-    if (!openCliLibrary(context, shell.store()))
+    DbHelper store;
+    if (!openCliLibrary(context, store))
         return 1;
-    shell.mDbPath = path;
-    shell.mDbOpen = true;
-    HeadlessReader reader(shell);
-    shell.setReader(&reader);
-    MemoryAddressBox box;
-    DownloadRun run(shell, box);
+    ThreadDownload::Options options;
     if (context.args.options.contains(QStringLiteral("timeout"))) {
         qint32 seconds = 0;
         if (!readCliNumber(context, context.args.options.value(QStringLiteral("timeout")),
@@ -204,31 +117,43 @@ int download(CliContext& context)
             return 2;
         // The same limit for a silent server and for a whole page.
         const int milliseconds = int(std::min<qint64>(qint64(seconds) * 1000, std::numeric_limits<int>::max()));
-        run.WebBrowser1().setTimeout(milliseconds);
-        run.WebBrowser1().setDeadline(milliseconds);
+        options.timeoutMs = milliseconds;
+        options.deadlineMs = milliseconds;
     }
 
-    bool shown = false;
+    StderrProgress progress(context.err);
+    const QString address = context.args.positional.constFirst();
+    if (const QString refusal = ThreadDownload::addressProblem(address); !refusal.isEmpty()) {
+        progress.message(refusal);
+        return 1;
+    }
+    ThreadDownload run(address, store.catalogue(), options);
+    QString title;
+    DownloadResult result;
     QEventLoop loop;
-    QObject::connect(&run, &DownloadRun::runStopped, &loop, [&](bool result) {
-        shown = result;
+    QObject::connect(&run, &ThreadDownload::progress, &loop,
+                     [&](int index, int count, const QString& address) { progress.opening(index, count, address); });
+    QObject::connect(&run, &ThreadDownload::threadKnown, &loop,
+                     [&](qint32, const QString& known, const QString&, bool) { title = known; });
+    // A warning tells what was done differently; it is no failure.
+    QObject::connect(&run, &ThreadDownload::warning, &loop,
+                     [&](const QString& text) { progress.message(text); });
+    QObject::connect(&run, &ThreadDownload::finished, &loop, [&](const DownloadResult& outcome) {
+        result = outcome;
         loop.quit();
     });
-    box.setText(context.args.positional.constFirst());
-    run.Start();
-    if (!run.mFirstPagePending)
-        return 1; // refused; the message is out
+    run.start();
     loop.exec();
-    status.finish();
-    if (!shown)
+    progress.finish();
+    if (!result.message.isEmpty())
+        progress.message(result.message);
+    if (result.status != DownloadResult::Status::Done)
         return 1;
-    context.err << "stored: " << shell.mDownloadTitle << "\n";
-    // A post that could not be stored was reported above; scripts must see it.
-    return prompts.count == 0 ? 0 : 1;
+    context.err << "stored: " << title << "\n";
+    return 0;
 }
 
 } // namespace
-
 void addDownloadCommands(QList<CliCommand>& commands)
 {
     commands.append({QStringLiteral("download"),

@@ -8,12 +8,12 @@
 // downloaded), 3.png (a stored thread chosen in the list) and window.png (the
 // window at its design size with the small library).
 #include "app/AddressPane.h"
+#include "app/DownloadDisplay.h"
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/frmmain.h"
-#include "download/DownloadRun.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 #include "reader/web/CodeView.h"
@@ -86,11 +86,12 @@ FixtureThread serveThread(FixtureServer& server, const QString& title, int pages
 
 bool download(frmmain& window, const QString& address)
 {
-    QSignalSpy stopped(&window.download(), &DownloadRun::runStopped);
+    QSignalSpy stopped(&window.download(), &DownloadDisplay::finished);
     QLineEdit* box = window.address().txtFind();
     box->setText(address);
     QTest::keyClick(box, Qt::Key_Return);
-    return stopped.wait(120000) && stopped.constFirst().constFirst().toBool();
+    return stopped.wait(120000) &&
+           stopped.constFirst().constFirst().value<DownloadResult>().status == DownloadResult::Status::Done;
 }
 } // namespace
 
@@ -121,8 +122,8 @@ int main(int argc, char** argv)
         serveThread(server, QStringLiteral("莲蓬鬼话：老宅子里的灯"), 2, 4);
 
     frmmain window(settings, lock);
-    window.download().WebBrowser1().setProxy(
-        QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort()));
+    window.download().options().proxy =
+        QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort());
 
     // 1: the first start finds no library and asks to make one.
     bool asked = false;
@@ -156,7 +157,7 @@ int main(int argc, char** argv)
 
     // 2: a thread being downloaded, page by page.
     server.setLatency(700);
-    QSignalSpy stopped(&window.download(), &DownloadRun::runStopped);
+    QSignalSpy stopped(&window.download(), &DownloadDisplay::finished);
     QLineEdit* address = window.address().txtFind();
     QTest::mouseClick(address, Qt::LeftButton);
     QTest::keyClicks(address, first.address(0));
@@ -165,7 +166,8 @@ int main(int argc, char** argv)
     QWidget* progress = window.control(QStringLiteral("PrcBar"));
     const bool duringRun = QTest::qWaitFor(
         [&] {
-            return window.download().mPageIndex >= 3 || (progress && progress->isVisible()) ||
+            const ThreadDownload* run = window.download().current();
+            return (run && run->pageIndex() >= 3) || (progress && progress->isVisible()) ||
                    !stopped.isEmpty();
         },
         60000);

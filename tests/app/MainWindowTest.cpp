@@ -1,5 +1,6 @@
 #include "app/AddressPane.h"
 #include "app/AuthorTreePane.h"
+#include "app/DownloadDisplay.h"
 #include "app/FilterBar.h"
 #include "app/InstanceLock.h"
 #include "app/LayoutController.h"
@@ -12,7 +13,6 @@
 #include "app/frmOptions.h"
 #include "app/frmabout.h"
 #include "app/frmmain.h"
-#include "download/DownloadRun.h"
 #include "reader/web/CodeView.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
@@ -283,8 +283,8 @@ TEST(MainWindowTest, PageDeadlineComesFromTheSettingsAndFollowsTheOptions)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
-    PageLoader& loader = h.window->download().WebBrowser1();
-    EXPECT_EQ(loader.deadline(), Settings::kDefaultPageDeadline * 1000);
+    const ThreadDownload::Options& options = h.window->download().options();
+    EXPECT_EQ(options.deadlineMs, Settings::kDefaultPageDeadline * 1000);
 
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -299,7 +299,7 @@ TEST(MainWindowTest, PageDeadlineComesFromTheSettingsAndFollowsTheOptions)
     h.window->commands().action(QStringLiteral("mnuOptions"))->trigger();
 
     EXPECT_EQ(h.settings.pageDeadline(), 45);
-    EXPECT_EQ(loader.deadline(), 45000);
+    EXPECT_EQ(options.deadlineMs, 45000);
 }
 
 TEST(MainWindowTest, FlatDownloadButtonTakesOnlyLeftClicks)
@@ -316,7 +316,7 @@ TEST(MainWindowTest, FlatDownloadButtonTakesOnlyLeftClicks)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_EQ(clicks.count(), 1);
     // The click started a run, which asks for an address.
-    EXPECT_EQ(h.prompts.messages(), QStringList{DownloadRun::kAskForAddress});
+    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kAskForAddress});
 }
 
 TEST(MainWindowTest, EnterInTheAddressBoxDownloadsTheThread)
@@ -330,20 +330,19 @@ TEST(MainWindowTest, EnterInTheAddressBoxDownloadsTheThread)
     response.contentType = "text/html";
     response.body = ForumFixture::renderPage(thread, 0);
     server.setResponse(thread.address(0), response);
-    PageLoader& loader = h.window->download().WebBrowser1();
-    loader.setProxy(
-        QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort()));
-    loader.setTimeout(20000);
+    ThreadDownload::Options& options = h.window->download().options();
+    options.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort());
+    options.timeoutMs = 20000;
     ASSERT_TRUE(h.start());
 
-    QSignalSpy stopped(&h.window->download(), &DownloadRun::runStopped);
+    QSignalSpy stopped(&h.window->download(), &DownloadDisplay::finished);
     QLineEdit* box = h.window->address().txtFind();
     QTest::mouseClick(box, Qt::LeftButton); // the first click clears the hint
     EXPECT_EQ(box->text(), QString());
     QTest::keyClicks(box, thread.address(0));
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_TRUE(stopped.wait(60000));
-    EXPECT_TRUE(stopped.constFirst().constFirst().toBool());
+    EXPECT_EQ(stopped.constFirst().constFirst().value<DownloadResult>().status, DownloadResult::Status::Done);
     EXPECT_TRUE(h.prompts.messages().isEmpty()) << h.prompts.messages().join(u'|').toStdString();
     Query topics =
         h.window->shell().store().library().query(QStringLiteral("SELECT FTitle FROM tblTopics"));
@@ -353,7 +352,7 @@ TEST(MainWindowTest, EnterInTheAddressBoxDownloadsTheThread)
 }
 
 
-// A fixture thread served through a loopback proxy, as the window's loader
+// A fixture thread served through a loopback proxy, as the window's downloads
 // sees the forum.
 struct ServedThread
 {
@@ -365,10 +364,9 @@ struct ServedThread
         response.contentType = "text/html";
         response.body = ForumFixture::renderPage(thread, 0);
         server.setResponse(thread.address(0), response);
-        PageLoader& loader = window.download().WebBrowser1();
-        loader.setProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort()));
-        loader.setTimeout(20000);
+        ThreadDownload::Options& options = window.download().options();
+        options.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort());
+        options.timeoutMs = 20000;
     }
 
     FixtureServer server;
@@ -410,10 +408,10 @@ TEST(MainWindowTest, OpeningATextFileKeepsTheLibraryAndEnterStillDownloads)
     EXPECT_EQ(h.window->shell().mDbPath, h.library);
 
     h.prompts.shown.clear();
-    QSignalSpy stopped(&h.window->download(), &DownloadRun::runStopped);
+    QSignalSpy stopped(&h.window->download(), &DownloadDisplay::finished);
     enterAddress(*h.window, served.thread.address(0));
     ASSERT_TRUE(stopped.wait(60000));
-    EXPECT_TRUE(stopped.constFirst().constFirst().toBool());
+    EXPECT_EQ(stopped.constFirst().constFirst().value<DownloadResult>().status, DownloadResult::Status::Done);
     EXPECT_TRUE(h.prompts.messages().isEmpty()) << h.prompts.messages().join(u'|').toStdString();
     Query topics = h.window->shell().store().library().query(
         QStringLiteral("SELECT FTitle FROM tblTopics"));

@@ -1,65 +1,50 @@
 #pragma once
 
-#include "FakePrompts.h"
-#include "FakeViewer.h"
 #include "TempDir.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 
-#include "app/ReaderActions.h"
-#include "app/Shell.h"
-#include "app/StatusLine.h"
-#include "download/AddressBox.h"
-#include "download/DownloadRun.h"
+#include "download/ThreadDownload.h"
+#include "store/Database.h"
+#include "store/Library.h"
 
 #include <QNetworkProxy>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-// Stands in for the reader: records the calls and builds a page that names
-// the thread and how many of its posts are stored.
-class FakeReader : public ReaderActions
-{
-public:
-    explicit FakeReader(Shell& shell) : mShell(shell) {}
-    void SelectAuthorNode(int index) override { selectedNodes.append(index); }
-    void SelectThreadItem(int) override {}
-    void AutoSizeColumns() override {}
-    void TreeClick() override { ++treeClicks; }
-    void SaveArticlesPage(qint32, const QString&, bool, bool) override {}
-    QString BuildArticlesPage(qint32 topicId, const QString& author, bool showAll,
-                              bool withStarter) override
-    {
-        builds.append(QStringLiteral("%1|%2|%3|%4").arg(topicId).arg(author).arg(showAll).arg(withStarter));
-        return QStringLiteral("<html>thread %1 by %2</html>").arg(topicId).arg(author);
-    }
+#include <memory>
 
-    int treeClicks = 0;
-    QList<int> selectedNodes;
-    QStringList builds;
-
-private:
-    Shell& mShell;
-};
-
-// A library, a shell with fakes, a download run and the fixture forum behind
-// a loopback proxy.
+// A library file, the fixture forum behind a loopback proxy, and downloads
+// run on them with everything they report recorded.
 class DownloadHarness
 {
 public:
-    DownloadHarness()
-        : shell(prompts, status, viewer), reader(shell), run(shell, box)
+    // What threadKnown told.
+    struct Known
     {
-        shell.setReader(&reader);
+        qint32 threadId = 0;
+        QString title;
+        QString starter;
+        bool isNew = false;
+    };
+
+    DownloadHarness()
+    {
         libraryPath = dir.path(QStringLiteral("library.mdb"));
-        EXPECT_FALSE(DbHelper::CreateLibrary(libraryPath, {}).isEmpty());
-        EXPECT_TRUE(shell.store().OpenLibrary(libraryPath));
-        shell.mDbOpen = true;
+        EXPECT_TRUE(Library::create(libraryPath).ok());
+        reopen();
         EXPECT_TRUE(server.start());
-        run.WebBrowser1().setProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort()));
-        run.WebBrowser1().setTimeout(20000);
+        options.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort());
+        options.timeoutMs = 20000;
+    }
+
+    void reopen()
+    {
+        library.reset();
+        StoreError error;
+        library = Library::open(libraryPath, &error);
+        EXPECT_TRUE(library) << error.message.toStdString();
     }
 
     // Serves every page of the thread at its real address.
@@ -73,23 +58,50 @@ public:
         }
     }
 
-    // Types the address, presses the button and waits until the run holds
-    // no pending request; true when it ended by showing the thread.
-    bool download(const QString& address)
+    // Runs a download of the address to its end; what it reported is kept
+    // in the fields below (cleared first).
+    DownloadResult download(const QString& address)
     {
-        QSignalSpy stopped(&run, &DownloadRun::runStopped);
-        box.setText(address);
-        run.Start();
-        if (!stopped.wait(60000)) {
-            ADD_FAILURE() << "the run did not stop";
-            return false;
+        ThreadDownload run(address, *library, options);
+        return follow(run);
+    }
+
+    DownloadResult follow(ThreadDownload& run)
+    {
+        opened.clear();
+        known.clear();
+        warnings.clear();
+        storedPages.clear();
+        QObject::connect(&run, &ThreadDownload::progress, [this](int, int, const QString& address) {
+            opened.append(address);
+        });
+        QObject::connect(&run, &ThreadDownload::threadKnown,
+                         [this](qint32 id, const QString& title, const QString& starter, bool isNew) {
+                             known.append(Known{id, title, starter, isNew});
+                         });
+        QObject::connect(&run, &ThreadDownload::warning, [this](const QString& text) { warnings.append(text); });
+        QObject::connect(&run, &ThreadDownload::pageStored,
+                         [this](int index, const QString& table, const QString& block) {
+                             storedPages.append(index);
+                             lastTable = table;
+                             lastBlock = block;
+                         });
+        QSignalSpy finished(&run, &ThreadDownload::finished);
+        if (!run.isRunning())
+            run.start();
+        if (finished.isEmpty() && !finished.wait(60000)) {
+            ADD_FAILURE() << "the download did not end";
+            return {};
         }
-        return stopped.constFirst().constFirst().toBool();
+        EXPECT_EQ(finished.size(), 1);
+        EXPECT_FALSE(run.isRunning());
+        pageIndex = run.pageIndex();
+        return finished.constFirst().constFirst().value<DownloadResult>();
     }
 
     qint64 count(const QString& sql, const QVariantList& params = {})
     {
-        Query q = shell.store().library().query(sql, params);
+        Query q = library->database().query(sql, params);
         return q.eof() ? -1 : q.integer(0);
     }
     qint64 topicCount() { return count(QStringLiteral("SELECT count(*) FROM tblTopics")); }
@@ -99,7 +111,7 @@ public:
     QStringList posts()
     {
         QStringList rows;
-        Query q = shell.store().library().query(
+        Query q = library->database().query(
             QStringLiteral("SELECT FPosturl, FPostTitle, FPostContent, ID FROM tblArticles ORDER BY ID"));
         for (; !q.eof(); q.next())
             rows.append(q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') + q.text(2));
@@ -108,12 +120,15 @@ public:
 
     TempDir dir;
     QString libraryPath;
-    FakePrompts prompts;
-    MemoryStatusLine status;
-    FakeViewer viewer;
-    Shell shell;
-    FakeReader reader;
-    MemoryAddressBox box;
-    DownloadRun run;
+    std::unique_ptr<Library> library;
     FixtureServer server;
+    ThreadDownload::Options options;
+
+    QStringList opened;
+    QList<Known> known;
+    QStringList warnings;
+    QList<int> storedPages;
+    QString lastTable;
+    QString lastBlock;
+    int pageIndex = -1;
 };

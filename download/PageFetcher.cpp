@@ -1,4 +1,4 @@
-#include "download/PageLoader.h"
+#include "download/PageFetcher.h"
 
 #include "download/PageDecoder.h"
 #include "store/Fault.h"
@@ -12,7 +12,7 @@
 namespace {
 
 // Follows the proxy settings of the environment (http_proxy, https_proxy,
-// no_proxy) and of the desktop, for this loader only.
+// no_proxy) and of the desktop, for this fetcher only.
 class EnvironmentProxyFactory : public QNetworkProxyFactory
 {
 public:
@@ -40,40 +40,39 @@ bool isHtmlType(const QString& contentType)
 
 } // namespace
 
-PageLoader::PageLoader(QObject* parent) : QObject(parent)
+PageFetcher::PageFetcher(QObject* parent) : QObject(parent)
 {
-    setObjectName(QStringLiteral("WebBrowser1"));
     mOwnManager.setProxyFactory(new EnvironmentProxyFactory);
     mOwnManager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     mTimer.setSingleShot(true);
-    connect(&mTimer, &QTimer::timeout, this, &PageLoader::onTimeout);
+    connect(&mTimer, &QTimer::timeout, this, &PageFetcher::onTimeout);
     mDeadline.setSingleShot(true);
-    connect(&mDeadline, &QTimer::timeout, this, &PageLoader::onDeadline);
+    connect(&mDeadline, &QTimer::timeout, this, &PageFetcher::onDeadline);
 }
 
-PageLoader::~PageLoader()
+PageFetcher::~PageFetcher()
 {
-    Stop();
+    stop();
 }
 
-QString PageLoader::userAgent()
+QString PageFetcher::userAgent()
 {
     return QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
                           "(KHTML, like Gecko) Chrome/102.0.5005.115 Safari/537.36");
 }
 
-void PageLoader::setProxy(const QNetworkProxy& proxy)
+void PageFetcher::setProxy(const QNetworkProxy& proxy)
 {
     mManager->setProxy(proxy);
 }
 
-void PageLoader::useNetworkAccessManager(QNetworkAccessManager* manager)
+void PageFetcher::useNetworkAccessManager(QNetworkAccessManager* manager)
 {
-    Stop();
+    stop();
     mManager = manager ? manager : &mOwnManager;
 }
 
-void PageLoader::dropReply(QPointer<QNetworkReply>& reply)
+void PageFetcher::dropReply(QPointer<QNetworkReply>& reply)
 {
     if (QNetworkReply* dropped = reply.data()) {
         reply.clear();
@@ -83,7 +82,7 @@ void PageLoader::dropReply(QPointer<QNetworkReply>& reply)
     }
 }
 
-void PageLoader::Stop()
+void PageFetcher::stop()
 {
     mTimer.stop();
     mDeadline.stop();
@@ -92,7 +91,7 @@ void PageLoader::Stop()
     mPrefetchAddress.clear();
 }
 
-QNetworkReply* PageLoader::startRequest(const QUrl& url)
+QNetworkReply* PageFetcher::startRequest(const QUrl& url)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
@@ -104,7 +103,7 @@ QNetworkReply* PageLoader::startRequest(const QUrl& url)
     return mManager->get(request);
 }
 
-void PageLoader::Prefetch(const QString& address)
+void PageFetcher::prefetch(const QString& address)
 {
     if (mPrefetch && mPrefetchAddress == address)
         return;
@@ -115,7 +114,7 @@ void PageLoader::Prefetch(const QString& address)
         return;
     mPrefetchAddress = address;
     mPrefetch = startRequest(url);
-    // An oversized page is not kept waiting; Navigate fetches it again and
+    // An oversized page is not kept waiting; fetch asks for it again and
     // reports it.
     QNetworkReply* reply = mPrefetch.data();
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
@@ -126,19 +125,19 @@ void PageLoader::Prefetch(const QString& address)
     });
 }
 
-void PageLoader::watch(QNetworkReply* reply)
+void PageFetcher::watch(QNetworkReply* reply)
 {
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
-    connect(reply, &QNetworkReply::downloadProgress, this, &PageLoader::onProgress);
+    connect(reply, &QNetworkReply::downloadProgress, this, &PageFetcher::onProgress);
 }
 
-void PageLoader::startTimers()
+void PageFetcher::startTimers()
 {
     mTimer.start(mTimeoutMs);
     mDeadline.start(mDeadlineMs);
 }
 
-void PageLoader::Navigate(const QString& address)
+void PageFetcher::fetch(const QString& address)
 {
     mTimer.stop();
     mDeadline.stop();
@@ -155,7 +154,6 @@ void PageLoader::Navigate(const QString& address)
         mPrefetchAddress.clear();
         QNetworkReply* reply = mReply.data();
         reply->disconnect(this);
-        emit StatusTextChange(QStringLiteral("正在打开网页 %1...").arg(url.toString()));
         if (reply->isFinished()) {
             // Reported later, like every other outcome.
             QMetaObject::invokeMethod(
@@ -163,7 +161,7 @@ void PageLoader::Navigate(const QString& address)
                 [this, reply] {
                     if (mReply.data() == reply) {
                         const qint64 size = reply->bytesAvailable();
-                        emit ProgressChange(size, size);
+                        emit progress(size, size);
                         onFinished(reply);
                     }
                 },
@@ -188,10 +186,9 @@ void PageLoader::Navigate(const QString& address)
     mReply = startRequest(url);
     watch(mReply);
     startTimers();
-    emit StatusTextChange(QStringLiteral("正在打开网页 %1...").arg(url.toString()));
 }
 
-void PageLoader::onProgress(qint64 received, qint64 total)
+void PageFetcher::onProgress(qint64 received, qint64 total)
 {
     mTimer.start(mTimeoutMs);
     if (received > kMaximumPageBytes || total > kMaximumPageBytes) {
@@ -200,24 +197,24 @@ void PageLoader::onProgress(qint64 received, qint64 total)
             mReply->abort();
         return;
     }
-    emit ProgressChange(received, total < 0 ? 0 : total);
+    emit progress(received, total < 0 ? 0 : total);
 }
 
-void PageLoader::onTimeout()
+void PageFetcher::onTimeout()
 {
     mTimedOut = true;
     if (mReply)
         mReply->abort();
 }
 
-void PageLoader::onDeadline()
+void PageFetcher::onDeadline()
 {
     mDeadlinePassed = true;
     if (mReply)
         mReply->abort();
 }
 
-QString PageLoader::failureReason(QNetworkReply* reply) const
+QString PageFetcher::failureReason(QNetworkReply* reply) const
 {
     if (mDeadlinePassed)
         return QStringLiteral("网页在 %1 秒内没有下载完（服务器送得太慢）").arg(mDeadlineMs / 1000.0);
@@ -262,13 +259,12 @@ QString PageLoader::failureReason(QNetworkReply* reply) const
     }
 }
 
-void PageLoader::fail(const QString& address, const QString& reason)
+void PageFetcher::fail(const QString& address, const QString& reason)
 {
-    emit StatusTextChange(QStringLiteral("完毕"));
-    emit LoadFailed(address, reason);
+    emit loadFailed(address, reason);
 }
 
-void PageLoader::onFinished(QNetworkReply* reply)
+void PageFetcher::onFinished(QNetworkReply* reply)
 {
     if (!reply || mReply.data() != reply)
         return;
@@ -301,6 +297,5 @@ void PageLoader::onFinished(QNetworkReply* reply)
         return;
     }
     mLocation = reply->url().toString();
-    emit StatusTextChange(QStringLiteral("完毕"));
-    emit DocumentComplete(mLocation);
+    emit pageLoaded(mLocation);
 }

@@ -13,13 +13,12 @@
 class QNetworkProxy;
 class QNetworkReply;
 
-// The hidden page loader of the download: fetches one page at a time over
-// HTTP and hands over its parsed document. Navigate returns at once; the
-// outcome arrives later on the event loop, either DocumentComplete with the
-// address the page was finally loaded from (after redirects) or LoadFailed
-// with the reason. A new Navigate drops the load in progress, whose outcome
-// is then never reported.
-class PageLoader : public QObject
+// Fetches forum pages one at a time over HTTP and hands over each parsed
+// document. fetch returns at once; the outcome arrives later on the event
+// loop, either pageLoaded with the address the page was finally loaded from
+// (after redirects) or loadFailed with the reason. A new fetch drops the one
+// in progress, whose outcome is then never reported.
+class PageFetcher : public QObject
 {
     Q_OBJECT
 public:
@@ -27,25 +26,25 @@ public:
     static constexpr int kDefaultDeadlineMs = 120000;
     static constexpr qint64 kMaximumPageBytes = 32 * 1024 * 1024;
 
-    explicit PageLoader(QObject* parent = nullptr);
-    ~PageLoader() override;
+    explicit PageFetcher(QObject* parent = nullptr);
+    ~PageFetcher() override;
 
     // Starts loading the address. An address without a scheme is completed
     // as a web address ("www.x.cn/a" → "http://www.x.cn/a").
-    void Navigate(const QString& address);
+    void fetch(const QString& address);
     // Starts fetching a page that the caller is about to ask for, so that
     // the fetch overlaps the caller's own work. Nothing is reported for it
-    // until Navigate asks for the same address; a Navigate to another
-    // address, or Stop, drops it.
-    void Prefetch(const QString& address);
-    // Drops the load in progress and any page fetched ahead.
-    void Stop();
-    bool Busy() const { return !mReply.isNull(); }
+    // until fetch asks for the same address; a fetch of another address,
+    // or stop, drops it.
+    void prefetch(const QString& address);
+    // Drops the fetch in progress and any page fetched ahead.
+    void stop();
+    bool isBusy() const { return !mReply.isNull(); }
 
-    // The last completed page; null before the first one.
-    std::shared_ptr<HtmlDocument> Document() const { return mDocument; }
-    // The address the last completed page was loaded from.
-    const QString& LocationURL() const { return mLocation; }
+    // The last loaded page; null before the first one.
+    std::shared_ptr<HtmlDocument> document() const { return mDocument; }
+    // The address the last loaded page was loaded from.
+    const QString& location() const { return mLocation; }
 
     // Time without any data from the server after which a load fails.
     void setTimeout(int milliseconds) { mTimeoutMs = milliseconds; }
@@ -59,17 +58,17 @@ public:
     void setProxy(const QNetworkProxy& proxy);
 
     // Replaces the network access (tests use a manager that fails on cue);
-    // the loader does not take ownership.
+    // the fetcher does not take ownership.
     void useNetworkAccessManager(QNetworkAccessManager* manager);
 
     // A desktop browser's identification; some servers refuse unknown agents.
     static QString userAgent();
 
 signals:
-    void DocumentComplete(const QString& url);
-    void LoadFailed(const QString& address, const QString& reason);
-    void ProgressChange(qint64 progress, qint64 progressMax);
-    void StatusTextChange(const QString& text);
+    void pageLoaded(const QString& url);
+    void loadFailed(const QString& address, const QString& reason);
+    // Bytes of the page received so far, and its size (0 while unknown).
+    void progress(qint64 received, qint64 total);
 
 private:
     QNetworkReply* startRequest(const QUrl& url);

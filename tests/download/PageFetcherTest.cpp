@@ -1,6 +1,6 @@
-// The loader over real HTTP on the loopback address.
+// The fetcher over real HTTP on the loopback address.
 #include "NoNameService.h"
-#include "download/PageLoader.h"
+#include "download/PageFetcher.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 
@@ -13,15 +13,15 @@
 
 namespace {
 
-struct LoaderHarness
+struct FetcherHarness
 {
-    LoaderHarness()
+    FetcherHarness()
     {
         EXPECT_TRUE(server.start());
-        loader.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort()));
+        fetcher.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort()));
     }
     FixtureServer server;
-    PageLoader loader;
+    PageFetcher fetcher;
 };
 
 FixtureServer::Response page(const QByteArray& html)
@@ -34,9 +34,9 @@ FixtureServer::Response page(const QByteArray& html)
 
 } // namespace
 
-TEST(PageLoader, CompletesLaterWithTheFinalAddressAndTheDocument)
+TEST(PageFetcher, CompletesLaterWithTheFinalAddressAndTheDocument)
 {
-    LoaderHarness h;
+    FetcherHarness h;
     const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
     FixtureServer::Response moved;
     moved.status = 302;
@@ -44,34 +44,34 @@ TEST(PageLoader, CompletesLaterWithTheFinalAddressAndTheDocument)
     h.server.setResponse(address, moved);
     h.server.setResponse(QString::fromLatin1(moved.location),
                          page(ForumFixture::toGbk(QStringLiteral("<h1>『杂谈』 标题</h1>"))));
-    QSignalSpy complete(&h.loader, &PageLoader::DocumentComplete);
+    QSignalSpy complete(&h.fetcher, &PageFetcher::pageLoaded);
 
-    h.loader.Navigate(address);
-    EXPECT_TRUE(complete.isEmpty()); // never inside Navigate
+    h.fetcher.fetch(address);
+    EXPECT_TRUE(complete.isEmpty()); // never inside fetch
     ASSERT_TRUE(complete.wait(30000));
 
     EXPECT_EQ(complete.constFirst().constFirst().toString(), QString::fromLatin1(moved.location));
-    EXPECT_EQ(h.loader.Document()->getElementsByTagName(QStringLiteral("h1")).item(0).innerText(),
+    EXPECT_EQ(h.fetcher.document()->getElementsByTagName(QStringLiteral("h1")).item(0).innerText(),
               QStringLiteral("『杂谈』 标题"));
 }
 
-TEST(PageLoader, NewNavigateDropsTheLoadInProgress)
+TEST(PageFetcher, NewFetchDropsTheOneInProgress)
 {
-    LoaderHarness h;
+    FetcherHarness h;
     const QString slow = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
     const QString fast = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("2"));
     FixtureServer::Response hang;
     hang.hang = true;
     h.server.setResponse(slow, hang);
     h.server.setResponse(fast, page("<p>fast</p>"));
-    QSignalSpy complete(&h.loader, &PageLoader::DocumentComplete);
-    QSignalSpy failed(&h.loader, &PageLoader::LoadFailed);
+    QSignalSpy complete(&h.fetcher, &PageFetcher::pageLoaded);
+    QSignalSpy failed(&h.fetcher, &PageFetcher::loadFailed);
 
-    h.loader.Navigate(slow);
-    h.loader.Navigate(fast);
+    h.fetcher.fetch(slow);
+    h.fetcher.fetch(fast);
     ASSERT_TRUE(complete.wait(30000));
     // Let anything that was still under way arrive.
-    QSignalSpy again(&h.loader, &PageLoader::DocumentComplete);
+    QSignalSpy again(&h.fetcher, &PageFetcher::pageLoaded);
     EXPECT_FALSE(again.wait(300));
 
     EXPECT_EQ(complete.size(), 1);
@@ -79,7 +79,7 @@ TEST(PageLoader, NewNavigateDropsTheLoadInProgress)
     EXPECT_TRUE(failed.isEmpty());
 }
 
-TEST(PageLoader, FollowsHttpProxyFromTheEnvironment)
+TEST(PageFetcher, FollowsHttpProxyFromTheEnvironment)
 {
     FixtureServer server;
     ASSERT_TRUE(server.start());
@@ -89,10 +89,10 @@ TEST(PageLoader, FollowsHttpProxyFromTheEnvironment)
     const QByteArray savedNo = qgetenv("no_proxy");
     qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()).toLatin1());
     qunsetenv("no_proxy");
-    PageLoader loader;
-    QSignalSpy complete(&loader, &PageLoader::DocumentComplete);
-    QSignalSpy failed(&loader, &PageLoader::LoadFailed);
-    loader.Navigate(address);
+    PageFetcher fetcher;
+    QSignalSpy complete(&fetcher, &PageFetcher::pageLoaded);
+    QSignalSpy failed(&fetcher, &PageFetcher::loadFailed);
+    fetcher.fetch(address);
     const bool done = complete.wait(30000) || !failed.isEmpty();
     if (saved.isNull())
         qunsetenv("http_proxy");
@@ -105,43 +105,43 @@ TEST(PageLoader, FollowsHttpProxyFromTheEnvironment)
     EXPECT_EQ(server.requests(), QStringList{address});
 }
 
-TEST(PageLoader, FailedNameLookUpIsReportedAsSuch)
+TEST(PageFetcher, FailedNameLookUpIsReportedAsSuch)
 {
-    PageLoader loader;
+    PageFetcher fetcher;
     NoNameServiceManager manager;
-    loader.useNetworkAccessManager(&manager);
-    QSignalSpy failed(&loader, &PageLoader::LoadFailed);
+    fetcher.useNetworkAccessManager(&manager);
+    QSignalSpy failed(&fetcher, &PageFetcher::loadFailed);
     const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
-    loader.Navigate(address);
+    fetcher.fetch(address);
     ASSERT_TRUE(failed.wait(30000));
     EXPECT_EQ(failed.constFirst().at(0).toString(), address);
     EXPECT_TRUE(failed.constFirst().at(1).toString().contains(QStringLiteral("域名无法解析")));
 }
 
-TEST(PageLoader, AddressesThatAreNotWebAddressesFailLater)
+TEST(PageFetcher, AddressesThatAreNotWebAddressesFailLater)
 {
-    PageLoader loader;
-    QSignalSpy failed(&loader, &PageLoader::LoadFailed);
-    loader.Navigate(QStringLiteral("file:///etc/www.passwd"));
+    PageFetcher fetcher;
+    QSignalSpy failed(&fetcher, &PageFetcher::loadFailed);
+    fetcher.fetch(QStringLiteral("file:///etc/www.passwd"));
     EXPECT_TRUE(failed.isEmpty());
     ASSERT_TRUE(failed.wait(30000));
     EXPECT_TRUE(failed.constFirst().at(1).toString().contains(QStringLiteral("http")));
 }
 
-TEST(PageLoader, PageFetchedAheadIsReportedOnlyWhenAskedFor)
+TEST(PageFetcher, PageFetchedAheadIsReportedOnlyWhenAskedFor)
 {
-    LoaderHarness h;
+    FetcherHarness h;
     const QString ahead = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
     const QString other = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("2"));
     h.server.setResponse(ahead, page("<p>ahead</p>"));
     h.server.setResponse(other, page("<p>other</p>"));
-    QSignalSpy complete(&h.loader, &PageLoader::DocumentComplete);
+    QSignalSpy complete(&h.fetcher, &PageFetcher::pageLoaded);
 
-    h.loader.Prefetch(ahead);
+    h.fetcher.prefetch(ahead);
     // The page arrives, but nobody asked for it yet.
-    QSignalSpy early(&h.loader, &PageLoader::DocumentComplete);
+    QSignalSpy early(&h.fetcher, &PageFetcher::pageLoaded);
     EXPECT_FALSE(early.wait(500));
-    h.loader.Navigate(ahead);
+    h.fetcher.fetch(ahead);
     EXPECT_TRUE(complete.isEmpty());
     ASSERT_TRUE(complete.wait(30000));
     EXPECT_EQ(complete.constFirst().constFirst().toString(), ahead);
@@ -149,28 +149,28 @@ TEST(PageLoader, PageFetchedAheadIsReportedOnlyWhenAskedFor)
 
     // A page fetched ahead and not asked for is never reported.
     complete.clear();
-    h.loader.Prefetch(ahead);
-    h.loader.Navigate(other);
+    h.fetcher.prefetch(ahead);
+    h.fetcher.fetch(other);
     ASSERT_TRUE(complete.wait(30000));
-    QSignalSpy more(&h.loader, &PageLoader::DocumentComplete);
+    QSignalSpy more(&h.fetcher, &PageFetcher::pageLoaded);
     EXPECT_FALSE(more.wait(300));
     EXPECT_EQ(complete.size(), 1);
     EXPECT_EQ(complete.constFirst().constFirst().toString(), other);
 }
 
-TEST(PageLoader, PageThatTricklesInFailsAtItsDeadlineNamingTheAddress)
+TEST(PageFetcher, PageThatTricklesInFailsAtItsDeadlineNamingTheAddress)
 {
-    LoaderHarness h;
+    FetcherHarness h;
     const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
     FixtureServer::Response response = page(QByteArray(4096, 'x'));
     response.dripMs = 200; // each byte comes well within the timeout
     h.server.setResponse(address, response);
-    h.loader.setTimeout(60000);
-    h.loader.setDeadline(2000);
-    QSignalSpy failed(&h.loader, &PageLoader::LoadFailed);
-    QSignalSpy complete(&h.loader, &PageLoader::DocumentComplete);
+    h.fetcher.setTimeout(60000);
+    h.fetcher.setDeadline(2000);
+    QSignalSpy failed(&h.fetcher, &PageFetcher::loadFailed);
+    QSignalSpy complete(&h.fetcher, &PageFetcher::pageLoaded);
 
-    h.loader.Navigate(address);
+    h.fetcher.fetch(address);
     ASSERT_TRUE(failed.wait(60000));
 
     EXPECT_TRUE(complete.isEmpty());
@@ -179,31 +179,31 @@ TEST(PageLoader, PageThatTricklesInFailsAtItsDeadlineNamingTheAddress)
         << failed.constFirst().at(1).toString().toStdString();
 }
 
-TEST(PageLoader, BrokenCompressedPageIsToldInWords)
+TEST(PageFetcher, BrokenCompressedPageIsToldInWords)
 {
-    LoaderHarness h;
+    FetcherHarness h;
     const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
     FixtureServer::Response response = page(QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) +
                                             QByteArray(200, '\x55'));
     response.headers = "Content-Encoding: gzip\r\n";
     h.server.setResponse(address, response);
-    QSignalSpy failed(&h.loader, &PageLoader::LoadFailed);
+    QSignalSpy failed(&h.fetcher, &PageFetcher::loadFailed);
 
-    h.loader.Navigate(address);
+    h.fetcher.fetch(address);
     ASSERT_TRUE(failed.wait(30000));
 
     EXPECT_EQ(failed.constFirst().at(0).toString(), address);
     EXPECT_EQ(failed.constFirst().at(1).toString(), QStringLiteral("服务器送来的压缩数据已损坏，无法解压"));
 }
 
-TEST(PageLoader, PageNestedTooDeeplyFailsWithTheReason)
+TEST(PageFetcher, PageNestedTooDeeplyFailsWithTheReason)
 {
-    LoaderHarness h;
+    FetcherHarness h;
     const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
     h.server.setResponse(address, page(QByteArray("<div>").repeated(100000)));
-    QSignalSpy failed(&h.loader, &PageLoader::LoadFailed);
+    QSignalSpy failed(&h.fetcher, &PageFetcher::loadFailed);
 
-    h.loader.Navigate(address);
+    h.fetcher.fetch(address);
     ASSERT_TRUE(failed.wait(30000));
 
     EXPECT_EQ(failed.constFirst().at(0).toString(), address);

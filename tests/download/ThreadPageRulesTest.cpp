@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(FirstPageReader, PageListKeepsEmptyPieces)
+TEST(ThreadPageRules, PageListKeepsEmptyPieces)
 {
     EXPECT_EQ(ThreadPageParser::splitPageIds(QStringLiteral("101,102,103,")),
               strings({"101", "102", "103", ""}));
@@ -12,13 +12,13 @@ TEST(FirstPageReader, PageListKeepsEmptyPieces)
     EXPECT_TRUE(ThreadPageParser::splitPageIds(QString()).isEmpty());
 }
 
-TEST(FirstPageReader, TitleIsTheTextAfterTheBoardMark)
+TEST(ThreadPageRules, TitleIsTheTextAfterTheBoardMark)
 {
     EXPECT_EQ(ThreadPageParser::titleOf(QStringLiteral("『天涯杂谈』  Some title ")), QStringLiteral("Some title"));
     EXPECT_EQ(ThreadPageParser::titleOf(QStringLiteral("  Whole title ")), QStringLiteral("Whole title"));
 }
 
-TEST(FirstPageReader, StarterIsBetweenColonAndFa)
+TEST(ThreadPageRules, StarterIsBetweenColonAndFa)
 {
     EXPECT_EQ(ThreadPageParser::starterOf(QStringLiteral("作者：网友甲 发表日期：2011-05-01")),
               QStringLiteral("网友甲"));
@@ -30,7 +30,7 @@ TEST(FirstPageReader, StarterIsBetweenColonAndFa)
         EXPECT_EQ(ThreadPageParser::starterOf(bad), std::nullopt) << bad.toStdString();
 }
 
-TEST(FirstPageReader, StarterIsTheAuthorOfTheStartersPosts)
+TEST(ThreadPageRules, StarterIsTheAuthorOfTheStartersPosts)
 {
     // The forum separates the name from its date label with an ideographic
     // space, on the first page's starter line and in every reply header; the
@@ -54,7 +54,7 @@ TEST(FirstPageReader, StarterIsTheAuthorOfTheStartersPosts)
     }
 }
 
-TEST(DownloadRunRules, PageAddressReplacesTheFileName)
+TEST(ThreadPageRules, PageAddressReplacesTheFileName)
 {
     EXPECT_EQ(ThreadPageParser::pageAddress(
                   QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/102.shtml"),

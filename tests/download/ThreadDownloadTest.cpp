@@ -1,15 +1,18 @@
-// The download run end to end over real HTTP against the fixture forum.
-#include "TestStrings.h"
+// The download job end to end over real HTTP against the fixture forum.
 #include "DownloadHarness.h"
 #include "NoNameService.h"
+#include "TestStrings.h"
 
 #include <QFile>
+#include <QTcpServer>
 
 #include <functional>
 
 #include <sys/stat.h>
 
 namespace {
+
+using Status = DownloadResult::Status;
 
 QString page(const QString& id)
 {
@@ -31,24 +34,39 @@ FixtureThread threeThread()
                                4, 1);
 }
 
+std::string text(const DownloadResult& result)
+{
+    return result.message.toStdString();
+}
+
 } // namespace
 
-TEST(DownloadRun, ThreadStartedFromPageTwoIsReadFromItsFirstPage)
+TEST(ThreadDownload, ThreadStartedFromPageTwoIsReadFromItsFirstPage)
 {
     DownloadHarness h;
     const FixtureThread thread = threeThread();
     h.serve(thread);
 
-    EXPECT_TRUE(h.download(thread.address(1)));
+    const DownloadResult result = h.download(thread.address(1));
 
+    EXPECT_EQ(result.status, Status::Done) << text(result);
+    EXPECT_TRUE(result.message.isEmpty());
+    EXPECT_TRUE(h.warnings.isEmpty());
     EXPECT_EQ(h.server.requests(), pages(strings({"102", "101", "102", "103"})));
-    EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
+    EXPECT_EQ(h.opened, h.server.requests());
     ASSERT_EQ(h.topicCount(), 1);
-    Query topic = h.shell.store().library().query(
-        QStringLiteral("SELECT ID, FTitle, FAuthor, Furl FROM tblTopics"));
+    Query topic = h.library->database().query(QStringLiteral("SELECT ID, FTitle, FAuthor, Furl FROM tblTopics"));
     EXPECT_EQ(topic.text(1), thread.title);
     EXPECT_EQ(topic.text(2), thread.starter());
     EXPECT_EQ(topic.text(3), thread.address(0));
+    EXPECT_EQ(result.threadId, topic.integer(0));
+    EXPECT_EQ(result.newPosts, 12);
+    ASSERT_EQ(h.known.size(), 1);
+    EXPECT_EQ(h.known.at(0).threadId, result.threadId);
+    EXPECT_EQ(h.known.at(0).title, thread.title);
+    EXPECT_EQ(h.known.at(0).starter, thread.starter());
+    EXPECT_TRUE(h.known.at(0).isNew);
+    EXPECT_EQ(h.storedPages, QList<int>({0, 1, 2}));
 
     // Pages in order, each post's header line and body, nothing from the
     // advertisement blocks or the side table.
@@ -70,22 +88,14 @@ TEST(DownloadRun, ThreadStartedFromPageTwoIsReadFromItsFirstPage)
             EXPECT_FALSE(row.at(2).contains(QStringLiteral("广告")));
         }
     }
-    // The new starter is selected and clicked, the starter's posts shown.
-    EXPECT_EQ(h.reader.treeClicks, 1);
-    EXPECT_EQ(h.shell.tree().node(h.shell.tree().selectedIndex()).text, thread.starter());
-    EXPECT_EQ(h.reader.builds, QStringList{QStringLiteral("%1|%2|0|0").arg(topic.integer(0)).arg(thread.starter())});
-    EXPECT_EQ(h.viewer.pages.size(), 1);
-    EXPECT_EQ(h.shell.mDownloadTitle, thread.title);
-    EXPECT_EQ(h.box.text(), thread.address(2));
-    EXPECT_FALSE(h.status.progressShown);
 }
 
-TEST(DownloadRun, UpdateRewritesTheLastStoredPageInPlaceAndAddsNewPages)
+TEST(ThreadDownload, UpdateRewritesTheLastStoredPageInPlaceAndAddsNewPages)
 {
     DownloadHarness h;
     FixtureThread thread = threeThread();
     h.serve(thread);
-    ASSERT_TRUE(h.download(thread.address(0)));
+    ASSERT_EQ(h.download(thread.address(0)).status, Status::Done);
     const QStringList before = h.posts();
     const qint64 firstIdOfLastPage =
         h.count(QStringLiteral("SELECT min(ID) FROM tblArticles WHERE FPosturl = '103'"));
@@ -98,12 +108,15 @@ TEST(DownloadRun, UpdateRewritesTheLastStoredPageInPlaceAndAddsNewPages)
     grown.addPages({QStringLiteral("104"), QStringLiteral("105")}, 3, 1);
     h.serve(grown);
     h.server.clearRequests();
-    h.reader.builds.clear();
 
-    EXPECT_TRUE(h.download(thread.address(0)));
+    const DownloadResult result = h.download(thread.address(0));
 
+    EXPECT_EQ(result.status, Status::Done) << text(result);
+    EXPECT_EQ(result.newPosts, 2 + 3 + 3);
     EXPECT_EQ(h.server.requests(), pages(strings({"101", "103", "104", "105"})));
-    EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
+    ASSERT_EQ(h.known.size(), 1);
+    EXPECT_FALSE(h.known.at(0).isNew);
+    EXPECT_EQ(h.known.at(0).starter, thread.starter());
     const QStringList after = h.posts();
     ASSERT_EQ(after.size(), 4 + 4 + 6 + 3 + 3);
     // Pages 101 and 102 untouched; 103 rewritten in place, its first rows
@@ -115,11 +128,9 @@ TEST(DownloadRun, UpdateRewritesTheLastStoredPageInPlaceAndAddsNewPages)
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '103'")), 6);
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '105'")), 3);
     EXPECT_EQ(h.topicCount(), 1);
-    EXPECT_EQ(h.reader.treeClicks, 1); // only when the thread was new
-    EXPECT_EQ(h.reader.builds.size(), 1);
 }
 
-TEST(DownloadRun, PageWhoseAddressPrefixDiffersStopsSilentlyBeforeStoring)
+TEST(ThreadDownload, PageWhoseAddressPrefixDiffersStopsSilentlyBeforeStoring)
 {
     // With a short board name the page id falls inside the first 48
     // characters: page 101 differs from the typed address of page 102.
@@ -128,48 +139,47 @@ TEST(DownloadRun, PageWhoseAddressPrefixDiffersStopsSilentlyBeforeStoring)
     thread.board = QStringLiteral("a");
     h.serve(thread);
 
-    EXPECT_FALSE(h.download(thread.address(1)));
+    const DownloadResult result = h.download(thread.address(1));
 
+    EXPECT_EQ(result.status, Status::Failed);
+    EXPECT_TRUE(result.message.isEmpty()) << text(result);
     EXPECT_EQ(h.server.requests(), QStringList({thread.address(1), thread.address(0)}));
-    EXPECT_TRUE(h.prompts.shown.isEmpty());
     EXPECT_EQ(h.topicCount(), 1); // the thread was found or stored first
     EXPECT_EQ(h.postCount(), 0);
-    EXPECT_TRUE(h.viewer.pages.isEmpty());
 }
 
-TEST(DownloadRun, SinglePageWithoutPageListIsReadAsOnePage)
+TEST(ThreadDownload, PageWithoutAListOrWithAnEmptyOneIsReadAsOnePage)
 {
-    DownloadHarness h;
-    FixtureThread thread = FixtureThread::make(QStringLiteral("一页的帖子"), {QStringLiteral("777")}, 3, 2);
-    thread.withPageList = false;
-    h.serve(thread);
+    struct Case
+    {
+        const char* name;
+        std::function<void(FixtureThread&)> change;
+    };
+    const Case cases[] = {
+        {"no page list", [](FixtureThread& t) { t.withPageList = false; }},
+        {"empty page list",
+         [](FixtureThread& t) {
+             t.pageListOverridden = true;
+             t.pageListOverride = QString();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DownloadHarness h;
+        FixtureThread thread = FixtureThread::make(QStringLiteral("一页的帖子"), {QStringLiteral("777")}, 3, 2);
+        c.change(thread);
+        h.serve(thread);
 
-    EXPECT_TRUE(h.download(thread.address(0)));
+        const DownloadResult result = h.download(thread.address(0));
 
-    EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
-    EXPECT_TRUE(h.prompts.shown.isEmpty());
-    EXPECT_EQ(h.postCount(), 3);
-    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '777'")), 3);
+        EXPECT_EQ(result.status, Status::Done) << text(result);
+        EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
+        EXPECT_EQ(h.postCount(), 3);
+        EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '777'")), 3);
+    }
 }
 
-TEST(DownloadRun, EmptyPageListStoresNothingAndRequestsNothingMore)
-{
-    DownloadHarness h;
-    FixtureThread thread = FixtureThread::make(QStringLiteral("空列表"), {QStringLiteral("201")}, 3, 3);
-    thread.pageListOverridden = true;
-    thread.pageListOverride = QString();
-    h.serve(thread);
-
-    EXPECT_FALSE(h.download(thread.address(0)));
-
-    EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
-    EXPECT_TRUE(h.prompts.shown.isEmpty());
-    EXPECT_EQ(h.topicCount(), 0);
-    EXPECT_EQ(h.postCount(), 0);
-    EXPECT_TRUE(h.run.mFirstPagePending);
-}
-
-TEST(DownloadRun, ReadOnlyLibraryIsReportedOnceAndNothingIsStored)
+TEST(ThreadDownload, ReadOnlyLibraryIsReportedOnceAndNothingIsStored)
 {
     struct Case
     {
@@ -182,27 +192,26 @@ TEST(DownloadRun, ReadOnlyLibraryIsReportedOnceAndNothingIsStored)
         FixtureThread thread = threeThread();
         h.serve(thread);
         if (c.storedBefore) {
-            ASSERT_TRUE(h.download(thread.address(0)));
+            ASSERT_EQ(h.download(thread.address(0)).status, Status::Done);
         }
         const qint64 posts = h.postCount();
         thread.addPages({QStringLiteral("104")}, 2, 1);
         h.serve(thread);
         ASSERT_EQ(::chmod(QFile::encodeName(h.libraryPath).constData(), 0444), 0);
-        ASSERT_TRUE(h.shell.store().OpenLibrary(h.libraryPath));
-        ASSERT_TRUE(h.shell.store().library().isReadOnly());
-        h.prompts.shown.clear();
+        h.reopen();
+        ASSERT_TRUE(h.library->isReadOnly());
 
-        EXPECT_FALSE(h.download(thread.address(0)));
+        const DownloadResult result = h.download(thread.address(0));
 
-        EXPECT_EQ(h.prompts.messages(), QStringList{DownloadRun::kReadOnly});
-        EXPECT_EQ(h.prompts.shown.value(0).title, Shell::kSystemTitle);
+        EXPECT_EQ(result.status, Status::Failed);
+        EXPECT_EQ(result.message, ThreadDownload::kReadOnly);
         EXPECT_EQ(h.topicCount(), c.storedBefore ? 1 : 0);
         EXPECT_EQ(h.postCount(), posts);
         ::chmod(QFile::encodeName(h.libraryPath).constData(), 0644);
     }
 }
 
-TEST(DownloadRun, HeaderLongerThan255CharactersIsReportedAndStoredWithoutHeader)
+TEST(ThreadDownload, HeaderLongerThan255CharactersIsStoredCutWithoutMessage)
 {
     DownloadHarness h;
     FixtureThread thread = FixtureThread::make(QStringLiteral("长名字"), {QStringLiteral("301")}, 3, 4);
@@ -210,36 +219,38 @@ TEST(DownloadRun, HeaderLongerThan255CharactersIsReportedAndStoredWithoutHeader)
     thread.pages[0][1].author = QString(260, QChar(u'长'));
     h.serve(thread);
 
-    EXPECT_TRUE(h.download(thread.address(0)));
+    const DownloadResult result = h.download(thread.address(0));
 
-    const QStringList messages = h.prompts.messages();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("sd-3163-"))) << messages.at(0).toStdString();
+    EXPECT_EQ(result.status, Status::Done) << text(result);
+    EXPECT_TRUE(h.warnings.isEmpty());
     EXPECT_EQ(h.postCount(), 3);
-    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPostTitle IS NULL")), 1);
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPostTitle = ?"),
+                      {QStringLiteral("作者：") + QString(252, QChar(u'长'))}),
+              1);
 }
 
-TEST(DownloadRun, DuplicateHeadersAreSkippedWithoutMessage)
+TEST(ThreadDownload, DuplicateHeadersAreSkippedWithoutMessage)
 {
     // A second thread whose posts are all in the library already (copied
     // under another title).
     DownloadHarness h;
     const FixtureThread thread = threeThread();
     h.serve(thread);
-    ASSERT_TRUE(h.download(thread.address(0)));
+    ASSERT_EQ(h.download(thread.address(0)).status, Status::Done);
     FixtureThread copy = thread;
     copy.title = QStringLiteral("转载：一个三页的帖子");
     copy.board = QStringLiteral("copy");
     h.serve(copy);
 
-    EXPECT_TRUE(h.download(copy.address(0)));
+    const DownloadResult result = h.download(copy.address(0));
 
-    EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
+    EXPECT_EQ(result.status, Status::Done) << text(result);
+    EXPECT_EQ(result.newPosts, 0);
     EXPECT_EQ(h.topicCount(), 2);
     EXPECT_EQ(h.postCount(), 12);
 }
 
-TEST(DownloadRun, FailedPageLoadStopsTheRunWithItsAddressAndReason)
+TEST(ThreadDownload, FailedPageLoadStopsTheRunWithItsAddressAndReason)
 {
     struct Case
     {
@@ -272,43 +283,42 @@ TEST(DownloadRun, FailedPageLoadStopsTheRunWithItsAddressAndReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DownloadHarness h;
-        h.run.WebBrowser1().setTimeout(c.response.hang ? 300 : 20000);
+        h.options.timeoutMs = c.response.hang ? 300 : 20000;
         const FixtureThread thread = threeThread();
         h.serve(thread);
         h.server.setResponse(thread.address(c.failingPage), c.response);
 
-        EXPECT_FALSE(h.download(thread.address(0)));
+        const DownloadResult result = h.download(thread.address(0));
 
-        const QStringList messages = h.prompts.messages();
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages.at(0).contains(thread.address(c.failingPage))) << messages.at(0).toStdString();
-        EXPECT_TRUE(messages.at(0).contains(QString::fromUtf8(c.reason))) << messages.at(0).toStdString();
-        EXPECT_EQ(h.prompts.shown.at(0).title, Shell::kSystemTitle);
+        EXPECT_EQ(result.status, Status::Failed);
+        EXPECT_TRUE(result.message.startsWith(QStringLiteral("网页 %1 无法下载：").arg(thread.address(c.failingPage))))
+            << text(result);
+        EXPECT_TRUE(result.message.endsWith(QStringLiteral("。下载已停止。"))) << text(result);
+        EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.reason))) << text(result);
         EXPECT_EQ(h.postCount(), c.failingPage * 4);
         EXPECT_EQ(h.topicCount(), c.failingPage > 0 ? 1 : 0);
-        EXPECT_TRUE(h.viewer.pages.isEmpty());
     }
 }
 
-TEST(DownloadRun, RefusedConnectionIsReported)
+TEST(ThreadDownload, RefusedConnectionIsReported)
 {
     DownloadHarness h;
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    h.run.WebBrowser1().setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    h.options.proxy = QNetworkProxy(QNetworkProxy::NoProxy);
     const QString address = QStringLiteral("http://127.0.0.1:%1/www.tianya.cn/101.shtml").arg(port);
 
-    EXPECT_FALSE(h.download(address));
+    const DownloadResult result = h.download(address);
 
-    ASSERT_EQ(h.prompts.messages().size(), 1);
-    EXPECT_TRUE(h.prompts.messages().at(0).contains(address));
-    EXPECT_TRUE(h.prompts.messages().at(0).contains(QStringLiteral("拒绝连接")));
+    EXPECT_EQ(result.status, Status::Failed);
+    EXPECT_TRUE(result.message.contains(address)) << text(result);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("拒绝连接"))) << text(result);
     EXPECT_EQ(h.topicCount(), 0);
 }
 
-TEST(DownloadRun, AddressThatNeverCompletesAsAskedEndsWithAMessage)
+TEST(ThreadDownload, AddressThatNeverCompletesAsAskedEndsWithAMessage)
 {
     struct Case
     {
@@ -333,150 +343,104 @@ TEST(DownloadRun, AddressThatNeverCompletesAsAskedEndsWithAMessage)
             typed.remove(QStringLiteral("http://"));
         }
 
-        EXPECT_FALSE(h.download(typed));
+        const DownloadResult result = h.download(typed);
 
-        const QStringList messages = h.prompts.messages();
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages.at(0).contains(QStringLiteral("不一致"))) << messages.at(0).toStdString();
+        EXPECT_EQ(result.status, Status::Failed);
+        EXPECT_TRUE(result.message.contains(QStringLiteral("不一致"))) << text(result);
         EXPECT_LE(h.server.requests().size(), 4);
         EXPECT_EQ(h.postCount(), 0);
     }
 }
 
-TEST(DownloadRun, StartChecksTheAddressAndResetsThePageIndex)
+TEST(ThreadDownload, AddressesWithoutWwwOrEmptyAreRefusedBeforeAnything)
 {
-    struct Case
-    {
-        const char* name;
-        QString text;
-        QString message;
+    const std::pair<QString, QString> cases[] = {
+        {QString(), ThreadDownload::kAskForAddress},
+        {QStringLiteral("http://WWW.tianya.cn/publicforum/content/free/1/1.shtml"), ThreadDownload::kBadAddress},
+        {QStringLiteral("http://tianya.cn/1.shtml"), ThreadDownload::kBadAddress},
+        {QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/1.shtml"), QString()},
+        {QStringLiteral("x www.y"), QString()},
     };
-    const Case cases[] = {
-        {"empty", QString(), DownloadRun::kAskForAddress},
-        {"capital WWW", QStringLiteral("http://WWW.tianya.cn/publicforum/content/free/1/1.shtml"),
-         DownloadRun::kBadAddress},
-        {"no www", QStringLiteral("http://tianya.cn/1.shtml"), DownloadRun::kBadAddress},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DownloadHarness h;
-        h.run.mPageIndex = 3;
-        h.box.setText(c.text);
-        h.run.Start();
-        EXPECT_EQ(h.prompts.messages(), QStringList{c.message});
-        EXPECT_EQ(h.prompts.shown.value(0).title, Shell::kSystemTitle);
-        EXPECT_EQ(h.run.mPageIndex, 0);
-        EXPECT_EQ(h.box.focusCount, 1);
-        EXPECT_FALSE(h.run.WebBrowser1().Busy());
-        EXPECT_EQ(h.shell.mThreadAddress, QStringLiteral("default.html"));
-    }
+    for (const auto& [address, problem] : cases)
+        EXPECT_EQ(ThreadDownload::addressProblem(address), problem) << address.toStdString();
 }
 
-TEST(DownloadRun, EnterStartsAndIsSwallowedOtherKeysPass)
-{
-    DownloadHarness h;
-    h.box.setText(QString());
-    int key = 'a';
-    h.run.txtFind_KeyPress(key);
-    EXPECT_EQ(key, 'a');
-    EXPECT_TRUE(h.prompts.shown.isEmpty());
-    key = 13;
-    h.run.txtFind_KeyPress(key);
-    EXPECT_EQ(key, 0);
-    EXPECT_EQ(h.prompts.messages(), QStringList{DownloadRun::kAskForAddress});
-}
-
-TEST(DownloadRun, FirstClickInTheBoxClearsTheHintOnly)
-{
-    DownloadHarness h;
-    h.box.setText(QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/1.shtml"));
-    h.run.txtFind_Click(); // filled by a list selection before the first click
-    EXPECT_EQ(h.box.text(), QString());
-    EXPECT_EQ(h.box.tag(), QString());
-    h.box.setText(QStringLiteral("typed"));
-    h.run.txtFind_Click();
-    EXPECT_EQ(h.box.text(), QStringLiteral("typed"));
-}
-
-TEST(DownloadRun, StoredThreadWhosePageIsGoneIsShownWithoutDownloading)
+TEST(ThreadDownload, StoredThreadWhosePageIsGoneIsDoneWithoutDownloading)
 {
     DownloadHarness h;
     const FixtureThread thread = threeThread();
     h.serve(thread);
-    ASSERT_TRUE(h.download(thread.address(0)));
+    ASSERT_EQ(h.download(thread.address(0)).status, Status::Done);
     // The same title now lists other pages.
     FixtureThread other = FixtureThread::make(thread.title, {QStringLiteral("501"), QStringLiteral("502")}, 2, 9);
     other.board = QStringLiteral("other");
     h.serve(other);
     h.server.clearRequests();
 
-    EXPECT_TRUE(h.download(other.address(0)));
+    const DownloadResult result = h.download(other.address(0));
 
+    EXPECT_EQ(result.status, Status::Done) << text(result);
     EXPECT_EQ(h.server.requests(), QStringList{other.address(0)});
-    EXPECT_EQ(h.run.mPageIndex, 4); // one past the last index, then one more
+    EXPECT_EQ(h.pageIndex, 4); // one past the last index, then one more
     EXPECT_EQ(h.postCount(), 12);
+    EXPECT_EQ(result.newPosts, 0);
 }
 
-TEST(DownloadRun, ProgressEventsDriveTheBarAndPanelTwo)
+TEST(ThreadDownload, EachStoredPageReportsHowItEnds)
 {
     DownloadHarness h;
     const FixtureThread thread = threeThread();
     h.serve(thread);
-    QSignalSpy progress(&h.run.WebBrowser1(), &PageLoader::ProgressChange);
-    ASSERT_TRUE(h.download(thread.address(0)));
-    ASSERT_FALSE(progress.isEmpty());
-    const QList<QVariant> last = progress.constLast();
-    EXPECT_EQ(last.at(0).toLongLong(), last.at(1).toLongLong());
-    EXPECT_EQ(h.status.progressMaximum, int(ForumFixture::renderPage(thread, 2).size()));
-    // SavePagePosts leaves the last header in panel 1 and the last block in
-    // panel 2.
+
+    ASSERT_EQ(h.download(thread.address(0)).status, Status::Done);
+
+    // The last table's text is the last post's header; the last block is the
+    // page's footer.
     const FixturePost& lastPost = thread.pages.at(2).constLast();
-    EXPECT_EQ(h.status.panel1, QStringLiteral("作者：%1\u3000回复日期：%2").arg(lastPost.author, lastPost.date));
-    EXPECT_EQ(h.status.panel2, QStringLiteral("天涯社区 版权所有"));
+    EXPECT_EQ(h.lastTable, QStringLiteral("作者：%1\u3000回复日期：%2").arg(lastPost.author, lastPost.date));
+    EXPECT_EQ(h.lastBlock, QStringLiteral("天涯社区 版权所有"));
 }
 
-TEST(DownloadRun, RefusedPressDuringARunRestartsPagingFromTheFirstPage)
+TEST(ThreadDownload, RewindTakesTheRunBackToTheFirstPage)
 {
     DownloadHarness h;
     const FixtureThread thread = threeThread();
-    h.serve(thread);
-    // While page 102 is being fetched the user presses the button with an
-    // empty box.
-    h.server.clearResponses();
-    bool pressed = false;
+    ThreadDownload run(thread.address(0), *h.library, h.options);
+    // While page 102 is being fetched the run is taken back.
+    bool rewound = false;
     h.server.setHandler([&](const QString& url) {
         const int page = int(thread.pageIds.indexOf(url.section(u'/', -1).section(u'.', 0, 0)));
-        if (page == 1 && !pressed) {
-            pressed = true;
-            h.box.setText(QString());
-            h.run.Start();
+        if (page == 1 && !rewound) {
+            rewound = true;
+            run.rewind();
         }
         FixtureServer::Response response;
         response.body = ForumFixture::renderPage(thread, page);
         return response;
     });
 
-    EXPECT_TRUE(h.download(thread.address(0)));
+    const DownloadResult result = h.follow(run);
 
-    EXPECT_EQ(h.prompts.messages(), QStringList{DownloadRun::kAskForAddress});
+    EXPECT_EQ(result.status, Status::Done) << text(result);
     EXPECT_EQ(h.server.requests(), pages(strings({"101", "102", "101", "102", "103"})));
     EXPECT_EQ(h.postCount(), 12);
 }
 
-TEST(DownloadRun, FirstPageFailuresFollowTheHandlersTable)
+TEST(ThreadDownload, FirstPageFailuresEndTheRunAsTheyAlwaysHave)
 {
     struct Case
     {
         const char* name;
         std::function<void(FixtureThread&)> change;
-        QString message; // start of the one message; empty for none
+        QString message; // start of the message; empty for none
         qint64 topics;
     };
+    const QString notAThread =
+        QStringLiteral("网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 不是天涯帖子页面");
     const Case cases[] = {
         {"no starter table", [](FixtureThread& t) { t.withFirstAuthor = false; }, QString(), 1},
-        {"empty title", [](FixtureThread& t) { t.title = QString(); }, QStringLiteral("dc-3315--"), 0},
-        {"no heading", [](FixtureThread& t) { t.withHeading = false; },
-         QStringLiteral("网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 不是天涯帖子页面"), 0},
+        {"empty title", [](FixtureThread& t) { t.title = QString(); }, notAThread, 0},
+        {"no heading", [](FixtureThread& t) { t.withHeading = false; }, notAThread, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -485,40 +449,67 @@ TEST(DownloadRun, FirstPageFailuresFollowTheHandlersTable)
         c.change(thread);
         h.serve(thread);
 
-        EXPECT_FALSE(h.download(thread.address(0)));
+        const DownloadResult result = h.download(thread.address(0));
 
-        const QStringList messages = h.prompts.messages();
-        if (c.message.isEmpty()) {
-            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
-        } else {
-            ASSERT_EQ(messages.size(), 1);
-            EXPECT_TRUE(messages.at(0).startsWith(c.message)) << messages.at(0).toStdString();
-        }
+        EXPECT_EQ(result.status, Status::Failed);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(result.message.isEmpty()) << text(result);
+        else
+            EXPECT_TRUE(result.message.startsWith(c.message)) << text(result);
         EXPECT_EQ(h.topicCount(), c.topics);
         EXPECT_EQ(h.postCount(), 0);
         EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
     }
 }
 
-TEST(DownloadRun, TitleLongerThan255CharactersIsStoredCutWithOneNotice)
+TEST(ThreadDownload, StarterLineInTheWrongCharsetIsReportedAndNothingStored)
+{
+    DownloadHarness h;
+    FixtureThread thread = threeThread();
+    h.serve(thread);
+    // GBK bytes read as Latin-1: the marks around the name are lost.
+    FixtureServer::Response response;
+    response.contentType = "text/html; charset=iso-8859-1";
+    response.body = ForumFixture::renderPage(thread, 0);
+    h.server.setResponse(thread.address(0), response);
+
+    const DownloadResult result = h.download(thread.address(0));
+
+    EXPECT_EQ(result.status, Status::Failed);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("网页 %1 中找不到楼主的名字").arg(thread.address(0))))
+        << text(result);
+    EXPECT_TRUE(result.message.endsWith(QStringLiteral("没有保存任何内容。")));
+    EXPECT_EQ(h.topicCount(), 0);
+    EXPECT_EQ(h.postCount(), 0);
+}
+
+TEST(ThreadDownload, TitleLongerThan255CharactersIsStoredCutWithOneWarning)
 {
     DownloadHarness h;
     FixtureThread thread = threeThread();
     thread.title = QStringLiteral("题").repeated(299) + QStringLiteral("𠀀"); // 300 characters
     h.serve(thread);
 
-    EXPECT_TRUE(h.download(thread.address(0)));
+    const DownloadResult result = h.download(thread.address(0));
 
+    EXPECT_EQ(result.status, Status::Done) << text(result);
     const QString cut = QStringLiteral("题").repeated(255);
-    ASSERT_EQ(h.prompts.messages().size(), 1);
-    EXPECT_TRUE(h.prompts.messages().at(0).contains(QStringLiteral("255")));
-    EXPECT_TRUE(h.prompts.messages().at(0).contains(cut));
+    EXPECT_EQ(h.warnings, QStringList{QStringLiteral("帖子标题长于 255 个字符，已截短为前 255 个字符保存：") + cut});
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FTitle = ?"), {cut}), 1);
+    ASSERT_EQ(h.known.size(), 1);
+    EXPECT_EQ(h.known.at(0).title, cut);
+    EXPECT_EQ(h.topicCount(), 1);
+    EXPECT_EQ(h.postCount(), 12);
+
+    // The next run finds the thread by its cut title.
+    const DownloadResult again = h.download(thread.address(0));
+    EXPECT_EQ(again.status, Status::Done) << text(again);
+    EXPECT_TRUE(h.warnings.isEmpty());
     EXPECT_EQ(h.topicCount(), 1);
     EXPECT_EQ(h.postCount(), 12);
 }
 
-TEST(DownloadRun, CutTitleNeverSplitsACharacterOutsideTheBasicPlane)
+TEST(ThreadDownload, CutTitleNeverSplitsACharacterOutsideTheBasicPlane)
 {
     DownloadHarness h;
     FixtureThread thread = threeThread();
@@ -526,73 +517,57 @@ TEST(DownloadRun, CutTitleNeverSplitsACharacterOutsideTheBasicPlane)
     thread.title = QStringLiteral("题").repeated(254) + QStringLiteral("𠀀") + QStringLiteral("尾").repeated(10);
     h.serve(thread);
 
-    EXPECT_TRUE(h.download(thread.address(0)));
+    EXPECT_EQ(h.download(thread.address(0)).status, Status::Done);
 
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FTitle = ?"),
                       {QStringLiteral("题").repeated(254) + QStringLiteral("𠀀")}),
               1);
 }
 
-TEST(DownloadRun, ThreadWithoutStarterIsStoredWithoutOneAndTheTreeRefilled)
+TEST(ThreadDownload, ThreadWithoutStarterIsStoredWithoutOneAndTheRunEnds)
 {
     DownloadHarness h;
     FixtureThread thread = threeThread();
     thread.withFirstAuthor = false;
     h.serve(thread);
-    EXPECT_FALSE(h.download(thread.address(0)));
+
+    const DownloadResult result = h.download(thread.address(0));
+
+    EXPECT_EQ(result.status, Status::Failed);
+    EXPECT_TRUE(result.message.isEmpty()) << text(result);
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FAuthor IS NULL")), 1);
-    EXPECT_EQ(h.shell.tree().nodeCount(), 2); // the root and the thread's empty starter
-    EXPECT_EQ(h.reader.treeClicks, 0);
-    EXPECT_EQ(h.run.mPageIds, QStringList{QStringLiteral("101")});
+    ASSERT_EQ(h.known.size(), 1);
+    EXPECT_TRUE(h.known.at(0).isNew);
+    EXPECT_TRUE(h.known.at(0).starter.isEmpty());
+    EXPECT_EQ(h.postCount(), 0);
 }
 
-TEST(DownloadRun, FailedNameLookUpIsReported)
+TEST(ThreadDownload, FailedNameLookUpIsReported)
 {
     DownloadHarness h;
     NoNameServiceManager manager;
-    h.run.WebBrowser1().useNetworkAccessManager(&manager);
+    h.options.network = &manager;
     const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
 
-    EXPECT_FALSE(h.download(address));
+    const DownloadResult result = h.download(address);
 
-    ASSERT_EQ(h.prompts.messages().size(), 1);
-    EXPECT_TRUE(h.prompts.messages().at(0).contains(address));
-    EXPECT_TRUE(h.prompts.messages().at(0).contains(QStringLiteral("域名无法解析")));
+    EXPECT_EQ(result.status, Status::Failed);
+    EXPECT_TRUE(result.message.contains(address)) << text(result);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("域名无法解析"))) << text(result);
     EXPECT_EQ(h.topicCount(), 0);
-}
-
-TEST(DownloadRun, ARunThatStoppedEarlyLeavesNoProgressBehind)
-{
-    const std::pair<const char*, std::function<void(FixtureThread&)>> cases[] = {
-        {"not a thread", [](FixtureThread& t) { t.withHeading = false; }},
-        {"empty page list",
-         [](FixtureThread& t) {
-             t.pageListOverridden = true;
-             t.pageListOverride = QString();
-         }},
-    };
-    for (const auto& [name, change] : cases) {
-        SCOPED_TRACE(name);
-        DownloadHarness h;
-        FixtureThread thread = threeThread();
-        change(thread);
-        h.serve(thread);
-        EXPECT_FALSE(h.download(thread.address(0)));
-        EXPECT_FALSE(h.status.progressShown);
-    }
 }
 
 // Page ids longer than the library's 50 characters are kept cut to fit, so
 // that the thread's posts keep their page and later updates find it.
-TEST(DownloadRun, PageIdsLongerThanTheFieldAreStoredCutAndFoundAgain)
+TEST(ThreadDownload, PageIdsLongerThanTheFieldAreStoredCutAndFoundAgain)
 {
     DownloadHarness h;
     const QString first = QStringLiteral("1") + QString(54, u'0');
     const QString second = QStringLiteral("2") + QString(54, u'0');
     FixtureThread thread = FixtureThread::make(QStringLiteral("长页号"), {first, second}, 3, 61);
     h.serve(thread);
-    ASSERT_TRUE(h.download(thread.address(0)));
-    EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
+    const DownloadResult result = h.download(thread.address(0));
+    ASSERT_EQ(result.status, Status::Done) << text(result);
     const QString storedFirst = first.left(50);
     const QString storedSecond = second.left(50);
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = ?"), {storedFirst}), 3);
@@ -602,17 +577,18 @@ TEST(DownloadRun, PageIdsLongerThanTheFieldAreStoredCutAndFoundAgain)
     grown.pages[1].append({QStringLiteral("网友Z"), QStringLiteral("2011-06-01 10:00:00"), QStringLiteral("新回复")});
     h.serve(grown);
     h.server.clearRequests();
-    EXPECT_TRUE(h.download(thread.address(0)));
-    EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
+    const DownloadResult update = h.download(thread.address(0));
+    EXPECT_EQ(update.status, Status::Done) << text(update);
     // The update went straight to the last stored page and added its reply.
     EXPECT_EQ(h.server.requests(), QStringList({thread.address(0), thread.address(1)}));
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = ?"), {storedSecond}), 4);
     EXPECT_EQ(h.postCount(), 7);
+    EXPECT_EQ(update.newPosts, 1);
 }
 
 // A thread of more than 32,767 pages: the update resumes at its last stored
 // page wherever it lies in the page list.
-TEST(DownloadRun, PageListsLongerThan32767IdsResumeAtTheirLastStoredPage)
+TEST(ThreadDownload, PageListsLongerThan32767IdsResumeAtTheirLastStoredPage)
 {
     DownloadHarness h;
     FixtureThread thread = FixtureThread::make(QStringLiteral("很长很长的帖子"),
@@ -624,35 +600,50 @@ TEST(DownloadRun, PageListsLongerThan32767IdsResumeAtTheirLastStoredPage)
     thread.pageListOverride = list;
     h.serve(thread);
     // Stored earlier: the thread and one post of its last page.
-    Database& db = h.shell.store().library();
-    db.execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
-               {thread.title, thread.starter(), thread.address(0)});
-    db.execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, FPosturl) "
-                              "VALUES ('作者：旧\u3000回复日期：2011', 'old', ?, '40000')"),
-               {db.lastInsertId()});
+    const StoreResult<ThreadRecord> stored = h.library->addThread(thread.title, thread.starter(), thread.address(0));
+    ASSERT_TRUE(stored.ok());
+    ASSERT_TRUE(h.library
+                    ->replacePagePosts(stored.value.id, QStringLiteral("40000"),
+                                       {PagePost{QStringLiteral("作者：旧\u3000回复日期：2011"), QStringLiteral("old")}})
+                    .ok());
 
-    EXPECT_TRUE(h.download(thread.address(0)));
+    const DownloadResult result = h.download(thread.address(0));
 
-    EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
+    EXPECT_EQ(result.status, Status::Done) << text(result);
     EXPECT_EQ(h.server.requests(), QStringList({thread.address(0), thread.address(1)}));
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '40000'")), 3);
 }
 
-TEST(DownloadRun, ALibraryClosedWhileAPageLoadsEndsTheRunWithOneMessage)
+TEST(ThreadDownload, ALibraryClosedWhileAPageLoadsEndsTheRun)
 {
     DownloadHarness h;
     FixtureThread thread = threeThread();
     h.serve(thread);
     h.server.setLatency(200);
-    QSignalSpy stopped(&h.run, &DownloadRun::runStopped);
-    h.box.setText(thread.address(0));
-    h.run.Start();
-    h.shell.store().CloseLibrary();
-    h.shell.mDbOpen = false;
+    ThreadDownload run(thread.address(0), *h.library, h.options);
+    run.start();
+    h.library.reset();
 
-    ASSERT_TRUE(stopped.wait(60000));
-    EXPECT_FALSE(stopped.constFirst().constFirst().toBool());
-    EXPECT_EQ(h.prompts.messages(), QStringList{Shell::kNoLibraryMessage});
-    EXPECT_FALSE(h.status.progressShown);
+    const DownloadResult result = h.follow(run);
+
+    EXPECT_EQ(result.status, Status::LibraryClosed);
     EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
+    EXPECT_TRUE(h.known.isEmpty());
+}
+
+TEST(ThreadDownload, CancelledRunReportsNothingMore)
+{
+    DownloadHarness h;
+    FixtureThread thread = threeThread();
+    h.serve(thread);
+    h.server.setLatency(200);
+    ThreadDownload run(thread.address(0), *h.library, h.options);
+    QSignalSpy finished(&run, &ThreadDownload::finished);
+    QSignalSpy known(&run, &ThreadDownload::threadKnown);
+    run.start();
+    run.cancel();
+    EXPECT_FALSE(finished.wait(1500));
+    EXPECT_TRUE(known.isEmpty());
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_EQ(h.topicCount(), 0);
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "download/ThreadDownload.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class Shell;
+
+// The window's side of the downloads: runs one ThreadDownload at a time on
+// the open library and shows what it does, as the status bar, the author
+// tree, the viewer and the message boxes always have.
+class DownloadDisplay : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DownloadDisplay(Shell& shell, QObject* parent = nullptr);
+
+    // The fetch settings every new download starts with.
+    ThreadDownload::Options& options() { return mOptions; }
+
+    // Starts a download of the address; one still running is dropped
+    // without a word.
+    void start(const QString& address);
+    // The download under way; null between downloads.
+    ThreadDownload* current() const { return mRun; }
+
+signals:
+    // A page is being opened; the address box shows its address.
+    void opening(const QString& address);
+    // After the outcome was shown.
+    void finished(const DownloadResult& result);
+
+private:
+    void showProgress(int pageIndex, int pageCount, const QString& address);
+    void showThread(qint32 threadId, const QString& title, const QString& starter, bool isNew);
+    void showStoredPage(const QString& lastTableText, const QString& lastBlockHtml);
+    void showResult(const DownloadResult& result);
+    void message(const QString& text);
+
+    Shell& mShell;
+    ThreadDownload::Options mOptions;
+    QPointer<ThreadDownload> mRun;
+    QString mStarter;        // the starter of the thread being downloaded
+    bool mOpening = false;   // a page is on its way
+};

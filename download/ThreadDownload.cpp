@@ -1,0 +1,276 @@
+#include "download/ThreadDownload.h"
+
+#include "download/HtmlDocument.h"
+#include "download/ThreadPageParser.h"
+#include "store/Library.h"
+#include "store/Schema.h"
+
+#include <QUrl>
+
+namespace {
+
+// A page is taken for a page of the thread only when its address agrees
+// with the thread's address this far.
+constexpr int kPrefixLength = 48;
+
+QString notAThread(const QString& url)
+{
+    return QStringLiteral("网页 %1 不是天涯帖子页面（找不到帖子的标题），没有保存任何内容。").arg(url);
+}
+
+// Text decoded in the wrong charset loses the marks the starter's name sits
+// between.
+QString unreadableStarter(const QString& url, const QString& line)
+{
+    return QStringLiteral("网页 %1 中找不到楼主的名字（楼主一行是“%2”），"
+                          "网页的编码可能与它声明的不符。没有保存任何内容。")
+        .arg(url, Schema::fitField(line.simplified(), 80));
+}
+
+QString endlessReload(const QString& address, const QString& url)
+{
+    return QStringLiteral("网页 %1 打开后的地址是 %2，与程序要求的地址不一致（地址被补全或被服务器转向），"
+                          "无法继续下载。请输入以 http:// 开头的完整帖子地址后重试。")
+        .arg(address, url);
+}
+
+QString lastOf(const HtmlDocument& document, const QString& tag, bool markup)
+{
+    const HtmlCollection found = document.getElementsByTagName(tag);
+    if (found.length() == 0)
+        return QString();
+    const HtmlElement last = found.item(found.length() - 1);
+    return markup ? last.innerHTML() : last.innerText();
+}
+
+} // namespace
+
+ThreadDownload::ThreadDownload(const QString& address, Library& library, const Options& options,
+                               QObject* parent)
+    : QObject(parent), mAddress(address), mLibrary(&library), mFetcher(this)
+{
+    if (options.network)
+        mFetcher.useNetworkAccessManager(options.network);
+    if (options.proxy)
+        mFetcher.setProxy(*options.proxy);
+    mFetcher.setTimeout(options.timeoutMs);
+    mFetcher.setDeadline(options.deadlineMs);
+    connect(&mFetcher, &PageFetcher::pageLoaded, this, &ThreadDownload::onPageLoaded);
+    connect(&mFetcher, &PageFetcher::loadFailed, this, [this](const QString& address, const QString& reason) {
+        // Nothing of a page that did not load is read.
+        finish(DownloadResult::Status::Failed,
+               QStringLiteral("网页 %1 无法下载：%2。下载已停止。").arg(address, reason));
+    });
+}
+
+QString ThreadDownload::addressProblem(const QString& address)
+{
+    if (address.isEmpty())
+        return kAskForAddress;
+    // Letter case counts: "WWW." is refused too.
+    if (!address.contains(QStringLiteral("www.")))
+        return kBadAddress;
+    return QString();
+}
+
+QString ThreadDownload::openingText(const QString& address)
+{
+    return QStringLiteral("正在打开网页 %1...").arg(QUrl::fromUserInput(address.trimmed()).toString());
+}
+
+void ThreadDownload::start()
+{
+    mRunning = true;
+    mFirstPagePending = true;
+    fetch(mAddress);
+}
+
+void ThreadDownload::cancel()
+{
+    mRunning = false;
+    mFetcher.stop();
+}
+
+QString ThreadDownload::pageAddress(int index) const
+{
+    return ThreadPageParser::pageAddress(mAddress, mPageIds.at(index));
+}
+
+void ThreadDownload::fetch(const QString& address)
+{
+    mLastRequested = address;
+    emit progress(mPageIndex, int(mPageIds.size()), address);
+    if (mRunning)
+        mFetcher.fetch(address);
+}
+
+void ThreadDownload::requestPage(const QString& address)
+{
+    // The page that has just arrived came back under another address (one
+    // completed by the fetcher, or a server's redirect): asking for it again
+    // would bring back the same page, for ever.
+    if (address == mLastRequested && address != mCompletedUrl) {
+        finish(DownloadResult::Status::Failed, endlessReload(address, mCompletedUrl));
+        return;
+    }
+    fetch(address);
+}
+
+void ThreadDownload::finish(DownloadResult::Status status, const QString& message)
+{
+    mRunning = false;
+    mFetcher.stop();
+    emit finished(DownloadResult{status, mThreadId, mNewPosts, message});
+}
+
+void ThreadDownload::failOnStore(const StoreError& error)
+{
+    finish(DownloadResult::Status::Failed,
+           error.kind == StoreError::Kind::ReadOnly
+               ? kReadOnly
+               : QStringLiteral("dc-%1--%2").arg(error.code).arg(error.message));
+}
+
+void ThreadDownload::onPageLoaded(const QString& url)
+{
+    if (!mRunning)
+        return;
+    mCompletedUrl = url;
+    // The library can be closed while a page loads (a failed reopen after
+    // compaction): the run ends without reading the page.
+    if (!mLibrary) {
+        finish(DownloadResult::Status::LibraryClosed);
+        return;
+    }
+    const std::shared_ptr<HtmlDocument> document = mFetcher.document();
+    const ThreadPage page = ThreadPageParser::parse(*document, url);
+    // The window may end the run from what it does on a signal.
+    const QPointer<ThreadDownload> alive(this);
+    if (mFirstPagePending) {
+        readFirstPage(page, url);
+        if (!alive || !mRunning || mFirstPagePending)
+            return;
+    }
+    readPage(page, *document, url);
+}
+
+void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
+{
+    mFirstPagePending = false;
+    mPageIds = page.pageIds;
+    // A thread entered at a later page is read from its first page.
+    if (mPageIds.size() > 1 && pageAddress(0) != url) {
+        mFirstPagePending = true;
+        requestPage(pageAddress(0));
+        return;
+    }
+    if (!page.isThread) {
+        // Read as a page of its own, which ends the run as not a thread.
+        mPageIds = QStringList{ThreadPageParser::fileNameOf(url)};
+        return;
+    }
+    const StoreResult<std::optional<ThreadRecord>> found = mLibrary->findThread(page.title);
+    if (!found.ok()) {
+        failOnStore(found.error);
+        return;
+    }
+    const QPointer<ThreadDownload> alive(this);
+    if (const std::optional<ThreadRecord>& thread = found.value) {
+        mThreadId = thread->id;
+        emit threadKnown(thread->id, thread->title, thread->starter, false);
+        if (!alive || !mRunning)
+            return;
+        // The update starts again at the page of the last stored post; when
+        // that page is no longer listed there is nothing to fetch.
+        const StoreResult<QString> last = mLibrary->lastStoredPageId(thread->id);
+        if (!last.ok()) {
+            failOnStore(last.error);
+            return;
+        }
+        if (!last.value.isEmpty()) {
+            int index = 0;
+            while (index < mPageIds.size() &&
+                   Schema::fitField(mPageIds.at(index), Schema::kPageIdSize) != last.value)
+                ++index;
+            mPageIndex = index;
+        }
+        return;
+    }
+
+    if (page.starter.isEmpty() && !page.starterLine.isEmpty()) {
+        finish(DownloadResult::Status::Failed, unreadableStarter(url, page.starterLine));
+        return;
+    }
+    const StoreResult<ThreadRecord> added = mLibrary->addThread(page.title, page.starter, url);
+    if (!added.ok()) {
+        failOnStore(added.error);
+        return;
+    }
+    mThreadId = added.value.id;
+    // A longer title is kept by its start, under which later updates find
+    // the thread again.
+    if (Library::titleWasCut(page.title)) {
+        emit warning(QStringLiteral("帖子标题长于 %1 个字符，已截短为前 %1 个字符保存：%2")
+                         .arg(Library::kTitleSize)
+                         .arg(added.value.title));
+        if (!alive || !mRunning)
+            return;
+    }
+    emit threadKnown(added.value.id, added.value.title, added.value.starter, true);
+    if (!alive || !mRunning)
+        return;
+    // A thread whose page names no starter is kept, and the run ends there
+    // without a word, as it always has.
+    if (added.value.starter.isEmpty())
+        finish(DownloadResult::Status::Failed);
+}
+
+void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& document, const QString& url)
+{
+    const QPointer<ThreadDownload> alive(this);
+    const bool listed = mPageIndex >= 0 && mPageIndex < mPageIds.size();
+    if (listed && pageAddress(mPageIndex) != url) {
+        requestPage(pageAddress(mPageIndex));
+        return;
+    }
+    if (url.left(kPrefixLength) != mAddress.left(kPrefixLength)) {
+        finish(DownloadResult::Status::Failed);
+        return;
+    }
+    if (mThreadId == 0) {
+        finish(DownloadResult::Status::Failed, notAThread(url));
+        return;
+    }
+    if (listed) {
+        // The next page is fetched while this one is stored; it is reported
+        // only when it is asked for below.
+        if (mPageIndex + 1 <= mPageIds.size() - 2)
+            mFetcher.prefetch(pageAddress(mPageIndex + 1));
+        storePage(page, document);
+        if (!alive || !mRunning)
+            return;
+    }
+    ++mPageIndex;
+    // The last listed page is read only when it is the only one: the forum's
+    // list ends with an empty id.
+    if (mPageIndex <= mPageIds.size() - 2)
+        requestPage(pageAddress(mPageIndex));
+    else
+        finish(DownloadResult::Status::Done);
+}
+
+void ThreadDownload::storePage(const ThreadPage& page, const HtmlDocument& document)
+{
+    QList<PagePost> posts;
+    posts.reserve(page.posts.size());
+    for (const ThreadPost& post : page.posts)
+        posts.append(PagePost{post.header, post.bodyHtml});
+    const StoreResult<int> stored = mLibrary->replacePagePosts(mThreadId, mPageIds.at(mPageIndex), posts);
+    if (!stored.ok()) {
+        failOnStore(stored.error);
+        return;
+    }
+    mNewPosts += stored.value;
+    emit pageStored(mPageIndex, lastOf(document, QStringLiteral("table"), false),
+                    lastOf(document, QStringLiteral("div"), true));
+}

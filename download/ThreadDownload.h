@@ -1,0 +1,121 @@
+#pragma once
+
+#include "download/PageFetcher.h"
+#include "download/ThreadPage.h"
+
+#include <QMetaType>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Library;
+class QNetworkAccessManager;
+struct StoreError;
+
+// How a download ended.
+struct DownloadResult
+{
+    enum class Status {
+        Done,          // every page up to the last was stored
+        Failed,        // stopped; message says why, or is empty for a silent stop
+        LibraryClosed, // the library went away while a page was on its way
+    };
+
+    Status status = Status::Failed;
+    qint32 threadId = 0;
+    int newPosts = 0;
+    QString message;
+};
+
+Q_DECLARE_METATYPE(DownloadResult)
+
+// One download of a thread: from the page at the address to the last of the
+// thread's pages, storing every page's posts in the library in page order. A
+// thread already in the library (found by its title) is updated from the page
+// its last stored post came from. The job shows nothing and asks nothing: it
+// reports what happens through its signals, and ends with finished().
+class ThreadDownload : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString kReadOnly = QStringLiteral("帖子库为只读，请重新打开帖子库试试！");
+    static inline const QString kAskForAddress = QStringLiteral("请选择或者输入网址后点击！");
+    static inline const QString kBadAddress = QStringLiteral("网址错误，请重新输入！");
+
+    struct Options
+    {
+        // Time without data, and time for a whole page, after which a page
+        // load fails.
+        int timeoutMs = PageFetcher::kDefaultTimeoutMs;
+        int deadlineMs = PageFetcher::kDefaultDeadlineMs;
+        // Overrides the proxy of the environment.
+        std::optional<QNetworkProxy> proxy;
+        // Replaces the network access (not owned); null for the fetcher's own.
+        QNetworkAccessManager* network = nullptr;
+    };
+
+    ThreadDownload(const QString& address, Library& library, const Options& options,
+                   QObject* parent = nullptr);
+
+    // Asks for the page at the address; everything else follows from the
+    // event loop.
+    void start();
+    // Drops the page on its way; nothing more is reported.
+    void cancel();
+    // Takes the run back to the first listed page when the next page
+    // arrives; the pages from there are read and stored again.
+    void rewind() { mPageIndex = 0; }
+
+    bool isRunning() const { return mRunning; }
+    // The index in the thread's page list of the page being read.
+    int pageIndex() const { return mPageIndex; }
+    const QString& address() const { return mAddress; }
+
+    // Why an address is refused before anything is fetched; empty when it
+    // may be tried.
+    static QString addressProblem(const QString& address);
+    // The status text of a page being opened.
+    static QString openingText(const QString& address);
+
+signals:
+    // A page is being fetched: its index in the thread's page list of
+    // pageCount pages (0 while the list is not known yet).
+    void progress(int pageIndex, int pageCount, const QString& address);
+    // The thread was found in the library or stored as a new thread.
+    void threadKnown(qint32 threadId, const QString& title, const QString& starter, bool isNew);
+    // A page's posts were stored; the texts of the page's last table and
+    // last block, as the page ends.
+    void pageStored(int pageIndex, const QString& lastTableText, const QString& lastBlockHtml);
+    // Something was done differently from the page (a title kept cut); the
+    // run goes on.
+    void warning(const QString& text);
+    void finished(const DownloadResult& result);
+
+private:
+    void onPageLoaded(const QString& url);
+    void readFirstPage(const ThreadPage& page, const QString& url);
+    bool findOrAddThread(const ThreadPage& page, const QString& url);
+    void readPage(const ThreadPage& page, const HtmlDocument& document, const QString& url);
+    void storePage(const ThreadPage& page, const HtmlDocument& document);
+    void requestPage(const QString& address);
+    void fetch(const QString& address);
+    QString pageAddress(int index) const;
+    void finish(DownloadResult::Status status, const QString& message = QString());
+    void failOnStore(const StoreError& error);
+
+    QString mAddress;
+    QPointer<Library> mLibrary;
+    PageFetcher mFetcher;
+    QStringList mPageIds;
+    int mPageIndex = 0;
+    bool mFirstPagePending = false;
+    bool mRunning = false;
+    qint32 mThreadId = 0;
+    int mNewPosts = 0;
+    QString mLastRequested; // the address last handed to the fetcher
+    QString mCompletedUrl;  // the address of the page being read
+};
