@@ -23,7 +23,7 @@
 #include "app/TrayBehaviour.h"
 #include "app/frmOptions.h"
 #include "app/frmabout.h"
-#include "reader/web/CodeView.h"
+#include "viewer/CodeView.h"
 #include "widgets/Tray.h"
 #include "widgets/dFlatButton.h"
 

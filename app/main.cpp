@@ -4,7 +4,7 @@
 #include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/frmmain.h"
-#include "reader/web/ViewerSchemes.h"
+#include "viewer/ViewerSchemes.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -16,8 +16,8 @@
 #include "app/frmmain.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
-#include "reader/web/CodeView.h"
-#include "reader/web/ViewerSchemes.h"
+#include "viewer/CodeView.h"
+#include "viewer/ViewerSchemes.h"
 #include "store/ThreadListModel.h"
 
 #include <QApplication>

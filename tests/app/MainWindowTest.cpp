@@ -13,7 +13,7 @@
 #include "app/frmOptions.h"
 #include "app/frmabout.h"
 #include "app/frmmain.h"
-#include "reader/web/CodeView.h"
+#include "viewer/CodeView.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 #include "store/AuthorTreeModel.h"

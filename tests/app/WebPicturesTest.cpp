@@ -5,7 +5,7 @@
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/frmmain.h"
-#include "reader/web/CodeView.h"
+#include "viewer/CodeView.h"
 #include "store/DbHelper.h"
 #include "support/FakePrompts.h"
 #include "support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "reader/web/RequestGuard.h"
+#include "viewer/RequestGuard.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "HostilePostsTest.h"
 #include "WebTest.h"
 
-#include "reader/web/CodeView.h"
+#include "viewer/CodeView.h"
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
@@ -12,7 +12,7 @@
 #include "app/frmmain.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
-#include "reader/web/ViewerSchemes.h"
+#include "viewer/ViewerSchemes.h"
 
 #include "store/DbHelper.h"
 

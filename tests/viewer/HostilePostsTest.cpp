@@ -15,7 +15,7 @@
 #include "app/frmmain.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
-#include "reader/web/CodeView.h"
+#include "viewer/CodeView.h"
 
 #include <QFile>
 #include <QSettings>

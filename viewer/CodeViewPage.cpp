@@ -1,6 +1,6 @@
-#include "reader/web/CodeViewPage.h"
+#include "viewer/CodeViewPage.h"
 
-#include "reader/web/ViewerScript.h"
+#include "viewer/ViewerScript.h"
 
 #include <QRandomGenerator>
 #include <QWebEngineScript>

@@ -1,11 +1,11 @@
-#include "reader/web/CodeView.h"
+#include "viewer/CodeView.h"
 
 #include "app/StatusLine.h"
 #include "app/ViewerStatus.h"
 #include "reader/PagePolicy.h"
-#include "reader/web/CodeViewPage.h"
-#include "reader/web/CommandLinkSchemeHandler.h"
-#include "reader/web/RequestGuard.h"
+#include "viewer/CodeViewPage.h"
+#include "viewer/CommandLinkSchemeHandler.h"
+#include "viewer/RequestGuard.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "reader/web/ViewerSchemes.h"
+#include "viewer/ViewerSchemes.h"
 
 #include <QWebEngineUrlScheme>
 

@@ -1,4 +1,4 @@
-#include "reader/web/ViewerScript.h"
+#include "viewer/ViewerScript.h"
 
 namespace ViewerScript {
 

@@ -1,4 +1,4 @@
-#include "reader/web/CommandLinkSchemeHandler.h"
+#include "viewer/CommandLinkSchemeHandler.h"
 
 #include <QWebEngineUrlRequestJob>
 
