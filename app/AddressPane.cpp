@@ -1,17 +1,19 @@
 #include "app/AddressPane.h"
 
 #include "app/DownloadDisplay.h"
+#include "app/LibrarySession.h"
 #include "app/Pictures.h"
 #include "app/Prompts.h"
-#include "app/Shell.h"
+#include "app/WindowTexts.h"
 #include "app/UiFonts.h"
 #include "widgets/dFlatButton.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
-AddressPane::AddressPane(Shell& shell, DownloadDisplay& downloads, QWidget* container)
-    : QObject(container), mShell(shell), mDownloads(downloads),
+AddressPane::AddressPane(Prompts& prompts, LibrarySession& session, DownloadDisplay& downloads,
+                         QWidget* container)
+    : QObject(container), mPrompts(prompts), mSession(session), mDownloads(downloads),
       mBox(new QLineEdit(kHintText, container)), mButton(new dFlatButton(container)),
       mOwnsControls(container == nullptr)
 {
@@ -55,10 +57,10 @@ void AddressPane::start()
     mBox->setFocus();
     const QString address = text();
     if (const QString refusal = ThreadDownload::addressProblem(address); !refusal.isEmpty()) {
-        mShell.prompts().message(refusal, Shell::kSystemTitle, Prompts::Icon::Information);
+        mPrompts.message(refusal, WindowTexts::kSystemTitle, Prompts::Icon::Information);
         return;
     }
-    if (!mShell.requireLibrary())
+    if (!mSession.require())
         return;
     mDownloads.start(address);
 }

@@ -4,9 +4,10 @@
 #include <QString>
 
 class DownloadDisplay;
+class LibrarySession;
+class Prompts;
 class QLineEdit;
 class QWidget;
-class Shell;
 class dFlatButton;
 
 // The address row: the address box txtFind and the download button cmdFind,
@@ -21,7 +22,8 @@ public:
     static inline const QString kHintTag = QStringLiteral("SR");
 
     // Both controls are made children of container (the window's client area).
-    AddressPane(Shell& shell, DownloadDisplay& downloads, QWidget* container = nullptr);
+    AddressPane(Prompts& prompts, LibrarySession& session, DownloadDisplay& downloads,
+                QWidget* container = nullptr);
     ~AddressPane() override;
 
     // The button's click and Enter in the box: checks the address and
@@ -39,7 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Shell& mShell;
+    Prompts& mPrompts;
+    LibrarySession& mSession;
     DownloadDisplay& mDownloads;
     QLineEdit* mBox;
     dFlatButton* mButton;

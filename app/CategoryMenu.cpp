@@ -1,45 +1,48 @@
 #include "app/CategoryMenu.h"
 
+#include "app/LibrarySession.h"
 #include "app/Prompts.h"
-#include "app/ReaderActions.h"
-#include "app/Shell.h"
+#include "app/ReaderController.h"
 #include "app/Viewer.h"
+#include "app/WindowTexts.h"
 #include "commands/CategoryName.h"
+#include "store/AuthorTreeModel.h"
 #include "store/Library.h"
+#include "store/ThreadListModel.h"
 
 void CategoryMenu::addCategory()
 {
-    const QString name = CategoryName::fromInput(
-        mShell.prompts().inputBox(QStringLiteral("Create New Category."), Shell::kCaption, QString()));
+    if (!mSession.require())
+        return;
+    const QString name = CategoryName::fromInput(mPrompts.inputBox(
+        QStringLiteral("Create New Category."), WindowTexts::kCaption, QString()));
     if (name.isEmpty())
         return;
-    if (mShell.store().catalogue().addCategory(name, mShell.mCatID)) {
-        mShell.prompts().message(QStringLiteral("The was an error adding the new category."),
-                                 Shell::kCaption);
+    if (mSession.library()->addCategory(name, mReader.categoryId())) {
+        mPrompts.message(QStringLiteral("The was an error adding the new category."),
+                         WindowTexts::kCaption);
         return;
     }
-    mShell.store().FillAuthorTree(mShell.tree());
-    try {
-        mShell.reader().SelectAuthorNode(mShell.tree().nodeCount());
-    } catch (const Fault&) {
-    }
+    mReader.fillAuthorTree();
+    mReader.SelectAuthorNode(mTree.nodeCount());
 }
 
 void CategoryMenu::renameCategory()
 {
+    if (!mSession.require())
+        return;
     const QString name = CategoryName::fromInput(
-        mShell.prompts().inputBox(QStringLiteral("Edit Category"), Shell::kCaption, mShell.mNodeText));
+        mPrompts.inputBox(QStringLiteral("Edit Category"), WindowTexts::kCaption, mReader.nodeText()));
     if (name.isEmpty())
         return;
-    if (mShell.store().catalogue().renameCategory(mShell.mCatID, name)) {
-        mShell.prompts().message(QStringLiteral("Error while editing category."), Shell::kCaption);
+    if (mSession.library()->renameCategory(mReader.categoryId(), name)) {
+        mPrompts.message(QStringLiteral("Error while editing category."), WindowTexts::kCaption);
         return;
     }
     try {
-        AuthorTreeModel& tree = mShell.tree();
-        const int selected = tree.selectedIndex() ? tree.selectedIndex() : mShell.mNodeIndex;
-        tree.setText(selected, name);
-        mShell.reader().TreeClick();
+        const int selected = mTree.selectedIndex() ? mTree.selectedIndex() : mReader.nodeIndex();
+        mTree.setText(selected, name);
+        mReader.TreeClick();
     } catch (const Fault&) {
         // The category is renamed; the tree shows it at its next fill.
     }
@@ -49,7 +52,7 @@ std::optional<qint32> CategoryMenu::categoryOfNode(int index) const
 {
     try {
         bool ok = false;
-        const int number = mShell.tree().node(index).key.mid(1).trimmed().toInt(&ok);
+        const int number = mTree.node(index).key.mid(1).trimmed().toInt(&ok);
         if (ok && number >= -32768 && number <= 32767)
             return number;
     } catch (const Fault&) {
@@ -59,25 +62,23 @@ std::optional<qint32> CategoryMenu::categoryOfNode(int index) const
 
 void CategoryMenu::deleteCategory()
 {
-    const QString question =
-        QStringLiteral("Are you sure you want to delete '") + mShell.mNodeText +
-        QStringLiteral("' and all it's items?");
-    if (!mShell.prompts().askYesNo(question, Shell::kCaption))
+    if (!mSession.require())
         return;
-    const std::optional<qint32> category = categoryOfNode(mShell.mNodeIndex);
-    if (!category || mShell.store().catalogue().deleteCategory(*category)) {
-        mShell.prompts().message(QStringLiteral("There was an error while deleteing the category."),
-                                 Shell::kCaption);
+    const QString question = QStringLiteral("Are you sure you want to delete '") +
+                             mReader.nodeText() + QStringLiteral("' and all it's items?");
+    if (!mPrompts.askYesNo(question, WindowTexts::kCaption))
+        return;
+    const std::optional<qint32> category = categoryOfNode(mReader.nodeIndex());
+    if (!category || mSession.library()->deleteCategory(*category)) {
+        mPrompts.message(QStringLiteral("There was an error while deleteing the category."),
+                         WindowTexts::kCaption);
         return;
     }
     try {
-        mShell.tree().remove(mShell.mNodeIndex);
+        mTree.remove(mReader.nodeIndex());
     } catch (const Fault&) {
     }
-    try {
-        mShell.reader().SelectAuthorNode(1);
-    } catch (const Fault&) {
-    }
-    mShell.list().clear();
-    mShell.viewer().SetWebBrowserHTML(QString());
+    mReader.SelectAuthorNode(1);
+    mList.clear();
+    mViewer.SetWebBrowserHTML(QString());
 }

@@ -4,14 +4,24 @@
 
 #include <optional>
 
-class Shell;
+class AuthorTreeModel;
+class LibrarySession;
+class Prompts;
+class ReaderController;
+class ThreadListModel;
+class Viewer;
 
 // The window's category commands. They take the category number from the
 // selected tree node's key, as the tree has always given it.
 class CategoryMenu
 {
 public:
-    explicit CategoryMenu(Shell& shell) : mShell(shell) {}
+    CategoryMenu(Prompts& prompts, LibrarySession& session, AuthorTreeModel& tree,
+                 ThreadListModel& list, Viewer& viewer, ReaderController& reader)
+        : mPrompts(prompts), mSession(session), mTree(tree), mList(list), mViewer(viewer),
+          mReader(reader)
+    {
+    }
 
     void addCategory();
     void renameCategory();
@@ -23,5 +33,10 @@ private:
     // or a node that is gone.
     std::optional<qint32> categoryOfNode(int index) const;
 
-    Shell& mShell;
+    Prompts& mPrompts;
+    LibrarySession& mSession;
+    AuthorTreeModel& mTree;
+    ThreadListModel& mList;
+    Viewer& mViewer;
+    ReaderController& mReader;
 };

@@ -1,33 +1,33 @@
 #include "app/DownloadDisplay.h"
 
+#include "app/LibrarySession.h"
 #include "app/Prompts.h"
-#include "app/ReaderActions.h"
-#include "app/Shell.h"
+#include "app/ReaderController.h"
 #include "app/StatusLine.h"
 #include "app/Viewer.h"
+#include "app/WindowTexts.h"
+#include "store/AuthorTreeModel.h"
 #include "store/Fault.h"
+#include "store/Library.h"
 
 #include <algorithm>
-#include <functional>
 
-namespace {
+DownloadDisplay::DownloadDisplay(Prompts& prompts, LibrarySession& session, AuthorTreeModel& tree,
+                                 StatusLine& status, Viewer& viewer, ReaderController& reader,
+                                 QObject* parent)
+    : QObject(parent), mPrompts(prompts), mSession(session), mTree(tree), mStatus(status),
+      mViewer(viewer), mReader(reader)
+{
+}
 
-// Runs one of the window's own steps after a download event; a failure is
-// told in the download's report form and the rest still happens.
-void guarded(Shell& shell, const std::function<void()>& step)
+void DownloadDisplay::guarded(const std::function<void()>& step)
 {
     try {
         step();
     } catch (const Fault& fault) {
-        shell.prompts().message(QStringLiteral("dc-%1--%2").arg(fault.code()).arg(fault.description()),
-                                Shell::kSystemTitle, Prompts::Icon::Information);
+        mPrompts.message(QStringLiteral("dc-%1--%2").arg(fault.code()).arg(fault.description()),
+                         WindowTexts::kSystemTitle, Prompts::Icon::Information);
     }
-}
-
-} // namespace
-
-DownloadDisplay::DownloadDisplay(Shell& shell, QObject* parent) : QObject(parent), mShell(shell)
-{
 }
 
 void DownloadDisplay::start(const QString& address)
@@ -36,16 +36,18 @@ void DownloadDisplay::start(const QString& address)
         mRun->cancel();
         mRun->deleteLater();
     }
-    mShell.mThreadAddress = address;
+    if (!mSession.require())
+        return;
+    mAddress = address;
     mStarter.clear();
-    auto* run = new ThreadDownload(address, mShell.store().catalogue(), mOptions, this);
+    auto* run = new ThreadDownload(address, *mSession.library(), mOptions, this);
     mRun = run;
     connect(run, &ThreadDownload::progress, this, &DownloadDisplay::showProgress);
     connect(run, &ThreadDownload::threadKnown, this, &DownloadDisplay::showThread);
     connect(run, &ThreadDownload::pageStored, this,
             [this](int, const QString& table, const QString& block) { showStoredPage(table, block); });
     connect(run, &ThreadDownload::warning, this, [this](const QString& text) {
-        mShell.prompts().message(text, Shell::kSystemTitle, Prompts::Icon::Exclamation);
+        mPrompts.message(text, WindowTexts::kSystemTitle, Prompts::Icon::Exclamation);
     });
     connect(run, &ThreadDownload::finished, this, [this, run](const DownloadResult& result) {
         if (mRun == run)
@@ -59,13 +61,13 @@ void DownloadDisplay::start(const QString& address)
 
 void DownloadDisplay::message(const QString& text)
 {
-    mShell.prompts().message(text, Shell::kSystemTitle, Prompts::Icon::Information);
+    mPrompts.message(text, WindowTexts::kSystemTitle, Prompts::Icon::Information);
 }
 
 void DownloadDisplay::showProgress(int pageIndex, int pageCount, const QString& address)
 {
     mOpening = true;
-    StatusLine& status = mShell.status();
+    StatusLine& status = mStatus;
     status.setPanelText(2, ThreadDownload::openingText(address));
     status.setProgressVisible(true);
     if (pageCount > 0) {
@@ -77,23 +79,23 @@ void DownloadDisplay::showProgress(int pageIndex, int pageCount, const QString& 
 
 void DownloadDisplay::showThread(qint32, const QString& title, const QString& starter, bool isNew)
 {
-    mShell.mDownloadTitle = title;
+    mReader.setDownloadTitle(title);
     mStarter = starter;
     if (!isNew)
         return;
     // A new starter may have joined the tree: it is refilled and the
     // thread's starter chosen, as a click on the node would.
-    guarded(mShell, [this] { mShell.store().FillAuthorTree(mShell.tree()); });
+    mReader.fillAuthorTree();
     if (starter.isEmpty())
         return;
-    guarded(mShell, [this, &starter] { mShell.tree().select(mShell.store().AuthorNodeIndex(starter)); });
-    guarded(mShell, [this] { mShell.reader().TreeClick(); });
+    guarded([this, &starter] { mTree.select(mTree.starterNode(starter)); });
+    guarded([this] { mReader.TreeClick(); });
 }
 
 void DownloadDisplay::showStoredPage(const QString& lastTableText, const QString& lastBlockHtml)
 {
     mOpening = false;
-    StatusLine& status = mShell.status();
+    StatusLine& status = mStatus;
     status.setProgressVisible(false);
     // What the page ends with stays in the panels until the next page.
     if (!lastTableText.isEmpty())
@@ -104,7 +106,7 @@ void DownloadDisplay::showStoredPage(const QString& lastTableText, const QString
 
 void DownloadDisplay::showResult(const DownloadResult& result)
 {
-    StatusLine& status = mShell.status();
+    StatusLine& status = mStatus;
     status.setProgressVisible(false);
     if (mOpening)
         status.setPanelText(2, QStringLiteral("完毕"));
@@ -112,9 +114,9 @@ void DownloadDisplay::showResult(const DownloadResult& result)
     switch (result.status) {
     case DownloadResult::Status::Done:
         // The starter's posts of the thread.
-        guarded(mShell, [this, &result] {
-            mShell.viewer().SetWebBrowserHTML(
-                mShell.reader().BuildArticlesPage(result.threadId, mStarter, false, false));
+        guarded([this, &result] {
+            mViewer.SetWebBrowserHTML(
+                mReader.BuildArticlesPage(PostView::authorOf(result.threadId, mStarter)));
         });
         break;
     case DownloadResult::Status::Failed:
@@ -122,7 +124,7 @@ void DownloadDisplay::showResult(const DownloadResult& result)
             message(result.message);
         break;
     case DownloadResult::Status::LibraryClosed:
-        mShell.requireLibrary();
+        mSession.require();
         break;
     }
 }

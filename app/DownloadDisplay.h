@@ -6,7 +6,14 @@
 #include <QPointer>
 #include <QString>
 
-class Shell;
+#include <functional>
+
+class AuthorTreeModel;
+class LibrarySession;
+class Prompts;
+class ReaderController;
+class StatusLine;
+class Viewer;
 
 // The window's side of the downloads: runs one ThreadDownload at a time on
 // the open library and shows what it does, as the status bar, the author
@@ -15,7 +22,9 @@ class DownloadDisplay : public QObject
 {
     Q_OBJECT
 public:
-    explicit DownloadDisplay(Shell& shell, QObject* parent = nullptr);
+    DownloadDisplay(Prompts& prompts, LibrarySession& session, AuthorTreeModel& tree,
+                    StatusLine& status, Viewer& viewer, ReaderController& reader,
+                    QObject* parent = nullptr);
 
     // The fetch settings every new download starts with.
     ThreadDownload::Options& options() { return mOptions; }
@@ -25,6 +34,8 @@ public:
     void start(const QString& address);
     // The download under way; null between downloads.
     ThreadDownload* current() const { return mRun; }
+    // The address of the download started last; "" before the first.
+    const QString& address() const { return mAddress; }
 
 signals:
     // A page is being opened; the address box shows its address.
@@ -38,10 +49,19 @@ private:
     void showStoredPage(const QString& lastTableText, const QString& lastBlockHtml);
     void showResult(const DownloadResult& result);
     void message(const QString& text);
+    // Runs one of the window's own steps after a download event; a failure
+    // is told in the download's report form and the rest still happens.
+    void guarded(const std::function<void()>& step);
 
-    Shell& mShell;
+    Prompts& mPrompts;
+    LibrarySession& mSession;
+    AuthorTreeModel& mTree;
+    StatusLine& mStatus;
+    Viewer& mViewer;
+    ReaderController& mReader;
     ThreadDownload::Options mOptions;
     QPointer<ThreadDownload> mRun;
+    QString mAddress;
     QString mStarter;        // the starter of the thread being downloaded
     bool mOpening = false;   // a page is on its way
 };

@@ -1,22 +1,25 @@
 #include "app/LibraryMenu.h"
 
+#include "app/LibraryFilePrompt.h"
+#include "app/LibrarySession.h"
 #include "app/Prompts.h"
-#include "app/ReaderActions.h"
-#include "app/Shell.h"
+#include "app/ReaderController.h"
+#include "app/WindowTexts.h"
 #include "commands/FileOps.h"
 #include "commands/LibraryCompactor.h"
 #include "store/Library.h"
 
 #include <QLocale>
 
-LibraryMenu::LibraryMenu(Shell& shell, FileOps* ops)
-    : mShell(shell), mOwnOps(ops ? nullptr : new FileOps), mOps(ops ? *ops : *mOwnOps)
+LibraryMenu::LibraryMenu(Prompts& prompts, LibrarySession& session, LibraryFilePrompt& files,
+                         ReaderController& reader, FileOps* ops)
+    : mPrompts(prompts), mSession(session), mFiles(files), mReader(reader), mOwnOps(ops ? nullptr : new FileOps), mOps(ops ? *ops : *mOwnOps)
 {
 }
 
 LibraryMenu::~LibraryMenu() = default;
 
-QString LibraryMenu::createLibrary(Shell& shell, const QString& path)
+QString LibraryMenu::createLibrary(LibraryFilePrompt& files, const QString& path)
 {
     QString current = path;
     for (;;) {
@@ -25,8 +28,7 @@ QString LibraryMenu::createLibrary(Shell& shell, const QString& path)
             return current;
         if (error.kind != StoreError::Kind::InvalidPath)
             return QString();
-        current = shell.GetOpenDLGName(Shell::kLibraryFilter,
-                                       QStringLiteral("请输入新建文件名称..."), true);
+        current = files.ask(QStringLiteral("请输入新建文件名称..."), true);
         if (current.isEmpty())
             return QString();
     }
@@ -34,86 +36,81 @@ QString LibraryMenu::createLibrary(Shell& shell, const QString& path)
 
 void LibraryMenu::newLibrary()
 {
-    const QString path =
-        mShell.GetOpenDLGName(Shell::kLibraryFilter, QStringLiteral("Create Database"), true);
+    const QString path = mFiles.ask(QStringLiteral("Create Database"), true);
     if (path.isEmpty())
         return;
-    if (createLibrary(mShell, path).isEmpty())
-        mShell.prompts().message(QStringLiteral("There was an error creating the database."),
-                                 Shell::kCaption);
+    if (createLibrary(mFiles, path).isEmpty())
+        mPrompts.message(QStringLiteral("There was an error creating the database."),
+                                 WindowTexts::kCaption);
 }
 
 void LibraryMenu::openLibrary()
 {
-    const QString path = mShell.GetOpenDLGName(Shell::kLibraryFilter, QStringLiteral("Open"), false);
+    const QString path = mFiles.ask(QStringLiteral("Open"), false);
     if (path.isEmpty())
         return;
     // A wrong choice takes nothing away: the library that was open stays
     // open, with its tree, list and view as they were.
-    if (!mShell.store().OpenLibrary(path)) {
-        mShell.prompts().message(kOpenFailedMessage, Shell::kCaption);
+    if (mSession.open(path)) {
+        mPrompts.message(kOpenFailedMessage, WindowTexts::kCaption);
         return;
     }
-    mShell.mDbOpen = true;
-    mShell.mDbPath = path;
-    mShell.store().FillAuthorTree(mShell.tree());
-    try {
-        mShell.reader().SelectAuthorNode(2);
-    } catch (const Fault&) {
-        // Without a reader there is nothing to select; the library is open.
-    }
-    if (mShell.store().catalogue().isDamaged())
-        mShell.prompts().message(kDamagedMessage, Shell::kCaption);
+    mReader.SelectAuthorNode(2);
+    if (mSession.library()->isDamaged())
+        mPrompts.message(kDamagedMessage, WindowTexts::kCaption);
 }
 
 void LibraryMenu::compact()
 {
-    if (!mShell.mDbOpen)
+    Library* library = mSession.library();
+    if (!library)
         return;
     const LibraryCompactor::Result result =
-        LibraryCompactor(mOps).compact(mShell.store().catalogue());
+        LibraryCompactor(mOps).compact(*library);
     if (!result.done) {
-        mShell.prompts().message(QStringLiteral("The library was not compacted: %1.\r\n"
+        mPrompts.message(QStringLiteral("The library was not compacted: %1.\r\n"
                                                 "The library file is unchanged.")
                                      .arg(result.error),
-                                 Shell::kCaption);
+                                 WindowTexts::kCaption);
         return;
     }
     const QString report = QStringLiteral("Old Filesize: %1 bytes\r\nNew Filesize: %2 bytes")
                                .arg(result.oldSize)
                                .arg(result.newSize);
-    mShell.prompts().message(report, QStringLiteral("Compact Finished"));
+    mPrompts.message(report, QStringLiteral("Compact Finished"));
     if (!result.warning.isEmpty())
-        mShell.prompts().message(result.warning, Shell::kCaption);
+        mPrompts.message(result.warning, WindowTexts::kCaption);
 }
 
 void LibraryMenu::backup(const QString& path)
 {
     const QString title = QStringLiteral("Backup");
-    if (path.isEmpty() || !mShell.mDbOpen)
+    Library* library = mSession.library();
+    if (path.isEmpty() || !library)
         return;
     const LibraryCompactor::Result result =
-        LibraryCompactor(mOps).backup(mShell.store().catalogue(), path);
+        LibraryCompactor(mOps).backup(*library, path);
     if (result.destinationTaken) {
-        mShell.prompts().message(result.error, title);
+        mPrompts.message(result.error, title);
         return;
     }
     if (!result.done) {
-        mShell.prompts().message(
+        mPrompts.message(
             QStringLiteral("The backup was not made: %1.").arg(result.error), title);
         return;
     }
     if (result.damaged)
-        mShell.prompts().message(result.rescueReport(), title);
+        mPrompts.message(result.rescueReport(), title);
     if (!result.warning.isEmpty())
-        mShell.prompts().message(result.warning, title);
+        mPrompts.message(result.warning, title);
 }
 
 void LibraryMenu::properties()
 {
-    if (!mShell.mDbOpen)
+    Library* library = mSession.library();
+    if (!library)
         return;
-    const LibraryProperties properties = mShell.store().catalogue().properties();
+    const LibraryProperties properties = library->properties();
     // "#,##0": always grouped, with the separator of the user's locale.
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
@@ -121,5 +118,5 @@ void LibraryMenu::properties()
                          QStringLiteral("\r\n文件大小： ") + locale.toString(properties.fileSize) +
                          QStringLiteral(" bytes\r\n可更新： ") +
                          (properties.updatable ? QStringLiteral("True") : QStringLiteral("False"));
-    mShell.prompts().message(text, QStringLiteral("Properties"));
+    mPrompts.message(text, QStringLiteral("Properties"));
 }

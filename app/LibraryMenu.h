@@ -5,7 +5,10 @@
 #include <memory>
 
 class FileOps;
-class Shell;
+class LibraryFilePrompt;
+class LibrarySession;
+class Prompts;
+class ReaderController;
 
 // The window's commands on library files: New Database, Open, Compact
 // Database, Backup and Properties. They ask and tell the user; the work is
@@ -15,7 +18,8 @@ class LibraryMenu
 public:
     // ops does the file work of Compact and Backup; the real file system
     // when none is given.
-    explicit LibraryMenu(Shell& shell, FileOps* ops = nullptr);
+    LibraryMenu(Prompts& prompts, LibrarySession& session, LibraryFilePrompt& files,
+                ReaderController& reader, FileOps* ops = nullptr);
     ~LibraryMenu();
 
     void newLibrary();
@@ -29,7 +33,7 @@ public:
     // folder, a name the file system refuses) the user is asked for another
     // name, again and again. The path used, or "" when creation failed or
     // the user cancelled.
-    static QString createLibrary(Shell& shell, const QString& path);
+    static QString createLibrary(LibraryFilePrompt& files, const QString& path);
 
     static inline const QString kOpenFailedMessage = QStringLiteral("打开天涯帖子库出现错误！");
     static inline const QString kDamagedMessage =
@@ -37,7 +41,10 @@ public:
                        "用“Backup”（备份）可以把还能读出的帖子保存到一个新的帖子库。");
 
 private:
-    Shell& mShell;
+    Prompts& mPrompts;
+    LibrarySession& mSession;
+    LibraryFilePrompt& mFiles;
+    ReaderController& mReader;
     std::unique_ptr<FileOps> mOwnOps; // when no ops were given
     FileOps& mOps;
 };

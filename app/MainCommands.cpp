@@ -1,7 +1,9 @@
 #include "app/MainCommands.h"
 
+#include "app/CommandStates.h"
+#include "app/LibraryFilePrompt.h"
+#include "app/LibrarySession.h"
 #include "app/Pictures.h"
-#include "app/Shell.h"
 
 #include <QAction>
 #include <QMenu>
@@ -98,8 +100,9 @@ const QList<MenuItem>& menus()
 }
 } // namespace CommandTable
 
-MainCommands::MainCommands(Shell& shell, QWidget* window)
-    : QObject(window), mShell(shell), mWindow(window)
+MainCommands::MainCommands(CommandStates& states, LibrarySession& session,
+                           LibraryFilePrompt& files, QWidget* window)
+    : QObject(window), mStates(states), mSession(session), mFiles(files), mWindow(window)
 {
     mToolBars[0] = makeToolBar(QStringLiteral("tBar1"), CommandTable::tBar1(),
                                &MainCommands::tBar1ButtonClick);
@@ -110,8 +113,8 @@ MainCommands::MainCommands(Shell& shell, QWidget* window)
     buildMenus();
 
     for (auto it = mActions.cbegin(); it != mActions.cend(); ++it)
-        it.value()->setEnabled(mShell.isEnabled(it.key()));
-    connect(&mShell, &Shell::enabledChanged, this, &MainCommands::mirror);
+        it.value()->setEnabled(mStates.isEnabled(it.key()));
+    connect(&mStates, &CommandStates::enabledChanged, this, &MainCommands::mirror);
 }
 
 QToolBar* MainCommands::makeToolBar(const QString& name,
@@ -259,10 +262,9 @@ void MainCommands::backupPrompt()
 {
     // Without a library there is nothing to back up: say so before asking
     // for a file name.
-    if (!mShell.requireLibrary())
+    if (!mSession.require())
         return;
-    const QString path =
-        mShell.GetOpenDLGName(Shell::kLibraryFilter, QStringLiteral("Backup"), true, QString());
+    const QString path = mFiles.ask(QStringLiteral("Backup"), true);
     if (path.isEmpty())
         return;
     emit M_BACKUP(path);

@@ -6,12 +6,14 @@
 #include <QObject>
 #include <QString>
 
+class CommandStates;
+class LibraryFilePrompt;
+class LibrarySession;
 class QAction;
 class QMenu;
 class QMenuBar;
 class QToolBar;
 class QWidget;
-class Shell;
 
 // The window's commands as data: the three toolbars and the menus.
 namespace CommandTable {
@@ -41,12 +43,13 @@ const QList<MenuItem>& menus();
 
 // Builds the toolbars and menus from the table and dispatches every button
 // and menu item to the signal named after its command, so the window connects
-// each command once. Enabled states follow the shell's command states.
+// each command once. Enabled states follow the command states.
 class MainCommands : public QObject
 {
     Q_OBJECT
 public:
-    MainCommands(Shell& shell, QWidget* window);
+    MainCommands(CommandStates& states, LibrarySession& session, LibraryFilePrompt& files,
+                 QWidget* window);
 
     // Menu items by name ("mnuShow"); toolbar buttons by "tBarN.KEY".
     QAction* action(const QString& name) const { return mActions.value(name); }
@@ -92,7 +95,9 @@ private:
     void runMenuItem(const QString& name);
     void mirror(const QString& name, bool enabled);
 
-    Shell& mShell;
+    CommandStates& mStates;
+    LibrarySession& mSession;
+    LibraryFilePrompt& mFiles;
     QWidget* mWindow;
     QHash<QString, QAction*> mActions;
     QHash<QString, QMenu*> mMenus;

@@ -1,9 +1,13 @@
 #include "app/ReaderController.h"
 
+#include "app/CommandStates.h"
+#include "app/LibrarySession.h"
 #include "app/Prompts.h"
-#include "app/Shell.h"
 #include "app/StatusLine.h"
 #include "app/Viewer.h"
+#include "app/WindowTexts.h"
+#include "store/AuthorTreeModel.h"
+#include "store/ThreadListModel.h"
 #include "reader/PageFile.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
@@ -30,21 +34,20 @@ qint32 topicOfKey(const QString& key)
     return leadingNumber(key.mid(2)); // after "k,"
 }
 
-// The view the thread list's procedures name: every post, or one author's
-// posts (with the starter's).
-PostView viewOf(qint32 topicId, const QString& author, bool showAll, bool withStarter)
-{
-    return showAll ? PostView::allOf(topicId) : PostView::authorOf(topicId, author, withStarter);
-}
-
 } // namespace
 
-ReaderController::ReaderController(Shell& shell, QObject* parent) : QObject(parent), mShell(shell)
+ReaderController::ReaderController(Prompts& prompts, LibrarySession& session,
+                                   AuthorTreeModel& tree, ThreadListModel& list,
+                                   StatusLine& status, Viewer& viewer, CommandStates& states,
+                                   QObject* parent)
+    : QObject(parent), mPrompts(prompts), mSession(session), mTree(tree), mList(list),
+      mStatus(status), mViewer(viewer), mStates(states)
 {
+    connect(&mSession, &LibrarySession::opened, this, &ReaderController::fillAuthorTree);
     // The filters wait for the first thread to be clicked.
-    mShell.setEnabled(QStringLiteral("Ob0"), false);
-    mShell.setEnabled(QStringLiteral("Ob1"), false);
-    mShell.setEnabled(QStringLiteral("Combo1"), false);
+    mStates.setEnabled(QStringLiteral("Ob0"), false);
+    mStates.setEnabled(QStringLiteral("Ob1"), false);
+    mStates.setEnabled(QStringLiteral("Combo1"), false);
 }
 
 void ReaderController::guarded(const std::function<void()>& handler)
@@ -52,7 +55,7 @@ void ReaderController::guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const Fault& fault) {
-        mShell.prompts().message(fault.description(), Shell::kCaption);
+        mPrompts.message(fault.description(), WindowTexts::kCaption);
     }
 }
 
@@ -66,80 +69,79 @@ void ReaderController::Activate()
 
 void ReaderController::SelectAuthorNode(int index)
 {
-    AuthorTreeModel& tree = mShell.tree();
-    if (index > tree.nodeCount())
+    if (index > mTree.nodeCount())
         index = 1;
     try {
-        tree.select(index);
+        mTree.select(index);
     } catch (const Fault&) {
     }
     try {
         TreeClick();
     } catch (const Fault&) {
     }
-    tree.requestFocus();
+    mTree.requestFocus();
 }
 
 void ReaderController::SelectThreadItem(int index)
 {
-    mShell.list().select(index);
-    mShell.list().requestFocus();
+    mList.select(index);
+    mList.requestFocus();
     ListItemClick(index);
 }
 
 void ReaderController::AutoSizeColumns()
 {
-    mShell.list().requestAutoSize();
+    mList.requestAutoSize();
 }
 
 void ReaderController::TreeClick()
 {
-    AuthorTreeModel& tree = mShell.tree();
+    const AuthorTreeModel& tree = mTree;
     // Nothing to do without a node to act on.
     if (tree.nodeCount() == 0 || tree.selectedIndex() == 0)
         return;
-    mShell.mThreadSelected = false;
-    mShell.mNodeIndex = tree.selectedIndex();
-    const AuthorTreeModel::Node node = tree.node(mShell.mNodeIndex);
+    mThreadSelected = false;
+    mNodeIndex = tree.selectedIndex();
+    const AuthorTreeModel::Node node = tree.node(mNodeIndex);
 
-    const bool starter = node.key != DbHelper::kRootKey;
-    mShell.setEnabled(QStringLiteral("tBar3.M_EDIT"), starter);
-    mShell.setEnabled(QStringLiteral("tBar3.M_DEL"), starter);
-    mShell.setEnabled(QStringLiteral("mnuEditCat"), starter);
-    mShell.setEnabled(QStringLiteral("mnuDelCat"), starter);
-    mShell.setEnabled(QStringLiteral("tBar2.M_DEL"), false);
-    mShell.setEnabled(QStringLiteral("mnuEditCode"), false);
-    mShell.setEnabled(QStringLiteral("MnuDeleteCode"), false);
+    const bool starter = node.key != AuthorTreeModel::kRootKey;
+    mStates.setEnabled(QStringLiteral("tBar3.M_EDIT"), starter);
+    mStates.setEnabled(QStringLiteral("tBar3.M_DEL"), starter);
+    mStates.setEnabled(QStringLiteral("mnuEditCat"), starter);
+    mStates.setEnabled(QStringLiteral("mnuDelCat"), starter);
+    mStates.setEnabled(QStringLiteral("tBar2.M_DEL"), false);
+    mStates.setEnabled(QStringLiteral("mnuEditCode"), false);
+    mStates.setEnabled(QStringLiteral("MnuDeleteCode"), false);
 
-    mShell.viewer().SetWebBrowserHTML(mShell.mHelpHtml);
+    mViewer.SetWebBrowserHTML(mHelpHtml);
 
     if (starter) {
-        mShell.mNodeText = node.text;
-        mShell.mCatID = leadingNumber(node.key.mid(1));
+        mNodeText = node.text;
+        mCategoryId = leadingNumber(node.key.mid(1));
         fillThreadList(node.text);
         AutoSizeColumns();
-        setCodesText(tree.fullPath(mShell.mNodeIndex) + QStringLiteral("下共 ") +
-                     QString::number(mShell.list().count()) + QStringLiteral(" 篇帖子。 "));
+        setCodesText(tree.fullPath(mNodeIndex) + QStringLiteral("下共 ") +
+                     QString::number(mList.count()) + QStringLiteral(" 篇帖子。 "));
     } else {
-        mShell.mCatID = 0;
+        mCategoryId = 0;
         const int starters = tree.nodeCount() - 1;
-        const QString root = tree.fullPath(mShell.mNodeIndex);
+        const QString root = tree.fullPath(mNodeIndex);
         setCodesText(starters == 1 ? root + QStringLiteral("共1位作者。 ")
                                    : root + QStringLiteral("共 ") + QString::number(starters) +
                                          QStringLiteral(" 位作者。 "));
-        mShell.setEnabled(QStringLiteral("mnuEditCode"), false);
-        mShell.setEnabled(QStringLiteral("MnuDeleteCode"), false);
-        mShell.list().clear();
+        mStates.setEnabled(QStringLiteral("mnuEditCode"), false);
+        mStates.setEnabled(QStringLiteral("MnuDeleteCode"), false);
+        mList.clear();
     }
 }
 
 void ReaderController::ListItemClick(int index)
 {
     try {
-        if (mShell.list().selectedIndex() != index)
-            mShell.list().select(index);
+        if (mList.selectedIndex() != index)
+            mList.select(index);
     } catch (const Fault& fault) {
-        mShell.prompts().message(fault.description(), Shell::kCaption);
+        mPrompts.message(fault.description(), WindowTexts::kCaption);
         return;
     }
     // Choosing "只看楼主" shows the thread's starter posts, on every click.
@@ -148,47 +150,72 @@ void ReaderController::ListItemClick(int index)
     try {
         itemClickSteps();
     } catch (const Fault& fault) {
-        mShell.prompts().message(fault.description(), Shell::kCaption);
+        mPrompts.message(fault.description(), WindowTexts::kCaption);
     }
 }
 
 void ReaderController::itemClickSteps()
 {
-    mShell.mThreadSelected = true;
-    mShell.mItemIndex = mShell.list().selectedIndex();
+    mThreadSelected = true;
+    mItemIndex = mList.selectedIndex();
 
-    mShell.setEnabled(QStringLiteral("MnuDeleteCode"), true);
-    mShell.setEnabled(QStringLiteral("mnuEditCode"), true);
-    mShell.setEnabled(QStringLiteral("tBar3.M_EDIT"), false);
-    mShell.setEnabled(QStringLiteral("tBar3.M_DEL"), false);
-    mShell.setEnabled(QStringLiteral("tBar2.M_DEL"), true);
-    mShell.setEnabled(QStringLiteral("Ob0"), true);
-    mShell.setEnabled(QStringLiteral("Ob1"), true);
-    mShell.setEnabled(QStringLiteral("Combo1"), true);
+    mStates.setEnabled(QStringLiteral("MnuDeleteCode"), true);
+    mStates.setEnabled(QStringLiteral("mnuEditCode"), true);
+    mStates.setEnabled(QStringLiteral("tBar3.M_EDIT"), false);
+    mStates.setEnabled(QStringLiteral("tBar3.M_DEL"), false);
+    mStates.setEnabled(QStringLiteral("tBar2.M_DEL"), true);
+    mStates.setEnabled(QStringLiteral("Ob0"), true);
+    mStates.setEnabled(QStringLiteral("Ob1"), true);
+    mStates.setEnabled(QStringLiteral("Combo1"), true);
 
-    const ThreadListModel::Item& item = mShell.list().selectedItem();
-    mShell.mTopicID = topicOfKey(item.key);
+    const ThreadListModel::Item& item = mList.selectedItem();
+    mThreadId = topicOfKey(item.key);
     emit threadAddressChosen(item.column(3));
-    fillAuthorBox(mShell.mTopicID);
+    fillAuthorBox(mThreadId);
+}
+
+void ReaderController::fillAuthorTree()
+{
+    // Without a library the tree holds its root alone.
+    QStringList starters;
+    if (Library* library = mSession.library())
+        starters = library->starters().value;
+    mTree.showStarters(starters);
 }
 
 void ReaderController::fillThreadList(const QString& starter)
 {
-    ThreadListModel& list = mShell.list();
-    list.clear();
-    list.setSorted(false);
+    // Without a library the list stays empty.
+    QList<ThreadRecord> threads;
+    if (Library* library = mSession.library())
+        threads = library->threadsOf(starter).value;
+    mList.showThreads(threads);
+}
+
+Library& ReaderController::library() const
+{
+    if (Library* library = mSession.library())
+        return *library;
+    throw Fault(FaultCode::ObjectNotSet,
+                QStringLiteral("Object variable or With block variable not set"));
+}
+
+void ReaderController::threadDeleted(int item)
+{
+    mList.remove(item);
+    mThreadSelected = false;
+    mStates.setEnabled(QStringLiteral("MnuDeleteCode"), false);
+    mStates.setEnabled(QStringLiteral("tBar2.M_DEL"), false);
     try {
-        const StoreResult<QList<ThreadRecord>> threads = mShell.store().catalogue().threadsOf(starter);
-        for (const ThreadRecord& thread : threads.value) {
-            const QString id = QString::number(thread.id);
-            list.addItem(QStringLiteral("k,") + id, id, DbHelper::kThreadIcon, DbHelper::kThreadIcon,
-                         {thread.title, thread.starter, thread.address});
+        const bool threadsLeft = mList.count() > 0;
+        SelectAuthorNode(mNodeIndex);
+        if (threadsLeft) {
+            SelectThreadItem(1);
+            AutoSizeColumns();
         }
     } catch (const Fault&) {
-        // Without a library the list stays empty.
+        // The thread is deleted; a failed re-selection leaves the list as it is.
     }
-    list.refresh();
-    list.setSorted(true);
 }
 
 void ReaderController::fillAuthorBox(qint32 topicId)
@@ -198,9 +225,9 @@ void ReaderController::fillAuthorBox(qint32 topicId)
     setAuthorText(QString());
     // Each author once, in the order of their first post; headers that name
     // no author add nothing.
-    const StoreResult<QStringList> authors = mShell.store().catalogue().authorsOf(topicId);
+    const StoreResult<QStringList> authors = library().authorsOf(topicId);
     if (!authors.ok()) {
-        mShell.prompts().message(authors.error.message, Shell::kCaption);
+        mPrompts.message(authors.error.message, WindowTexts::kCaption);
         return;
     }
     setAuthors(authors.value);
@@ -210,15 +237,14 @@ void ReaderController::ListColumnClick(int column)
 {
     // One flag for every column: each click flips the order.
     mSortToggle = !mSortToggle;
-    ThreadListModel& list = mShell.list();
-    list.setSortKey(column - 1);
-    list.setSortDescending(mSortToggle);
-    list.setSorted(true);
+    mList.setSortKey(column - 1);
+    mList.setSortDescending(mSortToggle);
+    mList.setSorted(true);
 }
 
 void ReaderController::ListDblClick()
 {
-    if (mShell.mMouseButton == kLeftButton && mShell.mThreadSelected)
+    if (mMouseButton == kLeftButton && mThreadSelected)
         emit commandRequested(QStringLiteral("mnuEditCode"));
 }
 
@@ -236,25 +262,25 @@ void ReaderController::TreeKeyUp(int keyCode)
 
 void ReaderController::TreeMouseDown(int button)
 {
-    mShell.mMouseButton = qint16(button);
+    mMouseButton = button;
 }
 
 void ReaderController::ListMouseDown(int button)
 {
-    mShell.mMouseButton = qint16(button);
+    mMouseButton = button;
 }
 
 bool ReaderController::selectedThread(qint32* topicId, QString* starter)
 {
     try {
-        const ThreadListModel::Item& item = mShell.list().selectedItem();
+        const ThreadListModel::Item& item = mList.selectedItem();
         *topicId = topicOfKey(item.key);
         *starter = item.column(2);
         return true;
     } catch (const Fault& fault) {
-        mShell.prompts().message(QString::number(fault.code()) + QStringLiteral("--") +
+        mPrompts.message(QString::number(fault.code()) + QStringLiteral("--") +
                                      fault.description(),
-                                 Shell::kCaption);
+                                 WindowTexts::kCaption);
         return false;
     }
 }
@@ -266,7 +292,7 @@ void ReaderController::ObClick(int index)
     QString starter;
     if (!selectedThread(&topicId, &starter))
         return;
-    SaveArticlesPage(topicId, starter, index != 1, false);
+    SaveArticlesPage(index == 1 ? PostView::authorOf(topicId, starter) : PostView::allOf(topicId));
 }
 
 void ReaderController::Combo1Click()
@@ -275,7 +301,7 @@ void ReaderController::Combo1Click()
     QString starter;
     if (!selectedThread(&topicId, &starter))
         return;
-    SaveArticlesPage(topicId, mAuthorText, false, false);
+    SaveArticlesPage(PostView::authorOf(topicId, mAuthorText));
 }
 
 void ReaderController::Combo1KeyDown(int keyCode)
@@ -286,7 +312,7 @@ void ReaderController::Combo1KeyDown(int keyCode)
     QString starter;
     if (!selectedThread(&topicId, &starter))
         return;
-    SaveArticlesPage(topicId, mAuthorText, false, true);
+    SaveArticlesPage(PostView::authorOf(topicId, mAuthorText, true));
 }
 
 void ReaderController::setAuthorText(const QString& text)
@@ -306,16 +332,10 @@ QString ReaderController::pageFilePath()
 
 PostPageWriter ReaderController::pageWriter() const
 {
-    return PostPageWriter(mShell.store().catalogue(), {mShell.mWebPictures});
+    return PostPageWriter(library(), {mWebPictures});
 }
 
-void ReaderController::SaveArticlesPage(qint32 topicId, const QString& author, bool showAll,
-                                        bool withStarter)
-{
-    showView(viewOf(topicId, author, showAll, withStarter));
-}
-
-void ReaderController::showView(const PostView& view)
+void ReaderController::SaveArticlesPage(const PostView& view)
 {
     const QString path = pageFilePath();
     WriteResult result;
@@ -326,36 +346,34 @@ void ReaderController::showView(const PostView& view)
                                                    StoreError::fromFault(fault));
     }
     if (!result.error.isEmpty())
-        mShell.prompts().message(result.error, Shell::kSystemTitle);
+        mPrompts.message(result.error, WindowTexts::kSystemTitle);
     if (!result.written)
         return;
-    StatusLine& status = mShell.status();
-    status.setProgressVisible(false);
-    status.setPanelText(1, mShell.mDownloadTitle);
-    status.setPanelText(2, QStringLiteral("下载完成。"));
-    mShell.viewer().navigateToFile(path);
+    mStatus.setProgressVisible(false);
+    mStatus.setPanelText(1, mDownloadTitle);
+    mStatus.setPanelText(2, QStringLiteral("下载完成。"));
+    mViewer.navigateToFile(path);
 }
 
-QString ReaderController::BuildArticlesPage(qint32 topicId, const QString& author, bool showAll,
-                                            bool withStarter)
+QString ReaderController::BuildArticlesPage(const PostView& view)
 {
     QString page;
     QString error;
     try {
-        page = pageWriter().build(viewOf(topicId, author, showAll, withStarter), &error);
+        page = pageWriter().build(view, &error);
     } catch (const Fault& fault) {
         error = PostPageWriter::failureText(PostPageWriter::Form::Text,
                                             StoreError::fromFault(fault));
     }
     if (!error.isEmpty())
-        mShell.prompts().message(error, Shell::kSystemTitle);
+        mPrompts.message(error, WindowTexts::kSystemTitle);
     return page;
 }
 
 void ReaderController::ShowThread(const QString& id, bool showAll)
 {
     // Without a library the user has been told already.
-    if (!mShell.mDbOpen)
+    if (!mSession.isOpen())
         return;
     Activate();
     bool number = false;
@@ -363,22 +381,22 @@ void ReaderController::ShowThread(const QString& id, bool showAll)
     QString starter;
     if (number) {
         const StoreResult<std::optional<ThreadRecord>> thread =
-            mShell.store().catalogue().thread(topicId);
+            library().thread(topicId);
         if (thread.value)
             starter = thread.value->starter;
     }
     int item = 0;
-    const int node = starter.isEmpty() ? 0 : starterNode(starter);
+    const int node = starter.isEmpty() ? 0 : mTree.starterNode(starter);
     if (node > 0) {
         SelectAuthorNode(node);
         const QString key = QStringLiteral("k,") + QString::number(topicId);
-        for (int i = 1; i <= mShell.list().count() && item == 0; ++i) {
-            if (mShell.list().item(i).key == key)
+        for (int i = 1; i <= mList.count() && item == 0; ++i) {
+            if (mList.item(i).key == key)
                 item = i;
         }
     }
     if (item == 0) {
-        mShell.prompts().message(QStringLiteral("帖子库中没有这个帖子：") + id, Shell::kCaption);
+        mPrompts.message(QStringLiteral("帖子库中没有这个帖子：") + id, WindowTexts::kCaption);
         return;
     }
     SelectThreadItem(item);
@@ -394,25 +412,15 @@ bool ReaderController::BeforeNavigate(const QString& address)
         // A failure ends the marking without a message, as a click on a page
         // always has; what was marked stays.
         try {
-            mShell.viewer().waitUntilReady();
+            mViewer.waitUntilReady();
             const ReadMarks::Marked marked =
-                ReadMarks::markUpTo(mShell.store().catalogue(), mark->view, mark->postId);
+                ReadMarks::markUpTo(library(), mark->view, mark->postId);
             if (!marked.redrawScript.isEmpty())
-                mShell.viewer().runScript(marked.redrawScript);
+                mViewer.runScript(marked.redrawScript);
         } catch (const Fault&) {
         }
     }
     return true;
-}
-
-int ReaderController::starterNode(const QString& starter) const
-{
-    const AuthorTreeModel& tree = mShell.tree();
-    for (int index = 2; index <= tree.nodeCount(); ++index) {
-        if (tree.node(index).text == starter)
-            return index;
-    }
-    return 0;
 }
 
 void ReaderController::setCodesText(const QString& text)

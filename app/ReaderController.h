@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ReaderActions.h"
 #include "store/PostView.h"
 
 #include <QObject>
@@ -9,14 +8,22 @@
 
 #include <functional>
 
+class AuthorTreeModel;
+class CommandStates;
+class Library;
+class LibrarySession;
 class PostPageWriter;
-class Shell;
+class Prompts;
+class StatusLine;
+class ThreadListModel;
+class Viewer;
 
 // The reader's behaviour behind the author tree, the thread list, the viewer's
 // filters and its command links, without any widget: the window's panes pass
-// their events in and mirror what it changes (the shell's tree, list and
-// enabled states, and this object's label text, options and author box).
-class ReaderController : public QObject, public ReaderActions
+// their events in and mirror what it changes (the tree, the list, the command
+// states, and this object's label text, options and author box). It keeps
+// what the user selected; the window's commands read it from here.
+class ReaderController : public QObject
 {
     Q_OBJECT
 public:
@@ -24,17 +31,50 @@ public:
     static constexpr int kF5Key = 116;
     static constexpr int kLeftButton = 1;
 
-    explicit ReaderController(Shell& shell, QObject* parent = nullptr);
+    // The tree is filled anew whenever the session opens a library.
+    ReaderController(Prompts& prompts, LibrarySession& session, AuthorTreeModel& tree,
+                     ThreadListModel& list, StatusLine& status, Viewer& viewer,
+                     CommandStates& states, QObject* parent = nullptr);
 
     // Procedures the other commands call.
-    void SelectAuthorNode(int index) override;
-    void SelectThreadItem(int index) override;
-    void AutoSizeColumns() override;
-    void TreeClick() override;
-    void SaveArticlesPage(qint32 topicId, const QString& author, bool showAll,
-                          bool withStarter) override;
-    QString BuildArticlesPage(qint32 topicId, const QString& author, bool showAll,
-                              bool withStarter) override;
+    // Selects tree node index (the root when the index is above the node
+    // count), runs the tree click and focuses the tree.
+    void SelectAuthorNode(int index);
+    // Selects list item index, focuses the list and runs the item click.
+    void SelectThreadItem(int index);
+    void AutoSizeColumns();
+    // The tree's click behaviour for the selected node.
+    void TreeClick();
+    // Renders a view of a thread into the page file and lets the viewer load it.
+    void SaveArticlesPage(const PostView& view);
+    // Builds the same page in memory and returns it.
+    QString BuildArticlesPage(const PostView& view);
+    // Shows the open library's starters in the tree.
+    void fillAuthorTree();
+    // The selected thread is gone from the library: its item leaves the list,
+    // the commands on it are disabled, and the starter is selected again with
+    // the first of the threads left.
+    void threadDeleted(int item);
+
+    // What the user selected.
+    int nodeIndex() const { return mNodeIndex; }           // the selected tree node
+    const QString& nodeText() const { return mNodeText; }  // its text, for a starter
+    qint32 categoryId() const { return mCategoryId; }      // its key's number; 0 for the root
+    int itemIndex() const { return mItemIndex; }           // the list item clicked last
+    qint32 threadId() const { return mThreadId; }          // the thread clicked last
+    // A thread was clicked since the last tree click.
+    bool threadSelected() const { return mThreadSelected; }
+    // The button of the last mouse-down on the tree or the list (1 = left).
+    int mouseButton() const { return mMouseButton; }
+
+    // What the window gives the views: the help page a tree click shows, the
+    // title of the last download for the status line, and whether pages may
+    // show pictures from the web.
+    const QString& helpHtml() const { return mHelpHtml; }
+    void setHelpHtml(const QString& html) { mHelpHtml = html; }
+    const QString& downloadTitle() const { return mDownloadTitle; }
+    void setDownloadTitle(const QString& title) { mDownloadTitle = title; }
+    void setWebPictures(bool allowed) { mWebPictures = allowed; }
 
     // Events of the window and its panes.
     void Activate();
@@ -92,10 +132,8 @@ private:
     void setAuthors(const QStringList& authors);
     void fillThreadList(const QString& starter);
     void fillAuthorBox(qint32 topicId);
-    // The tree node of a starter; 0 when the tree has none.
-    int starterNode(const QString& starter) const;
-    // Writes the view's page file and lets the viewer load it.
-    void showView(const PostView& view);
+    // The open library; Fault ObjectNotSet when none is open.
+    Library& library() const;
     // Pages of the open library, with the user's choice on web pictures.
     PostPageWriter pageWriter() const;
     void itemClickSteps();
@@ -103,7 +141,23 @@ private:
     // the user when no item is selected.
     bool selectedThread(qint32* topicId, QString* starter);
 
-    Shell& mShell;
+    Prompts& mPrompts;
+    LibrarySession& mSession;
+    AuthorTreeModel& mTree;
+    ThreadListModel& mList;
+    StatusLine& mStatus;
+    Viewer& mViewer;
+    CommandStates& mStates;
+    int mNodeIndex = 0;
+    QString mNodeText;
+    qint32 mCategoryId = 0;
+    int mItemIndex = 0;
+    qint32 mThreadId = 0;
+    bool mThreadSelected = false;
+    int mMouseButton = 0;
+    QString mHelpHtml;
+    QString mDownloadTitle;
+    bool mWebPictures = false;
     bool mSortToggle = false;
     bool mActivated = false;
     int mOption = -1;

@@ -1,7 +1,6 @@
 #include "app/Settings.h"
 
-#include "store/DbHelper.h"
-
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -77,5 +76,12 @@ QString Settings::defaultLibraryFolder()
 
 QString Settings::defaultLibraryPath()
 {
-    return DbHelper::AddBackslash(defaultLibraryFolder()) + QStringLiteral("天涯帖子库.mdb");
+    return inDefaultFolder(QStringLiteral("天涯帖子库.mdb"));
+}
+
+QString Settings::inDefaultFolder(const QString& fileName)
+{
+    const QString folder = defaultLibraryFolder();
+    const QChar separator = QDir::separator();
+    return (folder.endsWith(separator) ? folder : folder + separator) + fileName;
 }

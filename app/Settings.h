@@ -36,6 +36,8 @@ public:
     // program's own folder is not writable once installed.
     static QString defaultLibraryFolder();
     static QString defaultLibraryPath();
+    // A file of that name in the default library folder.
+    static QString inDefaultFolder(const QString& fileName);
 
 private:
     QSettings& mStore;

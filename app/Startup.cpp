@@ -3,64 +3,66 @@
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
+#include "app/LibrarySession.h"
 #include "app/Prompts.h"
+#include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/Shell.h"
+#include "app/WindowTexts.h"
 #include "store/Library.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-Startup::Startup(Shell& shell, Settings& settings, InstanceLock& lock,
+Startup::Startup(Prompts& prompts, LibrarySession& session, LibraryFilePrompt& files,
+                 ReaderController& reader, Settings& settings, InstanceLock& lock,
                  const QString& programFolder)
-    : mShell(shell), mSettings(settings), mLock(lock), mProgramFolder(programFolder)
+    : mPrompts(prompts), mSession(session), mFiles(files), mReader(reader), mSettings(settings),
+      mLock(lock), mProgramFolder(programFolder)
 {
 }
 
 bool Startup::openLibrary()
 {
-    const QString& caption = Shell::kCaption;
-    Prompts& prompts = mShell.prompts();
+    const QString& caption = WindowTexts::kCaption;
 
-    mShell.mHelpHtml = HelpPage::build(mProgramFolder);
-    mShell.mThreadAddress = QStringLiteral("default.html");
+    mReader.setHelpHtml(HelpPage::build(mProgramFolder));
 
     const QString defaultPath = Settings::defaultLibraryPath();
-    mShell.mDbPath =
-        mLibraryForThisRun.isEmpty() ? mSettings.dbPath(defaultPath) : mLibraryForThisRun;
+    QString path = mLibraryForThisRun.isEmpty() ? mSettings.dbPath(defaultPath) : mLibraryForThisRun;
+    mSession.setPath(path);
 
     if (!mLock.acquire()) {
-        prompts.message(caption + QStringLiteral(" is already running."), caption);
+        mPrompts.message(caption + QStringLiteral(" is already running."), caption);
         return false;
     }
 
-    if (!Library::fileExists(mShell.mDbPath)) {
-        if (!prompts.askYesNo(QStringLiteral("天涯帖子库没有找到，\r\n需要立即新建一个吗？"), caption))
+    if (!Library::fileExists(path)) {
+        if (!mPrompts.askYesNo(QStringLiteral("天涯帖子库没有找到，\r\n需要立即新建一个吗？"), caption))
             return false;
         // The default library's folder is ours to make; any other missing
         // folder is the user's to choose again.
-        if (mShell.mDbPath == defaultPath)
+        if (path == defaultPath)
             QDir().mkpath(QFileInfo(defaultPath).absolutePath());
-        mShell.mDbPath = LibraryMenu::createLibrary(mShell, mShell.mDbPath);
-        if (mShell.mDbPath.isEmpty()) {
-            prompts.message(QStringLiteral("新建天涯帖子库出现错误！"), caption);
+        path = LibraryMenu::createLibrary(mFiles, path);
+        mSession.setPath(path);
+        if (path.isEmpty()) {
+            mPrompts.message(QStringLiteral("新建天涯帖子库出现错误！"), caption);
             return false;
         }
         if (mLibraryForThisRun.isEmpty())
-            mSettings.setDbPath(mShell.mDbPath);
-        prompts.message(QStringLiteral("新建的天涯帖子库保存在:\r\n\r\n") + mShell.mDbPath, caption);
+            mSettings.setDbPath(path);
+        mPrompts.message(QStringLiteral("新建的天涯帖子库保存在:\r\n\r\n") + path, caption);
     }
 
-    mShell.mDbOpen = mShell.store().OpenLibrary(mShell.mDbPath);
+    mSession.open(path);
     return true;
 }
 
-void Startup::fillTree()
+void Startup::reportLibrary()
 {
-    if (mShell.mDbOpen) {
-        mShell.store().FillAuthorTree(mShell.tree());
-        if (mShell.store().catalogue().isDamaged())
-            mShell.prompts().message(LibraryMenu::kDamagedMessage, Shell::kCaption);
+    if (const Library* library = mSession.library()) {
+        if (library->isDamaged())
+            mPrompts.message(LibraryMenu::kDamagedMessage, WindowTexts::kCaption);
     } else
-        mShell.prompts().message(LibraryMenu::kOpenFailedMessage, Shell::kCaption);
+        mPrompts.message(LibraryMenu::kOpenFailedMessage, WindowTexts::kCaption);
 }

@@ -3,16 +3,22 @@
 #include <QString>
 
 class InstanceLock;
+class LibraryFilePrompt;
+class LibrarySession;
+class Prompts;
+class ReaderController;
 class Settings;
-class Shell;
 
 // The start-up sequence of the main window, apart from preparing its widgets:
 // the help page, the settings, the single-instance test, the offer to create
-// a missing library, opening it and filling the author tree.
+// a missing library, opening it (the reader fills the author tree then) and
+// telling the user how that went.
 class Startup
 {
 public:
-    Startup(Shell& shell, Settings& settings, InstanceLock& lock, const QString& programFolder);
+    Startup(Prompts& prompts, LibrarySession& session, LibraryFilePrompt& files,
+            ReaderController& reader, Settings& settings, InstanceLock& lock,
+            const QString& programFolder);
 
     // A library to open for this run instead of the saved default, which
     // stays as it is.
@@ -20,12 +26,15 @@ public:
 
     // Steps before the panes are prepared; false when the program must end.
     bool openLibrary();
-    // The last step: fill the author tree, or say the library could not be
-    // opened.
-    void fillTree();
+    // The last step: say that the library is damaged, or that it could not
+    // be opened.
+    void reportLibrary();
 
 private:
-    Shell& mShell;
+    Prompts& mPrompts;
+    LibrarySession& mSession;
+    LibraryFilePrompt& mFiles;
+    ReaderController& mReader;
     Settings& mSettings;
     InstanceLock& mLock;
     QString mProgramFolder;

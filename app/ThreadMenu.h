@@ -1,13 +1,20 @@
 #pragma once
 
-class Shell;
+class LibrarySession;
+class Prompts;
+class ReaderController;
+class ThreadListModel;
 
 // The window's commands on the thread selected in the thread list: show it,
 // delete it.
 class ThreadMenu
 {
 public:
-    explicit ThreadMenu(Shell& shell) : mShell(shell) {}
+    ThreadMenu(Prompts& prompts, LibrarySession& session, ThreadListModel& list,
+               ReaderController& reader)
+        : mPrompts(prompts), mSession(session), mList(list), mReader(reader)
+    {
+    }
 
     // Shows the selected thread's posts by its starter.
     void showSelected();
@@ -19,5 +26,8 @@ private:
     // list shows no selected thread.
     int selectedThreadItem() const;
 
-    Shell& mShell;
+    Prompts& mPrompts;
+    LibrarySession& mSession;
+    ThreadListModel& mList;
+    ReaderController& mReader;
 };

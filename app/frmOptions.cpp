@@ -1,12 +1,12 @@
 #include "app/frmOptions.h"
 
 #include "app/LayoutApplier.h"
+#include "app/LibraryFilePrompt.h"
 #include "app/MainLayout.h"
 #include "app/Prompts.h"
 #include "app/Settings.h"
-#include "app/Shell.h"
 #include "app/UiFonts.h"
-#include "store/DbHelper.h"
+#include "app/WindowTexts.h"
 #include "widgets/dFlatButton.h"
 
 #include <QCheckBox>
@@ -31,10 +31,11 @@ dFlatButton* button(QWidget* parent, const QString& caption)
 }
 } // namespace
 
-frmOptions::frmOptions(Settings& settings, Shell& shell, QWidget* parent)
+frmOptions::frmOptions(Settings& settings, Prompts& prompts, LibraryFilePrompt& files,
+                       QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      mSettings(settings), mShell(shell)
+      mSettings(settings), mPrompts(prompts), mFiles(files)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
@@ -116,7 +117,7 @@ void frmOptions::addWebPicturesRow(qreal dpi)
 
 QString frmOptions::defaultPath()
 {
-    return DbHelper::AddBackslash(Settings::defaultLibraryFolder()) + QStringLiteral("memobox.mdb");
+    return Settings::inDefaultFolder(QStringLiteral("memobox.mdb"));
 }
 
 void frmOptions::Load()
@@ -130,8 +131,7 @@ void frmOptions::Load()
 
 void frmOptions::cmdOpenClick()
 {
-    const QString chosen =
-        mShell.GetOpenDLGName(Shell::kLibraryFilter, QStringLiteral("Open"), false, QString());
+    const QString chosen = mFiles.ask(QStringLiteral("Open"), false);
     if (!chosen.isEmpty())
         mPath->setText(chosen);
 }
@@ -145,8 +145,8 @@ void frmOptions::cmdokClick()
     // A store that cannot be written would lose the choice without a word:
     // say so and keep the dialog open.
     if (!mSettings.saved()) {
-        mShell.prompts().message(QStringLiteral("The options could not be saved."), Shell::kCaption,
-                                 Prompts::Icon::Exclamation);
+        mPrompts.message(QStringLiteral("The options could not be saved."), WindowTexts::kCaption,
+                         Prompts::Icon::Exclamation);
         return;
     }
     accept();

@@ -5,9 +5,10 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class LibraryFilePrompt;
+class Prompts;
 class QSpinBox;
 class Settings;
-class Shell;
 class dFlatButton;
 
 // The options dialog: the library opened at start-up, whether minimising
@@ -18,8 +19,8 @@ class frmOptions : public QDialog
 {
     Q_OBJECT
 public:
-    // shell gives the program's file prompt and message boxes.
-    frmOptions(Settings& settings, Shell& shell, QWidget* parent = nullptr);
+    frmOptions(Settings& settings, Prompts& prompts, LibraryFilePrompt& files,
+               QWidget* parent = nullptr);
 
     // What the dialog shows when no library was chosen yet.
     static QString defaultPath();
@@ -40,7 +41,8 @@ private:
     void addWebPicturesRow(qreal dpi);
 
     Settings& mSettings;
-    Shell& mShell;
+    Prompts& mPrompts;
+    LibraryFilePrompt& mFiles;
     QLabel* mTitle;
     QLineEdit* mPath;
     dFlatButton* mOpen;

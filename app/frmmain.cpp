@@ -15,7 +15,7 @@
 #include "app/Pictures.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/Shell.h"
+#include "app/WindowTexts.h"
 #include "app/Startup.h"
 #include "app/StatusPane.h"
 #include "app/ThreadListPane.h"
@@ -45,7 +45,7 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
       mStatus(new StatusPane(mClient)), mViewer(new CodeView(mClient))
 {
     setObjectName(QStringLiteral("frmmain"));
-    setWindowTitle(Shell::kCaption);
+    setWindowTitle(WindowTexts::kCaption);
     setWindowIcon(Pictures::appIcon());
     // Every control lies on the client area itself, the toolbar and the
     // status line included, so the designed places hold as they are.
@@ -54,16 +54,16 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
     mStatus->setSizeGripEnabled(false);
     mViewer->setStatusLine(mStatus);
     mViewer->setBaseFolder(HelpPage::programFolder());
-    mShell = std::make_unique<Shell>(mPrompts, *mStatus, *mViewer);
+    mReader = new ReaderController(mPrompts, mSession, mAuthorTree, mThreadList, *mStatus, *mViewer,
+                                   mStates, this);
     applyWebPictures();
-    mReader = new ReaderController(*mShell, this);
-    mShell->setReader(mReader);
-    mCommands = new MainCommands(*mShell, this);
+    mCommands = new MainCommands(mStates, mSession, mFiles, this);
     mCommands->fillMenuBar(menuBar());
     // The address row and the downloads it starts.
-    mDownload = new DownloadDisplay(*mShell, this);
+    mDownload =
+        new DownloadDisplay(mPrompts, mSession, mAuthorTree, *mStatus, *mViewer, *mReader, this);
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
-    mAddress = new AddressPane(*mShell, *mDownload, mClient);
+    mAddress = new AddressPane(mPrompts, mSession, *mDownload, mClient);
     buildPanes();
 
     mTray = new Tray(this);
@@ -98,8 +98,8 @@ frmmain::~frmmain()
 // Front to back as the arrangement lists them; the pass restacks them.
 void frmmain::buildPanes()
 {
-    mTree = new AuthorTreePane(mShell->tree());
-    mList = new ThreadListPane(mShell->list());
+    mTree = new AuthorTreePane(mAuthorTree);
+    mList = new ThreadListPane(mThreadList);
     mFilters = new FilterBar(mClient);
     mFilters->hide(); // its controls sit on the viewer's bar
 
@@ -129,9 +129,10 @@ void frmmain::buildPanes()
 
 void frmmain::buildCommandTable()
 {
-    mLibraryMenu = std::make_unique<LibraryMenu>(*mShell);
-    mThreadMenu = std::make_unique<ThreadMenu>(*mShell);
-    mCategoryMenu = std::make_unique<CategoryMenu>(*mShell);
+    mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
+    mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, mThreadList, *mReader);
+    mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, mAuthorTree, mThreadList,
+                                                   *mViewer, *mReader);
     LibraryMenu* library = mLibraryMenu.get();
     ThreadMenu* thread = mThreadMenu.get();
     CategoryMenu* category = mCategoryMenu.get();
@@ -140,7 +141,7 @@ void frmmain::buildCommandTable()
     // the commands on the library's contents need an open library.
     const auto onLibrary = [this](std::function<void()> command) {
         return [this, command] {
-            if (mShell->requireLibrary())
+            if (mSession.require())
                 command();
         };
     };
@@ -219,7 +220,7 @@ bool frmmain::runCommand(const QString& name)
 
 void frmmain::mnuOptionsClick()
 {
-    if (frmOptions(mSettings, *mShell, this).exec() == QDialog::Accepted) {
+    if (frmOptions(mSettings, mPrompts, mFiles, this).exec() == QDialog::Accepted) {
         mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
         // The pictures choice holds from the next page on.
         applyWebPictures();
@@ -228,8 +229,9 @@ void frmmain::mnuOptionsClick()
 
 void frmmain::applyWebPictures()
 {
-    mShell->mWebPictures = mSettings.webPictures();
-    mViewer->setWebPictures(mShell->mWebPictures);
+    const bool allowed = mSettings.webPictures();
+    mReader->setWebPictures(allowed);
+    mViewer->setWebPictures(allowed);
 }
 
 void frmmain::mnuAboutClick()
@@ -244,10 +246,10 @@ void frmmain::wireReader()
         return [reader, handler](auto... args) { reader->guarded([&] { handler(args...); }); };
     };
     // Handlers that read or write the library's posts.
-    Shell* shell = mShell.get();
-    auto onLibrary = [reader, shell](auto handler) {
-        return [reader, shell, handler](auto... args) {
-            if (shell->requireLibrary())
+    LibrarySession* session = &mSession;
+    auto onLibrary = [reader, session](auto handler) {
+        return [reader, session, handler](auto... args) {
+            if (session->require())
                 reader->guarded([&] { handler(args...); });
         };
     };
@@ -302,10 +304,10 @@ void frmmain::wireReader()
         if (auto* widget = findChild<QWidget*>(name))
             widget->setEnabled(enabled);
     };
-    connect(mShell.get(), &Shell::enabledChanged, this, mirror);
+    connect(&mStates, &CommandStates::enabledChanged, this, mirror);
     for (const QString& name :
          {QStringLiteral("Ob0"), QStringLiteral("Ob1"), QStringLiteral("Combo1")})
-        mirror(name, mShell->isEnabled(name));
+        mirror(name, mStates.isEnabled(name));
 }
 
 bool frmmain::event(QEvent* event)
@@ -318,12 +320,13 @@ bool frmmain::event(QEvent* event)
 
 bool frmmain::Load()
 {
-    Startup startup(*mShell, mSettings, mLock, HelpPage::programFolder());
+    Startup startup(mPrompts, mSession, mFiles, *mReader, mSettings, mLock,
+                    HelpPage::programFolder());
     startup.setLibraryForThisRun(mLibraryForThisRun);
     if (!startup.openLibrary())
         return false;
     preparePanes();
-    startup.fillTree();
+    startup.reportLibrary();
     return true;
 }
 
@@ -333,16 +336,14 @@ void frmmain::preparePanes()
     // The fold arrow's and the download button's pointer is the hand.
     mClient->foldArrow()->setCursor(Pictures::handCursor());
     mAddress->cmdFind()->setMouseIcon(mClient->foldArrow()->cursor());
-    mTray->setToolTip(Shell::kCaption);
+    mTray->setToolTip(WindowTexts::kCaption);
     mTray->setIcon(windowIcon());
     mLayout->Resize();
 }
 
 void frmmain::Exit()
 {
-    if (mShell->mDbOpen)
-        mShell->store().CloseLibrary();
-    mShell->mDbOpen = false;
+    mSession.close();
     mTray->setVisible(false);
     close();
     qApp->quit();

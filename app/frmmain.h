@@ -1,7 +1,12 @@
 #pragma once
 
+#include "app/CommandStates.h"
 #include "app/LayoutApplier.h"
+#include "app/LibraryFilePrompt.h"
+#include "app/LibrarySession.h"
 #include "app/QtPrompts.h"
+#include "store/AuthorTreeModel.h"
+#include "store/ThreadListModel.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -22,7 +27,6 @@ class LibraryMenu;
 class MainCommands;
 class ReaderController;
 class Settings;
-class Shell;
 class StatusPane;
 class ThreadMenu;
 class ThreadListPane;
@@ -48,7 +52,10 @@ public:
     // Closes the library and ends the program.
     void Exit();
 
-    Shell& shell() { return *mShell; }
+    LibrarySession& session() { return mSession; }
+    CommandStates& states() { return mStates; }
+    AuthorTreeModel& authorTree() { return mAuthorTree; }
+    ThreadListModel& threadList() { return mThreadList; }
     // Runs the command of that name (a menu item's or a toolbar key's);
     // false when no command has that name.
     bool runCommand(const QString& name);
@@ -85,11 +92,15 @@ private:
     QString mLibraryForThisRun;
     QtPrompts mQtPrompts;
     Prompts& mPrompts;
+    LibraryFilePrompt mFiles{mPrompts};
+    LibrarySession mSession{mPrompts};
+    CommandStates mStates;
+    AuthorTreeModel mAuthorTree;
+    ThreadListModel mThreadList;
     LayoutApplier mApplier;
     ClientArea* mClient;
     StatusPane* mStatus;
     CodeView* mViewer;
-    std::unique_ptr<Shell> mShell;
     ReaderController* mReader = nullptr;
     MainCommands* mCommands = nullptr;
     AuthorTreePane* mTree = nullptr;

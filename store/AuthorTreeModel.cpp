@@ -94,3 +94,21 @@ void AuthorTreeModel::select(int index)
     mSelected = index;
     emit selectionChanged(index);
 }
+
+void AuthorTreeModel::showStarters(const QStringList& starters)
+{
+    clear();
+    addNode(QString(), kRootKey, kRootText, kRootImage, kRootImage);
+    for (qsizetype position = 0; position < starters.size(); ++position)
+        addNode(kRootKey, QStringLiteral("C%1").arg(position), starters.at(position), kStarterImage,
+                kStarterImage);
+}
+
+int AuthorTreeModel::starterNode(const QString& starter) const
+{
+    for (int index = 2; index <= nodeCount(); ++index) {
+        if (node(index).text == starter)
+            return index;
+    }
+    return 0;
+}

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // The author tree's content and selection, kept apart from the widget that
 // shows it. Nodes are addressed by 1-based index in insertion order, as the
@@ -22,6 +23,12 @@ public:
     };
 
     static inline const QString kPathSeparator = QStringLiteral("\\");
+    // The window's tree: its root, then a node per starter; images as
+    // numbered in the window's image list.
+    static inline const QString kRootKey = QStringLiteral("M_TOP");
+    static inline const QString kRootText = QStringLiteral("Velmora Downloader");
+    static constexpr int kRootImage = 6;
+    static constexpr int kStarterImage = 2;
 
     using QObject::QObject;
 
@@ -38,6 +45,12 @@ public:
     // Root text, the separator and the node's text for a child.
     QString fullPath(int index) const;
     QList<int> children(int index) const;
+
+    // Shows the root and, under it, the starters in the order given, keyed
+    // "C0", "C1" … by their position.
+    void showStarters(const QStringList& starters);
+    // The node of the starter of that name; 0 when the tree has none.
+    int starterNode(const QString& starter) const;
 
     int selectedIndex() const { return mSelected; }
     void select(int index);

@@ -83,3 +83,16 @@ const ThreadListModel::Item& ThreadListModel::selectedItem() const
         throw Fault(FaultCode::ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
     return mItems.at(mSelected - 1);
 }
+
+void ThreadListModel::showThreads(const QList<ThreadRecord>& threads)
+{
+    clear();
+    setSorted(false);
+    for (const ThreadRecord& thread : threads) {
+        const QString id = QString::number(thread.id);
+        addItem(QStringLiteral("k,") + id, id, kThreadIcon, kThreadIcon,
+                {thread.title, thread.starter, thread.address});
+    }
+    refresh();
+    setSorted(true);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Library.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -27,7 +29,13 @@ public:
         QString column(int c) const { return c == 0 ? text : subItems.value(c - 1); }
     };
 
+    // The image of a thread's item, as numbered in the window's image list.
+    static constexpr int kThreadIcon = 9;
+
     using QObject::QObject;
+
+    // Shows the threads, keyed "k,<id>", in the order of the sort column.
+    void showThreads(const QList<ThreadRecord>& threads);
 
     void clear();
     int addItem(const QString& key, const QString& text, int icon, int smallIcon,

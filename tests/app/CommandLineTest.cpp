@@ -3,10 +3,10 @@
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/Shell.h"
 #include "app/frmmain.h"
 #include "viewer/CodeView.h"
-#include "store/DbHelper.h"
+#include "store/Database.h"
+#include "support/NewLibrary.h"
 #include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
@@ -91,21 +91,23 @@ struct CommandLineWindow
         : store(dir.path(QStringLiteral("s.ini")), QSettings::IniFormat), settings(store),
           lock(dir.path(QStringLiteral("run")))
     {
-        library = DbHelper::CreateLibrary(dir.path(QStringLiteral("other.mdb")), {});
+        library = dir.path(QStringLiteral("other.mdb"));
         settings.setDbPath(dir.path(QStringLiteral("default.mdb")));
-        DbHelper db;
-        EXPECT_TRUE(db.OpenLibrary(library));
+        const std::unique_ptr<Library> filling = newLibrary(library);
+        if (!filling)
+            return;
+        Database& db = filling->database();
         for (const QString& starter : {QStringLiteral("甲"), QStringLiteral("乙")}) {
-            db.library().execute(
+            db.execute(
                 QStringLiteral("INSERT INTO tblTopics (FTitle, CatID, FAuthor, Furl) VALUES "
                                "(?, 0, ?, ?)"),
                 {starter + QStringLiteral("的帖子"), starter,
                  QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/%1.shtml")
                      .arg(starter.at(0).unicode())});
-            const qint64 topic = db.library().lastInsertId();
+            const qint64 topic = db.lastInsertId();
             topics.append(qint32(topic));
             for (const QString& author : {starter, QStringLiteral("路人")})
-                db.library().execute(
+                db.execute(
                     QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
                                    "FPosturl) VALUES (?, 'x', ?, 'u')"),
                     {QStringLiteral("作者：%1　回复日期：2010-1-%2 回复").arg(author).arg(topic),
@@ -139,8 +141,8 @@ TEST(CommandLine, OpensTheLibraryForThisRunAndShowsTheThread)
 {
     CommandLineWindow w;
     ASSERT_TRUE(w.start(w.library)) << w.prompts.messages().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(w.window->shell().mDbPath, w.library);
-    EXPECT_TRUE(w.window->shell().mDbOpen);
+    EXPECT_EQ(w.window->session().path(), w.library);
+    EXPECT_TRUE(w.window->session().isOpen());
     EXPECT_EQ(w.settings.dbPath(QString()), w.dir.path(QStringLiteral("default.mdb")));
 
     struct Case
@@ -154,9 +156,9 @@ TEST(CommandLine, OpensTheLibraryForThisRunAndShowsTheThread)
          {Case{"the starter's posts", false, 1, 1}, Case{"all posts", true, 0, 2}}) {
         SCOPED_TRACE(c.name);
         w.window->reader().ShowThread(QString::number(w.topics.at(1)), c.all);
-        EXPECT_EQ(w.window->shell().list().selectedItem().key,
+        EXPECT_EQ(w.window->threadList().selectedItem().key,
                   QStringLiteral("k,%1").arg(w.topics.at(1)));
-        EXPECT_EQ(w.window->shell().mNodeText, QStringLiteral("乙"));
+        EXPECT_EQ(w.window->reader().nodeText(), QStringLiteral("乙"));
         EXPECT_EQ(w.window->reader().selectedOption(), c.option);
         w.window->viewer().waitUntilReady();
         EXPECT_EQ(w.window->viewer().page()->url(),
@@ -176,7 +178,7 @@ TEST(CommandLine, AThreadTheLibraryLacksIsToldAndNothingIsShown)
         w.prompts.shown.clear();
         w.window->reader().ShowThread(id, false);
         EXPECT_EQ(w.prompts.messages(), QStringList{QStringLiteral("帖子库中没有这个帖子：") + id});
-        EXPECT_FALSE(w.window->shell().mThreadSelected);
+        EXPECT_FALSE(w.window->reader().threadSelected());
     }
 }
 

@@ -12,7 +12,6 @@
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/Shell.h"
 #include "app/frmmain.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"

@@ -7,9 +7,9 @@
 #include "app/MainCommands.h"
 #include "app/MainLayout.h"
 #include "app/Settings.h"
-#include "app/Shell.h"
 #include "app/ThreadListPane.h"
 #include "app/TitleBar.h"
+#include "app/WindowTexts.h"
 #include "app/frmOptions.h"
 #include "app/frmabout.h"
 #include "app/frmmain.h"
@@ -17,8 +17,10 @@
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 #include "store/AuthorTreeModel.h"
+#include "store/Database.h"
 #include "store/ThreadListModel.h"
 #include "support/FakePrompts.h"
+#include "support/NewLibrary.h"
 #include "support/TempDir.h"
 #include "widgets/Tray.h"
 #include "widgets/dFlatButton.h"
@@ -48,7 +50,7 @@ namespace {
 struct WindowHarness
 {
     WindowHarness()
-        : library(DbHelper::CreateLibrary(dir.path(QStringLiteral("lib.mdb")), {})),
+        : library(newLibraryFile(dir.path(QStringLiteral("lib.mdb")))),
           store(dir.path(QStringLiteral("s.ini")), QSettings::IniFormat), settings(store),
           lock(dir.path(QStringLiteral("run")))
     {
@@ -86,7 +88,7 @@ TEST(MainWindowTest, EscapeInTheWindowClosesTheLibraryAndTheWindow)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
-    EXPECT_TRUE(h.window->shell().mDbOpen);
+    EXPECT_TRUE(h.window->session().isOpen());
     auto* tree = h.window->findChild<QTreeWidget*>(QStringLiteral("tv1"));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->topLevelItemCount(), 1);
@@ -94,8 +96,8 @@ TEST(MainWindowTest, EscapeInTheWindowClosesTheLibraryAndTheWindow)
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Escape);
     EXPECT_FALSE(h.window->isVisible());
-    EXPECT_FALSE(h.window->shell().mDbOpen);
-    EXPECT_FALSE(h.window->shell().store().hasLibrary());
+    EXPECT_FALSE(h.window->session().isOpen());
+    EXPECT_FALSE(h.window->session().isOpen());
     EXPECT_TRUE(h.prompts.shown.isEmpty());
 }
 
@@ -108,7 +110,7 @@ TEST(MainWindowTest, EscapeWhileTypingTheAddressEndsTheProgram)
     QTest::keyClicks(box, QStringLiteral("http"));
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_FALSE(h.window->isVisible());
-    EXPECT_FALSE(h.window->shell().mDbOpen);
+    EXPECT_FALSE(h.window->session().isOpen());
 }
 
 TEST(MainWindowTest, ControlsStandAtTheirDesignPlacesInOneClientArea)
@@ -145,15 +147,15 @@ TEST(MainWindowTest, ControlsStandAtTheirDesignPlacesInOneClientArea)
     EXPECT_TRUE(static_cast<TitleBar*>(h.control("pBar4"))->painted());
     EXPECT_FALSE(static_cast<TitleBar*>(h.control("pBar2"))->painted());
     // Start-up gives the tray its tip and the window's icon.
-    EXPECT_EQ(h.window->tray().ToolTip(), Shell::kCaption);
+    EXPECT_EQ(h.window->tray().ToolTip(), WindowTexts::kCaption);
     EXPECT_FALSE(h.window->tray().Icon().isNull());
     EXPECT_EQ(h.window->address().cmdFind()->MouseIcon().shape(),
               h.control("ImgUpdown")->cursor().shape());
-    // The filters start disabled and follow the shell's states.
+    // The filters start disabled and follow the command states.
     EXPECT_FALSE(h.control("Ob(0)")->isEnabled());
-    h.window->shell().setEnabled(QStringLiteral("Ob0"), true);
+    h.window->states().setEnabled(QStringLiteral("Ob0"), true);
     EXPECT_TRUE(h.control("Ob(0)")->isEnabled());
-    h.window->shell().setEnabled(QStringLiteral("tBar3.M_DEL"), false);
+    h.window->states().setEnabled(QStringLiteral("tBar3.M_DEL"), false);
     EXPECT_FALSE(h.window->commands().action(QStringLiteral("tBar3.M_DEL"))->isEnabled());
 }
 
@@ -232,7 +234,7 @@ TEST(MainWindowTest, ToolbarKeysRunTheirCommands)
     ASSERT_EQ(h.prompts.shown.size(), 1);
     EXPECT_EQ(h.prompts.shown.at(0).title, QStringLiteral("Backup"));
     EXPECT_TRUE(QFileInfo::exists(copy));
-    EXPECT_TRUE(h.window->shell().mDbOpen);
+    EXPECT_TRUE(h.window->session().isOpen());
 
     // A category from the category toolbar.
     h.prompts.shown.clear();
@@ -242,14 +244,14 @@ TEST(MainWindowTest, ToolbarKeysRunTheirCommands)
     EXPECT_EQ(h.prompts.shown.at(0).kind, QStringLiteral("input"));
     EXPECT_EQ(h.prompts.shown.at(0).text, QStringLiteral("Create New Category."));
     Query names =
-        h.window->shell().store().library().query(QStringLiteral("SELECT CatName FROM Category"));
+        h.window->session().library()->database().query(QStringLiteral("SELECT CatName FROM Category"));
     ASSERT_FALSE(names.eof());
     EXPECT_EQ(names.text(0), QStringLiteral("新类别"));
 
     // Exit from the main toolbar.
     h.window->commands().action(QStringLiteral("tBar1.M_EXIT"))->trigger();
     EXPECT_FALSE(h.window->isVisible());
-    EXPECT_FALSE(h.window->shell().mDbOpen);
+    EXPECT_FALSE(h.window->session().isOpen());
 }
 
 TEST(MainWindowTest, AboutAndOptionsOpenModallyFromMenusAndToolbar)
@@ -345,10 +347,10 @@ TEST(MainWindowTest, EnterInTheAddressBoxDownloadsTheThread)
     EXPECT_EQ(stopped.constFirst().constFirst().value<DownloadResult>().status, DownloadResult::Status::Done);
     EXPECT_TRUE(h.prompts.messages().isEmpty()) << h.prompts.messages().join(u'|').toStdString();
     Query topics =
-        h.window->shell().store().library().query(QStringLiteral("SELECT FTitle FROM tblTopics"));
+        h.window->session().library()->database().query(QStringLiteral("SELECT FTitle FROM tblTopics"));
     ASSERT_FALSE(topics.eof());
     EXPECT_EQ(topics.text(0), thread.title);
-    EXPECT_GE(h.window->shell().list().count(), 1);
+    EXPECT_GE(h.window->threadList().count(), 1);
 }
 
 
@@ -404,8 +406,8 @@ TEST(MainWindowTest, OpeningATextFileKeepsTheLibraryAndEnterStillDownloads)
 
     ASSERT_TRUE(h.window->runCommand(QStringLiteral("M_OPEN")));
     EXPECT_EQ(h.prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
-    ASSERT_TRUE(h.window->shell().store().hasLibrary());
-    EXPECT_EQ(h.window->shell().mDbPath, h.library);
+    ASSERT_TRUE(h.window->session().isOpen());
+    EXPECT_EQ(h.window->session().path(), h.library);
 
     h.prompts.shown.clear();
     QSignalSpy stopped(&h.window->download(), &DownloadDisplay::finished);
@@ -413,7 +415,7 @@ TEST(MainWindowTest, OpeningATextFileKeepsTheLibraryAndEnterStillDownloads)
     ASSERT_TRUE(stopped.wait(60000));
     EXPECT_EQ(stopped.constFirst().constFirst().value<DownloadResult>().status, DownloadResult::Status::Done);
     EXPECT_TRUE(h.prompts.messages().isEmpty()) << h.prompts.messages().join(u'|').toStdString();
-    Query topics = h.window->shell().store().library().query(
+    Query topics = h.window->session().library()->database().query(
         QStringLiteral("SELECT FTitle FROM tblTopics"));
     ASSERT_FALSE(topics.eof());
     EXPECT_EQ(topics.text(0), served.thread.title);
@@ -428,7 +430,7 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
     ASSERT_TRUE(served.started);
     ASSERT_TRUE(h.start());
     ASSERT_EQ(h.prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
-    ASSERT_FALSE(h.window->shell().store().hasLibrary());
+    ASSERT_FALSE(h.window->session().isOpen());
 
     frmmain& window = *h.window;
     auto* tree = qobject_cast<AuthorTreePane*>(window.control(QStringLiteral("tv1")));
@@ -471,7 +473,7 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
         QTest::qWait(50); // anything the command started gets its turn
         ASSERT_EQ(h.prompts.shown.size(), 1);
         EXPECT_EQ(h.prompts.shown[0].kind, QStringLiteral("message"));
-        EXPECT_EQ(h.prompts.shown[0].text, Shell::kNoLibraryMessage);
+        EXPECT_EQ(h.prompts.shown[0].text, WindowTexts::kNoLibraryMessage);
     }
     EXPECT_TRUE(served.server.requests().isEmpty());
     QFile file(text);

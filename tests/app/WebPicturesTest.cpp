@@ -3,10 +3,10 @@
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/Shell.h"
 #include "app/frmmain.h"
 #include "viewer/CodeView.h"
-#include "store/DbHelper.h"
+#include "store/Database.h"
+#include "support/NewLibrary.h"
 #include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
@@ -38,17 +38,18 @@ TEST(WebPictures, TheSettingReachesTheViewerAndThePages)
         if (!c.stored.isEmpty())
             store.setValue(QStringLiteral("cfg/WebPictures"), c.stored);
         Settings settings(store);
-        const QString library = DbHelper::CreateLibrary(dir.path(QStringLiteral("l.mdb")), {});
+        const QString library = dir.path(QStringLiteral("l.mdb"));
         settings.setDbPath(library);
         qint64 topic = 0;
         {
-            DbHelper db;
-            ASSERT_TRUE(db.OpenLibrary(library));
-            db.library().execute(QStringLiteral(
+            const std::unique_ptr<Library> filling = newLibrary(library);
+            ASSERT_TRUE(filling);
+            Database& db = filling->database();
+            db.execute(QStringLiteral(
                 "INSERT INTO tblTopics (FTitle, CatID, FAuthor, Furl) VALUES ('题', 0, '楼主', "
                 "'http://www.tianya.cn/publicforum/content/free/1/1.shtml')"));
-            topic = db.library().lastInsertId();
-            db.library().execute(
+            topic = db.lastInsertId();
+            db.execute(
                 QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
                                "FPosturl) VALUES ('作者：楼主　回复日期：2010-1-1 回复', "
                                "'<img src=\"http://img3.laibafile.cn/p/m/1.jpg\">', ?, 'u')"),

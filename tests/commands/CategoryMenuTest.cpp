@@ -21,7 +21,7 @@ protected:
         db->execute(QStringLiteral("INSERT INTO Category (CatName, Parent) VALUES ('one', 0)"));
         db->execute(QStringLiteral("UPDATE tblTopics SET CatID = 1 WHERE FTitle = 'filed'"));
         db.reset();
-        openInShell(library);
+        openInWindow(library);
     }
 
     QString categories()
@@ -33,7 +33,7 @@ protected:
     }
 
     QString library;
-    CategoryMenu menu{shell};
+    CategoryMenu menu{prompts, session, tree, list, viewer, reader};
 };
 
 TEST_F(CategoryMenuTest, NewCategoryIsAddedUnderTheSelectedNumber)
@@ -50,8 +50,8 @@ TEST_F(CategoryMenuTest, NewCategoryIsAddedUnderTheSelectedNumber)
     EXPECT_EQ(prompts.shown[0].defaultText, QString());
     EXPECT_EQ(categories(), QStringLiteral("1:one:0,2:two:1"));
     // The tree is filled again and its last node selected.
-    EXPECT_EQ(shell.tree().nodeCount(), 3);
-    EXPECT_EQ(shell.tree().selectedIndex(), 3);
+    EXPECT_EQ(tree.nodeCount(), 3);
+    EXPECT_EQ(tree.selectedIndex(), 3);
 }
 
 TEST_F(CategoryMenuTest, NewCategoryFailures)
@@ -70,7 +70,7 @@ TEST_F(CategoryMenuTest, NewCategoryFailures)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         clickNode(row.node);
-        shell.tree().select(2);
+        tree.select(2);
         prompts.shown.clear();
         prompts.inputs.enqueue(row.input);
         menu.addCategory();
@@ -79,14 +79,17 @@ TEST_F(CategoryMenuTest, NewCategoryFailures)
                            : QStringList());
         EXPECT_EQ(categories(), QStringLiteral("1:one:0"));
         // Nothing on screen moved.
-        EXPECT_EQ(shell.tree().selectedIndex(), 2);
+        EXPECT_EQ(tree.selectedIndex(), 2);
     }
 }
 
 TEST_F(CategoryMenuTest, NewCategoryUnderANumberBeyondSixteenBitsFails)
 {
-    clickNode(3);
-    shell.mCatID = 40000;
+    // A node whose key holds a number that a category's parent cannot take.
+    clickNode(tree.addNode(AuthorTreeModel::kRootKey, QStringLiteral("C40000"),
+                           QStringLiteral("big"), AuthorTreeModel::kStarterImage,
+                           AuthorTreeModel::kStarterImage));
+    ASSERT_EQ(reader.categoryId(), 40000);
     prompts.inputs.enqueue(QStringLiteral("big"));
 
     menu.addCategory();
@@ -106,9 +109,9 @@ TEST_F(CategoryMenuTest, EditRenamesTheCategoryAndTheNode)
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Velmora"));
     EXPECT_EQ(prompts.shown[0].defaultText, QStringLiteral("b"));
     EXPECT_EQ(categories(), QStringLiteral("1:renamed:0"));
-    EXPECT_EQ(shell.tree().node(3).text, QStringLiteral("renamed"));
+    EXPECT_EQ(tree.node(3).text, QStringLiteral("renamed"));
     // The node is clicked again under its new text.
-    EXPECT_EQ(shell.mNodeText, QStringLiteral("renamed"));
+    EXPECT_EQ(reader.nodeText(), QStringLiteral("renamed"));
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
@@ -121,8 +124,8 @@ TEST_F(CategoryMenuTest, EditOfANumberThatNamesNoCategoryChangesNothing)
 
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Error while editing category.")});
     EXPECT_EQ(categories(), QStringLiteral("1:one:0"));
-    EXPECT_EQ(shell.tree().node(2).text, QStringLiteral("a"));
-    EXPECT_EQ(shell.mNodeText, QStringLiteral("a"));
+    EXPECT_EQ(tree.node(2).text, QStringLiteral("a"));
+    EXPECT_EQ(reader.nodeText(), QStringLiteral("a"));
 }
 
 TEST_F(CategoryMenuTest, EditWithOnlySpacesDoesNothing)
@@ -134,7 +137,7 @@ TEST_F(CategoryMenuTest, EditWithOnlySpacesDoesNothing)
 
     EXPECT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(categories(), QStringLiteral("1:one:0"));
-    EXPECT_EQ(shell.tree().node(3).text, QStringLiteral("b"));
+    EXPECT_EQ(tree.node(3).text, QStringLiteral("b"));
 }
 
 TEST_F(CategoryMenuTest, DeleteOnTheRootAsksAboutThePreviousNodeAndFails)
@@ -152,7 +155,7 @@ TEST_F(CategoryMenuTest, DeleteOnTheRootAsksAboutThePreviousNodeAndFails)
     EXPECT_EQ(prompts.shown[1].text, QStringLiteral("There was an error while deleteing the category."));
     EXPECT_EQ(prompts.shown[1].title, QStringLiteral("Velmora"));
     EXPECT_EQ(counts(library), QStringLiteral("3/9/1"));
-    EXPECT_EQ(shell.tree().nodeCount(), 3);
+    EXPECT_EQ(tree.nodeCount(), 3);
 }
 
 TEST_F(CategoryMenuTest, DeleteOnAStarterWhoseNumberNamesNoCategoryKeepsItsThreads)
@@ -166,28 +169,28 @@ TEST_F(CategoryMenuTest, DeleteOnAStarterWhoseNumberNamesNoCategoryKeepsItsThrea
     EXPECT_EQ(prompts.messages(),
               QStringList{QStringLiteral("There was an error while deleteing the category.")});
     EXPECT_EQ(counts(library), QStringLiteral("3/9/1"));
-    EXPECT_EQ(shell.tree().nodeCount(), 3);
-    EXPECT_EQ(shell.tree().selectedIndex(), 2);
+    EXPECT_EQ(tree.nodeCount(), 3);
+    EXPECT_EQ(tree.selectedIndex(), 2);
     EXPECT_EQ(viewer.pages.size(), pagesShown);
 }
 
 TEST_F(CategoryMenuTest, DeleteRemovesTheCategoryItsThreadsAndTheNode)
 {
     clickNode(3); // C1 names category 1
-    ASSERT_EQ(shell.list().count(), 2);
+    ASSERT_EQ(list.count(), 2);
     prompts.answers.enqueue(true);
 
     menu.deleteCategory();
 
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(counts(library), QStringLiteral("2/6/0"));
-    EXPECT_EQ(shell.tree().nodeCount(), 2);
-    EXPECT_EQ(shell.tree().indexOfKey(QStringLiteral("C1")), 0);
-    EXPECT_EQ(shell.tree().selectedIndex(), 1);
-    EXPECT_EQ(shell.list().count(), 0);
+    EXPECT_EQ(tree.nodeCount(), 2);
+    EXPECT_EQ(tree.indexOfKey(QStringLiteral("C1")), 0);
+    EXPECT_EQ(tree.selectedIndex(), 1);
+    EXPECT_EQ(list.count(), 0);
     // The root's help page gives way to an empty view.
     ASSERT_GE(viewer.pages.size(), 2);
-    EXPECT_EQ(viewer.pages[viewer.pages.size() - 2], shell.mHelpHtml);
+    EXPECT_EQ(viewer.pages[viewer.pages.size() - 2], reader.helpHtml());
     EXPECT_EQ(viewer.pages.last(), QString());
 }
 
@@ -200,7 +203,7 @@ TEST_F(CategoryMenuTest, AnsweringNoDeletesNothing)
 
     EXPECT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(counts(library), QStringLiteral("3/9/1"));
-    EXPECT_EQ(shell.tree().nodeCount(), 3);
+    EXPECT_EQ(tree.nodeCount(), 3);
 }
 
 } // namespace

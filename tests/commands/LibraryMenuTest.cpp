@@ -25,19 +25,19 @@ protected:
         library = makeLibrary(QStringLiteral("lib.mdb"),
                               {{QStringLiteral("t1"), QStringLiteral("b")},
                                {QStringLiteral("t2"), QStringLiteral("a")}});
-        openInShell(library);
+        openInWindow(library);
     }
 
     QString library;
     FaultyFileOps ops;
-    LibraryMenu menu{shell, &ops};
+    LibraryMenu menu{prompts, session, files, reader, &ops};
 };
 
 TEST_F(LibraryMenuTest, NewDatabaseCreatesALibraryButKeepsTheOpenOne)
 {
     const QString created = dir.path(QStringLiteral("new.mdb"));
     prompts.files.enqueue(created);
-    const Library* open = &shell.store().catalogue();
+    const Library* open = session.library();
 
     menu.newLibrary();
 
@@ -47,9 +47,9 @@ TEST_F(LibraryMenuTest, NewDatabaseCreatesALibraryButKeepsTheOpenOne)
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("MDB Files(*.mdb)|*.mdb|"));
     EXPECT_TRUE(prompts.shown[0].save);
     EXPECT_EQ(counts(created), QStringLiteral("0/0/0"));
-    EXPECT_EQ(shell.mDbPath, library);
-    EXPECT_TRUE(shell.mDbOpen);
-    EXPECT_EQ(&shell.store().catalogue(), open);
+    EXPECT_EQ(session.path(), library);
+    EXPECT_TRUE(session.isOpen());
+    EXPECT_EQ(session.library(), open);
 }
 
 TEST_F(LibraryMenuTest, NewDatabaseOnAnExistingFileFailsAndLeavesIt)
@@ -104,8 +104,8 @@ TEST_F(LibraryMenuTest, CancelledDialogsDoNothing)
     menu.backup(QString());
 
     EXPECT_TRUE(prompts.messages().isEmpty());
-    EXPECT_EQ(shell.mDbPath, library);
-    EXPECT_TRUE(shell.store().hasLibrary());
+    EXPECT_EQ(session.path(), library);
+    EXPECT_TRUE(session.isOpen());
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
 }
 
@@ -120,22 +120,22 @@ TEST_F(LibraryMenuTest, OpenMovesToTheChosenLibraryAndSelectsItsFirstAuthor)
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Open"));
     EXPECT_FALSE(prompts.shown[0].save);
     EXPECT_TRUE(prompts.messages().isEmpty());
-    EXPECT_EQ(shell.mDbPath, other);
-    EXPECT_TRUE(shell.mDbOpen);
-    EXPECT_EQ(shell.store().catalogue().path(), QFileInfo(other).absoluteFilePath());
-    ASSERT_EQ(shell.tree().nodeCount(), 2);
-    EXPECT_EQ(shell.tree().node(2).text, QStringLiteral("zed"));
-    EXPECT_EQ(shell.tree().selectedIndex(), 2);
-    EXPECT_EQ(shell.mNodeText, QStringLiteral("zed"));
-    ASSERT_EQ(shell.list().count(), 1);
-    EXPECT_EQ(shell.list().item(1).column(1), QStringLiteral("x1"));
+    EXPECT_EQ(session.path(), other);
+    EXPECT_TRUE(session.isOpen());
+    EXPECT_EQ(session.library()->path(), QFileInfo(other).absoluteFilePath());
+    ASSERT_EQ(tree.nodeCount(), 2);
+    EXPECT_EQ(tree.node(2).text, QStringLiteral("zed"));
+    EXPECT_EQ(tree.selectedIndex(), 2);
+    EXPECT_EQ(reader.nodeText(), QStringLiteral("zed"));
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(1).column(1), QStringLiteral("x1"));
 }
 
 TEST_F(LibraryMenuTest, OpeningANonLibrarySaysSoAndKeepsTheOpenLibrary)
 {
     clickNode(2);
-    ASSERT_EQ(shell.list().count(), 1);
-    const int nodes = shell.tree().nodeCount();
+    ASSERT_EQ(list.count(), 1);
+    const int nodes = tree.nodeCount();
     const QString text = dir.path(QStringLiteral("notes.mdb"));
     {
         QFile file(text);
@@ -149,12 +149,12 @@ TEST_F(LibraryMenuTest, OpeningANonLibrarySaysSoAndKeepsTheOpenLibrary)
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
     // Nothing the user had is taken away by a wrong file choice.
-    EXPECT_TRUE(shell.mDbOpen);
-    ASSERT_TRUE(shell.store().hasLibrary());
-    EXPECT_EQ(shell.store().catalogue().path(), library);
-    EXPECT_EQ(shell.mDbPath, library);
-    EXPECT_EQ(shell.tree().nodeCount(), nodes);
-    EXPECT_EQ(shell.list().count(), 1);
+    EXPECT_TRUE(session.isOpen());
+    ASSERT_TRUE(session.isOpen());
+    EXPECT_EQ(session.library()->path(), library);
+    EXPECT_EQ(session.path(), library);
+    EXPECT_EQ(tree.nodeCount(), nodes);
+    EXPECT_EQ(list.count(), 1);
     EXPECT_EQ(bytes(text), QByteArray(4096, 'n'));
 
     // The commands go on working on the library that stayed open.
@@ -186,7 +186,7 @@ TEST_F(LibraryMenuTest, PropertiesShowVersionGroupedSizeAndUpdatable)
                         {QLocale::c(), QLatin1Char(',')}};
     const qint64 size = QFileInfo(library).size();
     ASSERT_GE(size, 1000);
-    const QString version = shell.store().catalogue().properties().version;
+    const QString version = session.library()->properties().version;
     EXPECT_TRUE(version.contains(QLatin1String("schema 1"))) << version.toStdString();
     const QLocale saved;
     for (const Row& row : rows) {
@@ -205,9 +205,9 @@ TEST_F(LibraryMenuTest, PropertiesShowVersionGroupedSizeAndUpdatable)
 
 TEST_F(LibraryMenuTest, PropertiesOfAReadOnlyLibrarySayFalse)
 {
-    shell.store().CloseLibrary();
+    session.close();
     ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), 0444), 0);
-    openInShell(library);
+    openInWindow(library);
 
     menu.properties();
 
@@ -243,10 +243,10 @@ TEST_F(LibraryMenuTest, CompactAndBackupWorkOnTheLibraryJustOpened)
     EXPECT_EQ(bytes(library), untouched);
     EXPECT_EQ(counts(dir.path(QStringLiteral("copy.mdb"))), QStringLiteral("1/5/0"));
     // The library stays open through both, with the tree as it was.
-    EXPECT_TRUE(shell.mDbOpen);
-    EXPECT_EQ(shell.mDbPath, other);
-    EXPECT_EQ(shell.store().catalogue().threads().value.size(), 1);
-    EXPECT_EQ(shell.tree().nodeCount(), 2);
+    EXPECT_TRUE(session.isOpen());
+    EXPECT_EQ(session.path(), other);
+    EXPECT_EQ(session.library()->threads().value.size(), 1);
+    EXPECT_EQ(tree.nodeCount(), 2);
 }
 
 TEST_F(LibraryMenuTest, AFailedCompactionSaysWhyAndThatTheFileIsUnchanged)
@@ -264,7 +264,7 @@ TEST_F(LibraryMenuTest, AFailedCompactionSaysWhyAndThatTheFileIsUnchanged)
                              "enough space on disk.).\r\nThe library file is unchanged."));
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Velmora"));
     EXPECT_EQ(bytes(library), before);
-    EXPECT_TRUE(shell.mDbOpen);
+    EXPECT_TRUE(session.isOpen());
 }
 
 TEST_F(LibraryMenuTest, BackupRefusesAnExistingFileUnderItsOwnTitle)
@@ -275,14 +275,14 @@ TEST_F(LibraryMenuTest, BackupRefusesAnExistingFileUnderItsOwnTitle)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("someone's file");
     }
-    const Library* open = &shell.store().catalogue();
+    const Library* open = session.library();
 
     menu.backup(target);
 
     ASSERT_EQ(prompts.messages(),
               QStringList{QStringLiteral("File already exists please choose a different name.")});
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Backup"));
-    EXPECT_EQ(&shell.store().catalogue(), open);
+    EXPECT_EQ(session.library(), open);
     EXPECT_EQ(bytes(target), QByteArray("someone's file"));
 }
 
@@ -299,7 +299,7 @@ TEST_F(LibraryMenuTest, AFailedBackupSaysWhy)
     EXPECT_TRUE(prompts.messages()[0].endsWith(QLatin1String(".")));
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Backup"));
     EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_TRUE(shell.mDbOpen);
+    EXPECT_TRUE(session.isOpen());
 }
 
 TEST_F(LibraryMenuTest, ABackupThatMayNotBeOnDiskSaysSo)
@@ -325,9 +325,9 @@ TEST_F(LibraryMenuTest, ADamagedLibraryOpensWithAWarningAndItsBackupSaysWhatWasR
 
     menu.openLibrary();
 
-    EXPECT_TRUE(shell.mDbOpen);
-    EXPECT_EQ(shell.mDbPath, big);
-    EXPECT_TRUE(shell.store().catalogue().isReadOnly());
+    EXPECT_TRUE(session.isOpen());
+    EXPECT_EQ(session.path(), big);
+    EXPECT_TRUE(session.library()->isReadOnly());
     ASSERT_EQ(prompts.messages(), QStringList{LibraryMenu::kDamagedMessage});
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
     EXPECT_TRUE(LibraryMenu::kDamagedMessage.contains(QLatin1String("Backup")));

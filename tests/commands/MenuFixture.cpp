@@ -4,36 +4,29 @@
 
 MenuFixture::MenuFixture()
 {
-    shell.setReader(&reader);
-    shell.mHelpHtml = QStringLiteral("<p>help</p>");
+    reader.setHelpHtml(QStringLiteral("<p>help</p>"));
     reader.setPageFilePath(pages.path(QStringLiteral("page.html")));
 }
 
-MenuFixture::~MenuFixture()
+void MenuFixture::openInWindow(const QString& path)
 {
-    shell.store().CloseLibrary();
-}
-
-void MenuFixture::openInShell(const QString& path)
-{
-    shell.mDbPath = path;
-    shell.mDbOpen = shell.store().OpenLibrary(path);
-    ASSERT_TRUE(shell.mDbOpen) << shell.store().lastError().toStdString();
-    shell.store().FillAuthorTree(shell.tree());
+    session.setPath(path);
+    const StoreError error = session.open(path);
+    ASSERT_TRUE(error.ok()) << error.message.toStdString();
 }
 
 void MenuFixture::clickNode(int index)
 {
-    shell.tree().select(index);
+    tree.select(index);
     reader.TreeClick();
 }
 
 void MenuFixture::clickThread(int node, const QString& title)
 {
     clickNode(node);
-    for (int i = 1; i <= shell.list().count(); ++i) {
-        if (shell.list().item(i).column(1) == title) {
-            shell.list().select(i);
+    for (int i = 1; i <= list.count(); ++i) {
+        if (list.item(i).column(1) == title) {
+            list.select(i);
             reader.ListItemClick(i);
             return;
         }

@@ -2,32 +2,21 @@
 
 #include "CommandsFixture.h"
 
-#include "../support/FakePrompts.h"
-#include "../support/FakeViewer.h"
-
-#include "app/Shell.h"
-#include "app/StatusLine.h"
-#include "app/ReaderController.h"
+#include "support/WindowParts.h"
 
 // Library files and the window's state with scripted dialogs, a recording
 // viewer and the real reader behind the tree and the list.
-class MenuFixture : public CommandsFixture
+class MenuFixture : public CommandsFixture, public WindowParts
 {
 protected:
     MenuFixture();
-    ~MenuFixture() override;
 
     // Opens the library in the window as start-up does.
-    void openInShell(const QString& path);
+    void openInWindow(const QString& path);
     // Clicks a tree node, then (when given) the list item of a thread, as
     // the user does.
     void clickNode(int index);
     void clickThread(int node, const QString& title);
 
     TempDir pages; // the reader's page file, apart from the libraries
-    FakePrompts prompts;
-    MemoryStatusLine status;
-    FakeViewer viewer;
-    Shell shell{prompts, status, viewer};
-    ReaderController reader{shell};
 };

@@ -22,17 +22,17 @@ protected:
         library = makeLibrary(QStringLiteral("lib.mdb"), {{QStringLiteral("t1"), QStringLiteral("a")},
                                                           {QStringLiteral("t2"), QStringLiteral("a")},
                                                           {QStringLiteral("t3"), QStringLiteral("b")}});
-        openInShell(library);
+        openInWindow(library);
     }
 
     qint32 threadId(const QString& title)
     {
-        const auto found = shell.store().catalogue().findThread(title);
+        const auto found = session.library()->findThread(title);
         return found.value ? found.value->id : 0;
     }
 
     QString library;
-    ThreadMenu menu{shell};
+    ThreadMenu menu{prompts, session, list, reader};
 };
 
 TEST_F(ThreadMenuTest, AnsweringNoChangesNothing)
@@ -48,7 +48,7 @@ TEST_F(ThreadMenuTest, AnsweringNoChangesNothing)
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Velmora"));
     EXPECT_EQ(prompts.shown[0].icon, Prompts::Icon::Question);
     EXPECT_EQ(counts(library), QStringLiteral("3/9/0"));
-    EXPECT_EQ(shell.list().count(), 2);
+    EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(viewer.pages.size(), pagesShown);
 }
 
@@ -56,22 +56,22 @@ TEST_F(ThreadMenuTest, DeletingReselectsTheStarterAndItsFirstThread)
 {
     clickThread(2, QStringLiteral("t2"));
     const qint32 t2 = threadId(QStringLiteral("t2"));
-    QSignalSpy autoSize(&shell.list(), &ThreadListModel::autoSizeRequested);
+    QSignalSpy autoSize(&list, &ThreadListModel::autoSizeRequested);
     prompts.answers.enqueue(true);
 
     menu.deleteSelected();
 
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(threadId(QStringLiteral("t2")), 0);
-    EXPECT_TRUE(shell.store().catalogue().authorsOf(t2).value.isEmpty());
+    EXPECT_TRUE(session.library()->authorsOf(t2).value.isEmpty());
     EXPECT_EQ(counts(library), QStringLiteral("2/6/0"));
     // The starter is selected again and its first thread clicked.
-    EXPECT_EQ(shell.tree().selectedIndex(), 2);
-    ASSERT_EQ(shell.list().count(), 1);
-    EXPECT_EQ(shell.list().item(1).column(1), QStringLiteral("t1"));
-    EXPECT_EQ(shell.list().selectedIndex(), 1);
-    EXPECT_TRUE(shell.mThreadSelected);
-    EXPECT_EQ(shell.mTopicID, threadId(QStringLiteral("t1")));
+    EXPECT_EQ(tree.selectedIndex(), 2);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(1).column(1), QStringLiteral("t1"));
+    EXPECT_EQ(list.selectedIndex(), 1);
+    EXPECT_TRUE(reader.threadSelected());
+    EXPECT_EQ(reader.threadId(), threadId(QStringLiteral("t1")));
     EXPECT_GE(autoSize.count(), 1);
 }
 
@@ -83,13 +83,13 @@ TEST_F(ThreadMenuTest, DeletingTheLastThreadOfAStarterKeepsItsNode)
     menu.deleteSelected();
 
     EXPECT_EQ(threadId(QStringLiteral("t3")), 0);
-    EXPECT_EQ(shell.tree().selectedIndex(), 3);
-    EXPECT_EQ(shell.list().count(), 0);
-    EXPECT_FALSE(shell.mThreadSelected);
-    EXPECT_FALSE(shell.isEnabled(QStringLiteral("MnuDeleteCode")));
-    EXPECT_FALSE(shell.isEnabled(QStringLiteral("tBar2.M_DEL")));
-    ASSERT_EQ(shell.tree().nodeCount(), 3);
-    EXPECT_EQ(shell.tree().node(3).text, QStringLiteral("b"));
+    EXPECT_EQ(tree.selectedIndex(), 3);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_FALSE(reader.threadSelected());
+    EXPECT_FALSE(states.isEnabled(QStringLiteral("MnuDeleteCode")));
+    EXPECT_FALSE(states.isEnabled(QStringLiteral("tBar2.M_DEL")));
+    ASSERT_EQ(tree.nodeCount(), 3);
+    EXPECT_EQ(tree.node(3).text, QStringLiteral("b"));
 
     // Nothing is selected any more: a second Delete key does nothing.
     menu.deleteSelected();
@@ -98,9 +98,9 @@ TEST_F(ThreadMenuTest, DeletingTheLastThreadOfAStarterKeepsItsNode)
 
 TEST_F(ThreadMenuTest, AFailedDeleteSaysSoAndLeavesTheList)
 {
-    shell.store().CloseLibrary();
+    session.close();
     ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), 0444), 0);
-    openInShell(library);
+    openInWindow(library);
     clickThread(2, QStringLiteral("t1"));
     prompts.answers.enqueue(true);
 
@@ -109,8 +109,8 @@ TEST_F(ThreadMenuTest, AFailedDeleteSaysSoAndLeavesTheList)
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("删除文章出现错误！")});
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
     EXPECT_EQ(counts(library), QStringLiteral("3/9/0"));
-    EXPECT_EQ(shell.list().count(), 2);
-    EXPECT_TRUE(shell.mThreadSelected);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_TRUE(reader.threadSelected());
 }
 
 TEST_F(ThreadMenuTest, AThreadAnotherProgramDeletedLeavesTheListQuietly)
@@ -125,8 +125,8 @@ TEST_F(ThreadMenuTest, AThreadAnotherProgramDeletedLeavesTheListQuietly)
     menu.deleteSelected();
 
     EXPECT_TRUE(prompts.messages().isEmpty());
-    ASSERT_EQ(shell.list().count(), 1);
-    EXPECT_EQ(shell.list().item(1).column(1), QStringLiteral("t1"));
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(1).column(1), QStringLiteral("t1"));
 }
 
 TEST_F(ThreadMenuTest, DeleteWithoutASelectedThreadLeavesTheLastOneAlone)

@@ -1,17 +1,14 @@
 // Downloads as the window shows them: the address row, the status bar, the
 // author tree, the viewer and the message boxes, over real HTTP against the
 // fixture forum.
-#include "FakePrompts.h"
-#include "FakeViewer.h"
 #include "TempDir.h"
+#include "WindowParts.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 
 #include "app/AddressPane.h"
 #include "app/DownloadDisplay.h"
-#include "app/ReaderController.h"
-#include "app/Shell.h"
-#include "app/StatusLine.h"
+#include "app/WindowTexts.h"
 #include "store/Database.h"
 #include "store/Library.h"
 #include "widgets/dFlatButton.h"
@@ -33,15 +30,13 @@ namespace {
 using Status = DownloadResult::Status;
 
 // The window's pieces around a library and the fixture forum.
-struct PaneHarness
+struct PaneHarness : WindowParts
 {
-    PaneHarness() : shell(prompts, status, viewer), reader(shell), downloads(shell), pane(shell, downloads)
+    PaneHarness()
     {
-        shell.setReader(&reader);
         libraryPath = dir.path(QStringLiteral("library.mdb"));
         EXPECT_TRUE(Library::create(libraryPath).ok());
-        EXPECT_TRUE(shell.store().OpenLibrary(libraryPath));
-        shell.mDbOpen = true;
+        EXPECT_TRUE(session.open(libraryPath).ok());
         EXPECT_TRUE(server.start());
         downloads.options().proxy =
             QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort());
@@ -72,19 +67,14 @@ struct PaneHarness
 
     qint64 count(const QString& sql)
     {
-        Query q = shell.store().library().query(sql);
+        Query q = session.library()->database().query(sql);
         return q.eof() ? -1 : q.integer(0);
     }
 
     TempDir dir;
     QString libraryPath;
-    FakePrompts prompts;
-    MemoryStatusLine status;
-    FakeViewer viewer;
-    Shell shell;
-    ReaderController reader;
-    DownloadDisplay downloads;
-    AddressPane pane;
+    DownloadDisplay downloads{prompts, session, tree, status, viewer, reader};
+    AddressPane pane{prompts, session, downloads};
     FixtureServer server;
 };
 
@@ -159,21 +149,20 @@ TEST(AddressPane, RefusedAddressesStartNothing)
         h.pane.setText(address);
         h.pane.start();
         EXPECT_EQ(h.prompts.messages(), QStringList{message});
-        EXPECT_EQ(h.prompts.shown.value(0).title, Shell::kSystemTitle);
+        EXPECT_EQ(h.prompts.shown.value(0).title, WindowTexts::kSystemTitle);
         EXPECT_EQ(h.downloads.current(), nullptr);
         EXPECT_TRUE(h.server.requests().isEmpty());
-        EXPECT_EQ(h.shell.mThreadAddress, QStringLiteral("default.html"));
+        EXPECT_EQ(h.downloads.address(), QString());
     }
 }
 
 TEST(AddressPane, WithoutALibraryNothingIsFetched)
 {
     PaneHarness h;
-    h.shell.store().CloseLibrary();
-    h.shell.mDbOpen = false;
+    h.session.close();
     h.pane.setText(threeThread().address(0));
     h.pane.start();
-    EXPECT_EQ(h.prompts.messages(), QStringList{Shell::kNoLibraryMessage});
+    EXPECT_EQ(h.prompts.messages(), QStringList{WindowTexts::kNoLibraryMessage});
     EXPECT_EQ(h.downloads.current(), nullptr);
 }
 
@@ -188,13 +177,13 @@ TEST(AddressPane, NewThreadIsChosenInTheTreeAndItsStartersPostsShown)
     EXPECT_EQ(result.status, Status::Done);
     EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
     // The new starter is selected and clicked: the list shows the thread.
-    EXPECT_EQ(h.shell.tree().node(h.shell.tree().selectedIndex()).text, thread.starter());
-    EXPECT_EQ(h.shell.list().count(), 1);
+    EXPECT_EQ(h.tree.node(h.tree.selectedIndex()).text, thread.starter());
+    EXPECT_EQ(h.list.count(), 1);
     // The starter's posts are shown in the viewer, last.
     ASSERT_FALSE(h.viewer.pages.isEmpty());
     EXPECT_TRUE(h.viewer.pages.constLast().contains(thread.pages.at(0).at(0).date));
-    EXPECT_EQ(h.shell.mDownloadTitle, thread.title);
-    EXPECT_EQ(h.shell.mThreadAddress, thread.address(1));
+    EXPECT_EQ(h.reader.downloadTitle(), thread.title);
+    EXPECT_EQ(h.downloads.address(), thread.address(1));
     // The box shows the last page fetched; the panels how that page ends.
     EXPECT_EQ(h.pane.text(), thread.address(2));
     EXPECT_FALSE(h.status.progressShown);
@@ -238,7 +227,7 @@ TEST(AddressPane, FailureIsShownInAMessageBoxAndTheBarHidden)
 
     ASSERT_EQ(h.prompts.shown.size(), 1);
     EXPECT_TRUE(h.prompts.shown.at(0).text.startsWith(QStringLiteral("网页 %1 无法下载：").arg(thread.address(1))));
-    EXPECT_EQ(h.prompts.shown.at(0).title, Shell::kSystemTitle);
+    EXPECT_EQ(h.prompts.shown.at(0).title, WindowTexts::kSystemTitle);
     EXPECT_EQ(h.prompts.shown.at(0).icon, Prompts::Icon::Information);
     EXPECT_FALSE(h.status.progressShown);
     EXPECT_EQ(h.status.panel2, QStringLiteral("完毕"));
@@ -270,7 +259,7 @@ TEST(AddressPane, CutTitleIsAWarning)
 
     ASSERT_EQ(h.prompts.shown.size(), 1);
     EXPECT_EQ(h.prompts.shown.at(0).icon, Prompts::Icon::Exclamation);
-    EXPECT_EQ(h.prompts.shown.at(0).title, Shell::kSystemTitle);
+    EXPECT_EQ(h.prompts.shown.at(0).title, WindowTexts::kSystemTitle);
     EXPECT_TRUE(h.prompts.shown.at(0).text.endsWith(QStringLiteral("题").repeated(255)));
     EXPECT_TRUE(threadShown(h.viewer, thread));
 }
@@ -285,8 +274,8 @@ TEST(AddressPane, ThreadWithoutStarterRefillsTheTreeOnly)
     EXPECT_EQ(h.download(thread.address(0)).status, Status::Failed);
 
     EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
-    EXPECT_EQ(h.shell.tree().nodeCount(), 2); // the root and the thread's empty starter
-    EXPECT_EQ(h.shell.list().count(), 0);     // no node was clicked
+    EXPECT_EQ(h.tree.nodeCount(), 2); // the root and the thread's empty starter
+    EXPECT_EQ(h.list.count(), 0);     // no node was clicked
     EXPECT_TRUE(h.viewer.pages.isEmpty());     // not even the help page
 }
 
@@ -296,12 +285,12 @@ TEST(AddressPane, ReadOnlyLibraryIsSaidInItsOwnWords)
     const FixtureThread thread = threeThread();
     h.serve(thread);
     ASSERT_EQ(::chmod(QFile::encodeName(h.libraryPath).constData(), 0444), 0);
-    ASSERT_TRUE(h.shell.store().OpenLibrary(h.libraryPath));
+    ASSERT_TRUE(h.session.open(h.libraryPath).ok());
 
     EXPECT_EQ(h.download(thread.address(0)).status, Status::Failed);
 
     EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kReadOnly});
-    EXPECT_EQ(h.prompts.shown.value(0).title, Shell::kSystemTitle);
+    EXPECT_EQ(h.prompts.shown.value(0).title, WindowTexts::kSystemTitle);
     ::chmod(QFile::encodeName(h.libraryPath).constData(), 0644);
 }
 
@@ -348,7 +337,7 @@ TEST(AddressPane, ANewAddressDuringARunReplacesIt)
 
     EXPECT_EQ(finished.size(), 1); // the dropped run reports nothing
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics")), 1);
-    EXPECT_EQ(h.shell.mDownloadTitle, second.title);
+    EXPECT_EQ(h.reader.downloadTitle(), second.title);
 }
 
 TEST(AddressPane, ALibraryClosedWhileAPageLoadsEndsTheRunWithOneMessage)
@@ -360,13 +349,12 @@ TEST(AddressPane, ALibraryClosedWhileAPageLoadsEndsTheRunWithOneMessage)
     QSignalSpy finished(&h.downloads, &DownloadDisplay::finished);
     h.pane.setText(thread.address(0));
     h.pane.start();
-    h.shell.store().CloseLibrary();
-    h.shell.mDbOpen = false;
+    h.session.close();
 
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(finished.constFirst().constFirst().value<DownloadResult>().status, Status::LibraryClosed);
-    EXPECT_EQ(h.prompts.messages(), QStringList{Shell::kNoLibraryMessage});
-    EXPECT_EQ(h.prompts.shown.value(0).title, Shell::kCaption);
+    EXPECT_EQ(h.prompts.messages(), QStringList{WindowTexts::kNoLibraryMessage});
+    EXPECT_EQ(h.prompts.shown.value(0).title, WindowTexts::kCaption);
     EXPECT_FALSE(h.status.progressShown);
     EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
 }

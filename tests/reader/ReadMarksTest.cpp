@@ -95,12 +95,11 @@ TEST_F(ReadMarksTest, AllAndWithStarterViewsMarkTheirOwnRows)
 
 TEST_F(ReadMarksTest, AReadOnlyLibraryMarksNothingAndSaysWhy)
 {
-    DbHelper readOnly;
     const QString path = lib.path();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    ASSERT_TRUE(readOnly.OpenLibrary(path));
-    const ReadMarks::Marked marked =
-        ReadMarks::markUpTo(readOnly.catalogue(), starterView(), starter.at(4));
+    const std::unique_ptr<Library> readOnly = Library::open(path);
+    ASSERT_TRUE(readOnly);
+    const ReadMarks::Marked marked = ReadMarks::markUpTo(*readOnly, starterView(), starter.at(4));
     EXPECT_FALSE(marked.error.ok());
     EXPECT_TRUE(marked.ids.isEmpty());
     EXPECT_TRUE(marked.redrawScript.isEmpty());

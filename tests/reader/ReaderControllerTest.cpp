@@ -1,11 +1,8 @@
 #include "ReaderLibrary.h"
-#include "support/FakePrompts.h"
-#include "support/FakeViewer.h"
+#include "support/WindowParts.h"
 
-#include "app/ReaderController.h"
-#include "app/Shell.h"
-#include "app/StatusLine.h"
 #include "app/ViewerStatus.h"
+#include "app/WindowTexts.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarks.h"
 
@@ -16,25 +13,17 @@
 
 namespace {
 
-class ScriptViewer : public FakeViewer
-{
-public:
-    void runScript(const QString& script) override { scripts.append(script); }
-    QStringList scripts;
-};
-
-// A shell over a library with two starters, the reader wired in.
-class ReaderControllerTest : public ::testing::Test
+// The window's state over a library with two starters, the reader wired in.
+class ReaderControllerTest : public ::testing::Test, public WindowParts
 {
 protected:
-    ReaderControllerTest() : shell(prompts, status, viewer), reader(shell)
+    ReaderControllerTest()
     {
-        shell.setReader(&reader);
-        EXPECT_TRUE(shell.store().OpenLibrary(lib.path()));
-        shell.mDbOpen = true;
+        const StoreError error = session.open(lib.path());
+        EXPECT_TRUE(error.ok()) << error.message.toStdString();
         reader.setPageFilePath(lib.folder() + QStringLiteral("/TEMP.html"));
-        shell.mHelpHtml = QStringLiteral("<p>help</p>");
-        shell.mDownloadTitle = QStringLiteral("downloaded");
+        reader.setHelpHtml(QStringLiteral("<p>help</p>"));
+        reader.setDownloadTitle(QStringLiteral("downloaded"));
     }
 
     void SetUp() override
@@ -52,7 +41,7 @@ protected:
         fillTree();
     }
 
-    void fillTree() { shell.store().FillAuthorTree(shell.tree()); }
+    void fillTree() { reader.fillAuthorTree(); }
 
     QByteArray pageFile()
     {
@@ -63,9 +52,9 @@ protected:
     // Selects the starter's node and clicks the thread of the given title.
     int clickThread(const QString& starter, const QString& title)
     {
-        reader.SelectAuthorNode(shell.tree().indexOfKey(keyOf(starter)));
-        for (int i = 1; i <= shell.list().count(); ++i) {
-            if (shell.list().item(i).column(1) == title) {
+        reader.SelectAuthorNode(tree.indexOfKey(keyOf(starter)));
+        for (int i = 1; i <= list.count(); ++i) {
+            if (list.item(i).column(1) == title) {
                 reader.ListItemClick(i);
                 return i;
             }
@@ -76,19 +65,14 @@ protected:
 
     QString keyOf(const QString& starter)
     {
-        for (int i = 1; i <= shell.tree().nodeCount(); ++i) {
-            if (shell.tree().node(i).text == starter)
-                return shell.tree().node(i).key;
+        for (int i = 1; i <= tree.nodeCount(); ++i) {
+            if (tree.node(i).text == starter)
+                return tree.node(i).key;
         }
         return QString();
     }
 
     ReaderLibrary lib;
-    FakePrompts prompts;
-    MemoryStatusLine status;
-    ScriptViewer viewer;
-    Shell shell;
-    ReaderController reader;
     qint32 t1 = 0, t2 = 0, t3 = 0;
 };
 
@@ -96,9 +80,9 @@ TEST_F(ReaderControllerTest, CodesLabelCountsStartersAndThreads)
 {
     reader.SelectAuthorNode(1);
     EXPECT_EQ(reader.codesText(), QStringLiteral("Velmora Downloader共 2 位作者。 "));
-    reader.SelectAuthorNode(shell.tree().indexOfKey(keyOf(QStringLiteral("Bob"))));
+    reader.SelectAuthorNode(tree.indexOfKey(keyOf(QStringLiteral("Bob"))));
     EXPECT_EQ(reader.codesText(), QStringLiteral("Velmora Downloader\\Bob下共 2 篇帖子。 "));
-    EXPECT_EQ(shell.mNodeText, QStringLiteral("Bob"));
+    EXPECT_EQ(reader.nodeText(), QStringLiteral("Bob"));
 
     lib.db().execute(QStringLiteral("DELETE FROM tblTopics WHERE FAuthor = 'Amy'"));
     fillTree();
@@ -114,20 +98,20 @@ TEST_F(ReaderControllerTest, CodesLabelCountsStartersAndThreads)
 TEST_F(ReaderControllerTest, TreeClickSetsStatesAndShowsTheHelpPage)
 {
     reader.SelectAuthorNode(2);
-    EXPECT_EQ(viewer.pages, QStringList{shell.mHelpHtml});
-    EXPECT_EQ(shell.list().count(), 1); // Amy sorts first
-    EXPECT_TRUE(shell.isEnabled(QStringLiteral("tBar3.M_EDIT")));
-    EXPECT_TRUE(shell.isEnabled(QStringLiteral("mnuDelCat")));
-    EXPECT_FALSE(shell.isEnabled(QStringLiteral("tBar2.M_DEL")));
-    EXPECT_FALSE(shell.isEnabled(QStringLiteral("MnuDeleteCode")));
-    EXPECT_EQ(shell.mCatID, 0); // "C0"
-    EXPECT_EQ(shell.mNodeIndex, 2);
+    EXPECT_EQ(viewer.pages, QStringList{reader.helpHtml()});
+    EXPECT_EQ(list.count(), 1); // Amy sorts first
+    EXPECT_TRUE(states.isEnabled(QStringLiteral("tBar3.M_EDIT")));
+    EXPECT_TRUE(states.isEnabled(QStringLiteral("mnuDelCat")));
+    EXPECT_FALSE(states.isEnabled(QStringLiteral("tBar2.M_DEL")));
+    EXPECT_FALSE(states.isEnabled(QStringLiteral("MnuDeleteCode")));
+    EXPECT_EQ(reader.categoryId(), 0); // "C0"
+    EXPECT_EQ(reader.nodeIndex(), 2);
 
     const QStringList authorsBefore = reader.authors();
     reader.SelectAuthorNode(1);
-    EXPECT_EQ(shell.list().count(), 0);
-    EXPECT_FALSE(shell.isEnabled(QStringLiteral("tBar3.M_EDIT")));
-    EXPECT_FALSE(shell.isEnabled(QStringLiteral("mnuEditCat")));
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_FALSE(states.isEnabled(QStringLiteral("tBar3.M_EDIT")));
+    EXPECT_FALSE(states.isEnabled(QStringLiteral("mnuEditCat")));
     EXPECT_EQ(viewer.pages.size(), 2);
     EXPECT_EQ(reader.authors(), authorsBefore);
 }
@@ -135,33 +119,33 @@ TEST_F(ReaderControllerTest, TreeClickSetsStatesAndShowsTheHelpPage)
 TEST_F(ReaderControllerTest, SelectAuthorNodeAboveTheCountSelectsTheRoot)
 {
     reader.SelectAuthorNode(99);
-    EXPECT_EQ(shell.tree().selectedIndex(), 1);
-    EXPECT_EQ(shell.mCatID, 0);
+    EXPECT_EQ(tree.selectedIndex(), 1);
+    EXPECT_EQ(reader.categoryId(), 0);
 }
 
 TEST_F(ReaderControllerTest, FirstActivationOnlySelectsTheFirstStarter)
 {
     reader.Activate();
-    EXPECT_EQ(shell.tree().selectedIndex(), 2);
+    EXPECT_EQ(tree.selectedIndex(), 2);
     reader.SelectAuthorNode(1);
     reader.Activate();
-    EXPECT_EQ(shell.tree().selectedIndex(), 1);
+    EXPECT_EQ(tree.selectedIndex(), 1);
 }
 
 TEST_F(ReaderControllerTest, ItemClickShowsTheStartersPostsAndPreparesTheFilters)
 {
     QSignalSpy address(&reader, &ReaderController::threadAddressChosen);
-    EXPECT_FALSE(shell.isEnabled(QStringLiteral("Combo1")));
+    EXPECT_FALSE(states.isEnabled(QStringLiteral("Combo1")));
     clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
     EXPECT_TRUE(prompts.shown.isEmpty())
         << prompts.messages().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(shell.mTopicID, t1);
-    EXPECT_TRUE(shell.mThreadSelected);
+    EXPECT_EQ(reader.threadId(), t1);
+    EXPECT_TRUE(reader.threadSelected());
     EXPECT_EQ(reader.selectedOption(), 1);
     EXPECT_EQ(reader.authors(), (QStringList{QStringLiteral("Bob"), QStringLiteral("Carl")}));
     for (const char* name : {"Ob0", "Ob1", "Combo1", "MnuDeleteCode", "mnuEditCode", "tBar2.M_DEL"})
-        EXPECT_TRUE(shell.isEnabled(QString::fromLatin1(name))) << name;
-    EXPECT_FALSE(shell.isEnabled(QStringLiteral("tBar3.M_DEL")));
+        EXPECT_TRUE(states.isEnabled(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(states.isEnabled(QStringLiteral("tBar3.M_DEL")));
     ASSERT_EQ(address.size(), 1);
     EXPECT_EQ(address.at(0).at(0).toString(),
               QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/11.shtml"));
@@ -207,7 +191,7 @@ TEST_F(ReaderControllerTest, FiltersWithoutASelectedThreadOnlyTellTheUser)
 {
     clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
     reader.SelectAuthorNode(1); // empties the list; the filters stay enabled
-    EXPECT_TRUE(shell.isEnabled(QStringLiteral("Combo1")));
+    EXPECT_TRUE(states.isEnabled(QStringLiteral("Combo1")));
     const int rendered = int(viewer.files.size());
     reader.ObClick(0);
     reader.Combo1Click();
@@ -217,22 +201,22 @@ TEST_F(ReaderControllerTest, FiltersWithoutASelectedThreadOnlyTellTheUser)
     ASSERT_EQ(prompts.shown.size(), 3);
     for (const FakePrompts::Shown& shown : prompts.shown) {
         EXPECT_TRUE(shown.text.startsWith(QStringLiteral("91--")));
-        EXPECT_EQ(shown.title, Shell::kCaption);
+        EXPECT_EQ(shown.title, WindowTexts::kCaption);
     }
 }
 
 TEST_F(ReaderControllerTest, OneSortFlagServesEveryColumn)
 {
-    reader.SelectAuthorNode(shell.tree().indexOfKey(keyOf(QStringLiteral("Bob"))));
+    reader.SelectAuthorNode(tree.indexOfKey(keyOf(QStringLiteral("Bob"))));
     reader.ListColumnClick(2);
-    EXPECT_TRUE(shell.list().sortDescending());
-    EXPECT_EQ(shell.list().sortKey(), 1);
-    EXPECT_EQ(shell.list().item(1).column(1), QStringLiteral("Second"));
+    EXPECT_TRUE(list.sortDescending());
+    EXPECT_EQ(list.sortKey(), 1);
+    EXPECT_EQ(list.item(1).column(1), QStringLiteral("Second"));
     reader.ListColumnClick(1);
-    EXPECT_FALSE(shell.list().sortDescending());
-    EXPECT_EQ(shell.list().sortKey(), 0);
+    EXPECT_FALSE(list.sortDescending());
+    EXPECT_EQ(list.sortKey(), 0);
     reader.ListColumnClick(4);
-    EXPECT_TRUE(shell.list().sortDescending());
+    EXPECT_TRUE(list.sortDescending());
     EXPECT_TRUE(reader.sortToggle());
 }
 
@@ -250,7 +234,7 @@ TEST_F(ReaderControllerTest, KeysAndDoubleClickAskForTheirCommands)
     reader.ListKeyUp(45);
     reader.TreeKeyUp(ReaderController::kDeleteKey);
     reader.TreeMouseDown(2);
-    EXPECT_EQ(shell.mMouseButton, 2);
+    EXPECT_EQ(reader.mouseButton(), 2);
     QStringList names;
     for (const QList<QVariant>& call : commands)
         names.append(call.at(0).toString());
@@ -264,10 +248,10 @@ TEST_F(ReaderControllerTest, KeysAndDoubleClickAskForTheirCommands)
 
 TEST_F(ReaderControllerTest, SelectThreadItemClicksTheItem)
 {
-    reader.SelectAuthorNode(shell.tree().indexOfKey(keyOf(QStringLiteral("Bob"))));
+    reader.SelectAuthorNode(tree.indexOfKey(keyOf(QStringLiteral("Bob"))));
     reader.SelectThreadItem(2);
-    EXPECT_EQ(shell.mItemIndex, 2);
-    EXPECT_EQ(shell.mTopicID, qint32(shell.list().item(2).key.mid(2).toInt()));
+    EXPECT_EQ(reader.itemIndex(), 2);
+    EXPECT_EQ(reader.threadId(), qint32(list.item(2).key.mid(2).toInt()));
     EXPECT_THROW(reader.SelectThreadItem(9), Fault);
 }
 
@@ -280,9 +264,6 @@ TEST_F(ReaderControllerTest, CommandLinksAreCaughtAndMarkTheirView)
             .integer(0);
     EXPECT_TRUE(reader.BeforeNavigate(
         QStringLiteral("zorv://Showstyle|%1|%2|Bob|False|False/").arg(last).arg(t1)));
-    // The marking waits for the shown page, then redraws what it marked.
-    EXPECT_EQ(viewer.calls, QStringList{QStringLiteral("wait")});
-    ASSERT_EQ(viewer.scripts.size(), 1);
     QList<qint64> bobs;
     for (Query rows = lib.db().query(
              QStringLiteral("SELECT ID FROM tblArticles WHERE TopicID = ? AND FPostContent LIKE "
@@ -290,7 +271,10 @@ TEST_F(ReaderControllerTest, CommandLinksAreCaughtAndMarkTheirView)
              {t1});
          !rows.eof(); rows.next())
         bobs.append(rows.integer(0));
-    EXPECT_EQ(viewer.scripts.at(0), ReadMarks::redrawScript(bobs));
+    // The marking waits for the shown page, then redraws what it marked.
+    const QStringList marking = {QStringLiteral("wait"),
+                                 QStringLiteral("script:") + ReadMarks::redrawScript(bobs)};
+    EXPECT_EQ(viewer.calls, marking);
     QStringList left;
     for (Query unread = lib.db().query(
              QStringLiteral("SELECT FPostContent FROM tblArticles WHERE TopicID = ? AND NOT "
@@ -305,13 +289,13 @@ TEST_F(ReaderControllerTest, CommandLinksAreCaughtAndMarkTheirView)
     EXPECT_FALSE(reader.BeforeNavigate(reader.pageFilePath()));
     EXPECT_FALSE(reader.BeforeNavigate(QStringLiteral("http://www.tianya.cn/")));
     EXPECT_FALSE(reader.BeforeNavigate(QStringLiteral("mailto:a@b")));
-    EXPECT_EQ(viewer.scripts.size(), 1);
+    EXPECT_EQ(viewer.calls, marking);
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
 TEST_F(ReaderControllerTest, AViewWithoutPostsShowsTheTitleAndNoError)
 {
-    const QString page = reader.BuildArticlesPage(t2, QStringLiteral("Bob"), false, false);
+    const QString page = reader.BuildArticlesPage(PostView::authorOf(t2, QStringLiteral("Bob")));
     EXPECT_TRUE(page.endsWith(QStringLiteral("<body oncontextmenu='return false;'>") +
                               PostPageWriter::titleBlock(QStringLiteral("Second")) +
                               QStringLiteral("</body></html>")))
@@ -334,7 +318,7 @@ TEST_F(ReaderControllerTest, APageFileThatCannotBeWrittenIsSaidOnceAndNotShown)
     clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown.at(0).text, QStringLiteral("savefile-76-Path not found"));
-    EXPECT_EQ(prompts.shown.at(0).title, Shell::kSystemTitle);
+    EXPECT_EQ(prompts.shown.at(0).title, WindowTexts::kSystemTitle);
     EXPECT_TRUE(viewer.files.isEmpty());
     EXPECT_NE(status.panel2, QStringLiteral("下载完成。"));
 }
@@ -372,6 +356,103 @@ TEST_F(ReaderControllerTest, RealForumHeadersGiveTheStartersViewAndOneNameEach)
     page = pageFile();
     for (const char* body : {">s1<", ">r1<", ">s2<", ">r2<", ">s3<"})
         EXPECT_TRUE(page.contains(body)) << body;
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.messages().join(u'|').toStdString();
+}
+
+// The tree and the list as the reader fills them from the library.
+class ReaderFillTest : public ::testing::Test, public WindowParts
+{
+protected:
+    ReaderFillTest() { EXPECT_TRUE(session.open(lib.path()).ok()); }
+
+    QStringList nodeLines() const
+    {
+        QStringList lines;
+        for (int i = 1; i <= tree.nodeCount(); ++i) {
+            const AuthorTreeModel::Node& n = tree.node(i);
+            lines.append(QStringLiteral("%1 %2 %3 %4/%5 under %6")
+                             .arg(i)
+                             .arg(n.key, n.text)
+                             .arg(n.image)
+                             .arg(n.selectedImage)
+                             .arg(n.parentKey.isEmpty() ? QStringLiteral("-") : n.parentKey));
+        }
+        return lines;
+    }
+
+    ReaderLibrary lib;
+};
+
+TEST_F(ReaderFillTest, AnEmptyLibraryGivesTheRootAlone)
+{
+    EXPECT_EQ(nodeLines(), QStringList{QStringLiteral("1 M_TOP Velmora Downloader 6/6 under -")});
+    EXPECT_EQ(tree.starterNode(QStringLiteral("anyone")), 0);
+}
+
+TEST_F(ReaderFillTest, StartersAreListedOnceInOrderAndIndexedFromTwo)
+{
+    lib.addThread(QStringLiteral("t1"), QStringLiteral("b"));
+    lib.addThread(QStringLiteral("t2"), QStringLiteral("a"));
+    lib.addThread(QStringLiteral("t3"), QStringLiteral("c"));
+    lib.addThread(QStringLiteral("t4"), QStringLiteral("a"));
+    // A thread stored without a starter.
+    lib.db().execute(QStringLiteral("INSERT INTO tblTopics (FTitle, CatID, FAuthor, Furl) "
+                                    "VALUES ('t5', 0, ?, 'http://www.tianya.cn/x/5.shtml')"),
+                     {QVariant()});
+
+    tree.addNode(QString(), QStringLiteral("old"), QStringLiteral("stale"), 1, 1);
+    reader.fillAuthorTree();
+    EXPECT_EQ(nodeLines(), (QStringList{
+                               QStringLiteral("1 M_TOP Velmora Downloader 6/6 under -"),
+                               QStringLiteral("2 C0  2/2 under M_TOP"),
+                               QStringLiteral("3 C1 a 2/2 under M_TOP"),
+                               QStringLiteral("4 C2 b 2/2 under M_TOP"),
+                               QStringLiteral("5 C3 c 2/2 under M_TOP"),
+                           }));
+    EXPECT_EQ(tree.starterNode(QStringLiteral("c")), 5);
+    EXPECT_EQ(tree.starterNode(QStringLiteral("a")), 3);
+    EXPECT_EQ(tree.fullPath(5), QStringLiteral("Velmora Downloader\\c"));
+}
+
+TEST_F(ReaderFillTest, TheThreadListShowsTheStartersThreadsWithKeysAndColumns)
+{
+    const qint32 id = lib.addThread(QStringLiteral("O'Brien's thread"), QStringLiteral("O'Brien"),
+                                    QStringLiteral("http://www.tianya.cn/x/1.shtml"));
+    lib.addThread(QStringLiteral("other"), QStringLiteral("someone"));
+    // The engine's text equality takes o'brien for O'Brien.
+    lib.db().execute(QStringLiteral("INSERT INTO tblTopics (FTitle, CatID, FAuthor) "
+                                    "VALUES ('second', 0, 'o''brien')"));
+    const qint32 noUrl = qint32(lib.db().lastInsertId());
+    reader.fillAuthorTree();
+
+    list.addItem(QStringLiteral("k,0"), QStringLiteral("stale"), 0, 0, {});
+    reader.SelectAuthorNode(tree.indexOfKey(QStringLiteral("C0")));
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_TRUE(list.sorted());
+    const ThreadListModel::Item& first = list.item(1);
+    EXPECT_EQ(first.key, QStringLiteral("k,%1").arg(id));
+    EXPECT_EQ(first.text, QString::number(id));
+    EXPECT_EQ(first.icon, 9);
+    EXPECT_EQ(first.smallIcon, 9);
+    EXPECT_EQ(first.subItems, (QStringList{QStringLiteral("O'Brien's thread"), QStringLiteral("O'Brien"),
+                                           QStringLiteral("http://www.tianya.cn/x/1.shtml")}));
+    EXPECT_EQ(list.item(2).subItems.value(2), QString());
+    EXPECT_EQ(list.item(2).key, QStringLiteral("k,%1").arg(noUrl));
+}
+
+TEST_F(ReaderFillTest, WithoutALibraryTheTreeHoldsItsRootAndTheListNothing)
+{
+    lib.addThread(QStringLiteral("t1"), QStringLiteral("a"));
+    reader.fillAuthorTree();
+    reader.SelectAuthorNode(2);
+    ASSERT_EQ(list.count(), 1);
+
+    session.close();
+    reader.fillAuthorTree();
+    EXPECT_EQ(nodeLines(), QStringList{QStringLiteral("1 M_TOP Velmora Downloader 6/6 under -")});
+    tree.addNode(AuthorTreeModel::kRootKey, QStringLiteral("C0"), QStringLiteral("a"), 2, 2);
+    reader.SelectAuthorNode(2);
+    EXPECT_EQ(list.count(), 0);
     EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.messages().join(u'|').toStdString();
 }
 

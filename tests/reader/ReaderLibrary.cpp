@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 ReaderLibrary::ReaderLibrary()
 {
-    mPath = DbHelper::CreateLibrary(mDir.path(QStringLiteral("library.mdb")), {});
-    EXPECT_FALSE(mPath.isEmpty());
-    EXPECT_TRUE(mStore.OpenLibrary(mPath)) << mStore.lastError().toStdString();
+    mPath = mDir.path(QStringLiteral("library.mdb"));
+    StoreError error = Library::create(mPath);
+    EXPECT_TRUE(error.ok()) << error.message.toStdString();
+    mLibrary = Library::open(mPath, &error);
+    // Every test reads the library: none is no use going on.
+    if (!mLibrary)
+        throw std::runtime_error(error.message.toStdString());
 }
 
 qint32 ReaderLibrary::addThread(const QString& title, const QString& starter, const QString& url)

@@ -2,11 +2,12 @@
 
 #include "support/TempDir.h"
 
-#include "store/DbHelper.h"
+#include "store/Database.h"
 #include "store/Library.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // A fresh library file per test, filled through the store.
@@ -15,9 +16,8 @@ class ReaderLibrary
 public:
     ReaderLibrary();
 
-    DbHelper& store() { return mStore; }
-    Library& library() { return mStore.catalogue(); }
-    Database& db() { return mStore.library(); }
+    Library& library() { return *mLibrary; }
+    Database& db() { return mLibrary->database(); }
     QString folder() const { return mDir.root(); }
     QString path() const { return mPath; }
 
@@ -33,6 +33,6 @@ public:
 private:
     TempDir mDir;
     QString mPath;
-    DbHelper mStore;
+    std::unique_ptr<Library> mLibrary;
     int mSerial = 0;
 };

@@ -7,14 +7,13 @@
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/Shell.h"
 #include "app/StatusLine.h"
 #include "app/frmmain.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
+#include "store/Database.h"
+#include "store/Library.h"
 #include "viewer/ViewerSchemes.h"
-
-#include "store/DbHelper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -191,14 +190,13 @@ private slots:
     void windowMarksPostsReadFromThePage()
     {
         QTemporaryDir dir;
-        const QString libraryPath =
-            DbHelper::CreateLibrary(dir.filePath(QStringLiteral("lib.mdb")), {});
-        QVERIFY(!libraryPath.isEmpty());
+        const QString libraryPath = dir.filePath(QStringLiteral("lib.mdb"));
+        QVERIFY(Library::create(libraryPath).ok());
         QList<qint64> starterPosts;
         {
-            DbHelper store;
-            QVERIFY(store.OpenLibrary(libraryPath));
-            Database& db = store.library();
+            const std::unique_ptr<Library> filling = Library::open(libraryPath);
+            QVERIFY(filling);
+            Database& db = filling->database();
             db.execute(QStringLiteral(
                 "INSERT INTO tblTopics (FTitle, CatID, FAuthor, Furl) VALUES "
                 "('题目', 0, '楼主', 'http://www.tianya.cn/publicforum/content/free/1/5.shtml')"));
@@ -224,7 +222,7 @@ private slots:
         QVERIFY(window.Load());
         window.show();
         window.reader().Activate();
-        QCOMPARE(window.shell().tree().selectedIndex(), 2);
+        QCOMPARE(window.authorTree().selectedIndex(), 2);
         QCOMPARE(window.reader().codesText(),
                  QStringLiteral("Velmora Downloader\\楼主下共 1 篇帖子。 "));
 
@@ -243,9 +241,9 @@ private slots:
                      QStringLiteral("document.getElementById('s%1').style.display").arg(first))
                 .toString(),
             QStringLiteral("none"), kPatience);
-        DbHelper check;
-        QVERIFY(check.OpenLibrary(libraryPath));
-        Query rows = check.library().query(
+        const std::unique_ptr<Library> check = Library::open(libraryPath);
+        QVERIFY(check);
+        Query rows = check->database().query(
             QStringLiteral("SELECT ID FROM tblArticles WHERE FRead ORDER BY ID"));
         QList<qint64> marked;
         for (; !rows.eof(); rows.next())

@@ -1,16 +1,16 @@
 // The window's pieces put together the way the main window uses them: every
 // control placed by the layout, the commands' toolbars and menus, the fold
 // arrow and the author-pane toggle acting on real widgets.
+#include "app/CommandStates.h"
 #include "app/LayoutApplier.h"
 #include "app/LayoutController.h"
+#include "app/LibraryFilePrompt.h"
+#include "app/LibrarySession.h"
 #include "app/MainCommands.h"
 #include "app/Pictures.h"
-#include "app/Shell.h"
-#include "app/StatusLine.h"
 #include "app/TitleBar.h"
 #include "app/UiFonts.h"
 #include "tests/support/FakePrompts.h"
-#include "tests/support/FakeViewer.h"
 #include "widgets/dFlatButton.h"
 
 #include <QAction>
@@ -48,7 +48,7 @@ QLabel* picture(QWidget* parent, const QPixmap& pixmap)
 class AssembledWindow : public QMainWindow
 {
 public:
-    AssembledWindow() : shell(prompts, status, viewer)
+    AssembledWindow()
     {
         auto* client = new QWidget(this);
         client->setAutoFillBackground(true);
@@ -56,7 +56,7 @@ public:
         palette.setColor(QPalette::Window, Qt::white);
         client->setPalette(palette);
         setCentralWidget(client);
-        commands = new MainCommands(shell, this);
+        commands = new MainCommands(states, session, files, this);
         commands->fillMenuBar(menuBar());
 
         auto add = [&](const char* name, QWidget* widget) {
@@ -135,9 +135,9 @@ public:
     }
 
     FakePrompts prompts;
-    MemoryStatusLine status;
-    FakeViewer viewer;
-    Shell shell;
+    CommandStates states;
+    LibrarySession session{prompts};
+    LibraryFilePrompt files{prompts};
     LayoutApplier applier;
     MainCommands* commands;
     LayoutController* controller;

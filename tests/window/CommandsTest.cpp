@@ -1,9 +1,9 @@
+#include "app/CommandStates.h"
+#include "app/LibraryFilePrompt.h"
+#include "app/LibrarySession.h"
 #include "app/MainCommands.h"
-#include "app/Shell.h"
-#include "app/StatusLine.h"
-#include "store/DbHelper.h"
 #include "tests/support/FakePrompts.h"
-#include "tests/support/FakeViewer.h"
+#include "tests/support/NewLibrary.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ QStringList L(std::initializer_list<const char*> items)
 
 struct Fixture
 {
-    Fixture() : shell(prompts, status, viewer), commands(shell, &window)
+    Fixture()
     {
         commands.fillMenuBar(window.menuBar());
     }
@@ -55,11 +55,11 @@ struct Fixture
     }
 
     FakePrompts prompts;
-    MemoryStatusLine status;
-    FakeViewer viewer;
-    Shell shell;
+    CommandStates states;
+    LibrarySession session{prompts};
+    LibraryFilePrompt files{prompts};
     QMainWindow window;
-    MainCommands commands;
+    MainCommands commands{states, session, files, &window};
 };
 
 QStringList keysOf(QToolBar* bar)
@@ -144,8 +144,7 @@ TEST(MainCommands, BackupPrompt)
     Fixture f;
     // A backup asks for its file only when there is a library to back up.
     TempDir dir;
-    ASSERT_TRUE(f.shell.store().OpenLibrary(DbHelper::CreateLibrary(dir.path(QStringLiteral("lib.mdb")), {})));
-    f.shell.mDbOpen = true;
+    ASSERT_TRUE(f.session.open(newLibraryFile(dir.path(QStringLiteral("lib.mdb")))).ok());
     f.prompts.files.enqueue(QString()); // cancelled
     QSignalSpy backups(&f.commands, &MainCommands::M_BACKUP);
     f.commands.tBar1ButtonClick(QStringLiteral("M_BACKUP"));
@@ -249,7 +248,7 @@ TEST(MainCommands, ShortcutsActWhileTheirMenuIsHidden)
               L({"mnuNew"}));
 }
 
-TEST(MainCommands, EnabledStatesFollowTheShell)
+TEST(MainCommands, EnabledStatesFollowTheCommandStates)
 {
     Fixture f;
     const char* names[] = {"tBar2.M_DEL", "tBar3.M_EDIT", "tBar3.M_DEL",  "mnuEditCat",
@@ -257,7 +256,7 @@ TEST(MainCommands, EnabledStatesFollowTheShell)
     for (const char* name : names)
         EXPECT_TRUE(f.commands.action(QString::fromLatin1(name))->isEnabled()) << name;
     for (const char* name : names)
-        f.shell.setEnabled(QString::fromLatin1(name), false);
+        f.states.setEnabled(QString::fromLatin1(name), false);
     for (const char* name : names) {
         SCOPED_TRACE(name);
         QAction* action = f.commands.action(QString::fromLatin1(name));
@@ -268,19 +267,19 @@ TEST(MainCommands, EnabledStatesFollowTheShell)
     // The keys still reach the command through the dispatch.
     EXPECT_EQ(f.raised([&] { f.commands.tBar2ButtonClick(QStringLiteral("M_DEL")); }),
               L({"MnuDeleteCode"}));
-    f.shell.setEnabled(QStringLiteral("tBar2.M_DEL"), true);
+    f.states.setEnabled(QStringLiteral("tBar2.M_DEL"), true);
     EXPECT_TRUE(f.commands.action(QStringLiteral("tBar2.M_DEL"))->isEnabled());
 }
 
-TEST(MainCommands, StartsFromTheShellsStates)
+TEST(MainCommands, StartsFromTheCommandStates)
 {
     FakePrompts prompts;
-    MemoryStatusLine status;
-    FakeViewer viewer;
-    Shell shell(prompts, status, viewer);
-    shell.setEnabled(QStringLiteral("mnuEditCode"), false);
+    CommandStates states;
+    LibrarySession session(prompts);
+    LibraryFilePrompt files(prompts);
+    states.setEnabled(QStringLiteral("mnuEditCode"), false);
     QWidget window;
-    MainCommands commands(shell, &window);
+    MainCommands commands(states, session, files, &window);
     EXPECT_FALSE(commands.action(QStringLiteral("mnuEditCode"))->isEnabled());
     EXPECT_TRUE(commands.action(QStringLiteral("MnuDeleteCode"))->isEnabled());
 }

@@ -1,11 +1,8 @@
+#include "app/LibraryFilePrompt.h"
 #include "app/Settings.h"
-#include "app/Shell.h"
-#include "app/StatusLine.h"
 #include "app/frmOptions.h"
 #include "app/frmabout.h"
-#include "store/DbHelper.h"
 #include "tests/support/FakePrompts.h"
-#include "tests/support/FakeViewer.h"
 #include "tests/support/TempDir.h"
 #include "widgets/dFlatButton.h"
 
@@ -23,8 +20,7 @@ namespace {
 struct Fixture
 {
     Fixture()
-        : store(dir.path(QStringLiteral("settings.ini")), QSettings::IniFormat), settings(store),
-          shell(prompts, status, viewer)
+        : store(dir.path(QStringLiteral("settings.ini")), QSettings::IniFormat), settings(store)
     {
     }
 
@@ -34,19 +30,17 @@ struct Fixture
     QSettings store;
     Settings settings;
     FakePrompts prompts;
-    MemoryStatusLine status;
-    FakeViewer viewer;
-    Shell shell;
+    LibraryFilePrompt files{prompts};
 };
 } // namespace
 
 TEST(frmOptions, ShowsDefaultsWhenNothingIsStored)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.shell);
+    frmOptions dialog(f.settings, f.prompts, f.files);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options"));
-    EXPECT_EQ(dialog.txtPath()->text(), DbHelper::AddBackslash(Settings::defaultLibraryFolder()) +
-                                            QStringLiteral("memobox.mdb"));
+    EXPECT_EQ(dialog.txtPath()->text(),
+              Settings::defaultLibraryFolder() + QDir::separator() + QStringLiteral("memobox.mdb"));
     EXPECT_TRUE(dialog.chkTray()->isChecked());
     EXPECT_TRUE(dialog.txtPath()->isReadOnly());
     EXPECT_EQ(dialog.cmdOpen()->Caption(), QStringLiteral(". . ."));
@@ -63,7 +57,7 @@ TEST(frmOptions, ShowsStoredSettings)
     Fixture f;
     f.settings.setDbPath(QStringLiteral("/data/threads.mdb"));
     f.settings.setMinsize(QStringLiteral("0"));
-    frmOptions dialog(f.settings, f.shell);
+    frmOptions dialog(f.settings, f.prompts, f.files);
     EXPECT_EQ(dialog.txtPath()->text(), QStringLiteral("/data/threads.mdb"));
     EXPECT_FALSE(dialog.chkTray()->isChecked());
 }
@@ -71,7 +65,7 @@ TEST(frmOptions, ShowsStoredSettings)
 TEST(frmOptions, OkWritesBothSettingsEvenUnchanged)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.shell);
+    frmOptions dialog(f.settings, f.prompts, f.files);
     dialog.show();
     f.click(dialog.cmdok());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -83,13 +77,13 @@ TEST(frmOptions, WebPicturesAreStoredAndShown)
 {
     Fixture f;
     {
-        frmOptions dialog(f.settings, f.shell);
+        frmOptions dialog(f.settings, f.prompts, f.files);
         dialog.show();
         dialog.chkWebPictures()->setChecked(true);
         f.click(dialog.cmdok());
     }
     EXPECT_EQ(f.store.value(QStringLiteral("cfg/WebPictures")).toString(), QStringLiteral("1"));
-    frmOptions again(f.settings, f.shell);
+    frmOptions again(f.settings, f.prompts, f.files);
     EXPECT_TRUE(again.chkWebPictures()->isChecked());
     // The new row sits under the tray option, above the buttons.
     EXPECT_GT(again.chkWebPictures()->y(), again.chkTray()->geometry().bottom());
@@ -99,7 +93,7 @@ TEST(frmOptions, WebPicturesAreStoredAndShown)
 TEST(frmOptions, UntickedStoresZero)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.shell);
+    frmOptions dialog(f.settings, f.prompts, f.files);
     dialog.show();
     dialog.chkTray()->setChecked(false);
     f.click(dialog.cmdok());
@@ -110,7 +104,7 @@ TEST(frmOptions, PageDeadlineIsShownAndStored)
 {
     Fixture f;
     {
-        frmOptions dialog(f.settings, f.shell);
+        frmOptions dialog(f.settings, f.prompts, f.files);
         EXPECT_EQ(dialog.txtDeadline()->value(), Settings::kDefaultPageDeadline);
         dialog.show();
         dialog.txtDeadline()->setValue(45);
@@ -119,7 +113,7 @@ TEST(frmOptions, PageDeadlineIsShownAndStored)
     }
     EXPECT_EQ(f.store.value(QStringLiteral("cfg/PageDeadline")).toString(), QStringLiteral("45"));
     EXPECT_EQ(f.settings.pageDeadline(), 45);
-    frmOptions again(f.settings, f.shell);
+    frmOptions again(f.settings, f.prompts, f.files);
     EXPECT_EQ(again.txtDeadline()->value(), 45);
     // The control lies inside the dialog, clear of the buttons.
     EXPECT_TRUE(again.rect().contains(again.txtDeadline()->geometry()));
@@ -140,7 +134,7 @@ TEST(frmOptions, CancelWritesNothing)
 {
     Fixture f;
     f.prompts.files.enqueue(QStringLiteral("/elsewhere/other.mdb"));
-    frmOptions dialog(f.settings, f.shell);
+    frmOptions dialog(f.settings, f.prompts, f.files);
     dialog.show();
     f.click(dialog.cmdOpen());
     dialog.chkTray()->setChecked(false);
@@ -155,7 +149,7 @@ TEST(frmOptions, FilePromptChoosesThePath)
 {
     Fixture f;
     f.prompts.files.enqueue(QStringLiteral("/elsewhere/other.mdb"));
-    frmOptions dialog(f.settings, f.shell);
+    frmOptions dialog(f.settings, f.prompts, f.files);
     dialog.show();
     f.click(dialog.cmdOpen());
     ASSERT_EQ(f.prompts.shown.size(), 1);
@@ -173,7 +167,7 @@ TEST(frmOptions, CancelledFilePromptKeepsThePath)
     Fixture f;
     f.settings.setDbPath(QStringLiteral("/data/threads.mdb"));
     f.prompts.files.enqueue(QString()); // cancelled
-    frmOptions dialog(f.settings, f.shell);
+    frmOptions dialog(f.settings, f.prompts, f.files);
     dialog.show();
     f.click(dialog.cmdOpen());
     EXPECT_EQ(f.prompts.shown.size(), 1);
@@ -188,7 +182,7 @@ TEST(frmOptions, UnwritableStoreIsReportedAndTheDialogStays)
     ASSERT_TRUE(QDir().mkpath(blocked));
     QSettings store(blocked, QSettings::IniFormat);
     Settings settings(store);
-    frmOptions dialog(settings, f.shell);
+    frmOptions dialog(settings, f.prompts, f.files);
     dialog.show();
     f.click(dialog.cmdok());
     EXPECT_TRUE(dialog.isVisible());
@@ -199,7 +193,7 @@ TEST(frmOptions, UnwritableStoreIsReportedAndTheDialogStays)
 TEST(frmOptions, PathCannotBeTyped)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.shell);
+    frmOptions dialog(f.settings, f.prompts, f.files);
     dialog.show();
     const QString before = dialog.txtPath()->text();
     QTest::keyClicks(dialog.txtPath(), QStringLiteral("xyz"));

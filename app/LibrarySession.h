@@ -1,0 +1,47 @@
+#pragma once
+
+#include "store/StoreError.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class Library;
+class Prompts;
+
+// The library the window works with: the one open library, and the file it
+// came from or start-up is about to open.
+class LibrarySession : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LibrarySession(Prompts& prompts, QObject* parent = nullptr);
+    ~LibrarySession() override;
+
+    // Opens the file in place of the open library. A file that cannot be
+    // opened takes nothing away: the library that was open stays open.
+    StoreError open(const QString& path);
+    void close();
+
+    Library* library() const { return mLibrary.get(); }
+    bool isOpen() const { return mLibrary != nullptr; }
+    // The library file of the session: the open library's, or the one
+    // start-up chose before opening it.
+    const QString& path() const { return mPath; }
+    void setPath(const QString& path) { mPath = path; }
+
+    // True when a library is open; otherwise tells the user that the command
+    // needs one. Every command and handler that reads or writes the library
+    // asks this first.
+    bool require();
+
+signals:
+    // Another library is open now.
+    void opened();
+
+private:
+    Prompts& mPrompts;
+    std::unique_ptr<Library> mLibrary;
+    QString mPath;
+};
