@@ -1,6 +1,5 @@
 #include "cli/CliCommand.h"
 
-#include "store/DbHelper.h"
 #include "store/Library.h"
 
 #include <QDir>
@@ -33,19 +32,6 @@ std::unique_ptr<Library> openCliLibrary(CliContext& context)
     if (library->isDamaged())
         context.err << "velmora-cli: " << damagedNote(path) << "\n";
     return library;
-}
-
-bool openCliLibrary(CliContext& context, DbHelper& store)
-{
-    if (!openCliLibrary(context))
-        return false;
-    const QString path = context.args.options.value(QStringLiteral("library"));
-    if (!store.OpenLibrary(path)) {
-        context.err << "velmora-cli: cannot open library " << path << ": " << store.lastError()
-                    << "\n";
-        return false;
-    }
-    return true;
 }
 
 bool readCliNumber(CliContext& context, const QString& text, const QString& what, qint32* value)

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class DbHelper;
 class Library;
 
 // What a command of the headless companion gets: its arguments and the two
@@ -36,8 +35,5 @@ const QList<CliCommand>& cliCommands();
 // when it cannot be opened (missing, not a library, another program's file).
 // A damaged library opens read-only, and the user is told so.
 std::unique_ptr<Library> openCliLibrary(CliContext& context);
-// The same for the commands that still hold their library in a DbHelper.
-bool openCliLibrary(CliContext& context, DbHelper& store);
-
 // Reads a 32-bit number argument; prints why not and returns false.
 bool readCliNumber(CliContext& context, const QString& text, const QString& what, qint32* value);

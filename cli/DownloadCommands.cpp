@@ -4,7 +4,6 @@
 #include "cli/CommandTable.h"
 
 #include "download/ThreadDownload.h"
-#include "store/DbHelper.h"
 #include "store/Library.h"
 
 #include <QEventLoop>
@@ -106,8 +105,8 @@ int download(CliContext& context)
         }
     }
 
-    DbHelper store;
-    if (!openCliLibrary(context, store))
+    const std::unique_ptr<Library> library = openCliLibrary(context);
+    if (!library)
         return 1;
     ThreadDownload::Options options;
     if (context.args.options.contains(QStringLiteral("timeout"))) {
@@ -127,7 +126,7 @@ int download(CliContext& context)
         progress.message(refusal);
         return 1;
     }
-    ThreadDownload run(address, store.catalogue(), options);
+    ThreadDownload run(address, *library, options);
     QString title;
     DownloadResult result;
     QEventLoop loop;

@@ -5,7 +5,6 @@
 
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarks.h"
-#include "store/DbHelper.h"
 #include "store/Library.h"
 
 #include <QFile>
@@ -74,10 +73,10 @@ int render(CliContext& context)
     if (!readCliNumber(context, context.args.positional.at(0), QStringLiteral("THREAD_ID"),
                        &threadId))
         return 2;
-    DbHelper store;
-    if (!openCliLibrary(context, store))
+    const std::unique_ptr<Library> opened = openCliLibrary(context);
+    if (!opened)
         return 1;
-    Library& library = store.catalogue();
+    Library& library = *opened;
     PostView view;
     if (!readView(context, library, threadId, &view))
         return 1;
@@ -120,10 +119,10 @@ int markRead(CliContext& context)
         !readCliNumber(context, context.args.positional.at(1), QStringLiteral("THREAD_ID"),
                        &threadId))
         return 2;
-    DbHelper store;
-    if (!openCliLibrary(context, store))
+    const std::unique_ptr<Library> opened = openCliLibrary(context);
+    if (!opened)
         return 1;
-    Library& library = store.catalogue();
+    Library& library = *opened;
     PostView view;
     if (!readView(context, library, threadId, &view))
         return 1;

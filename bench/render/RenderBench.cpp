@@ -2,7 +2,8 @@
 // dumping the same rows to a file, and one read mark over every unread post;
 // prints the ratios and each run's peak memory.
 #include "store/Database.h"
-#include "store/DbHelper.h"
+#include "store/Database.h"
+#include "store/Library.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,22 +124,22 @@ int main(int argc, char** argv)
     const QString cli = QStringLiteral(VELMORA_CLI);
     const QString sqlite = QStringLiteral(SQLITE3_SHELL);
     QTemporaryDir dir;
-    const QString library = DbHelper::CreateLibrary(dir.filePath(QStringLiteral("bench.mdb")), {});
-    DbHelper store;
-    if (library.isEmpty() || !store.OpenLibrary(library)) {
+    const QString library = dir.filePath(QStringLiteral("bench.mdb"));
+    std::unique_ptr<Library> store;
+    if (Library::create(library) || !(store = Library::open(library))) {
         std::fprintf(stderr, "cannot make the library\n");
         return 1;
     }
     const int longThread = 20000;
-    const qint32 big = makeThread(store.library(), QStringLiteral("长帖"), longThread);
-    const qint32 small = makeThread(store.library(), QStringLiteral("短帖"), 2000);
+    const qint32 big = makeThread(store->database(), QStringLiteral("长帖"), longThread);
+    const qint32 small = makeThread(store->database(), QStringLiteral("短帖"), 2000);
     qint64 lastPost = 0;
     {
-        Query q = store.library().query(
+        Query q = store->database().query(
             QStringLiteral("SELECT max(ID) FROM tblArticles WHERE TopicID = ?"), {big});
         lastPost = q.integer(0);
     }
-    store.CloseLibrary();
+    store.reset();
     const QString out = dir.filePath(QStringLiteral("page.html"));
     const QString dump = dir.filePath(QStringLiteral("dump.txt"));
 

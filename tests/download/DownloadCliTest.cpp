@@ -3,7 +3,8 @@
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 
-#include "store/DbHelper.h"
+#include "store/Database.h"
+#include "store/Library.h"
 
 #include <QEventLoop>
 #include <QProcess>
@@ -66,10 +67,11 @@ TEST(DownloadCli, DownloadsIntoANewLibraryAndUpdatesIt)
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
     EXPECT_EQ(server.requests(), QStringList({thread.address(0), thread.address(1), thread.address(2)}));
 
-    DbHelper store;
-    ASSERT_TRUE(store.OpenLibrary(library));
-    Query posts = store.library().query(QStringLiteral("SELECT count(*) FROM tblArticles"));
-    EXPECT_EQ(posts.integer(0), 3 + 3 + 2);
+    const std::unique_ptr<Library> stored = Library::open(library);
+    ASSERT_TRUE(stored);
+    const auto threads = stored->threads();
+    ASSERT_EQ(threads.value.size(), 1);
+    EXPECT_EQ(threads.value.at(0).posts, 3 + 3 + 2);
 }
 
 TEST(DownloadCli, FailureIsPrintedAndGivesNonZeroStatus)
@@ -190,9 +192,9 @@ TEST(DownloadCli, AViewWithoutPostsIsAnEmptyPageNotAnError)
 
     // A thread whose posts were all deleted shows its title alone.
     {
-        DbHelper store;
-        ASSERT_TRUE(store.OpenLibrary(library));
-        store.library().execute(QStringLiteral("DELETE FROM tblArticles"));
+        const std::unique_ptr<Library> stored = Library::open(library);
+        ASSERT_TRUE(stored);
+        stored->database().execute(QStringLiteral("DELETE FROM tblArticles"));
     }
     int code = -1;
     const QString page = runRender({QStringLiteral("1"), QStringLiteral("--library"), library}, &code);

@@ -6,7 +6,7 @@
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 
-#include "store/DbHelper.h"
+#include "store/Library.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,18 +56,21 @@ struct Stored
     QStringList starters;
 };
 
-Stored storedIn(const QString& library)
+Stored storedIn(const QString& path)
 {
     Stored stored;
-    DbHelper store;
-    if (!store.OpenLibrary(library))
+    const std::unique_ptr<Library> library = Library::open(path);
+    if (!library)
         return stored;
-    stored.topics = store.library().query(QStringLiteral("SELECT count(*) FROM tblTopics")).integer(0);
-    stored.posts = store.library().query(QStringLiteral("SELECT count(*) FROM tblArticles")).integer(0);
-    for (Query q = store.library().query(QStringLiteral("SELECT FTitle, FAuthor FROM tblTopics ORDER BY ID"));
-         !q.eof(); q.next()) {
-        stored.titles.append(q.text(0));
-        stored.starters.append(q.text(1));
+    const auto threads = library->threads();
+    if (!threads.ok())
+        return stored;
+    stored.topics = threads.value.size();
+    stored.posts = 0;
+    for (const ThreadSummary& summary : threads.value) {
+        stored.posts += summary.posts;
+        stored.titles.append(summary.thread.title);
+        stored.starters.append(summary.thread.starter);
     }
     return stored;
 }
@@ -111,7 +114,7 @@ QString libraryInLockedFolder(const QString& library, bool withLibrary)
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/library.mdb");
     if (withLibrary) {
-        EXPECT_FALSE(DbHelper::CreateLibrary(path, {}).isEmpty());
+        EXPECT_TRUE(Library::create(path).ok());
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                       QFileDevice::ReadGroup | QFileDevice::ExeGroup);

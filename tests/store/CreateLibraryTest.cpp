@@ -15,63 +15,40 @@ TEST(CreateLibraryTest, ExistingFileIsRefusedAndLeftUntouched)
     file.write("precious bytes");
     file.close();
 
-    EXPECT_EQ(DbHelper::CreateLibrary(path, [] { return QString(); }), QString());
+    EXPECT_EQ(Library::create(path).kind, StoreError::Kind::Exists);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("precious bytes"));
 }
 
-TEST(CreateLibraryTest, InvalidPathAsksForAnotherNameUntilOneWorks)
+// The window asks for another name on this kind of failure only.
+TEST(CreateLibraryTest, AMissingFolderIsAnInvalidPathAndMakesNothing)
 {
     TempDir dir;
-    QStringList answers = {dir.path(QStringLiteral("still/missing.mdb")),
-                           dir.path(QStringLiteral("chosen.mdb"))};
-    int asked = 0;
-    const QString created = DbHelper::CreateLibrary(dir.path(QStringLiteral("no/such/folder.mdb")), [&] {
-        return answers.value(asked++);
-    });
-    EXPECT_EQ(asked, 2);
-    EXPECT_EQ(created, dir.path(QStringLiteral("chosen.mdb")));
-    DbHelper store;
-    EXPECT_TRUE(store.OpenLibrary(created));
-}
-
-TEST(CreateLibraryTest, CancellingTheNewNameFailsTheCreation)
-{
-    TempDir dir;
-    int asked = 0;
-    EXPECT_EQ(DbHelper::CreateLibrary(dir.path(QStringLiteral("no/such.mdb")), [&] {
-                  ++asked;
-                  return QString();
-              }),
-              QString());
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Library::create(dir.path(QStringLiteral("no/such/folder.mdb"))).kind,
+              StoreError::Kind::InvalidPath);
+    EXPECT_FALSE(QFileInfo::exists(dir.path(QStringLiteral("no"))));
+    EXPECT_TRUE(Library::create(dir.path(QStringLiteral("chosen.mdb"))).ok());
+    EXPECT_TRUE(Library::open(dir.path(QStringLiteral("chosen.mdb"))));
 }
 
 TEST(CreateLibraryTest, AnotherLibraryStaysOpenWhileOneIsCreated)
 {
     TempDir dir;
-    DbHelper store;
-    const QString first = DbHelper::CreateLibrary(dir.path(QStringLiteral("a.mdb")), {});
-    ASSERT_TRUE(store.OpenLibrary(first));
-    ASSERT_FALSE(DbHelper::CreateLibrary(dir.path(QStringLiteral("b.mdb")), {}).isEmpty());
-    EXPECT_EQ(store.library().path(), QFileInfo(first).absoluteFilePath());
-}
-
-TEST(FileHelpersTest, AddBackslashAppendsTheSeparatorOnce)
-{
-    const QString sep = QDir::separator();
-    EXPECT_EQ(DbHelper::AddBackslash(QStringLiteral("/home/u")), QStringLiteral("/home/u") + sep);
-    EXPECT_EQ(DbHelper::AddBackslash(QStringLiteral("/home/u") + sep), QStringLiteral("/home/u") + sep);
-    EXPECT_EQ(DbHelper::AddBackslash(QStringLiteral("/home/u/lib.mdb")),
-              QStringLiteral("/home/u/lib.mdb") + sep);
+    const QString first = dir.path(QStringLiteral("a.mdb"));
+    ASSERT_TRUE(Library::create(first).ok());
+    const std::unique_ptr<Library> open = Library::open(first);
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(Library::create(dir.path(QStringLiteral("b.mdb"))).ok());
+    EXPECT_EQ(open->path(), QFileInfo(first).absoluteFilePath());
+    EXPECT_TRUE(open->addThread(QStringLiteral("still writable"), QString(), QString()).ok());
 }
 
 TEST(FileHelpersTest, FileExistsForFilesAndFoldersOnly)
 {
     TempDir dir;
-    EXPECT_TRUE(DbHelper::FileExists(dir.root()));
-    EXPECT_FALSE(DbHelper::FileExists(dir.path(QStringLiteral("nothing"))));
-    EXPECT_FALSE(DbHelper::FileExists(QString()));
+    EXPECT_TRUE(Library::fileExists(dir.root()));
+    EXPECT_FALSE(Library::fileExists(dir.path(QStringLiteral("nothing"))));
+    EXPECT_FALSE(Library::fileExists(QString()));
 }
 
 } // namespace
@@ -99,14 +76,14 @@ TEST(CreateLibraryTest, AnEmptyFileLeftByACutShortCreationCountsAsNoFile)
     // A journal of that cut short creation would be played into the new file.
     writeFile(path + QStringLiteral("-journal"), QByteArray(512, '\x01'));
 
-    EXPECT_FALSE(DbHelper::FileExists(path));
-    QString reason;
-    EXPECT_EQ(DbHelper::CreateLibrary(path, {}, &reason), path) << reason.toStdString();
+    EXPECT_FALSE(Library::fileExists(path));
+    const StoreError created = Library::create(path);
+    EXPECT_TRUE(created.ok()) << created.message.toStdString();
 
-    DbHelper store;
-    ASSERT_TRUE(store.OpenLibrary(path)) << store.lastError().toStdString();
-    EXPECT_FALSE(store.isDamaged());
-    EXPECT_EQ(store.library().query(QStringLiteral("SELECT count(*) FROM tblTopics")).integer(0), 0);
+    const std::unique_ptr<Library> library = Library::open(path);
+    ASSERT_TRUE(library);
+    EXPECT_FALSE(library->isDamaged());
+    EXPECT_TRUE(library->threads().value.isEmpty());
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("lib.mdb")});
 }
 
@@ -115,7 +92,7 @@ TEST(CreateLibraryTest, TheLibraryAppearsWhole)
     TempDir dir;
     const QString path = dir.path(QStringLiteral("lib.mdb"));
     // While the schema is written, the library's own name stays free.
-    ASSERT_EQ(DbHelper::CreateLibrary(path, {}), path);
+    ASSERT_TRUE(Library::create(path).ok());
     EXPECT_GT(QFileInfo(path).size(), 0);
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("lib.mdb")});
 }
@@ -135,7 +112,7 @@ TEST(CreateLibraryTest, RemovesLeftoversOfKilledCreationsOnly)
     for (const QString& name : leftovers + others)
         writeFile(dir.path(name), "bytes of an earlier run");
 
-    ASSERT_FALSE(DbHelper::CreateLibrary(dir.path(QStringLiteral("lib.mdb")), {}).isEmpty());
+    ASSERT_TRUE(Library::create(dir.path(QStringLiteral("lib.mdb"))).ok());
 
     QStringList expected = others;
     expected.append(QStringLiteral("lib.mdb"));
@@ -160,8 +137,9 @@ TEST(CreateLibraryTest, ReasonSaysWhyCreationFailed)
         {"empty path", QString(), "isn't a valid path"},
     };
     for (const auto& c : cases) {
-        QString reason;
-        EXPECT_EQ(DbHelper::CreateLibrary(c.path, {}, &reason), QString()) << c.name;
+        const StoreError error = Library::create(c.path);
+        const QString reason = error.message;
+        EXPECT_FALSE(error.ok()) << c.name;
         EXPECT_TRUE(reason.contains(QLatin1String(c.says))) << c.name << ": " << reason.toStdString();
     }
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("taken.mdb")});

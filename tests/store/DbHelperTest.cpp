@@ -1,11 +1,23 @@
 #include "LibraryFixture.h"
 
+#include "store/DbHelper.h"
+
 #include "store/AuthorTreeModel.h"
 #include "store/ThreadListModel.h"
 
 namespace {
 
-using DbHelperTest = LibraryFixture;
+// The author tree and thread list filled from a library, as the window shows them.
+class DbHelperTest : public LibraryFixture
+{
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        ASSERT_TRUE(store.OpenLibrary(path));
+    }
+    DbHelper store;
+};
 
 QStringList nodeLines(const AuthorTreeModel& tree)
 {
@@ -75,45 +87,6 @@ TEST_F(DbHelperTest, ThreadListShowsTheStartersThreadsWithKeysAndColumns)
     EXPECT_EQ(list.item(2).key, QStringLiteral("k,%1").arg(noUrl));
 }
 
-TEST_F(DbHelperTest, CategoriesAddRenameAndRefuseDuplicates)
-{
-    EXPECT_EQ(store.AddCategory(QStringLiteral("Books"), 0), 1);
-    EXPECT_EQ(store.AddCategory(QStringLiteral("books"), 0), 0);
-    EXPECT_EQ(store.AddCategory(QStringLiteral("Music"), 1), 1);
-    EXPECT_EQ(store.RenameCategory(1, QStringLiteral("Novels")), 1);
-    EXPECT_EQ(store.RenameCategory(2, QStringLiteral("Novels")), 0);
-    EXPECT_EQ(store.RenameCategory(77, QStringLiteral("Nothing")), 0);
-    EXPECT_EQ(db().query(QStringLiteral("SELECT group_concat(CatName || ':' || Parent) FROM "
-                                        "(SELECT * FROM Category ORDER BY ID)"))
-                  .text(0),
-              QStringLiteral("Novels:0,Music:1"));
-}
-
-TEST_F(DbHelperTest, DeleteCategoryTreeRemovesTheCategoryAndItsThreadsOnly)
-{
-    store.AddCategory(QStringLiteral("one"), 0); // ID 1
-    const qint64 filed = addThread(QStringLiteral("filed"), QStringLiteral("a"));
-    const qint64 loose = addThread(QStringLiteral("loose"), QStringLiteral("b"));
-    db().execute(QStringLiteral("UPDATE tblTopics SET CatID = 1 WHERE ID = ?"), {filed});
-    addPost(filed, QStringLiteral("p1"));
-
-    AuthorTreeModel tree;
-    store.FillAuthorTree(tree); // root, a (C0), b (C1)
-    EXPECT_EQ(store.DeleteCategoryTree(tree, 1), 0) << "the root's key holds no number";
-    EXPECT_EQ(store.DeleteCategoryTree(tree, 2), 0) << "C0 names no category";
-    EXPECT_EQ(store.DeleteCategoryTree(tree, 3), 1) << "C1 names category 1";
-    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM Category")).integer(0), 0);
-    EXPECT_EQ(db().query(QStringLiteral("SELECT group_concat(ID) FROM tblTopics")).integer(0), loose);
-    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM tblArticles")).integer(0), 0);
-}
-
-TEST_F(DbHelperTest, DeletingAMissingThreadReportsSuccessAndChangesNothing)
-{
-    addThread(QStringLiteral("t"), QStringLiteral("a"));
-    EXPECT_EQ(store.DeleteTopic(4242), 1);
-    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM tblTopics")).integer(0), 1);
-}
-
 TEST(DbHelperClosedTest, OperationsWithoutALibraryFailQuietly)
 {
     DbHelper store;
@@ -123,7 +96,6 @@ TEST(DbHelperClosedTest, OperationsWithoutALibraryFailQuietly)
     EXPECT_EQ(tree.nodeCount(), 1); // the root is still added
     store.FillThreadList(list, QStringLiteral("x"));
     EXPECT_EQ(list.count(), 0);
-    EXPECT_EQ(store.DeleteTopic(1), 0);
     EXPECT_EQ(store.AuthorNodeIndex(QStringLiteral("x")), 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "store/DbHelper.h"
+#include "store/Database.h"
+#include "store/Library.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
@@ -14,11 +15,20 @@ protected:
     void SetUp() override
     {
         path = dir.path(QStringLiteral("lib.mdb"));
-        ASSERT_EQ(DbHelper::CreateLibrary(path, {}), path);
-        ASSERT_TRUE(store.OpenLibrary(path)) << store.lastError().toStdString();
+        ASSERT_TRUE(Library::create(path).ok());
+        reopen();
     }
 
-    Database& db() { return store.library(); }
+    // Opens the library file again (after the test changed it on disk).
+    void reopen()
+    {
+        library.reset();
+        StoreError error;
+        library = Library::open(path, &error);
+        ASSERT_TRUE(library) << error.message.toStdString();
+    }
+
+    Database& db() { return library->database(); }
 
     qint64 addThread(const QString& title, const QVariant& author, const QString& url = QString())
     {
@@ -56,5 +66,5 @@ protected:
 
     TempDir dir;
     QString path;
-    DbHelper store;
+    std::unique_ptr<Library> library;
 };

@@ -231,4 +231,28 @@ TEST_F(LibraryTest, ChangesAreAnnouncedForTheViewsThatShowThem)
     EXPECT_EQ(library->starters().value, (QStringList{QStringLiteral("楼主")}));
 }
 
+TEST_F(LibraryTest, CategoriesAreAddedRenamedAndDeletedWithTheirThreadsOnly)
+{
+    ASSERT_TRUE(library->addCategory(QStringLiteral("Books"), 0).ok());
+    EXPECT_EQ(library->addCategory(QStringLiteral("books"), 0).kind, StoreError::Kind::Duplicate);
+    ASSERT_TRUE(library->addCategory(QStringLiteral("Music"), 1).ok());
+    EXPECT_TRUE(library->renameCategory(1, QStringLiteral("Novels")).ok());
+    EXPECT_EQ(library->renameCategory(2, QStringLiteral("Novels")).kind, StoreError::Kind::Duplicate);
+    Database& db = library->database();
+    EXPECT_EQ(db.query(QStringLiteral("SELECT group_concat(CatName || ':' || Parent) FROM "
+                                      "(SELECT * FROM Category ORDER BY ID)")).text(0),
+              QStringLiteral("Novels:0,Music:1"));
+
+    // A thread filed under category 1, with a post, and one filed nowhere.
+    const auto filed = library->addThread(QStringLiteral("filed"), QStringLiteral("a"), QString());
+    ASSERT_TRUE(filed.ok());
+    db.execute(QStringLiteral("UPDATE tblTopics SET CatID = 1 WHERE ID = ?"), {filed.value.id});
+    ASSERT_TRUE(library->replacePagePosts(filed.value.id, QStringLiteral("1"), page({{QStringLiteral("a"), 1}})).ok());
+    ASSERT_TRUE(library->deleteCategory(1).ok());
+    EXPECT_EQ(db.query(QStringLiteral("SELECT group_concat(CatName) FROM Category")).text(0), QStringLiteral("Music"));
+    EXPECT_FALSE(library->thread(filed.value.id).value.has_value());
+    EXPECT_TRUE(library->thread(thread).value.has_value());
+    EXPECT_EQ(db.query(QStringLiteral("SELECT count(*) FROM tblArticles")).integer(0), 0);
+}
+
 } // namespace

@@ -12,26 +12,26 @@ using OpenLibraryTest = LibraryFixture;
 TEST_F(OpenLibraryTest, FileWithoutWritePermissionOpensReadOnlyAndRefusesWrites)
 {
     addThread(QStringLiteral("stored"), QStringLiteral("a"));
-    store.CloseLibrary();
+    library.reset();
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
-    EXPECT_TRUE(DbHelper::IsLibraryReadOnly(path));
-    ASSERT_TRUE(store.OpenLibrary(path));
-    EXPECT_TRUE(db().isReadOnly());
+    EXPECT_TRUE(Library::isFileReadOnly(path));
+    reopen();
+    EXPECT_TRUE(library->isReadOnly());
     EXPECT_EQ(db().query(QStringLiteral("SELECT FTitle FROM tblTopics")).text(0), QStringLiteral("stored"));
     EXPECT_EQ(faultCode([&] { addThread(QStringLiteral("new"), QStringLiteral("a")); }),
               FaultCode::ReadOnly);
-    EXPECT_EQ(store.DeleteTopic(1), 0);
-    EXPECT_EQ(store.AddCategory(QStringLiteral("c"), 0), 0);
+    EXPECT_EQ(library->deleteThread(1).kind, StoreError::Kind::ReadOnly);
+    EXPECT_EQ(library->addCategory(QStringLiteral("c"), 0).kind, StoreError::Kind::ReadOnly);
 }
 
 TEST_F(OpenLibraryTest, WritableFileOpensForWriting)
 {
-    EXPECT_FALSE(DbHelper::IsLibraryReadOnly(path));
-    EXPECT_FALSE(db().isReadOnly());
+    EXPECT_FALSE(Library::isFileReadOnly(path));
+    EXPECT_FALSE(library->isReadOnly());
 }
 
-TEST_F(OpenLibraryTest, FailedOpenKeepsThePreviousLibrary)
+TEST_F(OpenLibraryTest, WhatIsNoLibraryIsRefusedWithAReasonAndLeftAsItWas)
 {
     addThread(QStringLiteral("in the first"), QStringLiteral("a"));
     const QString randomBytes = dir.path(QStringLiteral("random.mdb"));
@@ -44,8 +44,9 @@ TEST_F(OpenLibraryTest, FailedOpenKeepsThePreviousLibrary)
     sqlite3(otherDb, QStringLiteral("CREATE TABLE t(x); INSERT INTO t VALUES (1);"));
 
     for (const QString& bad : {dir.path(QStringLiteral("missing.mdb")), randomBytes, otherDb, dir.root()}) {
-        EXPECT_FALSE(store.OpenLibrary(bad)) << bad.toStdString();
-        EXPECT_FALSE(store.lastError().isEmpty());
+        StoreError error;
+        EXPECT_FALSE(Library::open(bad, &error)) << bad.toStdString();
+        EXPECT_FALSE(error.message.isEmpty());
         EXPECT_EQ(db().query(QStringLiteral("SELECT FTitle FROM tblTopics")).text(0),
                   QStringLiteral("in the first"));
     }
@@ -55,10 +56,12 @@ TEST_F(OpenLibraryTest, FailedOpenKeepsThePreviousLibrary)
 
 TEST_F(OpenLibraryTest, LibraryFromANewerVersionIsRefused)
 {
-    store.CloseLibrary();
+    library.reset();
     sqlite3(path, QStringLiteral("PRAGMA user_version = 99"));
-    EXPECT_FALSE(store.OpenLibrary(path));
-    EXPECT_TRUE(store.lastError().contains(QStringLiteral("newer")));
+    StoreError error;
+    EXPECT_FALSE(Library::open(path, &error));
+    EXPECT_EQ(error.kind, StoreError::Kind::NotALibrary);
+    EXPECT_TRUE(error.message.contains(QStringLiteral("newer")));
 }
 
 } // namespace
@@ -79,7 +82,7 @@ protected:
                          {QStringLiteral("作者：网友%1　回复日期：2010-5-1 12:%2").arg(i % 9).arg(i),
                           QStringLiteral("<p>第%1楼　说得好。</p>").arg(i).repeated(6), topic});
         transaction.commit();
-        store.CloseLibrary();
+        library.reset();
         damage = LibraryDamage::onLeaves(path, QStringLiteral("tblArticles"), 2);
         ASSERT_EQ(damage.pages.size(), 2);
         damaged = bytes();
@@ -97,37 +100,32 @@ protected:
 
 TEST_F(DamagedLibraryTest, OpensReadOnlySoThatNothingIsWrittenIntoIt)
 {
-    ASSERT_FALSE(DbHelper::IsLibraryReadOnly(path));
-    ASSERT_TRUE(store.OpenLibrary(path)) << store.lastError().toStdString();
+    ASSERT_FALSE(Library::isFileReadOnly(path));
+    reopen();
 
-    EXPECT_TRUE(store.isDamaged());
-    EXPECT_TRUE(db().isReadOnly());
+    EXPECT_TRUE(library->isDamaged());
+    EXPECT_TRUE(library->isReadOnly());
     EXPECT_EQ(db().query(QStringLiteral("SELECT FTitle FROM tblTopics")).text(0), QStringLiteral("天涯往事"));
     EXPECT_EQ(faultCode([&] { addThread(QStringLiteral("new"), QStringLiteral("a")); }), FaultCode::ReadOnly);
     EXPECT_EQ(faultCode([&] { db().execute(QStringLiteral("UPDATE tblArticles SET FRead = 1 WHERE ID = 1")); }),
               FaultCode::ReadOnly);
-    EXPECT_EQ(store.DeleteTopic(1), 0);
-    store.CloseLibrary();
+    EXPECT_EQ(library->deleteThread(1).kind, StoreError::Kind::ReadOnly);
+    library.reset();
     EXPECT_EQ(bytes(), damaged);
-
-    const QString message = DbHelper::damagedMessage(path);
-    EXPECT_TRUE(message.contains(QLatin1String("damaged")));
-    EXPECT_TRUE(message.contains(QLatin1String("read-only")));
-    EXPECT_TRUE(message.contains(QLatin1String("Backup")));
 }
 
 TEST_F(DamagedLibraryTest, ASoundLibraryIsNotDamaged)
 {
     const QString sound = dir.path(QStringLiteral("sound.mdb"));
-    ASSERT_EQ(DbHelper::CreateLibrary(sound, {}), sound);
-    ASSERT_TRUE(store.OpenLibrary(sound));
-    EXPECT_FALSE(store.isDamaged());
-    EXPECT_FALSE(db().isReadOnly());
-    // Opening another library forgets the damage of the last one.
-    ASSERT_TRUE(store.OpenLibrary(path));
-    EXPECT_TRUE(store.isDamaged());
-    ASSERT_TRUE(store.OpenLibrary(sound));
-    EXPECT_FALSE(store.isDamaged());
+    ASSERT_TRUE(Library::create(sound).ok());
+    const std::unique_ptr<Library> opened = Library::open(sound);
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(opened->isDamaged());
+    EXPECT_FALSE(opened->isReadOnly());
+    // The damaged one beside it is still found damaged.
+    const std::unique_ptr<Library> other = Library::open(path);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->isDamaged());
 }
 
 TEST(OpenLibraryEmptyFileTest, AnEmptyFileIsNoLibraryAndStaysAsItIs)
@@ -138,9 +136,9 @@ TEST(OpenLibraryEmptyFileTest, AnEmptyFileIsNoLibraryAndStaysAsItIs)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    DbHelper store;
-    EXPECT_FALSE(store.OpenLibrary(path));
-    EXPECT_TRUE(store.lastError().contains(QLatin1String("was not found"))) << store.lastError().toStdString();
+    StoreError error;
+    EXPECT_FALSE(Library::open(path, &error));
+    EXPECT_TRUE(error.message.contains(QLatin1String("was not found"))) << error.message.toStdString();
     EXPECT_EQ(QFileInfo(path).size(), 0);
 }
 

@@ -1,5 +1,5 @@
 #include "store/Database.h"
-#include "store/DbHelper.h"
+#include "store/Library.h"
 #include "store/Rescue.h"
 #include "store/Schema.h"
 #include "support/LibraryDamage.h"
@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         path = dir.path(QStringLiteral("lib.mdb"));
-        ASSERT_EQ(DbHelper::CreateLibrary(path, {}), path);
+        ASSERT_TRUE(Library::create(path).ok());
         auto db = Database::open(path, false);
         Transaction transaction(*db);
         db->execute(QStringLiteral("INSERT INTO Category (CatName, Parent) VALUES ('历史', 0)"));
@@ -96,13 +96,14 @@ TEST_F(RescueTest, EveryReadablePostIsSavedAndEveryLostOneCounted)
     for (auto it = after.cbegin(); it != after.cend(); ++it)
         EXPECT_EQ(it.value(), before.value(it.key())) << it.key().toStdString();
 
-    DbHelper store;
-    ASSERT_TRUE(store.OpenLibrary(copy)) << store.lastError().toStdString();
-    EXPECT_FALSE(store.isDamaged());
-    EXPECT_FALSE(store.library().isReadOnly());
+    const std::unique_ptr<Library> store = Library::open(copy);
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->isDamaged());
+    EXPECT_FALSE(store->isReadOnly());
     // New rows are numbered after every row the damaged library ever had.
-    store.library().execute(QStringLiteral("INSERT INTO tblTopics (FTitle) VALUES ('新帖')"));
-    EXPECT_EQ(store.library().lastInsertId(), kThreads + 1);
+    const auto added = store->addThread(QStringLiteral("新帖"), QString(), QString());
+    ASSERT_TRUE(added.ok());
+    EXPECT_EQ(added.value.id, kThreads + 1);
 }
 
 TEST_F(RescueTest, PostsOfAThreadWhoseRowIsLostStayTogether)

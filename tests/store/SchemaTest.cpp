@@ -8,7 +8,7 @@ using SchemaTest = LibraryFixture;
 
 TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
 {
-    store.CloseLibrary();
+    library.reset();
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND "
                                            "name NOT LIKE 'sqlite_%' ORDER BY name")),
               QStringLiteral("Category\ntblArticles\ntblTopics"));
@@ -116,7 +116,7 @@ TEST_F(SchemaTest, DeletingAThreadDeletesItsPostsAndOrphansAreRefused)
     addPost(gone, QStringLiteral("h2"));
     addPost(gone, QStringLiteral("h3"));
 
-    EXPECT_EQ(store.DeleteTopic(qint32(gone)), 1);
+    EXPECT_TRUE(library->deleteThread(qint32(gone)).ok());
     EXPECT_EQ(db().query(QStringLiteral("SELECT group_concat(FPostTitle) FROM tblArticles")).text(0),
               QStringLiteral("h1"));
     EXPECT_EQ(faultCode([&] { addPost(999, QStringLiteral("h4")); }),
@@ -126,7 +126,7 @@ TEST_F(SchemaTest, DeletingAThreadDeletesItsPostsAndOrphansAreRefused)
 TEST_F(SchemaTest, IdsAreAssignedByTheLibraryAndNeverReused)
 {
     const qint64 a = addThread(QStringLiteral("a"), QStringLiteral("x"));
-    store.DeleteTopic(qint32(a));
+    ASSERT_TRUE(library->deleteThread(qint32(a)).ok());
     const qint64 b = addThread(QStringLiteral("b"), QStringLiteral("x"));
     EXPECT_GT(b, a);
 }
@@ -150,8 +150,9 @@ TEST(TextFieldTest, CountsCharactersAsTheLibraryDoes)
         {"256 characters outside the basic plane", outsideBasicPlane.repeated(256), false},
     };
     TempDir dir;
-    DbHelper store;
-    ASSERT_TRUE(store.OpenLibrary(DbHelper::CreateLibrary(dir.path(QStringLiteral("l.mdb")), {})));
+    ASSERT_TRUE(Library::create(dir.path(QStringLiteral("l.mdb"))).ok());
+    const std::unique_ptr<Library> store = Library::open(dir.path(QStringLiteral("l.mdb")));
+    ASSERT_TRUE(store);
     for (const auto& c : cases) {
         bool checked = true;
         try {
@@ -164,7 +165,7 @@ TEST(TextFieldTest, CountsCharactersAsTheLibraryDoes)
         // The library itself agrees.
         bool stored = true;
         try {
-            store.library().execute(QStringLiteral("INSERT INTO tblTopics (FTitle) VALUES (?)"), {c.text});
+            store->database().execute(QStringLiteral("INSERT INTO tblTopics (FTitle) VALUES (?)"), {c.text});
         } catch (const Fault&) {
             stored = false;
         }
@@ -188,15 +189,16 @@ TEST(TextFieldTest, FitCutsToTheFieldWithoutSplittingALetter)
         {"a wide letter at the edge", QString(49, u'x') + wide + wide, QString(49, u'x') + wide},
     };
     TempDir dir;
-    DbHelper store;
-    ASSERT_TRUE(store.OpenLibrary(DbHelper::CreateLibrary(dir.path(QStringLiteral("l.mdb")), {})));
-    store.library().execute(QStringLiteral("INSERT INTO tblTopics (FTitle) VALUES ('t')"));
+    ASSERT_TRUE(Library::create(dir.path(QStringLiteral("l.mdb"))).ok());
+    const std::unique_ptr<Library> store = Library::open(dir.path(QStringLiteral("l.mdb")));
+    ASSERT_TRUE(store);
+    store->database().execute(QStringLiteral("INSERT INTO tblTopics (FTitle) VALUES ('t')"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString fitted = Schema::fitField(c.text, Schema::kPageIdSize);
         EXPECT_EQ(fitted, c.fitted);
         // The library takes what was fitted into its page id field.
-        EXPECT_NO_THROW(store.library().execute(
+        EXPECT_NO_THROW(store->database().execute(
             QStringLiteral("INSERT INTO tblArticles (TopicID, FPosturl) VALUES (1, ?)"), {fitted}));
     }
 }
