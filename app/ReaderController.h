@@ -51,9 +51,9 @@ public:
     QString BuildArticlesPage(const PostView& view);
     // Shows the open library's starters in the tree.
     void fillAuthorTree();
-    // The selected thread is gone from the library: its item leaves the list,
-    // the commands on it are disabled, and the starter is selected again with
-    // the first of the threads left.
+    // The selected thread, at list item `item`, is gone from the library: the
+    // item leaves the list, the commands on it are disabled, and the starter
+    // is selected again with the first of the threads left.
     void threadDeleted(int item);
 
     // What the user selected.
