@@ -1,6 +1,6 @@
 #include "app/AuthorTreePane.h"
 
-#include "store/AuthorTreeModel.h"
+#include "app/AuthorTreeModel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

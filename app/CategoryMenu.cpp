@@ -6,9 +6,9 @@
 #include "app/Viewer.h"
 #include "app/WindowTexts.h"
 #include "commands/CategoryName.h"
-#include "store/AuthorTreeModel.h"
+#include "app/AuthorTreeModel.h"
 #include "store/Library.h"
-#include "store/ThreadListModel.h"
+#include "app/ThreadListModel.h"
 
 void CategoryMenu::addCategory()
 {

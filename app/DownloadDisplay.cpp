@@ -6,7 +6,7 @@
 #include "app/StatusLine.h"
 #include "app/Viewer.h"
 #include "app/WindowTexts.h"
-#include "store/AuthorTreeModel.h"
+#include "app/AuthorTreeModel.h"
 #include "store/Fault.h"
 #include "store/Library.h"
 

@@ -1,7 +1,7 @@
 #include "app/MainLayout.h"
 
 #include "store/Fault.h"
-#include "store/StepRunner.h"
+#include "app/StepRunner.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "app/ThreadListPane.h"
 
-#include "store/ThreadListModel.h"
+#include "app/ThreadListModel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

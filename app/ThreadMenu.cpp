@@ -5,7 +5,7 @@
 #include "app/ReaderController.h"
 #include "app/WindowTexts.h"
 #include "store/Library.h"
-#include "store/ThreadListModel.h"
+#include "app/ThreadListModel.h"
 
 void ThreadMenu::showSelected()
 {

@@ -5,8 +5,8 @@
 #include "app/LibraryFilePrompt.h"
 #include "app/LibrarySession.h"
 #include "app/QtPrompts.h"
-#include "store/AuthorTreeModel.h"
-#include "store/ThreadListModel.h"
+#include "app/AuthorTreeModel.h"
+#include "app/ThreadListModel.h"
 
 #include <QHash>
 #include <QMainWindow>

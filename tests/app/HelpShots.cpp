@@ -17,7 +17,7 @@
 #include "fixture/ForumFixture.h"
 #include "viewer/CodeView.h"
 #include "viewer/ViewerSchemes.h"
-#include "store/ThreadListModel.h"
+#include "app/ThreadListModel.h"
 
 #include <QApplication>
 #include <QDir>

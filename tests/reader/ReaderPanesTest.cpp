@@ -2,8 +2,8 @@
 #include "app/AuthorTreePane.h"
 #include "app/FilterBar.h"
 #include "app/ThreadListPane.h"
-#include "store/AuthorTreeModel.h"
-#include "store/ThreadListModel.h"
+#include "app/AuthorTreeModel.h"
+#include "app/ThreadListModel.h"
 
 #include <QComboBox>
 #include <QHeaderView>

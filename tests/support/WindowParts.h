@@ -8,8 +8,8 @@
 #include "app/LibrarySession.h"
 #include "app/ReaderController.h"
 #include "app/StatusLine.h"
-#include "store/AuthorTreeModel.h"
-#include "store/ThreadListModel.h"
+#include "app/AuthorTreeModel.h"
+#include "app/ThreadListModel.h"
 
 // The window's state without its widgets: scripted dialogs, a recording
 // viewer, a status line in memory, the session, the command states, the

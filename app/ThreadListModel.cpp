@@ -1,4 +1,4 @@
-#include "store/ThreadListModel.h"
+#include "app/ThreadListModel.h"
 
 #include "store/Fault.h"
 

@@ -1,4 +1,4 @@
-#include "store/AuthorTreeModel.h"
+#include "app/AuthorTreeModel.h"
 
 #include "store/Fault.h"
 

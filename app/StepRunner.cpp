@@ -1,4 +1,4 @@
-#include "store/StepRunner.h"
+#include "app/StepRunner.h"
 
 bool StepRunner::handle(const Fault& fault)
 {
