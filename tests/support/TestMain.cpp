@@ -1,7 +1,6 @@
-// Every test program runs inside a Qt application, so that event loops,
-// timers and (in the window tests) widgets work; QT_QPA_PLATFORM=offscreen is
-// set by ctest.
-#include <QApplication>
+// The core's test programs run inside a Qt Core application, so that event
+// loops, timers and the network work; nothing here needs a window.
+#include <QCoreApplication>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -9,8 +8,7 @@
 int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    // Widgets need a QApplication; the core tests are content with it too.
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
