@@ -4,7 +4,6 @@
 #include "cli/CommandTable.h"
 
 #include "reader/PostPageWriter.h"
-#include "reader/ReadMarks.h"
 #include "store/Library.h"
 
 #include <QFile>
@@ -126,12 +125,13 @@ int markRead(CliContext& context)
     PostView view;
     if (!readView(context, library, threadId, &view))
         return 1;
-    const ReadMarks::Marked marked = ReadMarks::markUpTo(library, view, postId);
-    if (!marked.error.ok()) {
+    // Nothing is on screen to redraw: the library's marks are all there is.
+    const StoreResult<QList<qint64>> marked = library.markReadUpTo(view, postId);
+    if (!marked.ok()) {
         context.err << "velmora-cli: " << marked.error.message << "\n";
         return 1;
     }
-    context.out << marked.ids.size() << " posts marked read\n";
+    context.out << marked.value.size() << " posts marked read\n";
     return 0;
 }
 

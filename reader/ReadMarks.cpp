@@ -3,7 +3,6 @@
 #include "reader/PostPageWriter.h"
 #include "store/Library.h"
 
-#include <QStringList>
 
 namespace ReadMarks {
 
@@ -22,17 +21,20 @@ Marked markUpTo(Library& library, const PostView& view, qint64 postId)
 
 QString redrawScript(const QList<qint64>& ids)
 {
-    QStringList numbers;
-    numbers.reserve(ids.size());
-    for (const qint64 id : ids)
-        numbers.append(QString::number(id));
+    QString numbers;
+    numbers.reserve(ids.size() * 8);
+    for (const qint64 id : ids) {
+        if (!numbers.isEmpty())
+            numbers += QLatin1Char(',');
+        numbers += QString::number(id);
+    }
     return QStringLiteral("(function(ids){for(var i=0;i<ids.length;i++){"
                           "var link=document.getElementById('s'+ids[i]);"
                           "if(link)link.") +
            PostPageWriter::kReadLinkStyle +
            QStringLiteral(";var row=document.getElementById(String(ids[i]));if(row)row.") +
            PostPageWriter::kReadHeaderStyle + QStringLiteral(";}})([") +
-           numbers.join(QLatin1Char(',')) + QStringLiteral("]);");
+           numbers + QStringLiteral("]);");
 }
 
 } // namespace ReadMarks
