@@ -6,6 +6,7 @@
 
 #include <gumbo.h>
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -127,6 +128,12 @@ bool isCollapsible(QChar c)
 class TextLayout
 {
 public:
+    // Notes, as it lays text out, every place where needle (a text without
+    // white space) shows, counted in visible characters.
+    void watchFor(const QString& needle) { mNeedle = needle; }
+    const QList<qsizetype>& matches() const { return mMatches; }
+    qsizetype visibleCount() const { return mVisible; }
+
     void text(const QString& text, bool preserve)
     {
         for (QChar c : text) {
@@ -147,6 +154,11 @@ public:
                 mOut += QLatin1Char(' ');
             mPendingSpace = false;
             mOut += c;
+            if (c != QLatin1Char(' ') && c != QLatin1Char('\t')) {
+                ++mVisible;
+                if (!mNeedle.isEmpty() && c == mNeedle.back() && mOut.endsWith(mNeedle))
+                    mMatches.append(mVisible - mNeedle.size());
+            }
         }
     }
 
@@ -210,6 +222,9 @@ private:
     QString mOut;
     bool mPendingSpace = false;
     int mPendingBreaks = 0;
+    QString mNeedle;
+    QList<qsizetype> mMatches;
+    qsizetype mVisible = 0;
 };
 
 bool isCell(const GumboNode* node)
@@ -243,12 +258,20 @@ int lineBreaksOf(const QString& tag)
     return tag == QLatin1String("p") ? 2 : 1;
 }
 
-QString layoutText(const GumboNode* root)
+// Lays out the text of root's children; enter and leave see every element
+// as the layout reaches it, and enter may keep an element's content out of
+// the layout by returning false. Each node visited costs one of *budget when one is
+// given; the layout fails as too complex when it runs out.
+template <typename OnEnter, typename OnLeave>
+void layoutInto(TextLayout& layout, const GumboNode* root, qint64* budget, OnEnter onEnter,
+                OnLeave onLeave)
 {
-    TextLayout layout;
     // Elements that keep their white space, counting the root.
-    int preserving = keepsWhiteSpace(tagOf(root)) ? 1 : 0;
+    int preserving = isElement(root) && keepsWhiteSpace(tagOf(root)) ? 1 : 0;
     const auto enter = [&](const GumboNode* node) {
+        if (budget && --*budget < 0)
+            throw Fault(HtmlDocument::kTooComplex,
+                        QStringLiteral("网页的结构过于复杂（表格层层相套），不是正常的帖子页面"));
         switch (node->type) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
@@ -272,18 +295,32 @@ QString layoutText(const GumboNode* root)
             layout.cellSeparator();
         if (breaksLines(tag))
             layout.requireBreaks(lineBreaksOf(tag));
+        if (!onEnter(node, tag)) {
+            if (breaksLines(tag))
+                layout.requireBreaks(lineBreaksOf(tag));
+            return false;
+        }
         if (keepsWhiteSpace(tag))
             ++preserving;
         return true;
     };
     const auto leave = [&](const GumboNode* node) {
         const QString tag = tagOf(node);
+        onLeave(node, tag);
         if (keepsWhiteSpace(tag))
             --preserving;
         if (breaksLines(tag))
             layout.requireBreaks(lineBreaksOf(tag));
     };
     walk(root, enter, leave);
+}
+
+QString layoutText(const GumboNode* root, qint64* budget = nullptr)
+{
+    TextLayout layout;
+    layoutInto(
+        layout, root, budget, [](const GumboNode*, const QString&) { return true; },
+        [](const GumboNode*, const QString&) {});
     return layout.result();
 }
 
@@ -419,6 +456,11 @@ QString HtmlElement::innerText() const
     return layoutText(node());
 }
 
+QString HtmlElement::innerText(qint64* nodeBudget) const
+{
+    return layoutText(node(), nodeBudget);
+}
+
 QString HtmlElement::innerHTML() const
 {
     return serialiseChildren(node());
@@ -438,18 +480,24 @@ HtmlElement HtmlCollection::item(int index) const
 HtmlDocument::HtmlDocument(std::shared_ptr<const GumboTree> data) : mData(std::move(data))
 {
     QList<HtmlElement> elements;
-    int depth = 0;
+    std::vector<int> open; // indexes of the elements being walked, outermost first
     const auto enter = [&](const GumboNode* node) {
         if (!isElement(node))
             return false;
         if (elements.size() >= kMaximumElements)
             throw tooManyElements();
+        open.push_back(int(elements.size()));
+        mSubtreeEnds.push_back(0);
         elements.append(HtmlElement(mData, node));
-        if (++depth > kMaximumDepth)
+        if (int(open.size()) > kMaximumDepth)
             throw tooDeep();
         return true;
     };
-    walk(mData->document(), enter, [&](const GumboNode*) { --depth; });
+    const auto leave = [&](const GumboNode*) {
+        mSubtreeEnds[size_t(open.back())] = int(elements.size());
+        open.pop_back();
+    };
+    walk(mData->document(), enter, leave);
     mAll = HtmlCollection(std::move(elements));
 }
 
@@ -509,4 +557,65 @@ HtmlCollection HtmlDocument::getElementsByTagName(const QString& tag) const
             found.append(element);
     }
     return HtmlCollection(std::move(found));
+}
+
+int HtmlDocument::subtreeEnd(int index) const
+{
+    return index >= 0 && size_t(index) < mSubtreeEnds.size() ? mSubtreeEnds[size_t(index)] : index + 1;
+}
+
+QList<bool> HtmlDocument::textContains(const QString& tag, const QString& needle) const
+{
+    // One layout of the whole page: an element's text is the stretch of the
+    // page's text laid out between its start and its end, so a match that
+    // lies in that stretch is in the element's own text. Each element is
+    // thereby answered without laying out its text again.
+    const QString wanted = tag.toLower();
+    QList<bool> found(mAll.length(), false);
+    QHash<const GumboNode*, qsizetype> startOf;
+    struct Stretch
+    {
+        int index;
+        qsizetype start;
+        qsizetype end;
+    };
+    std::vector<Stretch> stretches;
+    QHash<const GumboNode*, int> indexOf;
+    for (int i = 0; i < mAll.length(); ++i) {
+        if (tagOf(mAll.item(i).mNode) == wanted)
+            indexOf.insert(mAll.item(i).mNode, i);
+    }
+    // Text outside every such element decides nothing: the parts of the page
+    // that hold none of them are left out of the layout.
+    QSet<const GumboNode*> holders;
+    for (auto it = indexOf.cbegin(); it != indexOf.cend(); ++it) {
+        for (const GumboNode* up = it.key()->parent; up && !holders.contains(up); up = up->parent)
+            holders.insert(up);
+    }
+    int open = 0;
+    TextLayout layout;
+    layout.watchFor(needle);
+    layoutInto(
+        layout, mData->document(), nullptr,
+        [&](const GumboNode* node, const QString& name) {
+            if (name == wanted) {
+                ++open;
+                startOf.insert(node, layout.visibleCount());
+                return true;
+            }
+            return open > 0 || holders.contains(node);
+        },
+        [&](const GumboNode* node, const QString& name) {
+            if (name == wanted) {
+                --open;
+                stretches.push_back({indexOf.value(node, -1), startOf.take(node), layout.visibleCount()});
+            }
+        });
+    const QList<qsizetype>& matches = layout.matches();
+    for (const Stretch& stretch : stretches) {
+        const auto first = std::lower_bound(matches.cbegin(), matches.cend(), stretch.start);
+        if (stretch.index >= 0 && first != matches.cend() && *first + needle.size() <= stretch.end)
+            found[stretch.index] = true;
+    }
+    return found;
 }

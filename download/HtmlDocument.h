@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 struct GumboInternalNode;
 class GumboTree;
@@ -42,6 +43,9 @@ public:
     // - spaces next to a line break or tab are dropped;
     // - SCRIPT, STYLE, NOSCRIPT, TEMPLATE and HEAD give nothing.
     QString innerText() const;
+    // The same text, laying out at most *nodeBudget nodes (the count is
+    // taken from it); fails with kTooComplex when the budget runs out.
+    QString innerText(qint64* nodeBudget) const;
 
     // The element's content serialised as a browser serialises it (the HTML
     // fragment serialisation): lower-case tag names, attributes in source
@@ -106,6 +110,13 @@ public:
     HtmlElement getElementById(const QString& id) const;
     // Elements with that tag name (letter case ignored), in document order.
     HtmlCollection getElementsByTagName(const QString& tag) const;
+    // For every element of all(): whether it has that tag and its innerText
+    // holds needle (a text without white space). Costs one layout of the
+    // page, however deeply such elements nest.
+    QList<bool> textContains(const QString& tag, const QString& needle) const;
+    // The index in all() just past the last element inside the element at
+    // index: the elements in between are its descendants.
+    int subtreeEnd(int index) const;
 
 private:
     explicit HtmlDocument(std::shared_ptr<const GumboTree> data);
@@ -114,4 +125,5 @@ private:
 
     std::shared_ptr<const GumboTree> mData;
     HtmlCollection mAll;
+    std::vector<int> mSubtreeEnds; // by index in mAll
 };

@@ -58,8 +58,7 @@ ThreadDownload::ThreadDownload(const QString& address, Library& library, const O
     connect(&mFetcher, &PageFetcher::pageLoaded, this, &ThreadDownload::onPageLoaded);
     connect(&mFetcher, &PageFetcher::loadFailed, this, [this](const QString& address, const QString& reason) {
         // Nothing of a page that did not load is read.
-        finish(DownloadResult::Status::Failed,
-               QStringLiteral("网页 %1 无法下载：%2。下载已停止。").arg(address, reason));
+        failOnPage(address, reason);
     });
 }
 
@@ -123,6 +122,12 @@ void ThreadDownload::finish(DownloadResult::Status status, const QString& messag
     emit finished(DownloadResult{status, mThreadId, mNewPosts, message});
 }
 
+void ThreadDownload::failOnPage(const QString& address, const QString& reason)
+{
+    finish(DownloadResult::Status::Failed,
+           QStringLiteral("网页 %1 无法下载：%2。下载已停止。").arg(address, reason));
+}
+
 void ThreadDownload::failOnStore(const StoreError& error)
 {
     finish(DownloadResult::Status::Failed,
@@ -144,6 +149,10 @@ void ThreadDownload::onPageLoaded(const QString& url)
     }
     const std::shared_ptr<HtmlDocument> document = mFetcher.document();
     const ThreadPage page = ThreadPageParser::parse(*document, url);
+    if (!page.refusal.isEmpty()) {
+        failOnPage(url, page.refusal);
+        return;
+    }
     // The window may end the run from what it does on a signal.
     const QPointer<ThreadDownload> alive(this);
     if (mFirstPagePending) {

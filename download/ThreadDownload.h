@@ -105,6 +105,7 @@ private:
     void fetch(const QString& address);
     QString pageAddress(int index) const;
     void finish(DownloadResult::Status status, const QString& message = QString());
+    void failOnPage(const QString& address, const QString& reason);
     void failOnStore(const StoreError& error);
 
     QString mAddress;

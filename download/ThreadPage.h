@@ -26,4 +26,7 @@ struct ThreadPage
     QString starterLine;     // the starter table's text, for telling why
     QStringList pageIds;     // the thread's pages, in the forum's order
     QList<ThreadPost> posts; // in page order
+    // Why the page's posts were not read (a page built to take too long);
+    // empty for a page that was read.
+    QString refusal;
 };

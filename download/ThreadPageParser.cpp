@@ -2,6 +2,7 @@
 
 #include "download/HtmlDocument.h"
 #include "store/AuthorName.h"
+#include "store/Fault.h"
 
 namespace ThreadPageParser {
 
@@ -35,21 +36,28 @@ QStringList pageIdsOf(const HtmlDocument& document, const QString& url)
 
 // A header table waits for the body that follows it; a later table that
 // holds the mark takes its place, which is how an advertisement or an outer
-// layout table gives way to the real header. A body without a waiting header
-// (one nested in another post's body) is already part of that post.
+// layout table gives way to the real header. A body is one post with
+// everything inside it: a table or a body nested in it is part of that post.
+// A header's text is laid out only when a body claims it, within a budget of
+// nodes that a page of ordinary posts never reaches, so that tables nested
+// in tables cannot make a page's reading take the square of its size.
 QList<ThreadPost> postsOf(const HtmlDocument& document)
 {
     QList<ThreadPost> posts;
-    std::optional<QString> header;
-    for (const HtmlElement& element : document.all()) {
-        const QString tag = element.tagName();
-        if (tag == QLatin1String("TABLE")) {
-            QString text = element.innerText();
-            if (text.contains(kAuthorMark))
-                header = std::move(text);
-        } else if (tag == QLatin1String("DIV") && header && element.className() == kPostClass) {
-            posts.append(ThreadPost{*header, AuthorName::fromHeader(*header), element.innerHTML()});
+    const HtmlCollection& all = document.all();
+    const QList<bool> marked = document.textContains(QStringLiteral("table"), kAuthorMark);
+    qint64 budget = 4 * qint64(all.length()) + 100000;
+    std::optional<HtmlElement> header;
+    for (int i = 0; i < all.length(); ++i) {
+        const HtmlElement element = all.item(i);
+        if (marked.at(i)) {
+            header = element;
+        } else if (header && element.tagName() == QLatin1String("DIV") &&
+                   element.className() == kPostClass) {
+            const QString text = header->innerText(&budget);
+            posts.append(ThreadPost{text, AuthorName::fromHeader(text), element.innerHTML()});
             header.reset();
+            i = document.subtreeEnd(i) - 1;
         }
     }
     return posts;
@@ -66,7 +74,11 @@ ThreadPage parse(const HtmlDocument& document, const QString& url)
     page.starterLine = textOf(document.getElementById(QStringLiteral("firstAuthor")));
     page.starter = starterOf(page.starterLine).value_or(QString());
     page.pageIds = pageIdsOf(document, url);
-    page.posts = postsOf(document);
+    try {
+        page.posts = postsOf(document);
+    } catch (const Fault& fault) {
+        page.refusal = fault.description();
+    }
     return page;
 }
 

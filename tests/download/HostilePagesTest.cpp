@@ -106,6 +106,27 @@ auto bodyNested(const QString& open, const QString& close, int depth)
     };
 }
 
+// Serves the thread with markup inserted before its heading.
+auto beforePosts(const QString& markup)
+{
+    return [=](FixtureServer& server, FixtureThread& thread, QString&, QStringList&) {
+        QString html = ForumFixture::pageHtml(thread, 0);
+        html.replace(QStringLiteral("<h1"), markup + QStringLiteral("<h1"));
+        serveAs(server, thread, ForumFixture::toGbk(html), "text/html");
+    };
+}
+
+// Chains of tables nested levels deep, each chain holding the header's mark
+// at its bottom, and with a post's body in every level when withPosts.
+QString tableChains(int chains, int levels, bool withPosts)
+{
+    const QString level = QStringLiteral("<table><tr><td>") +
+                          (withPosts ? QStringLiteral("作者：套　回复日期：1<div class=\"post\">套</div>") : QString());
+    const QString chain = level.repeated(levels) + QStringLiteral("作者：底") +
+                          QStringLiteral("</td></tr></table>").repeated(levels);
+    return chain.repeated(chains);
+}
+
 // The library's place in a folder "locked" beside it, made read-only by its
 // mode; with a library in it already when withLibrary.
 QString libraryInLockedFolder(const QString& library, bool withLibrary)
@@ -138,6 +159,10 @@ TEST(HostilePages, EndWithOneClearMessageWithinTheirLimits)
         {"table nested 100,000 deep",
          bodyNested(QStringLiteral("<table><tr><td>"), QStringLiteral("</td></tr></table>"), 100000),
          1, {address, QStringLiteral("嵌套")}, 0, 0, QString()},
+        {"100 chains of tables nested 1,100 deep that hold the header's mark",
+         beforePosts(tableChains(100, 1100, false)), 0, {}, 1, 3, QStringLiteral("恶意网页测试帖")},
+        {"a post in every level of tables nested 1,100 deep",
+         beforePosts(tableChains(20, 1100, true)), 1, {address, QStringLiteral("过于复杂")}, 0, 0, QString()},
         {"server that sends a byte now and then",
          [](FixtureServer& s, FixtureThread& t, QString&, QStringList& args) {
              FixtureServer::Response response;
