@@ -571,27 +571,18 @@ QList<bool> HtmlDocument::textContains(const QString& tag, const QString& needle
     // lies in that stretch is in the element's own text. Each element is
     // thereby answered without laying out its text again.
     const QString wanted = tag.toLower();
-    QList<bool> found(mAll.length(), false);
-    QHash<const GumboNode*, qsizetype> startOf;
-    struct Stretch
-    {
-        int index;
-        qsizetype start;
-        qsizetype end;
-    };
-    std::vector<Stretch> stretches;
-    QHash<const GumboNode*, int> indexOf;
-    for (int i = 0; i < mAll.length(); ++i) {
-        if (tagOf(mAll.item(i).mNode) == wanted)
-            indexOf.insert(mAll.item(i).mNode, i);
-    }
     // Text outside every such element decides nothing: the parts of the page
     // that hold none of them are left out of the layout.
     QSet<const GumboNode*> holders;
-    for (auto it = indexOf.cbegin(); it != indexOf.cend(); ++it) {
-        for (const GumboNode* up = it.key()->parent; up && !holders.contains(up); up = up->parent)
+    for (const HtmlElement& element : mAll) {
+        if (tagOf(element.mNode) != wanted)
+            continue;
+        for (const GumboNode* up = element.mNode->parent; up && !holders.contains(up); up = up->parent)
             holders.insert(up);
     }
+    // Each element's stretch, in visible characters: where it starts, and
+    // where it ends once it has been left.
+    QHash<const GumboNode*, std::pair<qsizetype, qsizetype>> stretchOf;
     int open = 0;
     TextLayout layout;
     layout.watchFor(needle);
@@ -600,7 +591,7 @@ QList<bool> HtmlDocument::textContains(const QString& tag, const QString& needle
         [&](const GumboNode* node, const QString& name) {
             if (name == wanted) {
                 ++open;
-                startOf.insert(node, layout.visibleCount());
+                stretchOf.insert(node, {layout.visibleCount(), -1});
                 return true;
             }
             return open > 0 || holders.contains(node);
@@ -608,14 +599,18 @@ QList<bool> HtmlDocument::textContains(const QString& tag, const QString& needle
         [&](const GumboNode* node, const QString& name) {
             if (name == wanted) {
                 --open;
-                stretches.push_back({indexOf.value(node, -1), startOf.take(node), layout.visibleCount()});
+                stretchOf[node].second = layout.visibleCount();
             }
         });
     const QList<qsizetype>& matches = layout.matches();
-    for (const Stretch& stretch : stretches) {
-        const auto first = std::lower_bound(matches.cbegin(), matches.cend(), stretch.start);
-        if (stretch.index >= 0 && first != matches.cend() && *first + needle.size() <= stretch.end)
-            found[stretch.index] = true;
+    QList<bool> found(mAll.length(), false);
+    for (int i = 0; i < mAll.length(); ++i) {
+        const auto stretch = stretchOf.constFind(mAll.item(i).mNode);
+        if (stretch == stretchOf.cend())
+            continue;
+        const auto [start, end] = *stretch;
+        const auto first = std::lower_bound(matches.cbegin(), matches.cend(), start);
+        found[i] = first != matches.cend() && *first + needle.size() <= end;
     }
     return found;
 }
