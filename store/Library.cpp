@@ -81,6 +81,18 @@ ThreadRecord threadOf(const Query& rows)
 
 const QString kThreadColumns = QStringLiteral("SELECT ID, FTitle, FAuthor, Furl FROM tblTopics ");
 
+// The first thread, by ID, that the condition picks; none when it picks none.
+std::optional<ThreadRecord> firstThread(Database& db, const QString& condition,
+                                        const QVariantList& params)
+{
+    Query rows = db.query(kThreadColumns + QStringLiteral("WHERE ") + condition +
+                              QStringLiteral(" ORDER BY ID"),
+                          params);
+    if (rows.eof())
+        return std::nullopt;
+    return threadOf(rows);
+}
+
 // The engine's truth of FRead: a number other than 0 (a text counts by its
 // leading number, as in the queries that pick unread posts).
 bool isRead(const Query& rows, int column)
@@ -220,10 +232,7 @@ StoreResult<std::optional<ThreadRecord>> Library::findThread(const QString& titl
 {
     StoreResult<std::optional<ThreadRecord>> result;
     result.error = guarded([&] {
-        Query rows = mDb->query(kThreadColumns + QStringLiteral("WHERE FTitle = ? ORDER BY ID"),
-                                {Schema::fitField(title, kTitleSize)});
-        if (!rows.eof())
-            result.value = threadOf(rows);
+        result.value = firstThread(*mDb, QStringLiteral("FTitle = ?"), {Schema::fitField(title, kTitleSize)});
     });
     return result;
 }
@@ -231,11 +240,7 @@ StoreResult<std::optional<ThreadRecord>> Library::findThread(const QString& titl
 StoreResult<std::optional<ThreadRecord>> Library::thread(qint32 id)
 {
     StoreResult<std::optional<ThreadRecord>> result;
-    result.error = guarded([&] {
-        Query rows = mDb->query(kThreadColumns + QStringLiteral("WHERE ID = ?"), {id});
-        if (!rows.eof())
-            result.value = threadOf(rows);
-    });
+    result.error = guarded([&] { result.value = firstThread(*mDb, QStringLiteral("ID = ?"), {id}); });
     return result;
 }
 
@@ -257,10 +262,11 @@ StoreResult<ThreadRecord> Library::addThread(const QString& title, const QString
         const QString kept = Schema::fitField(title, kTitleSize);
         mDb->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
                      {kept, field(starter, kNameSize), field(address, kAddressSize)});
-        Query rows = mDb->query(kThreadColumns + QStringLiteral("WHERE ID = ?"), {mDb->lastInsertId()});
-        if (rows.eof())
+        const std::optional<ThreadRecord> added =
+            firstThread(*mDb, QStringLiteral("ID = ?"), {mDb->lastInsertId()});
+        if (!added)
             throw Fault(FaultCode::NoCurrentRow, QStringLiteral("No current record."));
-        result.value = threadOf(rows);
+        result.value = *added;
     });
     if (result.ok())
         emit threadAdded(result.value);
