@@ -1,78 +1,39 @@
 #include "app/AuthorTreePane.h"
 
-#include "app/AuthorTreeModel.h"
+#include "app/TitleBar.h"
 
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
 
-AuthorTreePane::AuthorTreePane(AuthorTreeModel& model, QWidget* parent)
-    : QTreeWidget(parent), mModel(model)
+AuthorTreePane::AuthorTreePane(QWidget* tree, const QList<QAction*>& categoryActions,
+                               QWidget* parent)
+    : QWidget(parent), mTitleBar(new TitleBar(this)), mCategoryBar(new QToolBar(this)),
+      mTree(tree)
 {
-    setObjectName(QStringLiteral("tv1"));
-    setHeaderHidden(true);
-    setEditTriggers(QAbstractItemView::NoEditTriggers); // no in-place renaming
-    connect(&mModel, &AuthorTreeModel::reset, this, &AuthorTreePane::rebuild);
-    connect(&mModel, &AuthorTreeModel::nodeAdded, this, &AuthorTreePane::appendNode);
-    connect(&mModel, &AuthorTreeModel::selectionChanged, this, &AuthorTreePane::showSelection);
-    connect(&mModel, &AuthorTreeModel::focusRequested, this, [this] { setFocus(); });
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        const int index = int(mItems.indexOf(item)) + 1;
-        if (index < 1)
-            return;
-        mSyncing = true;
-        mModel.select(index);
-        mSyncing = false;
-        emit nodeClicked(index);
-    });
-    rebuild();
+    setObjectName(QStringLiteral("authorTreePane"));
+    mTitleBar->setObjectName(QStringLiteral("authorTitleBar"));
+    mTitleBar->addTitle(QStringLiteral("作者列表"))->setObjectName(QStringLiteral("authorTitle"));
+    mTitleBar->addStretch();
+
+    mCategoryBar->setObjectName(QStringLiteral("categoryToolBar"));
+    mCategoryBar->setIconSize(QSize(16, 16));
+    mCategoryBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    mCategoryBar->addActions(categoryActions);
+    mCategoryBar->addSeparator();
+    mCategoryBar->hide();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(mTitleBar);
+    column->addWidget(mCategoryBar);
+    column->addWidget(mTree, 1);
 }
 
-void AuthorTreePane::rebuild()
+void AuthorTreePane::setPaneVisible(bool visible)
 {
-    mSyncing = true;
-    clear();
-    mItems.clear();
-    for (int i = 1; i <= mModel.nodeCount(); ++i)
-        appendNode(i);
-    mSyncing = false;
-    showSelection(mModel.selectedIndex());
-}
-
-void AuthorTreePane::appendNode(int index)
-{
-    const AuthorTreeModel::Node& node = mModel.node(index);
-    QTreeWidgetItem* parent = nullptr;
-    if (!node.parentKey.isEmpty())
-        parent = mItems.value(mModel.indexOfKey(node.parentKey) - 1);
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, node.text);
-    item->setData(0, Qt::UserRole, node.key);
-    item->setExpanded(true);
-    mItems.append(item);
-    if (parent)
-        parent->setExpanded(true);
-}
-
-void AuthorTreePane::showSelection(int index)
-{
-    if (QTreeWidgetItem* item = mItems.value(index - 1))
-        setCurrentItem(item);
-}
-
-void AuthorTreePane::keyReleaseEvent(QKeyEvent* event)
-{
-    QTreeWidget::keyReleaseEvent(event);
-    if (!event->isAutoRepeat())
-        emit keyUp(event->key() == Qt::Key_Delete ? 46 : event->key());
-}
-
-void AuthorTreePane::mousePressEvent(QMouseEvent* event)
-{
-    const Qt::MouseButton button = event->button();
-    emit mouseDown(button == Qt::LeftButton     ? 1
-                   : button == Qt::RightButton  ? 2
-                   : button == Qt::MiddleButton ? 4
-                                                : 0);
-    QTreeWidget::mousePressEvent(event);
+    setVisible(visible);
+    if (visible)
+        mCategoryBar->show();
 }

@@ -1,33 +1,30 @@
 #pragma once
 
-#include <QTreeWidget>
+#include <QWidget>
 
-class AuthorTreeModel;
+class QAction;
+class QToolBar;
+class TitleBar;
 
-// The author tree tv1: shows the tree model and passes the user's selection
-// back to it.
-class AuthorTreePane : public QTreeWidget
+// The left column: the title "作者列表", the category toolbar (hidden until
+// the pane is shown again after being hidden) and the author tree.
+class AuthorTreePane : public QWidget
 {
     Q_OBJECT
 public:
-    AuthorTreePane(AuthorTreeModel& model, QWidget* parent = nullptr);
+    AuthorTreePane(QWidget* tree, const QList<QAction*>& categoryActions,
+                   QWidget* parent = nullptr);
 
-signals:
-    // The user clicked a node (after the model's selection was updated).
-    void nodeClicked(int index);
-    void keyUp(int keyCode);    // 46 for Delete
-    void mouseDown(int button); // 1 left, 2 right, 4 middle
+    QWidget* tree() const { return mTree; }
+    QToolBar* categoryBar() const { return mCategoryBar; }
+    TitleBar* titleBar() const { return mTitleBar; }
 
-protected:
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    // Shows or hides the whole pane; showing it again brings up the
+    // category toolbar over the tree.
+    void setPaneVisible(bool visible);
 
 private:
-    void rebuild();
-    void appendNode(int index);
-    void showSelection(int index);
-
-    AuthorTreeModel& mModel;
-    QList<QTreeWidgetItem*> mItems; // by node index - 1
-    bool mSyncing = false;
+    TitleBar* mTitleBar;
+    QToolBar* mCategoryBar;
+    QWidget* mTree;
 };

@@ -10,9 +10,33 @@ const QString kDbPath = QStringLiteral("cfg/dbPath");
 const QString kMinsize = QStringLiteral("cfg/Minsize");
 const QString kWebPictures = QStringLiteral("cfg/WebPictures");
 const QString kPageDeadline = QStringLiteral("cfg/PageDeadline");
+const QString kWindowGeometry = QStringLiteral("window/geometry");
+const QString kSplitterGroup = QStringLiteral("window/splitter-");
 } // namespace
 
 Settings::Settings(QSettings& store) : mStore(store) {}
+
+QByteArray Settings::windowGeometry() const
+{
+    return mStore.value(kWindowGeometry).toByteArray();
+}
+
+void Settings::setWindowGeometry(const QByteArray& geometry)
+{
+    mStore.setValue(kWindowGeometry, geometry);
+    mStore.sync();
+}
+
+QByteArray Settings::splitterState(const QString& splitter) const
+{
+    return mStore.value(kSplitterGroup + splitter).toByteArray();
+}
+
+void Settings::setSplitterState(const QString& splitter, const QByteArray& state)
+{
+    mStore.setValue(kSplitterGroup + splitter, state);
+    mStore.sync();
+}
 
 QString Settings::dbPath(const QString& fallback) const
 {

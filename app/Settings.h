@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QSettings;
@@ -7,7 +8,8 @@ class QSettings;
 // The program's settings, group "cfg": the default library ("dbPath"),
 // whether minimising goes to the notification area ("Minsize"), the time
 // a page of a download may take at most ("PageDeadline", in seconds) and
-// whether the viewer may load pictures from the web ("WebPictures").
+// whether the viewer may load pictures from the web ("WebPictures"); and
+// group "window": where the main window was left.
 class Settings
 {
 public:
@@ -29,6 +31,13 @@ public:
     static constexpr int kDefaultPageDeadline = 120;
     static constexpr int kMinimumPageDeadline = 10;
     static constexpr int kMaximumPageDeadline = 3600;
+    // The main window's place and size, and the positions of its splitters
+    // by the splitter's name; empty when never saved. Group "window".
+    QByteArray windowGeometry() const;
+    void setWindowGeometry(const QByteArray& geometry);
+    QByteArray splitterState(const QString& splitter) const;
+    void setSplitterState(const QString& splitter, const QByteArray& state);
+
     // Whether the last writes reached the settings store.
     bool saved() const;
 

@@ -1,117 +1,55 @@
 #include "app/ThreadListPane.h"
 
-#include "app/ThreadListModel.h"
+#include "app/Pictures.h"
+#include "app/TitleBar.h"
 
-#include <QHeaderView>
-#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 
-namespace {
-
-int keyCodeOf(const QKeyEvent* event)
+ThreadListPane::ThreadListPane(QWidget* list, QWidget* parent)
+    : QWidget(parent), mTitleBar(new TitleBar(this)), mList(list)
 {
-    return event->key() == Qt::Key_Delete ? 46 : event->key();
+    setObjectName(QStringLiteral("threadListPane"));
+    mTitleBar->setObjectName(QStringLiteral("threadListTitleBar"));
+    mTitleBar->addPicture(Pictures::infoIcon());
+    mTitle = mTitleBar->addTitle(QStringLiteral("帖子列表"));
+    mTitle->setObjectName(QStringLiteral("threadListTitle"));
+    mTitleBar->addStretch();
+    mFoldArrow = mTitleBar->addPicture(Pictures::foldArrow(0));
+    mFoldArrow->setObjectName(QStringLiteral("foldArrow"));
+    mFoldArrow->setToolTip(QStringLiteral("Hide"));
+    mFoldArrow->setCursor(Pictures::handCursor());
+    mFoldArrow->installEventFilter(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(mTitleBar);
+    column->addWidget(mList, 1);
 }
 
-int buttonOf(Qt::MouseButton button)
+void ThreadListPane::setFolded(bool folded)
 {
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
+    if (folded == mFolded)
+        return;
+    mFolded = folded;
+    mList->setVisible(!folded);
+    mTitle->setText(folded ? QStringLiteral("文章浏览") : QStringLiteral("帖子列表"));
+    mFoldArrow->setPixmap(Pictures::foldArrow(folded ? 1 : 0));
+    mFoldArrow->setToolTip(folded ? QStringLiteral("Show") : QStringLiteral("Hide"));
+    // Folded, the pane is its title bar alone and the viewer takes the rest.
+    setMaximumHeight(folded ? mTitleBar->sizeHint().expandedTo(mTitleBar->minimumSize()).height()
+                            : QWIDGETSIZE_MAX);
+    emit foldedChanged(folded);
+}
+
+bool ThreadListPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mFoldArrow && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        setFolded(!mFolded);
+        return true;
     }
-}
-
-} // namespace
-
-ThreadListPane::ThreadListPane(ThreadListModel& model, QWidget* parent)
-    : QTreeWidget(parent), mModel(model)
-{
-    setObjectName(QStringLiteral("LstV"));
-    setColumnCount(int(ThreadListModel::kColumns.size()));
-    setHeaderLabels(ThreadListModel::kColumns);
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false); // the model keeps the order
-    header()->setSectionsClickable(true);
-    header()->setSortIndicatorShown(false);
-
-    connect(&mModel, &ThreadListModel::reset, this, &ThreadListPane::rebuild);
-    connect(&mModel, &ThreadListModel::selectionChanged, this, &ThreadListPane::showSelection);
-    connect(&mModel, &ThreadListModel::focusRequested, this, [this] { setFocus(); });
-    connect(&mModel, &ThreadListModel::autoSizeRequested, this, &ThreadListPane::autoSize);
-    connect(header(), &QHeaderView::sectionClicked, this,
-            [this](int section) { emit columnClicked(section + 1); });
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        const int index = indexOfTopLevelItem(item) + 1;
-        if (index < 1)
-            return;
-        mModel.select(index);
-        emit itemClicked(index);
-    });
-    rebuild();
-}
-
-void ThreadListPane::rebuild()
-{
-    const QSignalBlocker quiet(this);
-    clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(mModel.count());
-    for (int i = 1; i <= mModel.count(); ++i) {
-        const ThreadListModel::Item& entry = mModel.item(i);
-        auto* item = new QTreeWidgetItem;
-        for (int c = 0; c < ThreadListModel::kColumns.size(); ++c)
-            item->setText(c, entry.column(c));
-        item->setData(0, Qt::UserRole, entry.key);
-        items.append(item);
-    }
-    addTopLevelItems(items);
-    showSelection(mModel.selectedIndex());
-}
-
-void ThreadListPane::showSelection(int index)
-{
-    const QSignalBlocker quiet(this);
-    if (QTreeWidgetItem* item = topLevelItem(index - 1))
-        setCurrentItem(item);
-    else
-        clearSelection();
-}
-
-void ThreadListPane::autoSize()
-{
-    // Each column as wide as the wider of its contents and its header.
-    for (int c = 0; c < columnCount(); ++c) {
-        resizeColumnToContents(c);
-        const int headerWidth = header()->sectionSizeHint(c);
-        if (columnWidth(c) < headerWidth)
-            setColumnWidth(c, headerWidth);
-    }
-}
-
-void ThreadListPane::keyReleaseEvent(QKeyEvent* event)
-{
-    QTreeWidget::keyReleaseEvent(event);
-    if (!event->isAutoRepeat())
-        emit keyUp(keyCodeOf(event));
-}
-
-void ThreadListPane::mousePressEvent(QMouseEvent* event)
-{
-    emit mouseDown(buttonOf(event->button()));
-    QTreeWidget::mousePressEvent(event);
-}
-
-void ThreadListPane::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QTreeWidget::mouseDoubleClickEvent(event);
-    emit doubleClicked();
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,34 +1,35 @@
 #pragma once
 
-#include <QTreeWidget>
+#include <QWidget>
 
-class ThreadListModel;
+class QLabel;
+class TitleBar;
 
-// The thread list LstV: a report-style list with the columns "ID",
-// "帖子标题", "作者", "帖子链接" that mirrors the list model and passes the
-// user's clicks, keys and mouse buttons on.
-class ThreadListPane : public QTreeWidget
+// The thread list under its title bar "帖子列表". The fold arrow at the bar's
+// right end folds the list away, leaving the bar, retitled "文章浏览", over
+// the viewer; a second click brings the list back.
+class ThreadListPane : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ThreadListPane(ThreadListModel& model, QWidget* parent = nullptr);
+    explicit ThreadListPane(QWidget* list, QWidget* parent = nullptr);
+
+    QWidget* list() const { return mList; }
+    QLabel* foldArrow() const { return mFoldArrow; }
+    QLabel* title() const { return mTitle; }
+    bool folded() const { return mFolded; }
+    void setFolded(bool folded);
 
 signals:
-    void itemClicked(int index);    // after the model's selection was updated
-    void columnClicked(int column); // 1-based column index
-    void doubleClicked();
-    void keyUp(int keyCode);    // 46 for Delete
-    void mouseDown(int button); // 1 left, 2 right, 4 middle
+    void foldedChanged(bool folded);
 
 protected:
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void rebuild();
-    void showSelection(int index);
-    void autoSize();
-
-    ThreadListModel& mModel;
+    TitleBar* mTitleBar;
+    QLabel* mTitle;
+    QLabel* mFoldArrow;
+    QWidget* mList;
+    bool mFolded = false;
 };

@@ -1,6 +1,5 @@
 #include "app/TrayBehaviour.h"
 
-#include "app/MainLayout.h"
 #include "app/Settings.h"
 #include "widgets/Tray.h"
 
@@ -17,10 +16,25 @@ TrayBehaviour::TrayBehaviour(QWidget& window, Tray& tray, Settings& settings, QM
     connect(&mTray, &Tray::MouseUp, this, [this](qint16& button) { Tray1MouseUp(button); });
 }
 
+TrayBehaviour::MinimiseAction TrayBehaviour::minimiseAction(const QString& minsize, bool minimised,
+                                                           bool trayAvailable)
+{
+    // Only the setting 1 (as a number, blanks allowed) minimises to the tray.
+    MinimiseAction action;
+    bool number = false;
+    if (minsize.trimmed().toDouble(&number) != 1.0 || !number)
+        return action;
+    if (!minimised)
+        action.recordState = true;
+    else
+        action.hideToTray = trayAvailable;
+    return action;
+}
+
 void TrayBehaviour::minimiseStep()
 {
-    const bool minimised = mWindow.isMinimized();
-    const auto action = MainLayout::minimiseStep(mSettings.minsize(), minimised, mTrayAvailable);
+    const MinimiseAction action =
+        minimiseAction(mSettings.minsize(), mWindow.isMinimized(), mTrayAvailable);
     if (action.recordState)
         mLastWindowState = mWindow.isMaximized() ? 2 : 0;
     if (action.hideToTray) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QMenu;
 class QWidget;
@@ -19,6 +20,16 @@ public:
     // one the window always minimises to the task bar.
     TrayBehaviour(QWidget& window, Tray& tray, Settings& settings, QMenu* trayMenu,
                   bool trayAvailable);
+
+    struct MinimiseAction
+    {
+        bool recordState = false; // remember normal or maximised
+        bool hideToTray = false;
+    };
+    // What the minimise step does for the "Minsize" setting and the window's
+    // state.
+    static MinimiseAction minimiseAction(const QString& minsize, bool minimised,
+                                         bool trayAvailable);
 
     // With "Minsize" 1: records the state of a window that is not minimised,
     // hides a minimised one and shows the icon.

@@ -1,8 +1,8 @@
 #include "app/frmOptions.h"
 
-#include "app/LayoutApplier.h"
+#include "widgets/ColourLine.h"
 #include "app/LibraryFilePrompt.h"
-#include "app/MainLayout.h"
+#include "app/Twips.h"
 #include "app/Prompts.h"
 #include "app/Settings.h"
 #include "app/UiFonts.h"
@@ -63,10 +63,10 @@ frmOptions::frmOptions(Settings& settings, Prompts& prompts, LibraryFilePrompt& 
     place(mTray, 300, 915, 4350, 195, dpi);
     mTray->resize(mTray->width(), qMax(mTray->height(), mTray->sizeHint().height()));
 
-    QWidget* grey = LayoutApplier::makeLine(this, QColor(0x80, 0x80, 0x80));
+    QWidget* grey = makeColourLine(this, QColor(0x80, 0x80, 0x80));
     grey->setObjectName(QStringLiteral("Line1(1)"));
     place(grey, 255, 1260, 5820 - 255, 15, dpi);
-    QWidget* white = LayoutApplier::makeLine(this, Qt::white);
+    QWidget* white = makeColourLine(this, Qt::white);
     white->setObjectName(QStringLiteral("Line1(0)"));
     place(white, 255, 1275, 5820 - 255, 15, dpi);
 

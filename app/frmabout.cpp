@@ -1,7 +1,7 @@
 #include "app/frmabout.h"
 
-#include "app/LayoutApplier.h"
-#include "app/MainLayout.h"
+#include "widgets/ColourLine.h"
+#include "app/Twips.h"
 #include "app/UiFonts.h"
 #include "widgets/dFlatButton.h"
 
@@ -62,7 +62,7 @@ frmabout::frmabout(const QIcon& logo, QWidget* parent)
         description->width(),
         qMax(description->height(), description->heightForWidth(description->width())));
 
-    QWidget* line = LayoutApplier::makeLine(this, QColor(0xC0, 0xC0, 0xC0));
+    QWidget* line = makeColourLine(this, QColor(0xC0, 0xC0, 0xC0));
     line->setObjectName(QStringLiteral("Line1(1)"));
     line->setGeometry(Twips::toPixels(60, dpi), Twips::toPixels(1470, dpi),
                       Twips::toPixels(4305 - 60, dpi), 1);

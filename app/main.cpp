@@ -3,7 +3,7 @@
 #include "app/Pictures.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/frmmain.h"
+#include "app/MainWindow.h"
 #include "viewer/ViewerSchemes.h"
 
 #include <QApplication>
@@ -41,9 +41,9 @@ int main(int argc, char* argv[])
     QSettings store;
     Settings settings(store);
     InstanceLock lock;
-    frmmain window(settings, lock);
+    MainWindow window(settings, lock);
     window.setLibraryForThisRun(command.library);
-    if (!window.Load())
+    if (!window.start())
         return 0;
     window.show();
     if (!command.thread.isEmpty())

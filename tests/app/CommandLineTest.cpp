@@ -3,7 +3,7 @@
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/frmmain.h"
+#include "app/MainWindow.h"
 #include "viewer/CodeView.h"
 #include "store/Database.h"
 #include "support/NewLibrary.h"
@@ -114,14 +114,14 @@ struct CommandLineWindow
                      topic});
         }
         qputenv("TEMP", QFile::encodeName(dir.root()));
-        window = std::make_unique<frmmain>(settings, lock, &prompts);
+        window = std::make_unique<MainWindow>(settings, lock, &prompts);
     }
     ~CommandLineWindow() { qunsetenv("TEMP"); }
 
     bool start(const QString& libraryPath)
     {
         window->setLibraryForThisRun(libraryPath);
-        if (!window->Load())
+        if (!window->start())
             return false;
         window->show();
         return true;
@@ -134,7 +134,7 @@ struct CommandLineWindow
     FakePrompts prompts;
     QString library;
     QList<qint32> topics;
-    std::unique_ptr<frmmain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 TEST(CommandLine, OpensTheLibraryForThisRunAndShowsTheThread)

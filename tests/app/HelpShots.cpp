@@ -5,14 +5,16 @@
 //   velmora_help_shots OUTPUT_FOLDER
 //
 // writes 1.png (the first start's question), 2.png (a thread being
-// downloaded), 3.png (a stored thread chosen in the list) and window.png (the
-// window at its design size with the small library).
-#include "app/AddressPane.h"
+// downloaded), 3.png (a stored thread chosen in the list), window.png (the
+// window at its design size with the small library), window-minimum.png and
+// window-maximised.png (the same at the window's minimum size and maximised).
+#include "app/AddressBar.h"
 #include "app/DownloadDisplay.h"
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/frmmain.h"
+#include "app/MainWindow.h"
+#include "app/StatusPane.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 #include "viewer/CodeView.h"
@@ -31,7 +33,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QProgressBar>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -83,10 +86,10 @@ FixtureThread serveThread(FixtureServer& server, const QString& title, int pages
     return thread;
 }
 
-bool download(frmmain& window, const QString& address)
+bool download(MainWindow& window, const QString& address)
 {
     QSignalSpy stopped(&window.download(), &DownloadDisplay::finished);
-    QLineEdit* box = window.address().txtFind();
+    QLineEdit* box = window.addressBar().addressEdit();
     box->setText(address);
     QTest::keyClick(box, Qt::Key_Return);
     return stopped.wait(120000) &&
@@ -120,7 +123,7 @@ int main(int argc, char** argv)
     const FixtureThread second =
         serveThread(server, QStringLiteral("莲蓬鬼话：老宅子里的灯"), 2, 4);
 
-    frmmain window(settings, lock);
+    MainWindow window(settings, lock);
     window.download().options().proxy =
         QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort());
 
@@ -142,7 +145,7 @@ int main(int argc, char** argv)
             box->accept();
     });
     answer.start(200);
-    if (!window.Load()) {
+    if (!window.start()) {
         std::fprintf(stderr, "the window did not load\n");
         return 1;
     }
@@ -151,18 +154,17 @@ int main(int argc, char** argv)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     window.activateWindow();
-    window.viewer().waitUntilReady();
-    settle(1500);
+    settle(2000);
 
     // 2: a thread being downloaded, page by page.
     server.setLatency(700);
     QSignalSpy stopped(&window.download(), &DownloadDisplay::finished);
-    QLineEdit* address = window.address().txtFind();
+    QLineEdit* address = window.addressBar().addressEdit();
     QTest::mouseClick(address, Qt::LeftButton);
     QTest::keyClicks(address, first.address(0));
     QTest::keyClick(address, Qt::Key_Return);
     // While the later pages are on their way.
-    QWidget* progress = window.control(QStringLiteral("PrcBar"));
+    QWidget* progress = window.statusPane().progressBar();
     const bool duringRun = QTest::qWaitFor(
         [&] {
             const ThreadDownload* run = window.download().current();
@@ -180,27 +182,38 @@ int main(int argc, char** argv)
         return 1;
 
     // 3: a stored thread chosen in the list; its address stands in the box.
-    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("tv1"));
-    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("LstV"));
-    if (!tree || !list || tree->topLevelItemCount() == 0)
+    auto* tree = window.findChild<QTreeView*>(QStringLiteral("authorTree"));
+    auto* list = window.findChild<QTreeView*>(QStringLiteral("threadList"));
+    if (!tree || !list)
         return 1;
-    const QList<QTreeWidgetItem*> starters =
-        tree->findItems(first.starter(), Qt::MatchRecursive | Qt::MatchExactly);
+    tree->expandAll();
+    const QModelIndexList starters =
+        tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, first.starter(), 1,
+                             Qt::MatchRecursive | Qt::MatchExactly);
     if (starters.isEmpty())
         return 1;
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                      tree->visualItemRect(starters.first()).center());
+                      tree->visualRect(starters.first()).center());
     settle(500);
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = list->topLevelItem(row);
-        if (item->text(1) != first.title)
-            continue;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(item).center());
-    }
-    window.viewer().waitUntilReady();
-    settle(2000);
+    const QModelIndexList threads = list->model()->match(
+        list->model()->index(0, 1), Qt::DisplayRole, first.title, 1, Qt::MatchExactly);
+    if (threads.isEmpty())
+        return 1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(threads.first()).center());
+    settle(2500);
     save(shot(window), QStringLiteral("3.png"), kHelpWidth);
     save(shot(window), QStringLiteral("window.png"));
+
+    // The same thread at the window's minimum size and maximised.
+    const QSize design = window.size();
+    window.resize(window.minimumSizeHint().expandedTo(window.minimumSize()));
+    settle(1500);
+    save(shot(window), QStringLiteral("window-minimum.png"));
+    window.showMaximized();
+    settle(2000);
+    save(shot(window), QStringLiteral("window-maximised.png"));
+    window.showNormal();
+    window.resize(design);
     return 0;
 }

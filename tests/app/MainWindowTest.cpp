@@ -1,18 +1,21 @@
-#include "app/AddressPane.h"
+#include "app/AddressBar.h"
 #include "app/AuthorTreePane.h"
+#include "app/AuthorTreeView.h"
 #include "app/DownloadDisplay.h"
-#include "app/FilterBar.h"
 #include "app/InstanceLock.h"
-#include "app/LayoutController.h"
-#include "app/MainCommands.h"
-#include "app/MainLayout.h"
+#include "app/MainWindow.h"
+#include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/ThreadListPane.h"
+#include "app/ThreadListView.h"
+#include "app/StatusPane.h"
+#include "app/ViewFilterBar.h"
+#include "widgets/ElidedLabel.h"
+#include "app/WindowActions.h"
 #include "app/TitleBar.h"
 #include "app/WindowTexts.h"
 #include "app/frmOptions.h"
 #include "app/frmabout.h"
-#include "app/frmmain.h"
 #include "viewer/CodeView.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
@@ -22,6 +25,7 @@
 #include "support/FakePrompts.h"
 #include "support/NewLibrary.h"
 #include "support/TempDir.h"
+#include "support/WindowHarness.h"
 #include "widgets/Tray.h"
 #include "widgets/dFlatButton.h"
 
@@ -30,6 +34,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QMenuBar>
 #include <QNetworkProxy>
 #include <QSettings>
@@ -46,50 +51,12 @@
 
 namespace {
 
-// A library on disk, the settings naming it and the real window on top.
-struct WindowHarness
-{
-    WindowHarness()
-        : library(newLibraryFile(dir.path(QStringLiteral("lib.mdb")))),
-          store(dir.path(QStringLiteral("s.ini")), QSettings::IniFormat), settings(store),
-          lock(dir.path(QStringLiteral("run")))
-    {
-        store.setValue(QStringLiteral("cfg/dbPath"), library);
-        window = std::make_unique<frmmain>(settings, lock, &prompts);
-    }
-
-    // Loads and shows the window and makes it the active one (nothing else
-    // would activate it without a window manager).
-    bool start()
-    {
-        if (!window->Load())
-            return false;
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return false;
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window.get());
-    }
-
-    QWidget* control(const char* name) const { return window->control(QString::fromLatin1(name)); }
-    // A control's designed place in pixels at the window's dpi.
-    int px(int twips) const { return Twips::toPixels(twips, window->logicalDpiX()); }
-
-    TempDir dir;
-    QString library;
-    QSettings store;
-    Settings settings;
-    InstanceLock lock;
-    FakePrompts prompts;
-    std::unique_ptr<frmmain> window;
-};
-
 TEST(MainWindowTest, EscapeInTheWindowClosesTheLibraryAndTheWindow)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
     EXPECT_TRUE(h.window->session().isOpen());
-    auto* tree = h.window->findChild<QTreeWidget*>(QStringLiteral("tv1"));
+    auto* tree = h.window->findChild<QTreeWidget*>(QStringLiteral("authorTree"));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->topLevelItemCount(), 1);
 
@@ -105,7 +72,7 @@ TEST(MainWindowTest, EscapeWhileTypingTheAddressEndsTheProgram)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
-    QLineEdit* box = h.window->address().txtFind();
+    QLineEdit* box = h.window->addressBar().addressEdit();
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("http"));
     QTest::keyClick(box, Qt::Key_Escape);
@@ -113,59 +80,57 @@ TEST(MainWindowTest, EscapeWhileTypingTheAddressEndsTheProgram)
     EXPECT_FALSE(h.window->session().isOpen());
 }
 
-TEST(MainWindowTest, ControlsStandAtTheirDesignPlacesInOneClientArea)
+TEST(MainWindowTest, PanesStandInTheirColumnsAtTheDesignSize)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
-    QWidget* client = h.window->centralWidget();
-    ASSERT_NE(client, nullptr);
-    EXPECT_EQ(client->size(), QSize(h.px(12555), h.px(7800)));
-    // Window-level controls lie directly on the client area, bar children on their bar.
-    const MainLayout layout;
-    for (const QString& name : MainLayout::controlNames()) {
-        QWidget* widget = h.window->control(name);
-        if (!widget)
-            continue;
-        const ControlBox& box = layout.box(name);
-        const QWidget* container =
-            box.container.isEmpty() ? client : h.window->control(box.container);
-        EXPECT_EQ(widget->parentWidget(), container) << name.toStdString();
-    }
-    for (const char* name : {"tBar1", "sBar1", "tv1", "LstV", "CodeView", "txtFind", "cmdFind",
-                             "pBar1", "pBar2", "pBar3", "pBar4", "ImgUpdown", "Combo1", "Ob(0)"})
-        EXPECT_NE(h.control(name), nullptr) << name;
-    EXPECT_EQ(h.control("tBar1")->pos(), QPoint(0, 0));
-    EXPECT_EQ(h.control("tBar1")->width(), client->width());
-    EXPECT_EQ(h.control("sBar1")->geometry().bottom(), client->height() - 1);
-    EXPECT_EQ(h.control("pBar3")->geometry(), QRect(0, h.px(420), h.px(2595), h.px(330)));
-    // The download button ends 30 twips from the right edge; the box runs
-    // to the button's width from the edge, under the button's left edge.
-    EXPECT_EQ(h.control("cmdFind")->geometry().right() + 1, client->width() - h.px(30));
-    EXPECT_EQ(h.control("txtFind")->geometry().right() + 1, client->width() - h.px(1095));
-    EXPECT_FALSE(h.control("tBar3")->isVisible());
-    EXPECT_FALSE(h.control("PrcBar")->isVisible());
-    EXPECT_TRUE(static_cast<TitleBar*>(h.control("pBar4"))->painted());
-    EXPECT_FALSE(static_cast<TitleBar*>(h.control("pBar2"))->painted());
+    MainWindow& w = *h.window;
+    // Below the menu bar, the toolbar, the panes and the status bar take the
+    // design size.
+    EXPECT_EQ(w.size(), w.designSize() + QSize(0, w.menuBar()->height()));
+    const auto place = [&w](QWidget* widget) {
+        return QRect(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+    };
+    // The author pane on the left, the right column beside it.
+    const QRect authors = place(&w.authorPane());
+    const QRect summary = place(w.summary().parentWidget());
+    const QRect address = place(&w.addressBar());
+    const QRect list = place(&w.threadPane());
+    const QRect filters = place(&w.filterBar());
+    const QRect viewer = place(&w.viewer());
+    EXPECT_EQ(authors.left(), 0);
+    EXPECT_GT(summary.left(), authors.right());
+    EXPECT_EQ(summary.right(), w.centralWidget()->width() - 1);
+    // Top to bottom in the right column: the summary, the address, the list,
+    // the filters and the viewer.
+    EXPECT_LE(summary.bottom(), address.top());
+    EXPECT_LE(address.bottom(), list.top());
+    EXPECT_LE(list.bottom(), filters.top());
+    EXPECT_LE(filters.bottom(), viewer.top());
+    EXPECT_EQ(authors.top(), summary.top());
+    // The status bar runs along the bottom, below the viewer and the tree.
+    EXPECT_GT(place(&w.statusPane()).top(), viewer.bottom());
+    EXPECT_FALSE(w.authorPane().categoryBar()->isVisible());
+    EXPECT_FALSE(w.statusPane().progressBar()->isVisible());
+    EXPECT_TRUE(w.authorPane().titleBar()->painted());
+    EXPECT_FALSE(w.filterBar().painted());
     // Start-up gives the tray its tip and the window's icon.
-    EXPECT_EQ(h.window->tray().ToolTip(), WindowTexts::kCaption);
-    EXPECT_FALSE(h.window->tray().Icon().isNull());
-    EXPECT_EQ(h.window->address().cmdFind()->MouseIcon().shape(),
-              h.control("ImgUpdown")->cursor().shape());
-    // The filters start disabled and follow the command states.
-    EXPECT_FALSE(h.control("Ob(0)")->isEnabled());
-    h.window->states().setEnabled(QStringLiteral("Ob0"), true);
-    EXPECT_TRUE(h.control("Ob(0)")->isEnabled());
-    h.window->states().setEnabled(QStringLiteral("tBar3.M_DEL"), false);
-    EXPECT_FALSE(h.window->commands().action(QStringLiteral("tBar3.M_DEL"))->isEnabled());
+    EXPECT_EQ(w.tray().ToolTip(), WindowTexts::kCaption);
+    EXPECT_FALSE(w.tray().Icon().isNull());
+    EXPECT_EQ(w.addressBar().downloadButton()->MouseIcon().shape(),
+              w.threadPane().foldArrow()->cursor().shape());
 }
 
 TEST(MainWindowTest, FoldArrowFoldsAndUnfoldsTheThreadList)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
-    QWidget* arrow = h.control("ImgUpdown");
-    QWidget* list = h.control("LstV");
-    const int viewerTop = h.control("CodeView")->y();
+    QWidget* arrow = h.window->threadPane().foldArrow();
+    QWidget* list = h.window->threadPane().list();
+    QWidget* viewer = &h.window->viewer();
+    const auto top = [&h](QWidget* widget) { return widget->mapTo(h.window.get(), QPoint()).y(); };
+    const int viewerTop = top(viewer);
+    const int viewerHeight = viewer->height();
     ASSERT_TRUE(list->isVisible());
 
     QTest::mousePress(arrow, Qt::RightButton);
@@ -174,15 +139,19 @@ TEST(MainWindowTest, FoldArrowFoldsAndUnfoldsTheThreadList)
 
     QTest::mousePress(arrow, Qt::LeftButton);
     QTest::mouseRelease(arrow, Qt::LeftButton);
-    EXPECT_FALSE(list->isVisible());
-    EXPECT_LT(h.control("CodeView")->y(), viewerTop);
-    EXPECT_EQ(h.control("pBar2")->y(), h.control("pBar4")->y());
+    QTRY_COMPARE(list->isVisible(), false);
+    // The viewer takes the list's place under the list's title bar.
+    QTRY_VERIFY(top(viewer) < viewerTop);
+    EXPECT_GT(viewer->height(), viewerHeight);
+    EXPECT_EQ(h.window->threadPane().title()->text(), QStringLiteral("文章浏览"));
     EXPECT_EQ(arrow->toolTip(), QStringLiteral("Show"));
 
     QTest::mousePress(arrow, Qt::LeftButton);
     QTest::mouseRelease(arrow, Qt::LeftButton);
-    EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(h.control("CodeView")->y(), viewerTop);
+    QTRY_VERIFY(list->isVisible());
+    QTRY_COMPARE(top(viewer), viewerTop);
+    EXPECT_EQ(viewer->height(), viewerHeight);
+    EXPECT_EQ(h.window->threadPane().title()->text(), QStringLiteral("帖子列表"));
     EXPECT_EQ(arrow->toolTip(), QStringLiteral("Hide"));
 }
 
@@ -190,22 +159,25 @@ TEST(MainWindowTest, CtrlSHidesAndShowsTheAuthorPane)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
-    QAction* show = h.window->commands().action(QStringLiteral("mnuShow"));
-    ASSERT_NE(show, nullptr);
-    const int rightLeft = h.control("pBar1")->x();
-    EXPECT_EQ(rightLeft, h.px(2640));
+    QAction* show = h.actions().showAuthorPaneAction;
+    QWidget* summary = h.window->summary().parentWidget();
+    const auto left = [&h](QWidget* widget) { return widget->mapTo(h.window.get(), QPoint()).x(); };
+    const int rightLeft = left(summary);
+    EXPECT_GT(rightLeft, 0);
+    EXPECT_TRUE(show->isChecked());
 
     QTest::keyClick(h.window.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(h.control("tv1")->isVisible());
-    EXPECT_FALSE(h.control("pBar3")->isVisible());
-    EXPECT_EQ(h.control("pBar1")->x(), 0);
-    EXPECT_EQ(h.control("LstV")->x(), 0);
+    EXPECT_FALSE(h.window->authorPane().isVisible());
+    QTRY_COMPARE(left(summary), 0);
+    EXPECT_EQ(left(h.window->threadPane().list()), 0);
     EXPECT_FALSE(show->isChecked());
 
     QTest::keyClick(h.window.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(h.control("tv1")->isVisible());
-    EXPECT_EQ(h.control("pBar1")->x(), rightLeft);
+    EXPECT_TRUE(h.window->authorPane().isVisible());
+    QTRY_COMPARE(left(summary), rightLeft);
     EXPECT_TRUE(show->isChecked());
+    // Shown again, the pane brings up its category toolbar.
+    EXPECT_TRUE(h.window->authorPane().categoryBar()->isVisible());
 }
 
 TEST(MainWindowTest, ToolbarKeysRunTheirCommands)
@@ -214,14 +186,14 @@ TEST(MainWindowTest, ToolbarKeysRunTheirCommands)
     ASSERT_TRUE(h.start());
     // New Database: cancelling its file prompt creates nothing.
     h.prompts.files.enqueue(QString());
-    h.window->commands().action(QStringLiteral("tBar1.M_NEW"))->trigger();
+    h.actions().newLibraryAction->trigger();
     ASSERT_EQ(h.prompts.shown.size(), 1);
     EXPECT_EQ(h.prompts.shown.at(0).kind, QStringLiteral("file"));
     EXPECT_TRUE(h.prompts.shown.at(0).save);
 
     // Properties from the File menu.
     h.prompts.shown.clear();
-    h.window->commands().action(QStringLiteral("mnuProps"))->trigger();
+    h.actions().propertiesAction->trigger();
     ASSERT_EQ(h.prompts.shown.size(), 1);
     EXPECT_EQ(h.prompts.shown.at(0).title, QStringLiteral("Properties"));
     EXPECT_TRUE(h.prompts.shown.at(0).text.startsWith(QStringLiteral("帖子库版本：")));
@@ -230,7 +202,7 @@ TEST(MainWindowTest, ToolbarKeysRunTheirCommands)
     h.prompts.shown.clear();
     const QString copy = h.dir.path(QStringLiteral("copy.mdb"));
     h.prompts.files.enqueue(copy);
-    h.window->commands().action(QStringLiteral("tBar1.M_BACKUP"))->trigger();
+    h.actions().backupAction->trigger();
     ASSERT_EQ(h.prompts.shown.size(), 1);
     EXPECT_EQ(h.prompts.shown.at(0).title, QStringLiteral("Backup"));
     EXPECT_TRUE(QFileInfo::exists(copy));
@@ -239,7 +211,7 @@ TEST(MainWindowTest, ToolbarKeysRunTheirCommands)
     // A category from the category toolbar.
     h.prompts.shown.clear();
     h.prompts.inputs.enqueue(QStringLiteral("新类别"));
-    h.window->commands().action(QStringLiteral("tBar3.M_ADD"))->trigger();
+    h.actions().newCategoryAction->trigger();
     ASSERT_EQ(h.prompts.shown.size(), 1);
     EXPECT_EQ(h.prompts.shown.at(0).kind, QStringLiteral("input"));
     EXPECT_EQ(h.prompts.shown.at(0).text, QStringLiteral("Create New Category."));
@@ -249,7 +221,7 @@ TEST(MainWindowTest, ToolbarKeysRunTheirCommands)
     EXPECT_EQ(names.text(0), QStringLiteral("新类别"));
 
     // Exit from the main toolbar.
-    h.window->commands().action(QStringLiteral("tBar1.M_EXIT"))->trigger();
+    h.actions().exitAction->trigger();
     EXPECT_FALSE(h.window->isVisible());
     EXPECT_FALSE(h.window->session().isOpen());
 }
@@ -271,10 +243,10 @@ TEST(MainWindowTest, AboutAndOptionsOpenModallyFromMenusAndToolbar)
         dialog->reject();
     });
     closer.start(20);
-    h.window->commands().action(QStringLiteral("mnuAbout"))->trigger();
-    h.window->commands().action(QStringLiteral("mnuOptions"))->trigger();
-    h.window->commands().action(QStringLiteral("tBar1.M_ABOUT"))->trigger();
-    h.window->commands().action(QStringLiteral("mnuAbout1"))->trigger();
+    h.actions().aboutAction->trigger();
+    h.actions().optionsAction->trigger();
+    h.actions().aboutAction->trigger();
+    h.actions().aboutAction->trigger();
     EXPECT_EQ(opened, QStringList({QStringLiteral("frmabout"), QStringLiteral("frmOptions"),
                                    QStringLiteral("frmabout"), QStringLiteral("frmabout")}));
     EXPECT_TRUE(logoShown);
@@ -298,7 +270,7 @@ TEST(MainWindowTest, PageDeadlineComesFromTheSettingsAndFollowsTheOptions)
         QTest::mouseClick(options->cmdok(), Qt::LeftButton, {}, QPoint(5, 5));
     });
     answer.start(20);
-    h.window->commands().action(QStringLiteral("mnuOptions"))->trigger();
+    h.actions().optionsAction->trigger();
 
     EXPECT_EQ(h.settings.pageDeadline(), 45);
     EXPECT_EQ(options.deadlineMs, 45000);
@@ -308,10 +280,10 @@ TEST(MainWindowTest, FlatDownloadButtonTakesOnlyLeftClicks)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
-    dFlatButton* button = h.window->address().cmdFind();
+    dFlatButton* button = h.window->addressBar().downloadButton();
     EXPECT_EQ(button->Caption(), QStringLiteral("下载更新"));
     QSignalSpy clicks(button, &dFlatButton::Click);
-    h.window->address().setText(QString());
+    h.window->addressBar().setText(QString());
     QTest::mouseClick(button, Qt::RightButton, {}, QPoint(20, 10));
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_TRUE(h.prompts.shown.isEmpty());
@@ -338,7 +310,7 @@ TEST(MainWindowTest, EnterInTheAddressBoxDownloadsTheThread)
     ASSERT_TRUE(h.start());
 
     QSignalSpy stopped(&h.window->download(), &DownloadDisplay::finished);
-    QLineEdit* box = h.window->address().txtFind();
+    QLineEdit* box = h.window->addressBar().addressEdit();
     QTest::mouseClick(box, Qt::LeftButton); // the first click clears the hint
     EXPECT_EQ(box->text(), QString());
     QTest::keyClicks(box, thread.address(0));
@@ -358,7 +330,7 @@ TEST(MainWindowTest, EnterInTheAddressBoxDownloadsTheThread)
 // sees the forum.
 struct ServedThread
 {
-    explicit ServedThread(frmmain& window, const QString& title)
+    explicit ServedThread(MainWindow& window, const QString& title)
         : thread(FixtureThread::make(title, {QStringLiteral("1")}, 3, 7))
     {
         started = server.start();
@@ -377,9 +349,9 @@ struct ServedThread
 };
 
 // Types an address into the address box and presses Enter, as a user does.
-void enterAddress(frmmain& window, const QString& address)
+void enterAddress(MainWindow& window, const QString& address)
 {
-    QLineEdit* box = window.address().txtFind();
+    QLineEdit* box = window.addressBar().addressEdit();
     box->setFocus();
     box->clear();
     QTest::keyClicks(box, address);
@@ -404,7 +376,7 @@ TEST(MainWindowTest, OpeningATextFileKeepsTheLibraryAndEnterStillDownloads)
     const QString text = writeTextFile(h.dir, "notes.txt");
     h.prompts.files.enqueue(text);
 
-    ASSERT_TRUE(h.window->runCommand(QStringLiteral("M_OPEN")));
+    h.actions().openLibraryAction->trigger();
     EXPECT_EQ(h.prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
     ASSERT_TRUE(h.window->session().isOpen());
     EXPECT_EQ(h.window->session().path(), h.library);
@@ -432,36 +404,31 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
     ASSERT_EQ(h.prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
     ASSERT_FALSE(h.window->session().isOpen());
 
-    frmmain& window = *h.window;
-    auto* tree = qobject_cast<AuthorTreePane*>(window.control(QStringLiteral("tv1")));
-    auto* list = qobject_cast<ThreadListPane*>(window.control(QStringLiteral("LstV")));
-    auto* filters = window.findChild<FilterBar*>();
-    ASSERT_TRUE(tree && list && filters);
-    const auto command = [&window](const char* name) {
-        return [&window, name] { EXPECT_TRUE(window.runCommand(QString::fromLatin1(name))); };
-    };
+    MainWindow& window = *h.window;
+    auto* tree = window.findChild<AuthorTreeView*>();
+    auto* list = window.findChild<ThreadListView*>();
+    ViewFilterBar* filters = &window.filterBar();
+    ASSERT_TRUE(tree && list);
+    const auto command = [](QAction* action) { return [action] { action->trigger(); }; };
+    WindowActions& a = window.actions();
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"download", [&] { enterAddress(window, served.thread.address(0)); }},
-        {"compact", command("mnuCompact")},
-        {"compact button", command("M_COMP")},
-        {"backup button", command("M_BACKUP")},
-        {"backup toolbar click",
-         [&] { window.commands().action(QStringLiteral("tBar1.M_BACKUP"))->trigger(); }},
-        {"properties", command("mnuProps")},
-        {"edit thread", command("mnuEditCode")},
-        {"delete thread", command("MnuDeleteCode")},
-        {"delete thread button", command("tBar2.M_DEL")},
-        {"new category", command("mnuNewCat")},
-        {"new category button", command("tBar3.M_ADD")},
-        {"edit category", command("mnuEditCat")},
-        {"delete category", command("mnuDelCat")},
+        {"compact", command(a.compactAction)},
+        {"backup", command(a.backupAction)},
+        {"properties", command(a.propertiesAction)},
+        {"edit thread", command(a.showThreadAction)},
+        {"delete thread", command(a.deleteThreadAction)},
+        {"delete key in the list", [&] { emit list->keyUp(ReaderController::kDeleteKey); }},
+        {"new category", command(a.newCategoryAction)},
+        {"edit category", command(a.renameCategoryAction)},
+        {"delete category", command(a.deleteCategoryAction)},
         {"tree click", [&] { emit tree->nodeClicked(1); }},
         {"thread click", [&] { emit list->itemClicked(1); }},
         {"thread double click", [&] { emit list->doubleClicked(); }},
         {"show all", [&] { emit filters->optionClicked(0); }},
         {"starter only", [&] { emit filters->optionClicked(1); }},
         {"author box", [&] { emit filters->authorChosen(QStringLiteral("网友甲")); }},
-        {"F5", [&] { emit filters->authorKeyDown(116); }},
+        {"F5", [&] { emit filters->addStarterRequested(); }},
         {"read mark",
          [&] { emit window.viewer().commandLinkRequested(
                    QStringLiteral("zorv://Showstyle|1|1||True|False/")); }},
@@ -485,12 +452,12 @@ TEST(MainWindowTest, TitlesAndNamesFromPagesShowAsText)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
-    auto* codes = qobject_cast<QLabel*>(h.window->control(QStringLiteral("lblCodes")));
-    ASSERT_NE(codes, nullptr);
+    QLabel* summary = &h.window->summary();
     const QString name = QStringLiteral("<b>x</b>");
-    codes->setText(name);
+    summary->setText(name);
     // Rendered as markup the label would be as narrow as one bold "x".
-    EXPECT_GE(codes->sizeHint().width(), QFontMetrics(codes->font()).horizontalAdvance(name));
+    EXPECT_EQ(summary->textFormat(), Qt::PlainText);
+    EXPECT_GE(summary->sizeHint().width(), QFontMetrics(summary->font()).horizontalAdvance(name));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/frmmain.h"
+#include "app/MainWindow.h"
 #include "viewer/CodeView.h"
 #include "store/Database.h"
 #include "support/NewLibrary.h"
@@ -58,9 +58,9 @@ TEST(WebPictures, TheSettingReachesTheViewerAndThePages)
         qputenv("TEMP", QFile::encodeName(dir.root()));
         InstanceLock lock(dir.path(QStringLiteral("run")));
         FakePrompts prompts;
-        frmmain window(settings, lock, &prompts);
+        MainWindow window(settings, lock, &prompts);
         EXPECT_EQ(window.viewer().webPictures(), c.allowed);
-        ASSERT_TRUE(window.Load());
+        ASSERT_TRUE(window.start());
         window.show();
         window.reader().ShowThread(QString::number(topic), false);
         QFile page(dir.path(QStringLiteral("TEMP.html")));

@@ -6,7 +6,7 @@
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 
-#include "app/AddressPane.h"
+#include "app/AddressBar.h"
 #include "app/DownloadDisplay.h"
 #include "app/WindowTexts.h"
 #include "store/Database.h"
@@ -57,7 +57,7 @@ struct PaneHarness : WindowParts
     {
         QSignalSpy finished(&downloads, &DownloadDisplay::finished);
         pane.setText(address);
-        QTest::keyClick(pane.txtFind(), Qt::Key_Return);
+        QTest::keyClick(pane.addressEdit(), Qt::Key_Return);
         if (!finished.wait(60000)) {
             ADD_FAILURE() << "the download did not end";
             return {};
@@ -74,7 +74,7 @@ struct PaneHarness : WindowParts
     TempDir dir;
     QString libraryPath;
     DownloadDisplay downloads{prompts, session, tree, status, viewer, reader};
-    AddressPane pane{prompts, session, downloads};
+    AddressBar pane{prompts, session, downloads};
     FixtureServer server;
 };
 
@@ -95,48 +95,48 @@ FixtureThread threeThread()
 
 } // namespace
 
-TEST(AddressPane, StartsWithTheHintAndTheFirstClickClearsIt)
+TEST(AddressBar, StartsWithTheHintAndTheFirstClickClearsIt)
 {
     PaneHarness h;
-    EXPECT_EQ(h.pane.txtFind()->text(), QStringLiteral("输入天涯帖子链接"));
+    EXPECT_EQ(h.pane.addressEdit()->text(), QStringLiteral("输入天涯帖子链接"));
     EXPECT_EQ(h.pane.tag(), QStringLiteral("SR"));
-    EXPECT_EQ(h.pane.cmdFind()->Caption(), QStringLiteral("下载更新"));
-    QTest::mouseClick(h.pane.txtFind(), Qt::LeftButton);
-    EXPECT_EQ(h.pane.txtFind()->text(), QString());
+    EXPECT_EQ(h.pane.downloadButton()->Caption(), QStringLiteral("下载更新"));
+    QTest::mouseClick(h.pane.addressEdit(), Qt::LeftButton);
+    EXPECT_EQ(h.pane.addressEdit()->text(), QString());
     EXPECT_EQ(h.pane.tag(), QString());
-    QTest::keyClicks(h.pane.txtFind(), QStringLiteral("abc"));
-    QTest::mouseClick(h.pane.txtFind(), Qt::LeftButton);
-    EXPECT_EQ(h.pane.txtFind()->text(), QStringLiteral("abc"));
+    QTest::keyClicks(h.pane.addressEdit(), QStringLiteral("abc"));
+    QTest::mouseClick(h.pane.addressEdit(), Qt::LeftButton);
+    EXPECT_EQ(h.pane.addressEdit()->text(), QStringLiteral("abc"));
 }
 
-TEST(AddressPane, FirstClickClearsAnAddressAListSelectionPutThere)
+TEST(AddressBar, FirstClickClearsAnAddressAListSelectionPutThere)
 {
     PaneHarness h;
     h.pane.setText(QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/1.shtml"));
-    QTest::mouseClick(h.pane.txtFind(), Qt::LeftButton);
+    QTest::mouseClick(h.pane.addressEdit(), Qt::LeftButton);
     EXPECT_EQ(h.pane.text(), QString());
 }
 
-TEST(AddressPane, EnterAndTheButtonStartARun)
+TEST(AddressBar, EnterAndTheButtonStartARun)
 {
     PaneHarness h;
     h.pane.setText(QString());
-    QTest::keyClick(h.pane.txtFind(), Qt::Key_A);
+    QTest::keyClick(h.pane.addressEdit(), Qt::Key_A);
     EXPECT_TRUE(h.prompts.shown.isEmpty());
     EXPECT_EQ(h.pane.text(), QStringLiteral("a"));
     h.pane.setText(QString());
-    QTest::keyClick(h.pane.txtFind(), Qt::Key_Return);
+    QTest::keyClick(h.pane.addressEdit(), Qt::Key_Return);
     EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kAskForAddress});
     EXPECT_EQ(h.pane.text(), QString()); // no line break
     h.pane.setText(QStringLiteral("tianya.cn"));
     // Only a left click of the flat button starts a run.
-    QTest::mouseClick(h.pane.cmdFind(), Qt::RightButton);
+    QTest::mouseClick(h.pane.downloadButton(), Qt::RightButton);
     EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kAskForAddress});
-    QTest::mouseClick(h.pane.cmdFind(), Qt::LeftButton);
+    QTest::mouseClick(h.pane.downloadButton(), Qt::LeftButton);
     EXPECT_EQ(h.prompts.messages(), QStringList({ThreadDownload::kAskForAddress, ThreadDownload::kBadAddress}));
 }
 
-TEST(AddressPane, RefusedAddressesStartNothing)
+TEST(AddressBar, RefusedAddressesStartNothing)
 {
     const std::pair<QString, QString> cases[] = {
         {QString(), ThreadDownload::kAskForAddress},
@@ -156,7 +156,7 @@ TEST(AddressPane, RefusedAddressesStartNothing)
     }
 }
 
-TEST(AddressPane, WithoutALibraryNothingIsFetched)
+TEST(AddressBar, WithoutALibraryNothingIsFetched)
 {
     PaneHarness h;
     h.session.close();
@@ -166,7 +166,7 @@ TEST(AddressPane, WithoutALibraryNothingIsFetched)
     EXPECT_EQ(h.downloads.current(), nullptr);
 }
 
-TEST(AddressPane, NewThreadIsChosenInTheTreeAndItsStartersPostsShown)
+TEST(AddressBar, NewThreadIsChosenInTheTreeAndItsStartersPostsShown)
 {
     PaneHarness h;
     const FixtureThread thread = threeThread();
@@ -193,7 +193,7 @@ TEST(AddressPane, NewThreadIsChosenInTheTreeAndItsStartersPostsShown)
     EXPECT_EQ(h.downloads.current(), nullptr);
 }
 
-TEST(AddressPane, PagesBeingOpenedShowInPanelTwoWithTheBar)
+TEST(AddressBar, PagesBeingOpenedShowInPanelTwoWithTheBar)
 {
     PaneHarness h;
     const FixtureThread thread = threeThread();
@@ -213,7 +213,7 @@ TEST(AddressPane, PagesBeingOpenedShowInPanelTwoWithTheBar)
     EXPECT_EQ(bars, QList<bool>({true, true, true}));
 }
 
-TEST(AddressPane, FailureIsShownInAMessageBoxAndTheBarHidden)
+TEST(AddressBar, FailureIsShownInAMessageBoxAndTheBarHidden)
 {
     PaneHarness h;
     const FixtureThread thread = threeThread();
@@ -234,7 +234,7 @@ TEST(AddressPane, FailureIsShownInAMessageBoxAndTheBarHidden)
     EXPECT_FALSE(threadShown(h.viewer, thread));
 }
 
-TEST(AddressPane, RunsThatStopSilentlyShowNothingAndLeaveNoProgress)
+TEST(AddressBar, RunsThatStopSilentlyShowNothingAndLeaveNoProgress)
 {
     PaneHarness h;
     FixtureThread thread = threeThread();
@@ -248,7 +248,7 @@ TEST(AddressPane, RunsThatStopSilentlyShowNothingAndLeaveNoProgress)
     EXPECT_FALSE(threadShown(h.viewer, thread));
 }
 
-TEST(AddressPane, CutTitleIsAWarning)
+TEST(AddressBar, CutTitleIsAWarning)
 {
     PaneHarness h;
     FixtureThread thread = threeThread();
@@ -264,7 +264,7 @@ TEST(AddressPane, CutTitleIsAWarning)
     EXPECT_TRUE(threadShown(h.viewer, thread));
 }
 
-TEST(AddressPane, ThreadWithoutStarterRefillsTheTreeOnly)
+TEST(AddressBar, ThreadWithoutStarterRefillsTheTreeOnly)
 {
     PaneHarness h;
     FixtureThread thread = threeThread();
@@ -279,7 +279,7 @@ TEST(AddressPane, ThreadWithoutStarterRefillsTheTreeOnly)
     EXPECT_TRUE(h.viewer.pages.isEmpty());     // not even the help page
 }
 
-TEST(AddressPane, ReadOnlyLibraryIsSaidInItsOwnWords)
+TEST(AddressBar, ReadOnlyLibraryIsSaidInItsOwnWords)
 {
     PaneHarness h;
     const FixtureThread thread = threeThread();
@@ -294,7 +294,7 @@ TEST(AddressPane, ReadOnlyLibraryIsSaidInItsOwnWords)
     ::chmod(QFile::encodeName(h.libraryPath).constData(), 0644);
 }
 
-TEST(AddressPane, RefusedPressDuringARunRestartsPagingFromTheFirstPage)
+TEST(AddressBar, RefusedPressDuringARunRestartsPagingFromTheFirstPage)
 {
     PaneHarness h;
     const FixtureThread thread = threeThread();
@@ -321,7 +321,7 @@ TEST(AddressPane, RefusedPressDuringARunRestartsPagingFromTheFirstPage)
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles")), 12);
 }
 
-TEST(AddressPane, ANewAddressDuringARunReplacesIt)
+TEST(AddressBar, ANewAddressDuringARunReplacesIt)
 {
     PaneHarness h;
     const FixtureThread first = threeThread();
@@ -340,7 +340,7 @@ TEST(AddressPane, ANewAddressDuringARunReplacesIt)
     EXPECT_EQ(h.reader.downloadTitle(), second.title);
 }
 
-TEST(AddressPane, ALibraryClosedWhileAPageLoadsEndsTheRunWithOneMessage)
+TEST(AddressBar, ALibraryClosedWhileAPageLoadsEndsTheRunWithOneMessage)
 {
     PaneHarness h;
     const FixtureThread thread = threeThread();

@@ -1,7 +1,7 @@
 // The panes mirror the reader's models and pass the user's events on.
-#include "app/AuthorTreePane.h"
-#include "app/FilterBar.h"
-#include "app/ThreadListPane.h"
+#include "app/AuthorTreeView.h"
+#include "app/ViewFilterBar.h"
+#include "app/ThreadListView.h"
 #include "app/AuthorTreeModel.h"
 #include "app/ThreadListModel.h"
 
@@ -19,7 +19,7 @@ namespace {
 TEST(ReaderPanesTest, AuthorTreeMirrorsAddsRenamesRemovalsAndSelection)
 {
     AuthorTreeModel model;
-    AuthorTreePane pane(model);
+    AuthorTreeView pane(model);
     model.addNode(QString(), QStringLiteral("M_TOP"), QStringLiteral("Velmora Downloader"), 6, 6);
     model.addNode(QStringLiteral("M_TOP"), QStringLiteral("C0"), QStringLiteral("甲"), 2, 2);
     model.addNode(QStringLiteral("M_TOP"), QStringLiteral("C1"), QStringLiteral("乙"), 2, 2);
@@ -42,7 +42,7 @@ TEST(ReaderPanesTest, AuthorTreeMirrorsAddsRenamesRemovalsAndSelection)
 TEST(ReaderPanesTest, ThreadListMirrorsTheModelAndPassesEventsOn)
 {
     ThreadListModel model;
-    ThreadListPane pane(model);
+    ThreadListView pane(model);
     model.addItem(
         QStringLiteral("k,1"), QStringLiteral("1"), 9, 9,
         {QStringLiteral("标题一"), QStringLiteral("Bob"), QStringLiteral("http://a/1.shtml")});
@@ -54,9 +54,9 @@ TEST(ReaderPanesTest, ThreadListMirrorsTheModelAndPassesEventsOn)
     EXPECT_EQ(pane.headerItem()->text(1), QStringLiteral("帖子标题"));
     EXPECT_EQ(pane.topLevelItem(1)->text(3), QStringLiteral("http://a/2.shtml"));
 
-    QSignalSpy columns(&pane, &ThreadListPane::columnClicked);
-    QSignalSpy keys(&pane, &ThreadListPane::keyUp);
-    QSignalSpy clicks(&pane, &ThreadListPane::itemClicked);
+    QSignalSpy columns(&pane, &ThreadListView::columnClicked);
+    QSignalSpy keys(&pane, &ThreadListView::keyUp);
+    QSignalSpy clicks(&pane, &ThreadListView::itemClicked);
     pane.header()->sectionClicked(2);
     ASSERT_EQ(columns.size(), 1);
     EXPECT_EQ(columns.at(0).at(0).toInt(), 3);
@@ -74,12 +74,12 @@ TEST(ReaderPanesTest, ThreadListMirrorsTheModelAndPassesEventsOn)
     EXPECT_EQ(pane.currentItem(), pane.topLevelItem(0));
 }
 
-TEST(ReaderPanesTest, FilterBarKeepsTheTypedTextAndReportsF5)
+TEST(ReaderPanesTest, ViewFilterBarKeepsTheTypedTextAndReportsF5)
 {
-    FilterBar bar;
-    QSignalSpy keys(&bar, &FilterBar::authorKeyDown);
-    QSignalSpy texts(&bar, &FilterBar::authorTextEdited);
-    QSignalSpy options(&bar, &FilterBar::optionClicked);
+    ViewFilterBar bar;
+    QSignalSpy keys(&bar, &ViewFilterBar::addStarterRequested);
+    QSignalSpy texts(&bar, &ViewFilterBar::authorTextEdited);
+    QSignalSpy options(&bar, &ViewFilterBar::optionClicked);
     bar.setAuthorText(QStringLiteral("typed"));
     bar.setAuthors({QStringLiteral("Bob"), QStringLiteral("Carl")});
     EXPECT_EQ(bar.authorBox()->count(), 2);
@@ -88,17 +88,16 @@ TEST(ReaderPanesTest, FilterBarKeepsTheTypedTextAndReportsF5)
 
     QTest::keyClick(bar.authorBox()->lineEdit(), Qt::Key_F5);
     ASSERT_EQ(keys.size(), 1);
-    EXPECT_EQ(keys.at(0).at(0).toInt(), 116);
     EXPECT_EQ(texts.last().at(0).toString(), QStringLiteral("typed"));
 
-    bar.setOption(1);
-    EXPECT_TRUE(bar.option(1)->isChecked());
-    EXPECT_FALSE(bar.option(0)->isChecked());
+    bar.setOption(ViewFilterBar::StarterOnly);
+    EXPECT_TRUE(bar.option(ViewFilterBar::StarterOnly)->isChecked());
+    EXPECT_FALSE(bar.option(ViewFilterBar::ShowAll)->isChecked());
     EXPECT_TRUE(options.isEmpty());
-    bar.option(0)->click();
+    bar.option(ViewFilterBar::ShowAll)->click();
     ASSERT_EQ(options.size(), 1);
-    EXPECT_EQ(options.at(0).at(0).toInt(), 0);
-    EXPECT_EQ(bar.option(0)->text(), QStringLiteral("显示全部"));
+    EXPECT_EQ(options.at(0).at(0).toInt(), int(ViewFilterBar::ShowAll));
+    EXPECT_EQ(bar.option(ViewFilterBar::ShowAll)->text(), QStringLiteral("显示全部"));
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/StatusLine.h"
-#include "app/frmmain.h"
+#include "app/MainWindow.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
 #include "store/Database.h"
@@ -218,8 +218,8 @@ private slots:
         settings.setDbPath(libraryPath);
         InstanceLock lock(dir.path());
 
-        frmmain window(settings, lock);
-        QVERIFY(window.Load());
+        MainWindow window(settings, lock);
+        QVERIFY(window.start());
         window.show();
         window.reader().Activate();
         QCOMPARE(window.authorTree().selectedIndex(), 2);

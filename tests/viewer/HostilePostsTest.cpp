@@ -12,7 +12,7 @@
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/frmmain.h"
+#include "app/MainWindow.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
 #include "viewer/CodeView.h"
@@ -137,9 +137,9 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
     QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     Settings settings(store);
     InstanceLock lock(dir.path());
-    frmmain window(settings, lock);
+    MainWindow window(settings, lock);
     window.setLibraryForThisRun(lib.path());
-    QVERIFY(window.Load());
+    QVERIFY(window.start());
     window.show();
     QList<QUrl> opened;
     window.viewer().setLinkOpener([&](const QUrl& url) { opened.append(url); });

@@ -1,6 +1,4 @@
 #include "app/TitleBar.h"
-#include "app/LayoutApplier.h"
-#include "app/MainLayout.h"
 #include "app/Pictures.h"
 
 #include <QHeaderView>
@@ -45,45 +43,4 @@ TEST(PaintTitleBar, TilesTheStripAndDrawsTheWhiteLine)
     // 330 - 8 twips is the last pixel row at 96 dpi.
     for (int x : {0, 50, 99})
         EXPECT_EQ(bar.pixelColor(x, 21), QColor(Qt::white));
-}
-
-TEST(LayoutApplier, PlacesWidgetsInPixels)
-{
-    QWidget client;
-    client.resize(837, 520);
-    auto* bar4 = new TitleBar(&client);
-    auto* arrow = new QLabel(bar4);
-    auto* title = new QLabel(QStringLiteral("帖子列表"), bar4);
-    auto* list = new QTreeWidget(&client);
-    list->setColumnCount(4);
-    auto* address = new QWidget(&client);
-
-    LayoutApplier applier(96.0);
-    applier.add(QStringLiteral("pBar4"), bar4);
-    applier.add(QStringLiteral("ImgUpdown"), arrow);
-    applier.add(QStringLiteral("Label2"), title);
-    applier.add(QStringLiteral("LstV"), list);
-    applier.add(QStringLiteral("txtFind"), address);
-
-    MainLayout layout;
-    EXPECT_EQ(applier.scaleWidth(client), 12555);
-    EXPECT_EQ(applier.scaleHeight(client), 7800);
-    list->header()->resizeSection(0, 40);
-    list->header()->resizeSection(1, 200);
-    list->header()->resizeSection(2, 60);
-    applier.readColumns(layout);
-    EXPECT_EQ(layout.listColumns[1], 3000);
-    layout.Resize(applier.scaleWidth(client), applier.scaleHeight(client));
-    layout.ImgUpdownMouseDown(1, 12555, 7800);
-    applier.apply(layout);
-
-    EXPECT_EQ(bar4->geometry(), QRect(176, 81, 661, 22));
-    EXPECT_EQ(address->geometry(), QRect(200, 51, 564, 22));
-    EXPECT_EQ(arrow->pos(),
-              QPoint(Twips::toPixels(layout.box(QStringLiteral("ImgUpdown")).left), 4));
-    EXPECT_EQ(arrow->toolTip(), QStringLiteral("Show"));
-    EXPECT_FALSE(arrow->pixmap().isNull());
-    EXPECT_EQ(title->text(), QString::fromUtf8("文章浏览"));
-    EXPECT_TRUE(list->isHidden());
-    EXPECT_EQ(list->header()->sectionSize(3), Twips::toPixels(layout.listColumns[3]));
 }

@@ -1,0 +1,100 @@
+#include "app/AddressBar.h"
+
+#include "app/DownloadDisplay.h"
+#include "app/LibrarySession.h"
+#include "app/Pictures.h"
+#include "app/Prompts.h"
+#include "app/UiFonts.h"
+#include "app/WindowTexts.h"
+#include "widgets/dFlatButton.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+AddressBar::AddressBar(Prompts& prompts, LibrarySession& session, DownloadDisplay& downloads,
+                       QAction* deleteThread, QWidget* parent)
+    : QWidget(parent), mPrompts(prompts), mSession(session), mDownloads(downloads),
+      mBox(new QLineEdit(kHintText, this)), mButton(new dFlatButton(this))
+{
+    setObjectName(QStringLiteral("addressBar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 2, 2, 2);
+    row->setSpacing(2);
+    if (deleteThread) {
+        mDelete = new QToolButton(this);
+        mDelete->setObjectName(QStringLiteral("deleteThreadButton"));
+        mDelete->setDefaultAction(deleteThread);
+        mDelete->setAutoRaise(true);
+        mDelete->setIconSize(QSize(16, 16));
+        row->addWidget(mDelete);
+    }
+    mBox->setObjectName(QStringLiteral("addressEdit"));
+    mBox->setFont(UiFonts::arial());
+    mBox->setMinimumWidth(120);
+    row->addWidget(mBox, 1);
+
+    mButton->setObjectName(QStringLiteral("downloadButton"));
+    mButton->setCaption(QStringLiteral("下载更新"));
+    mButton->setCaptionAlignment(0);
+    mButton->setFont(UiFonts::song(9));
+    mButton->setPicture(Pictures::downloadPicture());
+    mButton->setMouseIcon(Pictures::handCursor());
+    // As wide as the designed button, or as its caption needs.
+    const QFontMetrics metrics(mButton->font());
+    mButton->setFixedSize(qMax(73, metrics.horizontalAdvance(QStringLiteral("下载更新")) + 28),
+                          qMax(24, metrics.height() + 8));
+    row->addWidget(mButton);
+
+    mBox->installEventFilter(this);
+    connect(mButton, &dFlatButton::Click, this, &AddressBar::start);
+    // The box shows the address of the page being fetched.
+    connect(&mDownloads, &DownloadDisplay::opening, this, &AddressBar::setText);
+}
+
+QString AddressBar::text() const
+{
+    return mBox->text();
+}
+
+void AddressBar::setText(const QString& text)
+{
+    mBox->setText(text);
+}
+
+void AddressBar::start()
+{
+    // Even a refused press takes a download under way back to its first
+    // page, as it always has.
+    if (ThreadDownload* run = mDownloads.current())
+        run->rewind();
+    mBox->setFocus();
+    const QString address = text();
+    if (const QString refusal = ThreadDownload::addressProblem(address); !refusal.isEmpty()) {
+        mPrompts.message(refusal, WindowTexts::kSystemTitle, Prompts::Icon::Information);
+        return;
+    }
+    if (!mSession.require())
+        return;
+    mDownloads.start(address);
+}
+
+bool AddressBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mBox) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                start();
+                return true; // no line break
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease && mTag == kHintTag) {
+            // The first click clears the hint, or an address a list
+            // selection put there before it.
+            mBox->clear();
+            mTag.clear();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

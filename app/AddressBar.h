@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class DownloadDisplay;
+class LibrarySession;
+class Prompts;
+class QAction;
+class QLineEdit;
+class QToolButton;
+class dFlatButton;
+
+// The address row: the delete-thread button, the address box and the flat
+// download button. Enter in the box and a click of the button start a
+// download of the address in the box; the first click into the box clears
+// its hint text.
+class AddressBar : public QWidget
+{
+    Q_OBJECT
+public:
+    static inline const QString kHintText = QStringLiteral("输入天涯帖子链接");
+    static inline const QString kHintTag = QStringLiteral("SR");
+
+    // deleteThread: the action of the button left of the box; none when null.
+    AddressBar(Prompts& prompts, LibrarySession& session, DownloadDisplay& downloads,
+               QAction* deleteThread = nullptr, QWidget* parent = nullptr);
+
+    // The button's click and Enter in the box: checks the address and
+    // starts its download.
+    void start();
+
+    QString text() const;
+    void setText(const QString& text);
+    QString tag() const { return mTag; }
+
+    QLineEdit* addressEdit() const { return mBox; }
+    dFlatButton* downloadButton() const { return mButton; }
+    QToolButton* deleteButton() const { return mDelete; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Prompts& mPrompts;
+    LibrarySession& mSession;
+    DownloadDisplay& mDownloads;
+    QToolButton* mDelete = nullptr;
+    QLineEdit* mBox;
+    dFlatButton* mButton;
+    QString mTag = kHintTag;
+};

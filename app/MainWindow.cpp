@@ -1,0 +1,510 @@
+#include "app/MainWindow.h"
+
+#include "app/AddressBar.h"
+#include "app/AuthorTreePane.h"
+#include "app/AuthorTreeView.h"
+#include "app/CategoryMenu.h"
+#include "app/DownloadDisplay.h"
+#include "app/HelpPage.h"
+#include "app/InstanceLock.h"
+#include "app/LibraryMenu.h"
+#include "app/Pictures.h"
+#include "app/ReaderController.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "app/StatusPane.h"
+#include "app/ThreadListPane.h"
+#include "app/ThreadListView.h"
+#include "app/ThreadMenu.h"
+#include "app/TitleBar.h"
+#include "app/TrayBehaviour.h"
+#include "app/Twips.h"
+#include "app/ViewFilterBar.h"
+#include "app/WindowActions.h"
+#include "app/WindowTexts.h"
+#include "app/frmOptions.h"
+#include "app/frmabout.h"
+#include "viewer/CodeView.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/TextMenuBar.h"
+#include "widgets/Tray.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window as designed: a client area of 12555 × 7800 twips, the author
+// pane 2595 twips wide, the list 1650 and the viewer 1815 twips high.
+constexpr int kDesignWidth = 12555;
+constexpr int kDesignHeight = 7800;
+constexpr int kAuthorPaneWidth = 2595;
+constexpr int kListPaneHeight = 330 + 1650;
+constexpr int kViewerPaneHeight = 330 + 1815;
+
+const QString kColumnsSplitter = QStringLiteral("columns");
+const QString kReadingSplitter = QStringLiteral("reading");
+
+} // namespace
+
+MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidget* parent)
+    : QMainWindow(parent), mSettings(settings), mLock(lock), mQtPrompts(this),
+      mPrompts(prompts ? *prompts : mQtPrompts), mActions(new WindowActions(this)),
+      mStatus(new StatusPane(this)), mViewer(new CodeView)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(WindowTexts::kCaption);
+    setWindowIcon(Pictures::appIcon());
+    mViewer->setStatusLine(mStatus);
+    mViewer->setBaseFolder(HelpPage::programFolder());
+    mReader = new ReaderController(mPrompts, mSession, mAuthorTree, mThreadList, *mStatus, *mViewer,
+                                   mStates, this);
+    applyWebPictures();
+    mDownload =
+        new DownloadDisplay(mPrompts, mSession, mAuthorTree, *mStatus, *mViewer, *mReader, this);
+    mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
+
+    mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
+    mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, mThreadList, *mReader);
+    mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, mAuthorTree, mThreadList,
+                                                   *mViewer, *mReader);
+
+    buildToolBar();
+    setCentralWidget(buildPanes());
+    setStatusBar(mStatus);
+    mStatus->setSizeGripEnabled(false);
+    buildMenus();
+
+    mTray = new Tray(this);
+    mTrayBehaviour = new TrayBehaviour(*this, *mTray, mSettings, mTrayMenu, Tray::available());
+    connectActions();
+    wireReader();
+    updateActionState();
+    // Every key typed anywhere in the window is seen here first.
+    qApp->installEventFilter(this);
+
+    // The design size below the menu bar, centred on the screen, until
+    // restoreLayout() finds a place the user left the window in.
+    resize(designSize() + QSize(0, menuBar()->sizeHint().height()));
+    if (const QScreen* screen = this->screen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+QSize MainWindow::designSize() const
+{
+    const qreal dpi = logicalDpiX();
+    return QSize(Twips::toPixels(kDesignWidth, dpi), Twips::toPixels(kDesignHeight, dpi));
+}
+
+QWidget* MainWindow::buildPanes()
+{
+    mTreeView = new AuthorTreeView(mAuthorTree);
+    mAuthorPane = new AuthorTreePane(mTreeView,
+                                     {mActions->newCategoryAction, mActions->renameCategoryAction,
+                                      mActions->deleteCategoryAction});
+    mListView = new ThreadListView(mThreadList);
+    mListView->setMinimumHeight(mListView->fontMetrics().height() * 4);
+    mThreadPane = new ThreadListPane(mListView);
+    connect(mThreadPane, &ThreadListPane::foldedChanged, this, &MainWindow::foldThreadList);
+
+    // The summary of what the tree shows: "Velmora Downloader\楼主3下共 1 篇帖子。"
+    auto* summaryBar = new TitleBar;
+    summaryBar->setObjectName(QStringLiteral("summaryBar"));
+    summaryBar->addPicture(Pictures::codesIcon());
+    mSummary = new ElidedLabel(summaryBar);
+    mSummary->setObjectName(QStringLiteral("summary"));
+    mSummary->setText(mReader->codesText());
+    mSummary->setFont(summaryBar->addTitle(QString())->font());
+    mSummary->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    summaryBar->addWidget(mSummary, 1);
+
+    mAddressBar = new AddressBar(mPrompts, mSession, *mDownload, mActions->deleteThreadAction);
+    mFilterBar = new ViewFilterBar;
+    mViewer->setMinimumHeight(100);
+
+    auto* viewerPane = new QWidget;
+    viewerPane->setObjectName(QStringLiteral("viewerPane"));
+    auto* viewerColumn = new QVBoxLayout(viewerPane);
+    viewerColumn->setContentsMargins(0, 0, 0, 0);
+    viewerColumn->setSpacing(0);
+    viewerColumn->addWidget(mFilterBar);
+    viewerColumn->addWidget(mViewer, 1);
+
+    mReading = new QSplitter(Qt::Vertical);
+    mReading->setObjectName(QStringLiteral("readingSplitter"));
+    mReading->setChildrenCollapsible(false);
+    mReading->addWidget(mThreadPane);
+    mReading->addWidget(viewerPane);
+    mReading->setStretchFactor(1, 1);
+
+    auto* rightColumn = new QWidget;
+    rightColumn->setObjectName(QStringLiteral("rightColumn"));
+    auto* column = new QVBoxLayout(rightColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(summaryBar);
+    column->addWidget(mAddressBar);
+    column->addWidget(mReading, 1);
+
+    mColumns = new QSplitter(Qt::Horizontal);
+    mColumns->setObjectName(QStringLiteral("columns"));
+    mColumns->setChildrenCollapsible(false);
+    mColumns->addWidget(mAuthorPane);
+    mColumns->addWidget(rightColumn);
+    mColumns->setStretchFactor(1, 1);
+
+    const qreal dpi = logicalDpiY();
+    mColumns->setSizes({Twips::toPixels(kAuthorPaneWidth, dpi),
+                        Twips::toPixels(kDesignWidth - kAuthorPaneWidth, dpi)});
+    mReading->setSizes(
+        {Twips::toPixels(kListPaneHeight, dpi), Twips::toPixels(kViewerPaneHeight, dpi)});
+
+    // The client area is white where no pane covers it.
+    mColumns->setAutoFillBackground(true);
+    QPalette surface = mColumns->palette();
+    surface.setColor(QPalette::Window, Qt::white);
+    mColumns->setPalette(surface);
+    return mColumns;
+}
+
+void MainWindow::buildToolBar()
+{
+    mMainToolBar = new QToolBar(this);
+    mMainToolBar->setObjectName(QStringLiteral("mainToolBar"));
+    mMainToolBar->setMovable(false);
+    mMainToolBar->setFloatable(false);
+    mMainToolBar->setIconSize(QSize(16, 16));
+    mMainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    mMainToolBar->toggleViewAction()->setVisible(false);
+    mMainToolBar->addAction(mActions->newLibraryAction);
+    mMainToolBar->addSeparator();
+    mMainToolBar->addAction(mActions->openLibraryAction);
+    mMainToolBar->addAction(mActions->compactAction);
+    mMainToolBar->addAction(mActions->backupAction);
+    mMainToolBar->addSeparator();
+    mMainToolBar->addAction(mActions->aboutAction);
+    mMainToolBar->addAction(mActions->exitAction);
+    addToolBar(Qt::TopToolBarArea, mMainToolBar);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void MainWindow::buildMenus()
+{
+    setMenuBar(new TextMenuBar(this));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    file->addAction(mActions->newLibraryAction);
+    file->addAction(mActions->openLibraryAction);
+    file->addSeparator();
+    file->addAction(mActions->compactAction);
+    file->addSeparator();
+    file->addAction(mActions->propertiesAction);
+    file->addSeparator();
+    file->addAction(mActions->exitAction);
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("toolsMenu"));
+    tools->addAction(mActions->optionsAction);
+    // "About" acts on a single click, without a drop-down.
+    menuBar()->addAction(mActions->aboutAction);
+
+    mTrayMenu = new QMenu(this);
+    mTrayMenu->setObjectName(QStringLiteral("trayMenu"));
+    mTrayMenu->addAction(mActions->restoreAction);
+    mTrayMenu->addAction(mActions->aboutAction);
+    mTrayMenu->addSeparator();
+    mTrayMenu->addAction(mActions->exitAction);
+
+    // The author-pane toggle and the thread commands are on no menu the user
+    // sees; their keys act anywhere in the window.
+    addAction(mActions->showAuthorPaneAction);
+}
+
+void MainWindow::connectActions()
+{
+    WindowActions& a = *mActions;
+    LibraryMenu* library = mLibraryMenu.get();
+    ThreadMenu* thread = mThreadMenu.get();
+    CategoryMenu* category = mCategoryMenu.get();
+    const auto run = [this](std::function<void()> command) {
+        return [this, command] { mReader->guarded(command); };
+    };
+    const auto withLibrary = [this](std::function<void()> command) {
+        return [this, command] { onLibrary(command); };
+    };
+    connect(a.newLibraryAction, &QAction::triggered, this, run([library] { library->newLibrary(); }));
+    connect(a.openLibraryAction, &QAction::triggered, this,
+            run([library] { library->openLibrary(); }));
+    connect(a.compactAction, &QAction::triggered, this,
+            withLibrary([library] { library->compact(); }));
+    connect(a.backupAction, &QAction::triggered, this, run([this] { backup(); }));
+    connect(a.propertiesAction, &QAction::triggered, this,
+            withLibrary([library] { library->properties(); }));
+    connect(a.exitAction, &QAction::triggered, this, [this] { exit(); });
+    connect(a.newCategoryAction, &QAction::triggered, this,
+            withLibrary([category] { category->addCategory(); }));
+    connect(a.renameCategoryAction, &QAction::triggered, this,
+            withLibrary([category] { category->renameCategory(); }));
+    connect(a.deleteCategoryAction, &QAction::triggered, this,
+            withLibrary([category] { category->deleteCategory(); }));
+    connect(a.showAuthorPaneAction, &QAction::toggled, this, &MainWindow::toggleAuthorPane);
+    connect(a.showThreadAction, &QAction::triggered, this,
+            withLibrary([thread] { thread->showSelected(); }));
+    connect(a.deleteThreadAction, &QAction::triggered, this,
+            withLibrary([thread] { thread->deleteSelected(); }));
+    connect(a.optionsAction, &QAction::triggered, this, [this] { showOptions(); });
+    connect(a.aboutAction, &QAction::triggered, this, [this] { showAbout(); });
+    connect(a.restoreAction, &QAction::triggered, this,
+            [this] { mTrayBehaviour->Tray1MouseDown(1); });
+    connect(&mStates, &CommandStates::enabledChanged, this, [this] { updateActionState(); });
+}
+
+void MainWindow::onLibrary(const std::function<void()>& command)
+{
+    if (mSession.require())
+        mReader->guarded(command);
+}
+
+void MainWindow::backup()
+{
+    // Without a library there is nothing to back up: say so before asking
+    // for a file name.
+    if (!mSession.require())
+        return;
+    const QString path = mFiles.ask(QStringLiteral("Backup"), true);
+    if (path.isEmpty())
+        return;
+    mLibraryMenu->backup(path);
+}
+
+void MainWindow::updateActionState()
+{
+    const auto enabled = [this](const char* state) {
+        return mStates.isEnabled(QString::fromLatin1(state));
+    };
+    mActions->renameCategoryAction->setEnabled(enabled("tBar3.M_EDIT"));
+    mActions->deleteCategoryAction->setEnabled(enabled("tBar3.M_DEL"));
+    mActions->showThreadAction->setEnabled(enabled("mnuEditCode"));
+    mActions->deleteThreadAction->setEnabled(enabled("tBar2.M_DEL"));
+    mFilterBar->setFiltersEnabled(enabled("Ob0"));
+}
+
+void MainWindow::wireReader()
+{
+    ReaderController* reader = mReader;
+    auto guarded = [reader](auto handler) {
+        return [reader, handler](auto... args) { reader->guarded([&] { handler(args...); }); };
+    };
+    // Handlers that read or write the library's posts.
+    LibrarySession* session = &mSession;
+    auto onLibrary = [reader, session](auto handler) {
+        return [reader, session, handler](auto... args) {
+            if (session->require())
+                reader->guarded([&] { handler(args...); });
+        };
+    };
+
+    connect(mTreeView, &AuthorTreeView::nodeClicked, this,
+            onLibrary([reader](int) { reader->TreeClick(); }));
+    connect(mTreeView, &AuthorTreeView::keyUp, this,
+            guarded([reader](int key) { reader->TreeKeyUp(key); }));
+    connect(mTreeView, &AuthorTreeView::mouseDown, this,
+            guarded([reader](int button) { reader->TreeMouseDown(button); }));
+    connect(mListView, &ThreadListView::itemClicked, this,
+            onLibrary([reader](int index) { reader->ListItemClick(index); }));
+    connect(mListView, &ThreadListView::columnClicked, this,
+            guarded([reader](int column) { reader->ListColumnClick(column); }));
+    connect(mListView, &ThreadListView::doubleClicked, this,
+            onLibrary([reader] { reader->ListDblClick(); }));
+    connect(mListView, &ThreadListView::keyUp, this,
+            guarded([reader](int key) { reader->ListKeyUp(key); }));
+    connect(mListView, &ThreadListView::mouseDown, this,
+            guarded([reader](int button) { reader->ListMouseDown(button); }));
+    connect(reader, &ReaderController::commandRequested, this, [this](const QString& name) {
+        // The keys and the double click run their commands whatever the
+        // actions' enabled states.
+        if (name == QLatin1String("MnuDeleteCode"))
+            this->onLibrary([this] { mThreadMenu->deleteSelected(); });
+        else if (name == QLatin1String("mnuEditCode"))
+            this->onLibrary([this] { mThreadMenu->showSelected(); });
+        else if (name == QLatin1String("mnuDelCat"))
+            this->onLibrary([this] { mCategoryMenu->deleteCategory(); });
+    });
+
+    connect(mFilterBar, &ViewFilterBar::optionClicked, this,
+            onLibrary([reader](int index) { reader->ObClick(index); }));
+    connect(mFilterBar, &ViewFilterBar::authorTextEdited, reader, &ReaderController::setAuthorText);
+    connect(mFilterBar, &ViewFilterBar::authorChosen, this,
+            onLibrary([reader](const QString& text) {
+                reader->setAuthorText(text);
+                reader->Combo1Click();
+            }));
+    connect(mFilterBar, &ViewFilterBar::addStarterRequested, this,
+            onLibrary([reader] { reader->Combo1KeyDown(ReaderController::kF5Key); }));
+    connect(reader, &ReaderController::optionChanged, mFilterBar, &ViewFilterBar::setOption);
+    connect(reader, &ReaderController::authorsChanged, mFilterBar, &ViewFilterBar::setAuthors);
+    connect(reader, &ReaderController::authorTextChanged, mFilterBar,
+            &ViewFilterBar::setAuthorText);
+    connect(reader, &ReaderController::codesTextChanged, mSummary, [this](const QString& text) {
+        mSummary->setText(text);
+        mSummary->setToolTip(text);
+    });
+    connect(reader, &ReaderController::threadAddressChosen, mAddressBar, &AddressBar::setText);
+    connect(mViewer, &CodeView::commandLinkRequested, this,
+            onLibrary([reader](const QString& address) { reader->BeforeNavigate(address); }));
+}
+
+void MainWindow::toggleAuthorPane(bool shown)
+{
+    mAuthorPane->setPaneVisible(shown);
+    mReader->guarded([this] { mReader->AutoSizeColumns(); });
+}
+
+void MainWindow::foldThreadList(bool folded)
+{
+    // The list comes back at the height it had.
+    if (folded) {
+        mListSizesBeforeFold = mReading->sizes();
+    } else if (!mListSizesBeforeFold.isEmpty()) {
+        mReading->setSizes(mListSizesBeforeFold);
+    }
+}
+
+void MainWindow::showOptions()
+{
+    if (frmOptions(mSettings, mPrompts, mFiles, this).exec() == QDialog::Accepted) {
+        mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
+        // The pictures choice holds from the next page on.
+        applyWebPictures();
+    }
+}
+
+void MainWindow::applyWebPictures()
+{
+    const bool allowed = mSettings.webPictures();
+    mReader->setWebPictures(allowed);
+    mViewer->setWebPictures(allowed);
+}
+
+void MainWindow::showAbout()
+{
+    frmabout(windowIcon(), this).exec();
+}
+
+bool MainWindow::start()
+{
+    restoreLayout();
+    Startup startup(mPrompts, mSession, mFiles, *mReader, mSettings, mLock,
+                    HelpPage::programFolder());
+    startup.setLibraryForThisRun(mLibraryForThisRun);
+    if (!startup.openLibrary())
+        return false;
+    mTray->setToolTip(WindowTexts::kCaption);
+    mTray->setIcon(windowIcon());
+    startup.reportLibrary();
+    return true;
+}
+
+void MainWindow::restoreLayout()
+{
+    if (mLayoutRestored)
+        return;
+    mLayoutRestored = true;
+    const QByteArray geometry = mSettings.windowGeometry();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    const QByteArray columns = mSettings.splitterState(kColumnsSplitter);
+    if (!columns.isEmpty())
+        mColumns->restoreState(columns);
+    const QByteArray reading = mSettings.splitterState(kReadingSplitter);
+    if (!reading.isEmpty())
+        mReading->restoreState(reading);
+}
+
+void MainWindow::saveLayout()
+{
+    // A window in the tray or on the task bar keeps the place it had before.
+    if (!mLayoutRestored || isMinimized())
+        return;
+    mSettings.setWindowGeometry(saveGeometry());
+    // The splitters are kept as the user left them with both panes showing.
+    if (mAuthorPane->isVisibleTo(this) || !isVisible())
+        mSettings.setSplitterState(kColumnsSplitter, mColumns->saveState());
+    if (!mThreadPane->folded())
+        mSettings.setSplitterState(kReadingSplitter, mReading->saveState());
+}
+
+void MainWindow::bringToFront()
+{
+    mTray->setVisible(false);
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::exit()
+{
+    saveLayout();
+    mSession.close();
+    mTray->setVisible(false);
+    close();
+    qApp->quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    saveLayout();
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // The first activation selects the first starter; later ones nothing.
+    if (event->type() == QEvent::WindowActivate)
+        mReader->guarded([this] { mReader->Activate(); });
+    return QMainWindow::event(event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        mTrayBehaviour->minimiseStep();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // A change of the tray setting takes effect at the next minimise.
+    mTrayBehaviour->minimiseStep();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (widget && widget->window() == this && key->key() == Qt::Key_Escape) {
+            exit();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

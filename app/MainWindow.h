@@ -1,0 +1,147 @@
+#pragma once
+
+#include "app/AuthorTreeModel.h"
+#include "app/CommandStates.h"
+#include "app/LibraryFilePrompt.h"
+#include "app/LibrarySession.h"
+#include "app/QtPrompts.h"
+#include "app/ThreadListModel.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class AddressBar;
+class AuthorTreePane;
+class AuthorTreeView;
+class CategoryMenu;
+class CodeView;
+class DownloadDisplay;
+class ElidedLabel;
+class InstanceLock;
+class LibraryMenu;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class ReaderController;
+class Settings;
+class StatusPane;
+class ThreadListPane;
+class ThreadListView;
+class ThreadMenu;
+class Tray;
+class TrayBehaviour;
+class ViewFilterBar;
+class WindowActions;
+
+// The main window: the author pane on the left; on the right the selection
+// summary, the address bar, the thread list and the post viewer under its
+// filters, with splitters between them; the status bar below. It runs the
+// start-up and carries out the commands of its actions.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // prompts: the dialogs to use; the window's own Qt dialogs when null.
+    MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts = nullptr,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up sequence; false when the program must end without showing
+    // the window.
+    bool start();
+    // A library to open at start for this run, leaving the saved default.
+    void setLibraryForThisRun(const QString& path) { mLibraryForThisRun = path; }
+    // Keeps where the window was left, closes the library and ends the program.
+    void exit();
+    // Shows the window in front of the others, back from the tray or the task bar.
+    void bringToFront();
+
+    // The enabled state of every action and filter, from the open library,
+    // the selection and the download under way.
+    void updateActionState();
+
+    // The options and about dialogs, modal.
+    void showOptions();
+    void showAbout();
+
+    // The design size of the window's client area at this screen's density.
+    QSize designSize() const;
+
+    LibrarySession& session() { return mSession; }
+    AuthorTreeModel& authorTree() { return mAuthorTree; }
+    ThreadListModel& threadList() { return mThreadList; }
+    ReaderController& reader() { return *mReader; }
+    CodeView& viewer() { return *mViewer; }
+    DownloadDisplay& download() { return *mDownload; }
+    WindowActions& actions() { return *mActions; }
+    AddressBar& addressBar() { return *mAddressBar; }
+    ViewFilterBar& filterBar() { return *mFilterBar; }
+    AuthorTreePane& authorPane() { return *mAuthorPane; }
+    ThreadListPane& threadPane() { return *mThreadPane; }
+    StatusPane& statusPane() { return *mStatus; }
+    ElidedLabel& summary() { return *mSummary; }
+    QSplitter& columns() { return *mColumns; }
+    QSplitter& readingSplitter() { return *mReading; }
+    QToolBar& mainToolBar() { return *mMainToolBar; }
+    QMenu& trayMenu() { return *mTrayMenu; }
+    Tray& tray() { return *mTray; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildPanes();
+    void buildMenus();
+    void buildToolBar();
+    void connectActions();
+    void wireReader();
+    void restoreLayout();
+    void saveLayout();
+    // Runs a command that needs an open library, telling the user when none is.
+    void onLibrary(const std::function<void()>& command);
+    void toggleAuthorPane(bool shown);
+    void foldThreadList(bool folded);
+    void backup();
+    // The viewer and the pages it is given follow the pictures setting.
+    void applyWebPictures();
+
+    Settings& mSettings;
+    InstanceLock& mLock;
+    QString mLibraryForThisRun;
+    QtPrompts mQtPrompts;
+    Prompts& mPrompts;
+    LibraryFilePrompt mFiles{mPrompts};
+    LibrarySession mSession{mPrompts};
+    CommandStates mStates;
+    AuthorTreeModel mAuthorTree;
+    ThreadListModel mThreadList;
+    WindowActions* mActions;
+    StatusPane* mStatus;
+    CodeView* mViewer;
+    ReaderController* mReader = nullptr;
+    DownloadDisplay* mDownload = nullptr;
+    AuthorTreeView* mTreeView = nullptr;
+    ThreadListView* mListView = nullptr;
+    AuthorTreePane* mAuthorPane = nullptr;
+    ThreadListPane* mThreadPane = nullptr;
+    AddressBar* mAddressBar = nullptr;
+    ViewFilterBar* mFilterBar = nullptr;
+    ElidedLabel* mSummary = nullptr;
+    QSplitter* mColumns = nullptr;
+    QSplitter* mReading = nullptr;
+    QToolBar* mMainToolBar = nullptr;
+    QMenu* mTrayMenu = nullptr;
+    QList<int> mListSizesBeforeFold;
+    std::unique_ptr<LibraryMenu> mLibraryMenu;
+    std::unique_ptr<ThreadMenu> mThreadMenu;
+    std::unique_ptr<CategoryMenu> mCategoryMenu;
+    Tray* mTray = nullptr;
+    TrayBehaviour* mTrayBehaviour = nullptr;
+    bool mLayoutRestored = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+
+// Every command of the main window as one action, shared by the menus, the
+// toolbars, the tray menu and the keys. The window connects each action once
+// and sets every enabled state in one place.
+class WindowActions : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WindowActions(QObject* parent = nullptr);
+
+    // The library file.
+    QAction* newLibraryAction;
+    QAction* openLibraryAction;
+    QAction* compactAction;
+    QAction* backupAction;
+    QAction* propertiesAction;
+    QAction* exitAction;
+    // The categories of the author tree and the author pane.
+    QAction* newCategoryAction;
+    QAction* renameCategoryAction;
+    QAction* deleteCategoryAction;
+    QAction* showAuthorPaneAction; // checked while the author pane shows
+    // The selected thread.
+    QAction* showThreadAction;
+    QAction* deleteThreadAction;
+    // The program.
+    QAction* optionsAction;
+    QAction* aboutAction;
+    QAction* restoreAction; // brings the window back from the tray
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "support/FakePrompts.h"
+#include "support/NewLibrary.h"
+#include "support/TempDir.h"
+
+#include "app/InstanceLock.h"
+#include "app/MainWindow.h"
+#include "app/Settings.h"
+#include "app/WindowActions.h"
+
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+// A library on disk, the settings naming it and the real main window on top,
+// its dialogs answered from a script.
+struct WindowHarness
+{
+    WindowHarness()
+        : library(newLibraryFile(dir.path(QStringLiteral("lib.mdb")))),
+          store(dir.path(QStringLiteral("s.ini")), QSettings::IniFormat), settings(store),
+          lock(dir.path(QStringLiteral("run")))
+    {
+        store.setValue(QStringLiteral("cfg/dbPath"), library);
+        window = std::make_unique<MainWindow>(settings, lock, &prompts);
+    }
+
+    // Starts and shows the window and makes it the active one (nothing else
+    // would activate it without a window manager).
+    bool start()
+    {
+        if (!window->start())
+            return false;
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return false;
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+
+    // A new window on the same settings, as at the next start of the program.
+    void restart()
+    {
+        window.reset();
+        window = std::make_unique<MainWindow>(settings, lock, &prompts);
+    }
+
+    WindowActions& actions() const { return window->actions(); }
+
+    TempDir dir;
+    QString library;
+    QSettings store;
+    Settings settings;
+    InstanceLock lock;
+    FakePrompts prompts;
+    std::unique_ptr<MainWindow> window;
+};
