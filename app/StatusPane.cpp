@@ -8,7 +8,7 @@ StatusPane::StatusPane(QWidget* parent)
     : QStatusBar(parent), mPanel1(new QLabel(this)), mPanel2(new QLabel(this)),
       mProgress(new QProgressBar(this))
 {
-    mProgress->setObjectName(QStringLiteral("PrcBar"));
+    mProgress->setObjectName(QStringLiteral("downloadProgress"));
     mProgress->setTextVisible(false);
     mProgress->setVisible(false);
     mPanel1->setObjectName(QStringLiteral("panel1"));
