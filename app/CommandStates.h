@@ -5,9 +5,9 @@
 #include <QString>
 
 // Enabled state of the window's commands and controls, by name
-// ("tBar2.M_DEL", "mnuEditCode", "Ob0", "Combo1" …): the panes' logic sets
-// them, the menus, toolbars and filters mirror them. A name never set is
-// enabled.
+// ("tBar2.M_DEL", "mnuEditCode", "Ob0", "Combo1" …): the window sets them
+// from what the reader has chosen, the menus, toolbars and filters mirror
+// them. A name never set is enabled.
 class CommandStates : public QObject
 {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "app/frmmain.h"
 
 #include "app/AddressPane.h"
-#include "app/AuthorTreePane.h"
+#include "app/AuthorTreeView.h"
 #include "app/CategoryMenu.h"
 #include "app/ClientArea.h"
 #include "app/DownloadDisplay.h"
@@ -18,7 +18,7 @@
 #include "app/WindowTexts.h"
 #include "app/Startup.h"
 #include "app/StatusPane.h"
-#include "app/ThreadListPane.h"
+#include "app/ThreadListView.h"
 #include "app/ThreadMenu.h"
 #include "app/TrayBehaviour.h"
 #include "app/frmOptions.h"
@@ -55,13 +55,12 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
     mViewer->setStatusLine(mStatus);
     mViewer->setBaseFolder(HelpPage::programFolder());
     mReader = new ReaderController(mPrompts, mSession, mAuthorTree, mThreadList, *mStatus, *mViewer,
-                                   mStates, this);
+                                   this);
     applyWebPictures();
     mCommands = new MainCommands(mStates, mSession, mFiles, this);
     mCommands->fillMenuBar(menuBar());
     // The address row and the downloads it starts.
-    mDownload =
-        new DownloadDisplay(mPrompts, mSession, mAuthorTree, *mStatus, *mViewer, *mReader, this);
+    mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mViewer, *mReader, this);
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
     mAddress = new AddressPane(mPrompts, mSession, *mDownload, mClient);
     buildPanes();
@@ -70,8 +69,7 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
     mTrayBehaviour = new TrayBehaviour(
         *this, *mTray, mSettings, mCommands->menu(QStringLiteral("mnuTray")), Tray::available());
     mLayout = new LayoutController(*mClient, mApplier, mTrayBehaviour);
-    connect(mLayout, &LayoutController::autoSizeColumns, this,
-            [this] { mReader->guarded([this] { mReader->AutoSizeColumns(); }); });
+    connect(mLayout, &LayoutController::autoSizeColumns, mList, &ThreadListView::autoSizeColumns);
 
     wireReader();
     buildCommandTable();
@@ -98,8 +96,8 @@ frmmain::~frmmain()
 // Front to back as the arrangement lists them; the pass restacks them.
 void frmmain::buildPanes()
 {
-    mTree = new AuthorTreePane(mAuthorTree);
-    mList = new ThreadListPane(mThreadList);
+    mTree = new AuthorTreeView(mReader->starterSelection());
+    mList = new ThreadListView(mReader->threadSelection());
     mFilters = new FilterBar(mClient);
     mFilters->hide(); // its controls sit on the viewer's bar
 
@@ -130,9 +128,8 @@ void frmmain::buildPanes()
 void frmmain::buildCommandTable()
 {
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
-    mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, mThreadList, *mReader);
-    mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, mAuthorTree, mThreadList,
-                                                   *mViewer, *mReader);
+    mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mReader);
+    mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, *mViewer, *mReader);
     LibraryMenu* library = mLibraryMenu.get();
     ThreadMenu* thread = mThreadMenu.get();
     CategoryMenu* category = mCategoryMenu.get();
@@ -174,8 +171,6 @@ void frmmain::buildCommandTable()
         for (const QString& name : names)
             mCommandTable.insert(name, run);
     }
-    connect(mReader, &ReaderController::commandRequested, this,
-            [this](const QString& name) { runCommand(name); });
 }
 
 void frmmain::wireCommands()
@@ -254,49 +249,53 @@ void frmmain::wireReader()
         };
     };
 
-    connect(mTree, &AuthorTreePane::nodeClicked, this,
-            onLibrary([reader](int) { reader->TreeClick(); }));
-    connect(mTree, &AuthorTreePane::keyUp, this,
-            guarded([reader](int key) { reader->TreeKeyUp(key); }));
-    connect(mTree, &AuthorTreePane::mouseDown, this,
-            guarded([reader](int button) { reader->TreeMouseDown(button); }));
-    connect(mList, &ThreadListPane::itemClicked, this,
-            onLibrary([reader](int index) { reader->ListItemClick(index); }));
-    connect(mList, &ThreadListPane::columnClicked, this,
-            guarded([reader](int column) { reader->ListColumnClick(column); }));
-    connect(mList, &ThreadListPane::doubleClicked, this,
-            onLibrary([reader] { reader->ListDblClick(); }));
-    connect(mList, &ThreadListPane::keyUp, this,
-            guarded([reader](int key) { reader->ListKeyUp(key); }));
-    connect(mList, &ThreadListPane::mouseDown, this,
-            guarded([reader](int button) { reader->ListMouseDown(button); }));
+    connect(mTree, &AuthorTreeView::rowChosen, this,
+            onLibrary([reader](const QModelIndex& node) { reader->starterClicked(node); }));
+    connect(mTree, &AuthorTreeView::deleteRequested, this,
+            [this] { runCommand(QStringLiteral("mnuDelCat")); });
+    connect(mList, &ThreadListView::rowChosen, this,
+            onLibrary([reader](const QModelIndex& index) { reader->threadClicked(index); }));
+    connect(mList, &ThreadListView::sortRequested, this,
+            guarded([reader](int column) { reader->sortByColumn(column); }));
+    connect(mList, &ThreadListView::openRequested, this, onLibrary([this, reader] {
+                if (reader->threadSelected())
+                    runCommand(QStringLiteral("mnuEditCode"));
+            }));
+    connect(mList, &ThreadListView::deleteRequested, this,
+            [this] { runCommand(QStringLiteral("MnuDeleteCode")); });
 
-    connect(mFilters, &FilterBar::optionClicked, this,
-            onLibrary([reader](int index) { reader->ObClick(index); }));
+    connect(mFilters, &FilterBar::optionClicked, this, onLibrary([reader](int index) {
+                if (index == 1)
+                    reader->showStarterPosts();
+                else
+                    reader->showAllPosts();
+            }));
     connect(mFilters, &FilterBar::authorTextEdited, reader, &ReaderController::setAuthorText);
     connect(mFilters, &FilterBar::authorChosen, this, onLibrary([reader](const QString& text) {
                 reader->setAuthorText(text);
-                reader->Combo1Click();
+                reader->showAuthorPosts();
             }));
-    // Of the author box's keys only F5 reads the library; the others edit it.
+    // Of the author box's keys only F5 (116) reads the library; the others edit it.
     connect(mFilters, &FilterBar::authorKeyDown, this,
-            [showWithStarter = onLibrary([reader](int key) { reader->Combo1KeyDown(key); })](
-                int key) {
-                if (key == ReaderController::kF5Key)
-                    showWithStarter(key);
+            [addStarter = onLibrary([reader](int) { reader->addStarterPosts(); })](int key) {
+                if (key == 116)
+                    addStarter(key);
             });
-    connect(reader, &ReaderController::optionChanged, mFilters, &FilterBar::setOption);
+    connect(reader, &ReaderController::viewOptionChanged, mFilters,
+            [filters = mFilters](ReaderController::ViewOption option) {
+                filters->setOption(int(option));
+            });
     connect(reader, &ReaderController::authorsChanged, mFilters, &FilterBar::setAuthors);
     connect(reader, &ReaderController::authorTextChanged, mFilters, &FilterBar::setAuthorText);
     QLabel* codes = mClient->lblCodes();
-    connect(reader, &ReaderController::codesTextChanged, codes, [codes](const QString& text) {
+    connect(reader, &ReaderController::titleTextChanged, codes, [codes](const QString& text) {
         codes->setText(text);
         codes->adjustSize();
     });
     connect(reader, &ReaderController::threadAddressChosen, mAddress, &AddressPane::setText);
 
     connect(mViewer, &CodeView::commandLinkRequested, this,
-            onLibrary([reader](const QString& address) { reader->BeforeNavigate(address); }));
+            onLibrary([reader](const QString& address) { reader->handleViewerLink(address); }));
 
     // The filters are named like their command states; the menus and
     // toolbar buttons follow theirs in MainCommands.
@@ -305,16 +304,34 @@ void frmmain::wireReader()
             widget->setEnabled(enabled);
     };
     connect(&mStates, &CommandStates::enabledChanged, this, mirror);
-    for (const QString& name :
-         {QStringLiteral("Ob0"), QStringLiteral("Ob1"), QStringLiteral("Combo1")})
-        mirror(name, mStates.isEnabled(name));
+    connect(reader, &ReaderController::stateChanged, this, &frmmain::updateCommandStates);
+    updateCommandStates();
+}
+
+void frmmain::updateCommandStates()
+{
+    const ReaderController& reader = *mReader;
+    // Before the first choice in the tree every command is enabled.
+    const bool chosen = reader.nodeChosen();
+    const bool starter = !chosen || reader.starterSelected();
+    const bool thread = !chosen || reader.threadSelected();
+    const bool starterOnly = !chosen || (reader.starterSelected() && !reader.threadSelected());
+    const std::pair<const char*, bool> states[] = {
+        {"mnuEditCat", starter},       {"mnuDelCat", starter},
+        {"tBar3.M_EDIT", starterOnly}, {"tBar3.M_DEL", starterOnly},
+        {"mnuEditCode", thread},       {"MnuDeleteCode", thread},
+        {"tBar2.M_DEL", thread},       {"Ob0", reader.filtersEnabled()},
+        {"Ob1", reader.filtersEnabled()}, {"Combo1", reader.filtersEnabled()},
+    };
+    for (const auto& [name, enabled] : states)
+        mStates.setEnabled(QString::fromLatin1(name), enabled);
 }
 
 bool frmmain::event(QEvent* event)
 {
     // The first activation selects the first starter; later ones nothing.
     if (event->type() == QEvent::WindowActivate)
-        mReader->guarded([this] { mReader->Activate(); });
+        mReader->guarded([this] { mReader->activate(); });
     return QMainWindow::event(event);
 }
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 class AddressPane;
-class AuthorTreePane;
+class AuthorTreeView;
 class CategoryMenu;
 class ClientArea;
 class CodeView;
@@ -29,7 +29,7 @@ class ReaderController;
 class Settings;
 class StatusPane;
 class ThreadMenu;
-class ThreadListPane;
+class ThreadListView;
 class Tray;
 class TrayBehaviour;
 
@@ -80,6 +80,8 @@ protected:
 private:
     void buildPanes();
     void wireReader();
+    // The enabled states the reader's choices give the commands and filters.
+    void updateCommandStates();
     void wireCommands();
     void buildCommandTable();
     // Pictures, pointers and the tray's tip, once the library was tried.
@@ -103,8 +105,8 @@ private:
     CodeView* mViewer;
     ReaderController* mReader = nullptr;
     MainCommands* mCommands = nullptr;
-    AuthorTreePane* mTree = nullptr;
-    ThreadListPane* mList = nullptr;
+    AuthorTreeView* mTree = nullptr;
+    ThreadListView* mList = nullptr;
     FilterBar* mFilters = nullptr;
     std::unique_ptr<LibraryMenu> mLibraryMenu;
     std::unique_ptr<ThreadMenu> mThreadMenu;

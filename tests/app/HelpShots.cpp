@@ -8,6 +8,7 @@
 // downloaded), 3.png (a stored thread chosen in the list) and window.png (the
 // window at its design size with the small library).
 #include "app/AddressPane.h"
+#include "app/AuthorTreeModel.h"
 #include "app/DownloadDisplay.h"
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
@@ -31,7 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -180,23 +181,21 @@ int main(int argc, char** argv)
         return 1;
 
     // 3: a stored thread chosen in the list; its address stands in the box.
-    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("tv1"));
-    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("LstV"));
-    if (!tree || !list || tree->topLevelItemCount() == 0)
+    auto* tree = window.findChild<QTreeView*>(QStringLiteral("tv1"));
+    auto* list = window.findChild<QTreeView*>(QStringLiteral("LstV"));
+    if (!tree || !list || tree->model()->rowCount() == 0)
         return 1;
-    const QList<QTreeWidgetItem*> starters =
-        tree->findItems(first.starter(), Qt::MatchRecursive | Qt::MatchExactly);
-    if (starters.isEmpty())
+    const QModelIndex starter = window.authorTree().starterIndex(first.starter());
+    if (!starter.isValid())
         return 1;
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                      tree->visualItemRect(starters.first()).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(starter).center());
     settle(500);
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = list->topLevelItem(row);
-        if (item->text(1) != first.title)
+    const QAbstractItemModel* threads = list->model();
+    for (int row = 0; row < threads->rowCount(); ++row) {
+        const QModelIndex title = threads->index(row, ThreadListModel::TitleColumn);
+        if (title.data().toString() != first.title)
             continue;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(item).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(title).center());
     }
     window.viewer().waitUntilReady();
     settle(2000);

@@ -1,5 +1,5 @@
 #include "app/AddressPane.h"
-#include "app/AuthorTreePane.h"
+#include "app/AuthorTreeView.h"
 #include "app/DownloadDisplay.h"
 #include "app/FilterBar.h"
 #include "app/InstanceLock.h"
@@ -7,7 +7,8 @@
 #include "app/MainCommands.h"
 #include "app/MainLayout.h"
 #include "app/Settings.h"
-#include "app/ThreadListPane.h"
+#include "app/ReaderController.h"
+#include "app/ThreadListView.h"
 #include "app/TitleBar.h"
 #include "app/WindowTexts.h"
 #include "app/frmOptions.h"
@@ -18,6 +19,7 @@
 #include "fixture/ForumFixture.h"
 #include "app/AuthorTreeModel.h"
 #include "store/Database.h"
+#include "store/Library.h"
 #include "app/ThreadListModel.h"
 #include "support/FakePrompts.h"
 #include "support/NewLibrary.h"
@@ -38,7 +40,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -89,9 +91,9 @@ TEST(MainWindowTest, EscapeInTheWindowClosesTheLibraryAndTheWindow)
     WindowHarness h;
     ASSERT_TRUE(h.start());
     EXPECT_TRUE(h.window->session().isOpen());
-    auto* tree = h.window->findChild<QTreeWidget*>(QStringLiteral("tv1"));
+    auto* tree = h.window->findChild<QTreeView*>(QStringLiteral("tv1"));
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->model()->rowCount(), 1);
 
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Escape);
@@ -350,7 +352,7 @@ TEST(MainWindowTest, EnterInTheAddressBoxDownloadsTheThread)
         h.window->session().library()->database().query(QStringLiteral("SELECT FTitle FROM tblTopics"));
     ASSERT_FALSE(topics.eof());
     EXPECT_EQ(topics.text(0), thread.title);
-    EXPECT_GE(h.window->threadList().count(), 1);
+    EXPECT_GE(h.window->threadList().rowCount(), 1);
 }
 
 
@@ -433,10 +435,15 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
     ASSERT_FALSE(h.window->session().isOpen());
 
     frmmain& window = *h.window;
-    auto* tree = qobject_cast<AuthorTreePane*>(window.control(QStringLiteral("tv1")));
-    auto* list = qobject_cast<ThreadListPane*>(window.control(QStringLiteral("LstV")));
+    auto* tree = qobject_cast<AuthorTreeView*>(window.control(QStringLiteral("tv1")));
+    auto* list = qobject_cast<ThreadListView*>(window.control(QStringLiteral("LstV")));
     auto* filters = window.findChild<FilterBar*>();
     ASSERT_TRUE(tree && list && filters);
+    // Nothing was chosen: the commands are enabled (and say why they do
+    // nothing), the filters are not.
+    for (const char* name : {"MnuDeleteCode", "mnuEditCode", "mnuDelCat", "tBar3.M_EDIT", "tBar2.M_DEL"})
+        EXPECT_TRUE(window.commands().action(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_FALSE(h.control("Ob(0)")->isEnabled());
     const auto command = [&window](const char* name) {
         return [&window, name] { EXPECT_TRUE(window.runCommand(QString::fromLatin1(name))); };
     };
@@ -455,9 +462,9 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
         {"new category button", command("tBar3.M_ADD")},
         {"edit category", command("mnuEditCat")},
         {"delete category", command("mnuDelCat")},
-        {"tree click", [&] { emit tree->nodeClicked(1); }},
-        {"thread click", [&] { emit list->itemClicked(1); }},
-        {"thread double click", [&] { emit list->doubleClicked(); }},
+        {"tree click", [&] { emit tree->rowChosen(QModelIndex()); }},
+        {"thread click", [&] { emit list->rowChosen(QModelIndex()); }},
+        {"thread double click", [&] { emit list->openRequested(); }},
         {"show all", [&] { emit filters->optionClicked(0); }},
         {"starter only", [&] { emit filters->optionClicked(1); }},
         {"author box", [&] { emit filters->authorChosen(QStringLiteral("网友甲")); }},
@@ -479,6 +486,100 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
     QFile file(text);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("Shopping list\n- rice\n- tea\n"));
+}
+
+// A window on a library with one thread of 甲, activated (which chooses 甲).
+struct ReadingWindow : WindowHarness
+{
+    ReadingWindow()
+    {
+        if (const std::unique_ptr<Library> filling = Library::open(library))
+            filling->addThread(QStringLiteral("甲的帖子"), QStringLiteral("甲"),
+                               QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/5.shtml"));
+        started = start();
+        window->reader().setPageFilePath(dir.path(QStringLiteral("page.html")));
+    }
+
+    bool enabled(const char* name) const
+    {
+        return window->commands().action(QString::fromLatin1(name))->isEnabled();
+    }
+
+    bool started = false;
+};
+
+TEST(MainWindowTest, CommandStatesFollowTheReadersChoices)
+{
+    ReadingWindow h;
+    ASSERT_TRUE(h.started);
+    ReaderController& reader = h.window->reader();
+    ASSERT_EQ(reader.starter(), QStringLiteral("甲"));
+    struct State
+    {
+        const char* name;
+        bool onStarter;
+        bool onThread;
+        bool onRoot;
+    };
+    const State states[] = {
+        {"mnuEditCat", true, true, false},      {"mnuDelCat", true, true, false},
+        {"tBar3.M_EDIT", true, false, false},   {"tBar3.M_DEL", true, false, false},
+        {"mnuEditCode", false, true, false},    {"MnuDeleteCode", false, true, false},
+        {"tBar2.M_DEL", false, true, false},    {"tBar3.M_ADD", true, true, true},
+        {"mnuNewCat", true, true, true},
+    };
+    const auto check = [&](const char* step, bool State::*column, bool filters) {
+        SCOPED_TRACE(step);
+        for (const State& state : states)
+            EXPECT_EQ(h.enabled(state.name), state.*column) << state.name;
+        for (const char* filter : {"Ob(0)", "Ob(1)", "Combo1"})
+            EXPECT_EQ(h.control(filter)->isEnabled(), filters) << filter;
+    };
+    check("a starter chosen", &State::onStarter, false);
+    reader.selectThread(0);
+    check("a thread chosen", &State::onThread, true);
+    reader.selectRoot();
+    check("the root chosen", &State::onRoot, true);
+    reader.selectStarter(0);
+    check("the starter again", &State::onStarter, true);
+}
+
+TEST(MainWindowTest, TheListsAndTheTreesKeysAndDoubleClickRunTheirCommands)
+{
+    ReadingWindow h;
+    ASSERT_TRUE(h.started);
+    ReaderController& reader = h.window->reader();
+    auto* tree = qobject_cast<AuthorTreeView*>(h.control("tv1"));
+    auto* list = qobject_cast<ThreadListView*>(h.control("LstV"));
+    ASSERT_TRUE(tree && list);
+    const QString page = reader.pageFilePath();
+
+    // No thread chosen yet: a double click shows nothing.
+    emit list->openRequested();
+    EXPECT_FALSE(QFile::exists(page));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(h.window->threadList().index(0, 1)).center());
+    ASSERT_TRUE(reader.threadSelected());
+    ASSERT_TRUE(QFile::remove(page));
+    emit list->openRequested();
+    EXPECT_TRUE(QFile::exists(page));
+
+    h.prompts.answers.enqueue(false);
+    QTest::keyClick(list, Qt::Key_Delete);
+    h.prompts.answers.enqueue(false);
+    QTest::keyClick(tree, Qt::Key_Delete);
+    QStringList asked;
+    for (const FakePrompts::Shown& shown : h.prompts.shown)
+        asked.append(shown.text);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Are you sure you want to delete this item?"),
+                                  QStringLiteral("Are you sure you want to delete '甲' and all it's items?")}));
+
+    // After a choice in the tree a double click shows nothing.
+    reader.selectStarter(0);
+    ASSERT_TRUE(QFile::remove(page));
+    emit list->openRequested();
+    EXPECT_FALSE(QFile::exists(page));
 }
 
 TEST(MainWindowTest, TitlesAndNamesFromPagesShowAsText)
