@@ -16,11 +16,10 @@ AuthorTreeView::AuthorTreeView(QItemSelectionModel& selection, QWidget* parent)
     connect(mChoice, &RowChoice::chosen, this, &AuthorTreeView::rowChosen);
     // The starters always show under the root.
     connect(model(), &QAbstractItemModel::modelReset, this, &AuthorTreeView::unfoldRoot);
-    connect(model(), &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex& parent) {
-                if (!parent.isValid())
-                    unfoldRoot();
-            });
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (!parent.isValid())
+            unfoldRoot();
+    });
     unfoldRoot();
 }
 

@@ -32,11 +32,12 @@ constexpr auto kSelectRow = QItemSelectionModel::ClearAndSelect | QItemSelection
 
 } // namespace
 
-ReaderController::ReaderController(Prompts& prompts, LibrarySession& session,
-                                   AuthorTreeModel& tree, ThreadListModel& list,
-                                   StatusLine& status, Viewer& viewer, QObject* parent)
+ReaderController::ReaderController(Prompts& prompts, LibrarySession& session, AuthorTreeModel& tree,
+                                   ThreadListModel& list, StatusLine& status, Viewer& viewer,
+                                   QObject* parent)
     : QObject(parent), mPrompts(prompts), mSession(session), mTree(tree), mList(list),
-      mStatus(status), mViewer(viewer), mStarterSelection(&tree, nullptr), mThreadSelection(&list, nullptr)
+      mStatus(status), mViewer(viewer), mStarterSelection(&tree, nullptr),
+      mThreadSelection(&list, nullptr)
 {
     connect(&mSession, &LibrarySession::opened, this, &ReaderController::fillAuthorTree);
 }
@@ -281,8 +282,8 @@ void ReaderController::writeThreadPage(const PostView& view)
     try {
         result = pageWriter().writeFile(view, path);
     } catch (const Fault& fault) {
-        result.error = PostPageWriter::failureText(PostPageWriter::Form::File,
-                                                   StoreError::fromFault(fault));
+        result.error =
+            PostPageWriter::failureText(PostPageWriter::Form::File, StoreError::fromFault(fault));
     }
     if (!result.error.isEmpty())
         mPrompts.message(result.error, WindowTexts::kSystemTitle);
@@ -301,8 +302,8 @@ QString ReaderController::buildThreadPage(const PostView& view)
     try {
         page = pageWriter().build(view, &error);
     } catch (const Fault& fault) {
-        error = PostPageWriter::failureText(PostPageWriter::Form::Text,
-                                            StoreError::fromFault(fault));
+        error =
+            PostPageWriter::failureText(PostPageWriter::Form::Text, StoreError::fromFault(fault));
     }
     if (!error.isEmpty())
         mPrompts.message(error, WindowTexts::kSystemTitle);

@@ -72,10 +72,10 @@ public:
 
     // The viewer's filters, on the thread selected in the list; without one
     // they tell the user and show nothing.
-    void showAllPosts();      // "显示全部"
-    void showStarterPosts();  // "只看楼主"
-    void showAuthorPosts();   // an author chosen in the author box
-    void addStarterPosts();   // F5 in the author box: its author's and the starter's posts
+    void showAllPosts();     // "显示全部"
+    void showStarterPosts(); // "只看楼主"
+    void showAuthorPosts();  // an author chosen in the author box
+    void addStarterPosts();  // F5 in the author box: its author's and the starter's posts
     ViewOption viewOption() const { return mViewOption; }
     const QStringList& authors() const { return mAuthors; }
     const QString& authorText() const { return mAuthorText; }
@@ -125,9 +125,12 @@ public:
     bool threadSelected() const { return mThreadSelected; }
     // A thread was chosen once: the filters stay enabled from then on.
     bool filtersEnabled() const { return mFiltersEnabled; }
-    qint32 threadId() const { return mThreadId; }          // the thread chosen last
-    const QString& starter() const { return mStarter; }    // the starter chosen last
-    qint32 categoryId() const { return mCategoryId; }      // its key's number; 0 for the root
+    // The thread chosen last, kept when a node is chosen after it.
+    qint32 threadId() const { return mThreadId; }
+    // The starter chosen last, kept when the root is chosen after it.
+    const QString& starter() const { return mStarter; }
+    // The number in the key of the node chosen last; 0 for the root.
+    qint32 categoryId() const { return mCategoryId; }
     // The node chosen last; invalid once the tree was filled again.
     QModelIndex chosenNode() const { return mChosenNode; }
 

@@ -118,8 +118,7 @@ void ThreadListModel::follow(Library* library)
     mFollowing.clear();
     if (!library)
         return;
-    mFollowing.append(
-        connect(library, &Library::threadAdded, this, &ThreadListModel::threadAdded));
+    mFollowing.append(connect(library, &Library::threadAdded, this, &ThreadListModel::threadAdded));
     mFollowing.append(
         connect(library, &Library::threadDeleted, this, &ThreadListModel::removeThread));
 }

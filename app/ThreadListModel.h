@@ -24,12 +24,12 @@ public:
         ThreadIdRole = Qt::UserRole + 1, // qint32, on every column
     };
     static inline const QStringList kColumns = {QStringLiteral("ID"), QStringLiteral("帖子标题"),
-                                                QStringLiteral("作者"),
-                                                QStringLiteral("帖子链接")};
+                                                QStringLiteral("作者"), QStringLiteral("帖子链接")};
 
     explicit ThreadListModel(QObject* parent = nullptr);
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -32,10 +32,11 @@ FixtureThread threadBy(int starterSeed, const QString& title, const QList<QStrin
 TEST(ReaderModelsDuringDownloads, NewStartersAndThreadsJoinAndDeletedThreadsLeave)
 {
     PaneHarness h;
-    ASSERT_TRUE(h.session.library()
-                    ->addThread(QStringLiteral("已有的帖子"), QStringLiteral("楼主0"),
-                                QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/1.shtml"))
-                    .ok());
+    ASSERT_TRUE(
+        h.session.library()
+            ->addThread(QStringLiteral("已有的帖子"), QStringLiteral("楼主0"),
+                        QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/1.shtml"))
+            .ok());
     h.reader.selectStarter(0);
     ASSERT_EQ(h.reader.starter(), QStringLiteral("楼主0"));
     QAbstractItemModelTester treeTester(&h.tree,
@@ -75,7 +76,8 @@ TEST(ReaderModelsDuringDownloads, NewStartersAndThreadsJoinAndDeletedThreadsLeav
     EXPECT_EQ(h.nodeTexts().size(), 3);
 
     // A third starter.
-    const FixtureThread third = threadBy(9, QStringLiteral("第三个新帖子"), {QStringLiteral("401")}, 9);
+    const FixtureThread third =
+        threadBy(9, QStringLiteral("第三个新帖子"), {QStringLiteral("401")}, 9);
     h.serve(third);
     ASSERT_EQ(h.download(third.address(0)).status, Status::Done);
     EXPECT_EQ(h.nodeTexts().last(), QStringLiteral("楼主9"));

@@ -173,7 +173,8 @@ TEST_F(ThreadListViewTest, DeleteKeyAndLeftDoubleClicksOnARowAreReported)
 
     QTest::mouseDClick(view.viewport(), Qt::RightButton, {}, centre(1));
     EXPECT_EQ(opens.size(), 0);
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, view.viewport()->height() - 3));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {},
+                       QPoint(5, view.viewport()->height() - 3));
     EXPECT_EQ(opens.size(), 0); // below the rows
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, centre(1));
     EXPECT_EQ(opens.size(), 1);

@@ -127,12 +127,14 @@ TEST_F(ThreadListModelTest, FollowsTheThreadsTheLibraryAddsAndDeletes)
 
     // After the equal addresses, before the smaller one: where a sort of the
     // list with the thread at its end puts it.
-    const qint32 same = add(QStringLiteral("eta"), QStringLiteral("s"), QStringLiteral("http://x/Same"));
+    const qint32 same =
+        add(QStringLiteral("eta"), QStringLiteral("s"), QStringLiteral("http://x/Same"));
     EXPECT_EQ(ids(model), (QList<qint32>{1, 10, same, 2, 11}));
     ASSERT_EQ(inserted.size(), 1);
     EXPECT_EQ(inserted.at(0).at(1).toInt(), 2);
     // The library's starters are case-blind for ASCII letters.
-    const qint32 upper = add(QStringLiteral("zeta"), QStringLiteral("S"), QStringLiteral("http://x/z"));
+    const qint32 upper =
+        add(QStringLiteral("zeta"), QStringLiteral("S"), QStringLiteral("http://x/z"));
     EXPECT_EQ(model.rowOf(upper), 0);
     add(QStringLiteral("omega"), QStringLiteral("t"), QStringLiteral("http://y/z"));
     EXPECT_EQ(model.rowCount(), 6);
@@ -158,7 +160,8 @@ TEST_F(ThreadListModelTest, ANewLibraryIsFollowedInsteadOfTheOld)
     EXPECT_EQ(model.rowCount(), 0);
     add(QStringLiteral("in the old library"), QStringLiteral("s"), QStringLiteral("http://x/g"));
     EXPECT_EQ(model.rowCount(), 0);
-    ASSERT_TRUE(other.library().addThread(QStringLiteral("new"), QStringLiteral("s"), QString()).ok());
+    ASSERT_TRUE(
+        other.library().addThread(QStringLiteral("new"), QStringLiteral("s"), QString()).ok());
     EXPECT_EQ(model.rowCount(), 1);
 }
 
