@@ -1,114 +1,189 @@
 #include "app/AuthorTreeModel.h"
 
-#include "store/Fault.h"
+#include "app/StarterName.h"
+#include "store/Library.h"
 
 namespace {
-Fault badIndex()
+// A node's internal id: which level it stands on.
+constexpr quintptr kRootLevel = 0;
+constexpr quintptr kStarterLevel = 1;
+
+QString starterKey(int number)
 {
-    return Fault(FaultCode::SubscriptOutOfRange, QStringLiteral("Index out of bounds"));
+    return QStringLiteral("C%1").arg(number);
 }
 } // namespace
 
-void AuthorTreeModel::clear()
+AuthorTreeModel::AuthorTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+QModelIndex AuthorTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
-    mNodes.clear();
-    mIndexOfKey.clear();
-    mSelected = 0;
-    emit reset();
+    if (column != 0 || row < 0)
+        return QModelIndex();
+    if (!parent.isValid())
+        return mHasRoot && row == 0 ? createIndex(0, 0, kRootLevel) : QModelIndex();
+    if (parent.internalId() == kRootLevel && row < mStarters.size())
+        return createIndex(row, 0, kStarterLevel);
+    return QModelIndex();
 }
 
-int AuthorTreeModel::addNode(const QString& parentKey, const QString& key, const QString& text,
-                             int image, int selectedImage)
+QModelIndex AuthorTreeModel::parent(const QModelIndex& child) const
 {
-    if (!parentKey.isEmpty() && indexOfKey(parentKey) == 0)
-        throw Fault(35601, QStringLiteral("Element not found"));
-    if (indexOfKey(key) != 0)
-        throw Fault(35602, QStringLiteral("Key is not unique in collection"));
-    mNodes.append(Node{parentKey, key, text, image, selectedImage});
-    const int index = int(mNodes.size());
-    mIndexOfKey.insert(key, index);
-    // One node more, not a new tree: a fill of many starters stays linear.
-    emit nodeAdded(index);
-    return index;
+    if (child.isValid() && child.internalId() == kStarterLevel)
+        return rootIndex();
+    return QModelIndex();
 }
 
-const AuthorTreeModel::Node& AuthorTreeModel::node(int index) const
+int AuthorTreeModel::rowCount(const QModelIndex& parent) const
 {
-    if (index < 1 || index > mNodes.size())
-        throw badIndex();
-    return mNodes.at(index - 1);
-}
-
-int AuthorTreeModel::indexOfKey(const QString& key) const
-{
-    return mIndexOfKey.value(key, 0);
-}
-
-void AuthorTreeModel::indexKeys()
-{
-    mIndexOfKey.clear();
-    for (qsizetype i = 0; i < mNodes.size(); ++i)
-        mIndexOfKey.insert(mNodes.at(i).key, int(i + 1));
-}
-
-void AuthorTreeModel::setText(int index, const QString& text)
-{
-    node(index);
-    mNodes[index - 1].text = text;
-    emit reset();
-}
-
-void AuthorTreeModel::remove(int index)
-{
-    const QString key = node(index).key;
-    const QString selectedKey = mSelected ? mNodes.at(mSelected - 1).key : QString();
-    mNodes.removeAt(index - 1);
-    mNodes.removeIf([&](const Node& n) { return n.parentKey == key; });
-    indexKeys();
-    mSelected = selectedKey.isEmpty() ? 0 : indexOfKey(selectedKey);
-    emit reset();
-}
-
-QString AuthorTreeModel::fullPath(int index) const
-{
-    const Node& n = node(index);
-    if (n.parentKey.isEmpty())
-        return n.text;
-    return fullPath(indexOfKey(n.parentKey)) + kPathSeparator + n.text;
-}
-
-QList<int> AuthorTreeModel::children(int index) const
-{
-    const QString key = node(index).key;
-    QList<int> result;
-    for (qsizetype i = 0; i < mNodes.size(); ++i) {
-        if (mNodes.at(i).parentKey == key)
-            result.append(int(i + 1));
-    }
-    return result;
-}
-
-void AuthorTreeModel::select(int index)
-{
-    node(index);
-    mSelected = index;
-    emit selectionChanged(index);
-}
-
-void AuthorTreeModel::showStarters(const QStringList& starters)
-{
-    clear();
-    addNode(QString(), kRootKey, kRootText, kRootImage, kRootImage);
-    for (qsizetype position = 0; position < starters.size(); ++position)
-        addNode(kRootKey, QStringLiteral("C%1").arg(position), starters.at(position), kStarterImage,
-                kStarterImage);
-}
-
-int AuthorTreeModel::starterNode(const QString& starter) const
-{
-    for (int index = 2; index <= nodeCount(); ++index) {
-        if (node(index).text == starter)
-            return index;
-    }
+    if (!parent.isValid())
+        return mHasRoot ? 1 : 0;
+    if (parent.column() == 0 && parent.internalId() == kRootLevel)
+        return int(mStarters.size());
     return 0;
+}
+
+int AuthorTreeModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant AuthorTreeModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const bool starter = isStarter(index);
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index);
+    case KeyRole:
+        return key(index);
+    case ImageRole:
+        return starter ? kStarterImage : kRootImage;
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags AuthorTreeModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return isStarter(index) ? flags | Qt::ItemNeverHasChildren : flags;
+}
+
+void AuthorTreeModel::showLibrary(Library* library)
+{
+    QStringList starters;
+    if (library)
+        starters = library->starters().value;
+    beginResetModel();
+    mHasRoot = true;
+    mStarters.clear();
+    mStarters.reserve(starters.size());
+    for (qsizetype position = 0; position < starters.size(); ++position)
+        mStarters.append(Node{starterKey(int(position)), starters.at(position)});
+    endResetModel();
+
+    disconnect(mFollowing);
+    if (library)
+        mFollowing = connect(library, &Library::threadAdded, this, &AuthorTreeModel::threadAdded);
+}
+
+void AuthorTreeModel::threadAdded(const ThreadRecord& thread)
+{
+    if (!starterIndex(thread.starter).isValid())
+        appendStarter(thread.starter);
+}
+
+QModelIndex AuthorTreeModel::rootIndex() const
+{
+    return index(0, 0);
+}
+
+QModelIndex AuthorTreeModel::starterIndex(int row) const
+{
+    return index(row, 0, rootIndex());
+}
+
+QModelIndex AuthorTreeModel::starterIndex(const QString& name) const
+{
+    for (qsizetype row = 0; row < mStarters.size(); ++row) {
+        if (StarterName::same(mStarters.at(row).text, name))
+            return starterIndex(int(row));
+    }
+    return QModelIndex();
+}
+
+bool AuthorTreeModel::isStarter(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && index.internalId() == kStarterLevel;
+}
+
+QString AuthorTreeModel::text(const QModelIndex& index) const
+{
+    if (isStarter(index))
+        return mStarters.value(index.row()).text;
+    return index.isValid() && index.model() == this ? kRootText : QString();
+}
+
+QString AuthorTreeModel::key(const QModelIndex& index) const
+{
+    if (isStarter(index))
+        return mStarters.value(index.row()).key;
+    return index.isValid() && index.model() == this ? kRootKey : QString();
+}
+
+QString AuthorTreeModel::fullPath(const QModelIndex& index) const
+{
+    if (isStarter(index))
+        return kRootText + kPathSeparator + text(index);
+    return text(index);
+}
+
+bool AuthorTreeModel::keyTaken(const QString& key) const
+{
+    if (key == kRootKey)
+        return true;
+    for (const Node& node : mStarters) {
+        if (node.key == key)
+            return true;
+    }
+    return false;
+}
+
+QModelIndex AuthorTreeModel::appendStarter(const QString& name, const QString& key)
+{
+    QString given = key;
+    for (int number = int(mStarters.size()); given.isEmpty() || keyTaken(given); ++number)
+        given = starterKey(number);
+    if (!mHasRoot) {
+        beginInsertRows(QModelIndex(), 0, 0);
+        mHasRoot = true;
+        endInsertRows();
+    }
+    const int row = int(mStarters.size());
+    beginInsertRows(rootIndex(), row, row);
+    mStarters.append(Node{given, name});
+    endInsertRows();
+    return starterIndex(row);
+}
+
+void AuthorTreeModel::setStarterText(int row, const QString& text)
+{
+    if (row < 0 || row >= mStarters.size())
+        return;
+    mStarters[row].text = text;
+    const QModelIndex changed = starterIndex(row);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+void AuthorTreeModel::removeStarter(int row)
+{
+    if (row < 0 || row >= mStarters.size())
+        return;
+    beginRemoveRows(rootIndex(), row, row);
+    mStarters.removeAt(row);
+    endRemoveRows();
 }

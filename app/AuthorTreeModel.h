@@ -1,73 +1,81 @@
 #pragma once
 
-#include <QHash>
+#include <QAbstractItemModel>
 #include <QList>
-#include <QObject>
+#include <QMetaObject>
 #include <QString>
-#include <QStringList>
 
-// The author tree's content and selection, kept apart from the widget that
-// shows it. Nodes are addressed by 1-based index in insertion order, as the
-// program has always numbered them; the root comes first.
-class AuthorTreeModel : public QObject
+class Library;
+struct ThreadRecord;
+
+// The author tree: the root "Velmora Downloader" and, under it, a node per
+// thread starter of the open library, one column. Every node has a key:
+// "M_TOP" for the root, "C<n>" for a starter, n being its position when the
+// tree was filled; the category commands take their number from it.
+class AuthorTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    struct Node
-    {
-        QString parentKey; // empty for a root
-        QString key;
-        QString text;
-        int image = 0;
-        int selectedImage = 0;
+    enum Role {
+        KeyRole = Qt::UserRole + 1, // QString: "M_TOP", "C0" …
+        ImageRole,                  // int: the node's number in the window's image list
     };
 
     static inline const QString kPathSeparator = QStringLiteral("\\");
-    // The window's tree: its root, then a node per starter; images as
-    // numbered in the window's image list.
     static inline const QString kRootKey = QStringLiteral("M_TOP");
     static inline const QString kRootText = QStringLiteral("Velmora Downloader");
     static constexpr int kRootImage = 6;
     static constexpr int kStarterImage = 2;
 
-    using QObject::QObject;
+    explicit AuthorTreeModel(QObject* parent = nullptr);
 
-    void clear();
-    // Adds a node under the node keyed parentKey (a root when empty) and
-    // returns its index.
-    int addNode(const QString& parentKey, const QString& key, const QString& text, int image,
-                int selectedImage);
-    int nodeCount() const { return int(mNodes.size()); }
-    const Node& node(int index) const; // Fault SubscriptOutOfRange when absent
-    int indexOfKey(const QString& key) const; // 0 when absent
-    void setText(int index, const QString& text);
-    void remove(int index); // removes the node and its children
-    // Root text, the separator and the node's text for a child.
-    QString fullPath(int index) const;
-    QList<int> children(int index) const;
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Shows the root and, under it, the starters in the order given, keyed
-    // "C0", "C1" … by their position.
-    void showStarters(const QStringList& starters);
-    // The node of the starter of that name; 0 when the tree has none.
-    int starterNode(const QString& starter) const;
+    // Shows the root and under it the library's starters in the order the
+    // library gives them; from then on the starter of every thread the
+    // library stores is added at the end when the tree lacks it. A starter
+    // whose threads are all deleted keeps its node. Without a library (or
+    // when its starters cannot be read) the root stands alone.
+    void showLibrary(Library* library);
 
-    int selectedIndex() const { return mSelected; }
-    void select(int index);
-    // Asks the view to take the keyboard focus.
-    void requestFocus() { emit focusRequested(); }
+    // The root; invalid while the tree is empty, before its first fill.
+    QModelIndex rootIndex() const;
+    int starterCount() const { return int(mStarters.size()); }
+    // The starter at row under the root; invalid when there is none.
+    QModelIndex starterIndex(int row) const;
+    // The node of the starter of that name, names compared as the library
+    // compares them; invalid when the tree has none.
+    QModelIndex starterIndex(const QString& name) const;
+    bool isStarter(const QModelIndex& index) const;
+    QString text(const QModelIndex& index) const;
+    QString key(const QModelIndex& index) const;
+    // The root's text, and for a starter the separator and its text after it.
+    QString fullPath(const QModelIndex& index) const;
 
-signals:
-    void reset();
-    // A node was added at the end, at this index.
-    void nodeAdded(int index);
-    void selectionChanged(int index);
-    void focusRequested();
+    // Adds a starter after the others and returns its index. Its key is the
+    // one given when no node has it yet, else "C<row>" or, when another node
+    // has that, the next free number.
+    QModelIndex appendStarter(const QString& name, const QString& key = QString());
+    void setStarterText(int row, const QString& text);
+    void removeStarter(int row);
 
 private:
-    void indexKeys();
+    struct Node
+    {
+        QString key;
+        QString text;
+    };
 
-    QList<Node> mNodes;
-    QHash<QString, int> mIndexOfKey; // a node's index by its key
-    int mSelected = 0;
+    void threadAdded(const ThreadRecord& thread);
+    bool keyTaken(const QString& key) const;
+
+    bool mHasRoot = false;
+    QList<Node> mStarters;
+    QMetaObject::Connection mFollowing;
 };

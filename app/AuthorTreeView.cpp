@@ -1,78 +1,45 @@
 #include "app/AuthorTreeView.h"
 
-#include "app/AuthorTreeModel.h"
+#include "app/RowChoice.h"
 
-#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
-AuthorTreeView::AuthorTreeView(AuthorTreeModel& model, QWidget* parent)
-    : QTreeWidget(parent), mModel(model)
+AuthorTreeView::AuthorTreeView(QItemSelectionModel& selection, QWidget* parent)
+    : QTreeView(parent), mChoice(new RowChoice(*this))
 {
-    setObjectName(QStringLiteral("authorTree"));
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers); // no in-place renaming
-    connect(&mModel, &AuthorTreeModel::reset, this, &AuthorTreeView::rebuild);
-    connect(&mModel, &AuthorTreeModel::nodeAdded, this, &AuthorTreeView::appendNode);
-    connect(&mModel, &AuthorTreeModel::selectionChanged, this, &AuthorTreeView::showSelection);
-    connect(&mModel, &AuthorTreeModel::focusRequested, this, [this] { setFocus(); });
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        const int index = int(mItems.indexOf(item)) + 1;
-        if (index < 1)
-            return;
-        mSyncing = true;
-        mModel.select(index);
-        mSyncing = false;
-        emit nodeClicked(index);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setModel(selection.model());
+    setSelectionModel(&selection);
+    connect(mChoice, &RowChoice::chosen, this, &AuthorTreeView::rowChosen);
+    // The starters always show under the root.
+    connect(model(), &QAbstractItemModel::modelReset, this, &AuthorTreeView::unfoldRoot);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (!parent.isValid())
+            unfoldRoot();
     });
-    rebuild();
+    unfoldRoot();
 }
 
-void AuthorTreeView::rebuild()
+void AuthorTreeView::unfoldRoot()
 {
-    mSyncing = true;
-    clear();
-    mItems.clear();
-    for (int i = 1; i <= mModel.nodeCount(); ++i)
-        appendNode(i);
-    mSyncing = false;
-    showSelection(mModel.selectedIndex());
+    for (int row = 0; row < model()->rowCount(); ++row)
+        expand(model()->index(row, 0));
 }
 
-void AuthorTreeView::appendNode(int index)
+void AuthorTreeView::keyPressEvent(QKeyEvent* event)
 {
-    const AuthorTreeModel::Node& node = mModel.node(index);
-    QTreeWidgetItem* parent = nullptr;
-    if (!node.parentKey.isEmpty())
-        parent = mItems.value(mModel.indexOfKey(node.parentKey) - 1);
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, node.text);
-    item->setData(0, Qt::UserRole, node.key);
-    item->setExpanded(true);
-    mItems.append(item);
-    if (parent)
-        parent->setExpanded(true);
-}
-
-void AuthorTreeView::showSelection(int index)
-{
-    if (QTreeWidgetItem* item = mItems.value(index - 1))
-        setCurrentItem(item);
+    const QPersistentModelIndex before = currentIndex();
+    QTreeView::keyPressEvent(event);
+    if (currentIndex() != before && currentIndex().isValid())
+        mChoice->moved(currentIndex());
 }
 
 void AuthorTreeView::keyReleaseEvent(QKeyEvent* event)
 {
-    QTreeWidget::keyReleaseEvent(event);
-    if (!event->isAutoRepeat())
-        emit keyUp(event->key() == Qt::Key_Delete ? 46 : event->key());
-}
-
-void AuthorTreeView::mousePressEvent(QMouseEvent* event)
-{
-    const Qt::MouseButton button = event->button();
-    emit mouseDown(button == Qt::LeftButton     ? 1
-                   : button == Qt::RightButton  ? 2
-                   : button == Qt::MiddleButton ? 4
-                                                : 0);
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::keyReleaseEvent(event);
+    if (event->key() == Qt::Key_Delete && !event->isAutoRepeat())
+        emit deleteRequested();
 }

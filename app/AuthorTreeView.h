@@ -1,33 +1,34 @@
 #pragma once
 
-#include <QTreeWidget>
+#include <QTreeView>
 
-class AuthorTreeModel;
+class QItemSelectionModel;
+class RowChoice;
 
-// The author tree tv1: shows the tree model and passes the user's selection
-// back to it.
-class AuthorTreeView : public QTreeWidget
+// The author tree: the tree model under the reader's starter selection, its
+// root unfolded. It reports the nodes the user chooses by click or keyboard
+// and the Delete key.
+class AuthorTreeView : public QTreeView
 {
     Q_OBJECT
 public:
-    AuthorTreeView(AuthorTreeModel& model, QWidget* parent = nullptr);
+    // Shows the selection's model and adopts the selection.
+    explicit AuthorTreeView(QItemSelectionModel& selection, QWidget* parent = nullptr);
+
+    RowChoice& rowChoice() const { return *mChoice; }
 
 signals:
-    // The user clicked a node (after the model's selection was updated).
-    void nodeClicked(int index);
-    void keyUp(int keyCode);    // 46 for Delete
-    void mouseDown(int button); // 1 left, 2 right, 4 middle
+    // A node clicked (at once) or reached by the keyboard (once the keys rest).
+    void rowChosen(const QModelIndex& index);
+    // The Delete key released (not a repeat of a held key).
+    void deleteRequested();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void rebuild();
-    void appendNode(int index);
-    void showSelection(int index);
+    void unfoldRoot();
 
-    AuthorTreeModel& mModel;
-    QList<QTreeWidgetItem*> mItems; // by node index - 1
-    bool mSyncing = false;
+    RowChoice* mChoice;
 };

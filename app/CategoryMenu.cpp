@@ -1,14 +1,14 @@
 #include "app/CategoryMenu.h"
 
+#include "app/AuthorTreeModel.h"
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
 #include "app/ReaderController.h"
+#include "app/ThreadListModel.h"
 #include "app/Viewer.h"
 #include "app/WindowTexts.h"
 #include "commands/CategoryName.h"
-#include "app/AuthorTreeModel.h"
 #include "store/Library.h"
-#include "app/ThreadListModel.h"
 
 void CategoryMenu::addCategory()
 {
@@ -24,39 +24,40 @@ void CategoryMenu::addCategory()
         return;
     }
     mReader.fillAuthorTree();
-    mReader.SelectAuthorNode(mTree.nodeCount());
+    // The tree's last node: its last starter, or the root alone.
+    mReader.selectStarter(mReader.authorTree().starterCount() - 1);
 }
 
 void CategoryMenu::renameCategory()
 {
     if (!mSession.require())
         return;
-    const QString name = CategoryName::fromInput(
-        mPrompts.inputBox(QStringLiteral("Edit Category"), WindowTexts::kCaption, mReader.nodeText()));
+    const QString name = CategoryName::fromInput(mPrompts.inputBox(
+        QStringLiteral("Edit Category"), WindowTexts::kCaption, mReader.starter()));
     if (name.isEmpty())
         return;
     if (mSession.library()->renameCategory(mReader.categoryId(), name)) {
         mPrompts.message(QStringLiteral("Error while editing category."), WindowTexts::kCaption);
         return;
     }
-    try {
-        const int selected = mTree.selectedIndex() ? mTree.selectedIndex() : mReader.nodeIndex();
-        mTree.setText(selected, name);
-        mReader.TreeClick();
-    } catch (const Fault&) {
-        // The category is renamed; the tree shows it at its next fill.
-    }
+    const QModelIndex node = mReader.chosenNode().isValid()
+                                 ? mReader.chosenNode()
+                                 : mReader.starterSelection().currentIndex();
+    // The category is renamed; a tree filled meanwhile shows it at its next fill.
+    if (!mReader.authorTree().isStarter(node))
+        return;
+    mReader.authorTree().setStarterText(node.row(), name);
+    mReader.starterClicked(node);
 }
 
-std::optional<qint32> CategoryMenu::categoryOfNode(int index) const
+std::optional<qint32> CategoryMenu::categoryOfNode(const QModelIndex& node) const
 {
-    try {
-        bool ok = false;
-        const int number = mTree.node(index).key.mid(1).trimmed().toInt(&ok);
-        if (ok && number >= -32768 && number <= 32767)
-            return number;
-    } catch (const Fault&) {
-    }
+    if (!node.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const int number = mReader.authorTree().key(node).mid(1).trimmed().toInt(&ok);
+    if (ok && number >= -32768 && number <= 32767)
+        return number;
     return std::nullopt;
 }
 
@@ -65,20 +66,19 @@ void CategoryMenu::deleteCategory()
     if (!mSession.require())
         return;
     const QString question = QStringLiteral("Are you sure you want to delete '") +
-                             mReader.nodeText() + QStringLiteral("' and all it's items?");
+                             mReader.starter() + QStringLiteral("' and all it's items?");
     if (!mPrompts.askYesNo(question, WindowTexts::kCaption))
         return;
-    const std::optional<qint32> category = categoryOfNode(mReader.nodeIndex());
+    const QModelIndex node = mReader.chosenNode();
+    const std::optional<qint32> category = categoryOfNode(node);
     if (!category || mSession.library()->deleteCategory(*category)) {
         mPrompts.message(QStringLiteral("There was an error while deleteing the category."),
                          WindowTexts::kCaption);
         return;
     }
-    try {
-        mTree.remove(mReader.nodeIndex());
-    } catch (const Fault&) {
-    }
-    mReader.SelectAuthorNode(1);
-    mList.clear();
+    if (mReader.authorTree().isStarter(node))
+        mReader.authorTree().removeStarter(node.row());
+    mReader.selectRoot();
+    mReader.threadList().clear();
     mViewer.SetWebBrowserHTML(QString());
 }

@@ -2,21 +2,20 @@
 
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
+#include "app/AuthorTreeModel.h"
 #include "app/ReaderController.h"
 #include "app/StatusLine.h"
 #include "app/Viewer.h"
 #include "app/WindowTexts.h"
-#include "app/AuthorTreeModel.h"
 #include "store/Fault.h"
 #include "store/Library.h"
 
 #include <algorithm>
 
-DownloadDisplay::DownloadDisplay(Prompts& prompts, LibrarySession& session, AuthorTreeModel& tree,
-                                 StatusLine& status, Viewer& viewer, ReaderController& reader,
-                                 QObject* parent)
-    : QObject(parent), mPrompts(prompts), mSession(session), mTree(tree), mStatus(status),
-      mViewer(viewer), mReader(reader)
+DownloadDisplay::DownloadDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status,
+                                 Viewer& viewer, ReaderController& reader, QObject* parent)
+    : QObject(parent), mPrompts(prompts), mSession(session), mStatus(status), mViewer(viewer),
+      mReader(reader)
 {
 }
 
@@ -77,19 +76,19 @@ void DownloadDisplay::showProgress(int pageIndex, int pageCount, const QString& 
     emit opening(address);
 }
 
-void DownloadDisplay::showThread(qint32, const QString& title, const QString& starter, bool isNew)
+void DownloadDisplay::showThread(qint32, const QString&, const QString& starter, bool isNew)
 {
-    mReader.setDownloadTitle(title);
     mStarter = starter;
-    if (!isNew)
+    if (!isNew || starter.isEmpty())
         return;
-    // A new starter may have joined the tree: it is refilled and the
-    // thread's starter chosen, as a click on the node would.
-    mReader.fillAuthorTree();
-    if (starter.isEmpty())
-        return;
-    guarded([this, &starter] { mTree.select(mTree.starterNode(starter)); });
-    guarded([this] { mReader.TreeClick(); });
+    // The tree follows the library, so it holds the new thread's starter
+    // already: the starter is chosen, as a click on the node would.
+    guarded([this, &starter] {
+        const QModelIndex node = mReader.authorTree().starterIndex(starter);
+        if (!node.isValid())
+            throw Fault(FaultCode::SubscriptOutOfRange, QStringLiteral("Index out of bounds"));
+        mReader.selectStarter(node.row());
+    });
 }
 
 void DownloadDisplay::showStoredPage(const QString& lastTableText, const QString& lastBlockHtml)
@@ -116,7 +115,7 @@ void DownloadDisplay::showResult(const DownloadResult& result)
         // The starter's posts of the thread.
         guarded([this, &result] {
             mViewer.SetWebBrowserHTML(
-                mReader.BuildArticlesPage(PostView::authorOf(result.threadId, mStarter)));
+                mReader.buildThreadPage(PostView::authorOf(result.threadId, mStarter)));
         });
         break;
     case DownloadResult::Status::Failed:

@@ -8,7 +8,6 @@
 
 #include <functional>
 
-class AuthorTreeModel;
 class LibrarySession;
 class Prompts;
 class ReaderController;
@@ -22,9 +21,8 @@ class DownloadDisplay : public QObject
 {
     Q_OBJECT
 public:
-    DownloadDisplay(Prompts& prompts, LibrarySession& session, AuthorTreeModel& tree,
-                    StatusLine& status, Viewer& viewer, ReaderController& reader,
-                    QObject* parent = nullptr);
+    DownloadDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status,
+                    Viewer& viewer, ReaderController& reader, QObject* parent = nullptr);
 
     // The fetch settings every new download starts with.
     ThreadDownload::Options& options() { return mOptions; }
@@ -55,7 +53,6 @@ private:
 
     Prompts& mPrompts;
     LibrarySession& mSession;
-    AuthorTreeModel& mTree;
     StatusLine& mStatus;
     Viewer& mViewer;
     ReaderController& mReader;

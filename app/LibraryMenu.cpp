@@ -55,7 +55,7 @@ void LibraryMenu::openLibrary()
         mPrompts.message(kOpenFailedMessage, WindowTexts::kCaption);
         return;
     }
-    mReader.SelectAuthorNode(2);
+    mReader.selectStarter(0);
     if (mSession.library()->isDamaged())
         mPrompts.message(kDamagedMessage, WindowTexts::kCaption);
 }

@@ -66,16 +66,14 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mViewer->setStatusLine(mStatus);
     mViewer->setBaseFolder(HelpPage::programFolder());
     mReader = new ReaderController(mPrompts, mSession, mAuthorTree, mThreadList, *mStatus, *mViewer,
-                                   mStates, this);
+                                   this);
     applyWebPictures();
-    mDownload =
-        new DownloadDisplay(mPrompts, mSession, mAuthorTree, *mStatus, *mViewer, *mReader, this);
+    mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mViewer, *mReader, this);
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
-    mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, mThreadList, *mReader);
-    mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, mAuthorTree, mThreadList,
-                                                   *mViewer, *mReader);
+    mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mReader);
+    mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, *mViewer, *mReader);
 
     buildToolBar();
     setCentralWidget(buildPanes());
@@ -114,11 +112,13 @@ QSize MainWindow::designSize() const
 
 QWidget* MainWindow::buildPanes()
 {
-    mTreeView = new AuthorTreeView(mAuthorTree);
+    mTreeView = new AuthorTreeView(mReader->starterSelection());
+    mTreeView->setObjectName(QStringLiteral("authorTree"));
     mAuthorPane = new AuthorTreePane(mTreeView,
                                      {mActions->newCategoryAction, mActions->renameCategoryAction,
                                       mActions->deleteCategoryAction});
-    mListView = new ThreadListView(mThreadList);
+    mListView = new ThreadListView(mReader->threadSelection());
+    mListView->setObjectName(QStringLiteral("threadList"));
     mListView->setMinimumHeight(mListView->fontMetrics().height() * 4);
     mThreadPane = new ThreadListPane(mListView);
     connect(mThreadPane, &ThreadListPane::foldedChanged, this, &MainWindow::foldThreadList);
@@ -129,7 +129,7 @@ QWidget* MainWindow::buildPanes()
     summaryBar->addPicture(Pictures::codesIcon());
     mSummary = new ElidedLabel(summaryBar);
     mSummary->setObjectName(QStringLiteral("summary"));
-    mSummary->setText(mReader->codesText());
+    mSummary->setText(mReader->titleText());
     mSummary->setFont(summaryBar->addTitle(QString())->font());
     mSummary->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     summaryBar->addWidget(mSummary, 1);
@@ -271,7 +271,6 @@ void MainWindow::connectActions()
     connect(a.aboutAction, &QAction::triggered, this, [this] { showAbout(); });
     connect(a.restoreAction, &QAction::triggered, this,
             [this] { mTrayBehaviour->Tray1MouseDown(1); });
-    connect(&mStates, &CommandStates::enabledChanged, this, [this] { updateActionState(); });
 }
 
 void MainWindow::onLibrary(const std::function<void()>& command)
@@ -294,14 +293,18 @@ void MainWindow::backup()
 
 void MainWindow::updateActionState()
 {
-    const auto enabled = [this](const char* state) {
-        return mStates.isEnabled(QString::fromLatin1(state));
-    };
-    mActions->renameCategoryAction->setEnabled(enabled("tBar3.M_EDIT"));
-    mActions->deleteCategoryAction->setEnabled(enabled("tBar3.M_DEL"));
-    mActions->showThreadAction->setEnabled(enabled("mnuEditCode"));
-    mActions->deleteThreadAction->setEnabled(enabled("tBar2.M_DEL"));
-    mFilterBar->setFiltersEnabled(enabled("Ob0"));
+    const ReaderController& reader = *mReader;
+    // Before the first choice in the tree every command is enabled; then the
+    // category commands follow a chosen starter and the thread commands a
+    // chosen thread; the category commands also wait while a thread is chosen.
+    const bool chosen = reader.nodeChosen();
+    const bool thread = !chosen || reader.threadSelected();
+    const bool starterOnly = !chosen || (reader.starterSelected() && !reader.threadSelected());
+    mActions->renameCategoryAction->setEnabled(starterOnly);
+    mActions->deleteCategoryAction->setEnabled(starterOnly);
+    mActions->showThreadAction->setEnabled(thread);
+    mActions->deleteThreadAction->setEnabled(thread);
+    mFilterBar->setFiltersEnabled(reader.filtersEnabled());
 }
 
 void MainWindow::wireReader()
@@ -318,71 +321,75 @@ void MainWindow::wireReader()
                 reader->guarded([&] { handler(args...); });
         };
     };
+    // The keys and the double click run their commands whatever the
+    // actions' enabled states.
+    ThreadMenu* thread = mThreadMenu.get();
+    CategoryMenu* category = mCategoryMenu.get();
 
-    connect(mTreeView, &AuthorTreeView::nodeClicked, this,
-            onLibrary([reader](int) { reader->TreeClick(); }));
-    connect(mTreeView, &AuthorTreeView::keyUp, this,
-            guarded([reader](int key) { reader->TreeKeyUp(key); }));
-    connect(mTreeView, &AuthorTreeView::mouseDown, this,
-            guarded([reader](int button) { reader->TreeMouseDown(button); }));
-    connect(mListView, &ThreadListView::itemClicked, this,
-            onLibrary([reader](int index) { reader->ListItemClick(index); }));
-    connect(mListView, &ThreadListView::columnClicked, this,
-            guarded([reader](int column) { reader->ListColumnClick(column); }));
-    connect(mListView, &ThreadListView::doubleClicked, this,
-            onLibrary([reader] { reader->ListDblClick(); }));
-    connect(mListView, &ThreadListView::keyUp, this,
-            guarded([reader](int key) { reader->ListKeyUp(key); }));
-    connect(mListView, &ThreadListView::mouseDown, this,
-            guarded([reader](int button) { reader->ListMouseDown(button); }));
-    connect(reader, &ReaderController::commandRequested, this, [this](const QString& name) {
-        // The keys and the double click run their commands whatever the
-        // actions' enabled states.
-        if (name == QLatin1String("MnuDeleteCode"))
-            this->onLibrary([this] { mThreadMenu->deleteSelected(); });
-        else if (name == QLatin1String("mnuEditCode"))
-            this->onLibrary([this] { mThreadMenu->showSelected(); });
-        else if (name == QLatin1String("mnuDelCat"))
-            this->onLibrary([this] { mCategoryMenu->deleteCategory(); });
-    });
+    connect(mTreeView, &AuthorTreeView::rowChosen, this,
+            onLibrary([reader](const QModelIndex& node) { reader->starterClicked(node); }));
+    connect(mTreeView, &AuthorTreeView::deleteRequested, this,
+            onLibrary([category] { category->deleteCategory(); }));
+    connect(mListView, &ThreadListView::rowChosen, this,
+            onLibrary([reader](const QModelIndex& index) { reader->threadClicked(index); }));
+    connect(mListView, &ThreadListView::sortRequested, this,
+            guarded([reader](int column) { reader->sortByColumn(column); }));
+    connect(mListView, &ThreadListView::openRequested, this, onLibrary([reader, thread] {
+                if (reader->threadSelected())
+                    thread->showSelected();
+            }));
+    connect(mListView, &ThreadListView::deleteRequested, this,
+            onLibrary([thread] { thread->deleteSelected(); }));
 
-    connect(mFilterBar, &ViewFilterBar::optionClicked, this,
-            onLibrary([reader](int index) { reader->ObClick(index); }));
+    connect(mFilterBar, &ViewFilterBar::optionClicked, this, onLibrary([reader](int option) {
+                if (option == ViewFilterBar::StarterOnly)
+                    reader->showStarterPosts();
+                else
+                    reader->showAllPosts();
+            }));
     connect(mFilterBar, &ViewFilterBar::authorTextEdited, reader, &ReaderController::setAuthorText);
     connect(mFilterBar, &ViewFilterBar::authorChosen, this,
             onLibrary([reader](const QString& text) {
                 reader->setAuthorText(text);
-                reader->Combo1Click();
+                reader->showAuthorPosts();
             }));
     connect(mFilterBar, &ViewFilterBar::addStarterRequested, this,
-            onLibrary([reader] { reader->Combo1KeyDown(ReaderController::kF5Key); }));
-    connect(reader, &ReaderController::optionChanged, mFilterBar, &ViewFilterBar::setOption);
+            onLibrary([reader] { reader->addStarterPosts(); }));
+    connect(reader, &ReaderController::viewOptionChanged, mFilterBar,
+            [this](ReaderController::ViewOption option) { mFilterBar->setOption(int(option)); });
     connect(reader, &ReaderController::authorsChanged, mFilterBar, &ViewFilterBar::setAuthors);
     connect(reader, &ReaderController::authorTextChanged, mFilterBar,
             &ViewFilterBar::setAuthorText);
-    connect(reader, &ReaderController::codesTextChanged, mSummary, [this](const QString& text) {
+    connect(reader, &ReaderController::titleTextChanged, mSummary, [this](const QString& text) {
         mSummary->setText(text);
         mSummary->setToolTip(text);
     });
     connect(reader, &ReaderController::threadAddressChosen, mAddressBar, &AddressBar::setText);
     connect(mViewer, &CodeView::commandLinkRequested, this,
-            onLibrary([reader](const QString& address) { reader->BeforeNavigate(address); }));
+            onLibrary([reader](const QString& address) { reader->handleViewerLink(address); }));
+    connect(reader, &ReaderController::stateChanged, this, &MainWindow::updateActionState);
 }
 
 void MainWindow::toggleAuthorPane(bool shown)
 {
     mAuthorPane->setPaneVisible(shown);
-    mReader->guarded([this] { mReader->AutoSizeColumns(); });
+    mListView->autoSizeColumns();
 }
 
 void MainWindow::foldThreadList(bool folded)
 {
-    // The list comes back at the height it had.
+    // Folded, the list's title bar sits on the viewer, which takes the rest;
+    // unfolded, the list comes back at the height it had.
     if (folded) {
         mListSizesBeforeFold = mReading->sizes();
+        const int total = mListSizesBeforeFold.value(0) + mListSizesBeforeFold.value(1);
+        const int bar = mThreadPane->maximumHeight();
+        mReading->setSizes({bar, total - bar});
     } else if (!mListSizesBeforeFold.isEmpty()) {
         mReading->setSizes(mListSizesBeforeFold);
     }
+    // The border between them only moves while the list shows.
+    mReading->handle(1)->setEnabled(!folded);
 }
 
 void MainWindow::showOptions()
@@ -478,7 +485,7 @@ bool MainWindow::event(QEvent* event)
 {
     // The first activation selects the first starter; later ones nothing.
     if (event->type() == QEvent::WindowActivate)
-        mReader->guarded([this] { mReader->Activate(); });
+        mReader->guarded([this] { mReader->activate(); });
     return QMainWindow::event(event);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/AuthorTreeModel.h"
-#include "app/CommandStates.h"
 #include "app/LibraryFilePrompt.h"
 #include "app/LibrarySession.h"
 #include "app/QtPrompts.h"
@@ -118,7 +117,6 @@ private:
     Prompts& mPrompts;
     LibraryFilePrompt mFiles{mPrompts};
     LibrarySession mSession{mPrompts};
-    CommandStates mStates;
     AuthorTreeModel mAuthorTree;
     ThreadListModel mThreadList;
     WindowActions* mActions;

@@ -1,13 +1,12 @@
 #include "app/ReaderController.h"
 
-#include "app/CommandStates.h"
+#include "app/AuthorTreeModel.h"
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
 #include "app/StatusLine.h"
+#include "app/ThreadListModel.h"
 #include "app/Viewer.h"
 #include "app/WindowTexts.h"
-#include "app/AuthorTreeModel.h"
-#include "app/ThreadListModel.h"
 #include "reader/PageFile.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
@@ -29,25 +28,18 @@ qint32 leadingNumber(const QString& text)
     return trimmed.left(end).toInt();
 }
 
-qint32 topicOfKey(const QString& key)
-{
-    return leadingNumber(key.mid(2)); // after "k,"
-}
+constexpr auto kSelectRow = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 
 } // namespace
 
-ReaderController::ReaderController(Prompts& prompts, LibrarySession& session,
-                                   AuthorTreeModel& tree, ThreadListModel& list,
-                                   StatusLine& status, Viewer& viewer, CommandStates& states,
+ReaderController::ReaderController(Prompts& prompts, LibrarySession& session, AuthorTreeModel& tree,
+                                   ThreadListModel& list, StatusLine& status, Viewer& viewer,
                                    QObject* parent)
     : QObject(parent), mPrompts(prompts), mSession(session), mTree(tree), mList(list),
-      mStatus(status), mViewer(viewer), mStates(states)
+      mStatus(status), mViewer(viewer), mStarterSelection(&tree, nullptr),
+      mThreadSelection(&list, nullptr)
 {
     connect(&mSession, &LibrarySession::opened, this, &ReaderController::fillAuthorTree);
-    // The filters wait for the first thread to be clicked.
-    mStates.setEnabled(QStringLiteral("Ob0"), false);
-    mStates.setEnabled(QStringLiteral("Ob1"), false);
-    mStates.setEnabled(QStringLiteral("Combo1"), false);
 }
 
 void ReaderController::guarded(const std::function<void()>& handler)
@@ -59,137 +51,103 @@ void ReaderController::guarded(const std::function<void()>& handler)
     }
 }
 
-void ReaderController::Activate()
+void ReaderController::activate()
 {
     if (mActivated)
         return;
-    SelectAuthorNode(2);
+    selectStarter(0);
     mActivated = true;
 }
 
-void ReaderController::SelectAuthorNode(int index)
+void ReaderController::selectStarter(int row)
 {
-    if (index > mTree.nodeCount())
-        index = 1;
-    try {
-        mTree.select(index);
-    } catch (const Fault&) {
-    }
-    try {
-        TreeClick();
-    } catch (const Fault&) {
-    }
-    mTree.requestFocus();
+    const QModelIndex node = mTree.starterIndex(row);
+    chooseNode(node.isValid() ? node : mTree.rootIndex());
 }
 
-void ReaderController::SelectThreadItem(int index)
+void ReaderController::selectRoot()
 {
-    mList.select(index);
-    mList.requestFocus();
-    ListItemClick(index);
+    chooseNode(mTree.rootIndex());
 }
 
-void ReaderController::AutoSizeColumns()
+void ReaderController::chooseNode(const QModelIndex& node)
 {
-    mList.requestAutoSize();
-}
-
-void ReaderController::TreeClick()
-{
-    const AuthorTreeModel& tree = mTree;
-    // Nothing to do without a node to act on.
-    if (tree.nodeCount() == 0 || tree.selectedIndex() == 0)
+    if (!node.isValid())
         return;
-    mThreadSelected = false;
-    mNodeIndex = tree.selectedIndex();
-    const AuthorTreeModel::Node node = tree.node(mNodeIndex);
+    mStarterSelection.setCurrentIndex(node, kSelectRow);
+    starterClicked(node);
+}
 
-    const bool starter = node.key != AuthorTreeModel::kRootKey;
-    mStates.setEnabled(QStringLiteral("tBar3.M_EDIT"), starter);
-    mStates.setEnabled(QStringLiteral("tBar3.M_DEL"), starter);
-    mStates.setEnabled(QStringLiteral("mnuEditCat"), starter);
-    mStates.setEnabled(QStringLiteral("mnuDelCat"), starter);
-    mStates.setEnabled(QStringLiteral("tBar2.M_DEL"), false);
-    mStates.setEnabled(QStringLiteral("mnuEditCode"), false);
-    mStates.setEnabled(QStringLiteral("MnuDeleteCode"), false);
+void ReaderController::starterClicked(const QModelIndex& node)
+{
+    // Nothing to do without a node to act on.
+    if (!node.isValid() || node.model() != &mTree)
+        return;
+    if (mStarterSelection.currentIndex() != node)
+        mStarterSelection.setCurrentIndex(node, kSelectRow);
+    mNodeChosen = true;
+    mThreadSelected = false;
+    mChosenNode = node;
+    mStarterSelected = mTree.isStarter(node);
 
     mViewer.SetWebBrowserHTML(mHelpHtml);
 
-    if (starter) {
-        mNodeText = node.text;
-        mCategoryId = leadingNumber(node.key.mid(1));
-        fillThreadList(node.text);
-        AutoSizeColumns();
-        setCodesText(tree.fullPath(mNodeIndex) + QStringLiteral("下共 ") +
-                     QString::number(mList.count()) + QStringLiteral(" 篇帖子。 "));
+    if (mStarterSelected) {
+        mStarter = mTree.text(node);
+        mCategoryId = leadingNumber(mTree.key(node).mid(1));
+        // Without a library the list stays empty.
+        mList.showStarter(mSession.library(), mStarter);
+        setTitleText(mTree.fullPath(node) + QStringLiteral("下共 ") +
+                     QString::number(mList.rowCount()) + QStringLiteral(" 篇帖子。 "));
     } else {
         mCategoryId = 0;
-        const int starters = tree.nodeCount() - 1;
-        const QString root = tree.fullPath(mNodeIndex);
-        setCodesText(starters == 1 ? root + QStringLiteral("共1位作者。 ")
+        const int starters = mTree.starterCount();
+        const QString root = mTree.fullPath(node);
+        setTitleText(starters == 1 ? root + QStringLiteral("共1位作者。 ")
                                    : root + QStringLiteral("共 ") + QString::number(starters) +
                                          QStringLiteral(" 位作者。 "));
-        mStates.setEnabled(QStringLiteral("mnuEditCode"), false);
-        mStates.setEnabled(QStringLiteral("MnuDeleteCode"), false);
         mList.clear();
     }
+    emit stateChanged();
 }
 
-void ReaderController::ListItemClick(int index)
+void ReaderController::selectThread(int row)
 {
-    try {
-        if (mList.selectedIndex() != index)
-            mList.select(index);
-    } catch (const Fault& fault) {
-        mPrompts.message(fault.description(), WindowTexts::kCaption);
-        return;
-    }
-    // Choosing "只看楼主" shows the thread's starter posts, on every click.
-    setOption(1);
-    ObClick(1);
-    try {
-        itemClickSteps();
-    } catch (const Fault& fault) {
-        mPrompts.message(fault.description(), WindowTexts::kCaption);
-    }
+    const QModelIndex index = mList.index(row, 0);
+    if (!index.isValid())
+        throw Fault(FaultCode::SubscriptOutOfRange, QStringLiteral("Index out of bounds"));
+    threadClicked(index);
 }
 
-void ReaderController::itemClickSteps()
+void ReaderController::threadClicked(const QModelIndex& index)
+{
+    if (!index.isValid() || index.model() != &mList)
+        return;
+    mThreadSelection.setCurrentIndex(index, kSelectRow);
+    // A thread chosen shows its starter's posts, on every choice.
+    showStarterPosts();
+    try {
+        chooseThread(index);
+    } catch (const Fault& fault) {
+        mPrompts.message(fault.description(), WindowTexts::kCaption);
+    }
+    emit stateChanged();
+}
+
+void ReaderController::chooseThread(const QModelIndex& index)
 {
     mThreadSelected = true;
-    mItemIndex = mList.selectedIndex();
-
-    mStates.setEnabled(QStringLiteral("MnuDeleteCode"), true);
-    mStates.setEnabled(QStringLiteral("mnuEditCode"), true);
-    mStates.setEnabled(QStringLiteral("tBar3.M_EDIT"), false);
-    mStates.setEnabled(QStringLiteral("tBar3.M_DEL"), false);
-    mStates.setEnabled(QStringLiteral("tBar2.M_DEL"), true);
-    mStates.setEnabled(QStringLiteral("Ob0"), true);
-    mStates.setEnabled(QStringLiteral("Ob1"), true);
-    mStates.setEnabled(QStringLiteral("Combo1"), true);
-
-    const ThreadListModel::Item& item = mList.selectedItem();
-    mThreadId = topicOfKey(item.key);
-    emit threadAddressChosen(item.column(3));
+    mFiltersEnabled = true;
+    const ThreadRecord& thread = mList.thread(index.row());
+    mThreadId = thread.id;
+    emit threadAddressChosen(thread.address);
     fillAuthorBox(mThreadId);
 }
 
 void ReaderController::fillAuthorTree()
 {
     // Without a library the tree holds its root alone.
-    QStringList starters;
-    if (Library* library = mSession.library())
-        starters = library->starters().value;
-    mTree.showStarters(starters);
-}
-
-void ReaderController::fillThreadList(const QString& starter)
-{
-    // Without a library the list stays empty.
-    QList<ThreadRecord> threads;
-    if (Library* library = mSession.library())
-        threads = library->threadsOf(starter).value;
-    mList.showThreads(threads);
+    mTree.showLibrary(mSession.library());
 }
 
 Library& ReaderController::library() const
@@ -200,32 +158,29 @@ Library& ReaderController::library() const
                 QStringLiteral("Object variable or With block variable not set"));
 }
 
-void ReaderController::threadDeleted(int item)
+void ReaderController::threadDeleted(qint32 threadId)
 {
-    mList.remove(item);
+    mList.removeThread(threadId);
     mThreadSelected = false;
-    mStates.setEnabled(QStringLiteral("MnuDeleteCode"), false);
-    mStates.setEnabled(QStringLiteral("tBar2.M_DEL"), false);
     try {
-        const bool threadsLeft = mList.count() > 0;
-        SelectAuthorNode(mNodeIndex);
-        if (threadsLeft) {
-            SelectThreadItem(1);
-            AutoSizeColumns();
-        }
+        const bool threadsLeft = mList.rowCount() > 0;
+        chooseNode(mChosenNode);
+        if (threadsLeft)
+            selectThread(0);
     } catch (const Fault&) {
         // The thread is deleted; a failed re-selection leaves the list as it is.
     }
+    emit stateChanged();
 }
 
-void ReaderController::fillAuthorBox(qint32 topicId)
+void ReaderController::fillAuthorBox(qint32 threadId)
 {
     // Emptying the box empties its text as well.
     setAuthors({});
     setAuthorText(QString());
     // Each author once, in the order of their first post; headers that name
     // no author add nothing.
-    const StoreResult<QStringList> authors = library().authorsOf(topicId);
+    const StoreResult<QStringList> authors = library().authorsOf(threadId);
     if (!authors.ok()) {
         mPrompts.message(authors.error.message, WindowTexts::kCaption);
         return;
@@ -233,86 +188,62 @@ void ReaderController::fillAuthorBox(qint32 topicId)
     setAuthors(authors.value);
 }
 
-void ReaderController::ListColumnClick(int column)
+void ReaderController::sortByColumn(int column)
 {
-    // One flag for every column: each click flips the order.
     mSortToggle = !mSortToggle;
-    mList.setSortKey(column - 1);
-    mList.setSortDescending(mSortToggle);
-    mList.setSorted(true);
+    mList.sort(column, mSortToggle ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void ReaderController::ListDblClick()
+bool ReaderController::selectedThread(qint32* threadId, QString* starter)
 {
-    if (mMouseButton == kLeftButton && mThreadSelected)
-        emit commandRequested(QStringLiteral("mnuEditCode"));
-}
-
-void ReaderController::ListKeyUp(int keyCode)
-{
-    if (keyCode == kDeleteKey)
-        emit commandRequested(QStringLiteral("MnuDeleteCode"));
-}
-
-void ReaderController::TreeKeyUp(int keyCode)
-{
-    if (keyCode == kDeleteKey)
-        emit commandRequested(QStringLiteral("mnuDelCat"));
-}
-
-void ReaderController::TreeMouseDown(int button)
-{
-    mMouseButton = button;
-}
-
-void ReaderController::ListMouseDown(int button)
-{
-    mMouseButton = button;
-}
-
-bool ReaderController::selectedThread(qint32* topicId, QString* starter)
-{
-    try {
-        const ThreadListModel::Item& item = mList.selectedItem();
-        *topicId = topicOfKey(item.key);
-        *starter = item.column(2);
-        return true;
-    } catch (const Fault& fault) {
-        mPrompts.message(QString::number(fault.code()) + QStringLiteral("--") +
-                                     fault.description(),
-                                 WindowTexts::kCaption);
+    const QModelIndexList rows = mThreadSelection.selectedRows();
+    if (rows.isEmpty()) {
+        const Fault none(FaultCode::ObjectNotSet,
+                         QStringLiteral("Object variable or With block variable not set"));
+        mPrompts.message(QString::number(none.code()) + QStringLiteral("--") + none.description(),
+                         WindowTexts::kCaption);
         return false;
     }
+    const ThreadRecord& thread = mList.thread(rows.first().row());
+    *threadId = thread.id;
+    *starter = thread.starter;
+    return true;
 }
 
-void ReaderController::ObClick(int index)
+void ReaderController::showAllPosts()
 {
-    setOption(index);
-    qint32 topicId = 0;
+    setViewOption(ViewOption::AllPosts);
+    qint32 threadId = 0;
     QString starter;
-    if (!selectedThread(&topicId, &starter))
-        return;
-    SaveArticlesPage(index == 1 ? PostView::authorOf(topicId, starter) : PostView::allOf(topicId));
+    if (selectedThread(&threadId, &starter))
+        writeThreadPage(PostView::allOf(threadId));
 }
 
-void ReaderController::Combo1Click()
+void ReaderController::showStarterPosts()
 {
-    qint32 topicId = 0;
+    setViewOption(ViewOption::StarterPosts);
+    qint32 threadId = 0;
     QString starter;
-    if (!selectedThread(&topicId, &starter))
-        return;
-    SaveArticlesPage(PostView::authorOf(topicId, mAuthorText));
+    if (selectedThread(&threadId, &starter))
+        writeThreadPage(PostView::authorOf(threadId, starter));
 }
 
-void ReaderController::Combo1KeyDown(int keyCode)
+void ReaderController::showAuthorPosts()
 {
-    if (keyCode != kF5Key || mAuthorText.trimmed().isEmpty())
-        return;
-    qint32 topicId = 0;
+    qint32 threadId = 0;
     QString starter;
-    if (!selectedThread(&topicId, &starter))
+    if (selectedThread(&threadId, &starter))
+        writeThreadPage(PostView::authorOf(threadId, mAuthorText));
+}
+
+void ReaderController::addStarterPosts()
+{
+    if (mAuthorText.trimmed().isEmpty())
         return;
-    SaveArticlesPage(PostView::authorOf(topicId, mAuthorText, true));
+    qint32 threadId = 0;
+    QString starter;
+    if (selectedThread(&threadId, &starter))
+        writeThreadPage(PostView::authorOf(threadId, mAuthorText, true));
 }
 
 void ReaderController::setAuthorText(const QString& text)
@@ -335,76 +266,80 @@ PostPageWriter ReaderController::pageWriter() const
     return PostPageWriter(library(), {mWebPictures});
 }
 
-void ReaderController::SaveArticlesPage(const PostView& view)
+QString ReaderController::threadTitle(qint32 threadId) const
+{
+    Library* library = mSession.library();
+    if (!library)
+        return QString();
+    const StoreResult<std::optional<ThreadRecord>> thread = library->thread(threadId);
+    return thread.value ? thread.value->title : QString();
+}
+
+void ReaderController::writeThreadPage(const PostView& view)
 {
     const QString path = pageFilePath();
     WriteResult result;
     try {
         result = pageWriter().writeFile(view, path);
     } catch (const Fault& fault) {
-        result.error = PostPageWriter::failureText(PostPageWriter::Form::File,
-                                                   StoreError::fromFault(fault));
+        result.error =
+            PostPageWriter::failureText(PostPageWriter::Form::File, StoreError::fromFault(fault));
     }
     if (!result.error.isEmpty())
         mPrompts.message(result.error, WindowTexts::kSystemTitle);
     if (!result.written)
         return;
     mStatus.setProgressVisible(false);
-    mStatus.setPanelText(1, mDownloadTitle);
+    mStatus.setPanelText(1, threadTitle(view.threadId));
     mStatus.setPanelText(2, QStringLiteral("下载完成。"));
     mViewer.navigateToFile(path);
 }
 
-QString ReaderController::BuildArticlesPage(const PostView& view)
+QString ReaderController::buildThreadPage(const PostView& view)
 {
     QString page;
     QString error;
     try {
         page = pageWriter().build(view, &error);
     } catch (const Fault& fault) {
-        error = PostPageWriter::failureText(PostPageWriter::Form::Text,
-                                            StoreError::fromFault(fault));
+        error =
+            PostPageWriter::failureText(PostPageWriter::Form::Text, StoreError::fromFault(fault));
     }
     if (!error.isEmpty())
         mPrompts.message(error, WindowTexts::kSystemTitle);
     return page;
 }
 
-void ReaderController::ShowThread(const QString& id, bool showAll)
+void ReaderController::showThread(const QString& id, bool showAll)
 {
     // Without a library the user has been told already.
     if (!mSession.isOpen())
         return;
-    Activate();
+    activate();
     bool number = false;
-    const qint32 topicId = id.trimmed().toInt(&number);
+    const qint32 threadId = id.trimmed().toInt(&number);
     QString starter;
     if (number) {
-        const StoreResult<std::optional<ThreadRecord>> thread =
-            library().thread(topicId);
+        const StoreResult<std::optional<ThreadRecord>> thread = library().thread(threadId);
         if (thread.value)
             starter = thread.value->starter;
     }
-    int item = 0;
-    const int node = starter.isEmpty() ? 0 : mTree.starterNode(starter);
-    if (node > 0) {
-        SelectAuthorNode(node);
-        const QString key = QStringLiteral("k,") + QString::number(topicId);
-        for (int i = 1; i <= mList.count() && item == 0; ++i) {
-            if (mList.item(i).key == key)
-                item = i;
-        }
+    int row = -1;
+    const QModelIndex node = starter.isEmpty() ? QModelIndex() : mTree.starterIndex(starter);
+    if (node.isValid()) {
+        chooseNode(node);
+        row = mList.rowOf(threadId);
     }
-    if (item == 0) {
+    if (row < 0) {
         mPrompts.message(QStringLiteral("帖子库中没有这个帖子：") + id, WindowTexts::kCaption);
         return;
     }
-    SelectThreadItem(item);
+    selectThread(row);
     if (showAll)
-        ObClick(0);
+        showAllPosts();
 }
 
-bool ReaderController::BeforeNavigate(const QString& address)
+bool ReaderController::handleViewerLink(const QString& address)
 {
     if (!ReadMarkLink::isCommandLink(address))
         return false;
@@ -423,16 +358,16 @@ bool ReaderController::BeforeNavigate(const QString& address)
     return true;
 }
 
-void ReaderController::setCodesText(const QString& text)
+void ReaderController::setTitleText(const QString& text)
 {
-    mCodesText = text;
-    emit codesTextChanged(text);
+    mTitleText = text;
+    emit titleTextChanged(text);
 }
 
-void ReaderController::setOption(int index)
+void ReaderController::setViewOption(ViewOption option)
 {
-    mOption = index;
-    emit optionChanged(index);
+    mViewOption = option;
+    emit viewOptionChanged(option);
 }
 
 void ReaderController::setAuthors(const QStringList& authors)

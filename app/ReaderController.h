@@ -2,14 +2,15 @@
 
 #include "store/PostView.h"
 
+#include <QItemSelectionModel>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 class AuthorTreeModel;
-class CommandStates;
 class Library;
 class LibrarySession;
 class PostPageWriter;
@@ -18,95 +19,126 @@ class StatusLine;
 class ThreadListModel;
 class Viewer;
 
-// The reader's behaviour behind the author tree, the thread list, the viewer's
-// filters and its command links, without any widget: the window's panes pass
-// their events in and mirror what it changes (the tree, the list, the command
-// states, and this object's label text, options and author box). It keeps
-// what the user selected; the window's commands read it from here.
+// The reader's behaviour behind the author tree, the thread list, the
+// viewer's filters and its command links, without any widget. It owns the
+// selections of the tree and the list, which their views adopt; the views
+// pass the user's choices in, the window shows what it emits and takes the
+// enabled state of its commands from the queries below.
 class ReaderController : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kDeleteKey = 46;
-    static constexpr int kF5Key = 116;
-    static constexpr int kLeftButton = 1;
+    // Which posts of the chosen thread the viewer shows: the options
+    // "显示全部" and "只看楼主"; None before the first choice.
+    enum class ViewOption { None = -1, AllPosts = 0, StarterPosts = 1 };
+    Q_ENUM(ViewOption)
 
     // The tree is filled anew whenever the session opens a library.
     ReaderController(Prompts& prompts, LibrarySession& session, AuthorTreeModel& tree,
                      ThreadListModel& list, StatusLine& status, Viewer& viewer,
-                     CommandStates& states, QObject* parent = nullptr);
+                     QObject* parent = nullptr);
 
-    // Procedures the other commands call.
-    // Selects tree node index (the root when the index is above the node
-    // count), runs the tree click and focuses the tree.
-    void SelectAuthorNode(int index);
-    // Selects list item index, focuses the list and runs the item click.
-    void SelectThreadItem(int index);
-    void AutoSizeColumns();
-    // The tree's click behaviour for the selected node.
-    void TreeClick();
-    // Renders a view of a thread into the page file and lets the viewer load it.
-    void SaveArticlesPage(const PostView& view);
-    // Builds the same page in memory and returns it.
-    QString BuildArticlesPage(const PostView& view);
+    AuthorTreeModel& authorTree() const { return mTree; }
+    ThreadListModel& threadList() const { return mList; }
+    // The selections the tree's and the list's views adopt.
+    QItemSelectionModel& starterSelection() { return mStarterSelection; }
+    QItemSelectionModel& threadSelection() { return mThreadSelection; }
+
+    // Choosing in the tree and the list. A choice is what a click on the
+    // row does; the views make one of a click at once and of a keyboard
+    // move once the keys rest.
+    // The first activation of the window chooses the first starter (the
+    // root when there is none); later ones do nothing.
+    void activate();
+    // Selects and chooses the starter at row; the root when there is no
+    // such row. Nothing while the tree is empty.
+    void selectStarter(int row);
+    void selectRoot();
+    // A node of the tree chosen: the help page in the viewer, the
+    // starter's threads in the list (none for the root), the title text.
+    void starterClicked(const QModelIndex& node);
+    // Selects and chooses the thread at row of the list; Fault
+    // SubscriptOutOfRange when there is no such row.
+    void selectThread(int row);
+    // A row of the list chosen: the starter's posts of its thread in the
+    // viewer, its address for the address box, its authors in the author
+    // box.
+    void threadClicked(const QModelIndex& index);
     // Shows the open library's starters in the tree.
     void fillAuthorTree();
-    // The selected thread, at list item `item`, is gone from the library: the
-    // item leaves the list, the commands on it are disabled, and the starter
-    // is selected again with the first of the threads left.
-    void threadDeleted(int item);
+    // The chosen thread is gone from the library: its row leaves the list,
+    // and the starter is chosen again with the first of the threads left.
+    void threadDeleted(qint32 threadId);
 
-    // What the user selected.
-    int nodeIndex() const { return mNodeIndex; }           // the selected tree node
-    const QString& nodeText() const { return mNodeText; }  // its text, for a starter
-    qint32 categoryId() const { return mCategoryId; }      // its key's number; 0 for the root
-    int itemIndex() const { return mItemIndex; }           // the list item clicked last
-    qint32 threadId() const { return mThreadId; }          // the thread clicked last
-    // A thread was clicked since the last tree click.
-    bool threadSelected() const { return mThreadSelected; }
-    // The button of the last mouse-down on the tree or the list (1 = left).
-    int mouseButton() const { return mMouseButton; }
-
-    // What the window gives the views: the help page a tree click shows, the
-    // title of the last download for the status line, and whether pages may
-    // show pictures from the web.
-    const QString& helpHtml() const { return mHelpHtml; }
-    void setHelpHtml(const QString& html) { mHelpHtml = html; }
-    const QString& downloadTitle() const { return mDownloadTitle; }
-    void setDownloadTitle(const QString& title) { mDownloadTitle = title; }
-    void setWebPictures(bool allowed) { mWebPictures = allowed; }
-
-    // Events of the window and its panes.
-    void Activate();
-    void ListItemClick(int index);
-    void ListColumnClick(int column); // 1-based column index
-    void ListDblClick();
-    void ListKeyUp(int keyCode);
-    void TreeKeyUp(int keyCode);
-    void TreeMouseDown(int button);
-    void ListMouseDown(int button);
-
-    // The viewer's filters: the options Ob(0) "显示全部" and Ob(1) "只看楼主",
-    // and the author box Combo1.
-    void ObClick(int index);
-    void Combo1Click();
-    void Combo1KeyDown(int keyCode);
-    int selectedOption() const { return mOption; } // -1 before the first choice
+    // The viewer's filters, on the thread selected in the list; without one
+    // they tell the user and show nothing.
+    void showAllPosts();     // "显示全部"
+    void showStarterPosts(); // "只看楼主"
+    void showAuthorPosts();  // an author chosen in the author box
+    void addStarterPosts();  // F5 in the author box: its author's and the starter's posts
+    ViewOption viewOption() const { return mViewOption; }
     const QStringList& authors() const { return mAuthors; }
     const QString& authorText() const { return mAuthorText; }
     void setAuthorText(const QString& text);
 
-    // Shows a thread as a click on it would (its starter, the thread, the
-    // starter's posts; every post with showAll), after the first activation's
-    // own choice; tells the user when the library holds no such thread.
-    // The ID as the user wrote it.
-    void ShowThread(const QString& id, bool showAll);
-
-    // The viewer's navigation filter: true when the address must not load.
-    bool BeforeNavigate(const QString& address);
-
-    const QString& codesText() const { return mCodesText; }
+    // A header of the list clicked: one flag for every column flips the
+    // order on each click.
+    void sortByColumn(int column);
     bool sortToggle() const { return mSortToggle; }
+
+    // Shows a thread as a click on it would (its starter, the thread, the
+    // starter's posts; every post with showAll), after the first
+    // activation's own choice; tells the user when the library holds no
+    // such thread. The ID as the user wrote it.
+    void showThread(const QString& id, bool showAll);
+
+    // The viewer's navigation filter: true when the address must not load
+    // (a read-mark link, which marks its posts read here).
+    bool handleViewerLink(const QString& address);
+
+    // Writes a view of a thread into the page file and lets the viewer load
+    // it; the status line names the thread.
+    void writeThreadPage(const PostView& view);
+    // Builds the same page in memory and returns it.
+    QString buildThreadPage(const PostView& view);
+
+    // The text over the list: the chosen node's path and what it holds.
+    const QString& titleText() const { return mTitleText; }
+
+    // What is chosen. The window's enabled states follow these, as they
+    // always have:
+    //   - before the first choice of a tree node (no library open, or the
+    //     window not yet activated) every command is enabled, the filters
+    //     are not;
+    //   - category Edit and Delete of the menu: starterSelected();
+    //   - category Edit and Delete of the category toolbar:
+    //     starterSelected() && !threadSelected();
+    //   - thread Edit (show) and thread Delete, menu and toolbar:
+    //     threadSelected();
+    //   - the filters (both options and the author box): filtersEnabled();
+    //   - every other command: always enabled.
+    // stateChanged() is emitted whenever one of these may have changed.
+    bool nodeChosen() const { return mNodeChosen; }
+    // The node chosen last is a starter, not the root.
+    bool starterSelected() const { return mStarterSelected; }
+    // A thread was chosen since the last choice in the tree.
+    bool threadSelected() const { return mThreadSelected; }
+    // A thread was chosen once: the filters stay enabled from then on.
+    bool filtersEnabled() const { return mFiltersEnabled; }
+    // The thread chosen last, kept when a node is chosen after it.
+    qint32 threadId() const { return mThreadId; }
+    // The starter chosen last, kept when the root is chosen after it.
+    const QString& starter() const { return mStarter; }
+    // The number in the key of the node chosen last; 0 for the root.
+    qint32 categoryId() const { return mCategoryId; }
+    // The node chosen last; invalid once the tree was filled again.
+    QModelIndex chosenNode() const { return mChosenNode; }
+
+    // What the window gives the views: the help page a tree choice shows,
+    // and whether pages may show pictures from the web.
+    const QString& helpHtml() const { return mHelpHtml; }
+    void setHelpHtml(const QString& html) { mHelpHtml = html; }
+    void setWebPictures(bool allowed) { mWebPictures = allowed; }
     // The page file the views are written to.
     QString pageFilePath();
     void setPageFilePath(const QString& path) { mPageFile = path; }
@@ -116,30 +148,29 @@ public:
     void guarded(const std::function<void()>& handler);
 
 signals:
-    void codesTextChanged(const QString& text);
-    void optionChanged(int index);
+    void stateChanged();
+    void titleTextChanged(const QString& text);
+    void viewOptionChanged(ReaderController::ViewOption option);
     void authorsChanged(const QStringList& authors);
     void authorTextChanged(const QString& text);
-    // The address of the clicked thread, for the address box.
+    // The address of the chosen thread, for the address box.
     void threadAddressChosen(const QString& address);
-    // A command another part of the window carries out: "MnuDeleteCode",
-    // "mnuEditCode" or "mnuDelCat".
-    void commandRequested(const QString& name);
 
 private:
-    void setCodesText(const QString& text);
-    void setOption(int index);
+    void chooseNode(const QModelIndex& node);
+    void chooseThread(const QModelIndex& index);
+    void setTitleText(const QString& text);
+    void setViewOption(ViewOption option);
     void setAuthors(const QStringList& authors);
-    void fillThreadList(const QString& starter);
-    void fillAuthorBox(qint32 topicId);
+    void fillAuthorBox(qint32 threadId);
     // The open library; Fault ObjectNotSet when none is open.
     Library& library() const;
     // Pages of the open library, with the user's choice on web pictures.
     PostPageWriter pageWriter() const;
-    void itemClickSteps();
-    // The selected list item's thread ID and starter; false after telling
-    // the user when no item is selected.
-    bool selectedThread(qint32* topicId, QString* starter);
+    // The thread selected in the list and its starter; false after telling
+    // the user when none is selected.
+    bool selectedThread(qint32* threadId, QString* starter);
+    QString threadTitle(qint32 threadId) const;
 
     Prompts& mPrompts;
     LibrarySession& mSession;
@@ -147,22 +178,23 @@ private:
     ThreadListModel& mList;
     StatusLine& mStatus;
     Viewer& mViewer;
-    CommandStates& mStates;
-    int mNodeIndex = 0;
-    QString mNodeText;
-    qint32 mCategoryId = 0;
-    int mItemIndex = 0;
-    qint32 mThreadId = 0;
+    QItemSelectionModel mStarterSelection;
+    QItemSelectionModel mThreadSelection;
+    QPersistentModelIndex mChosenNode;
+    bool mNodeChosen = false;
+    bool mStarterSelected = false;
     bool mThreadSelected = false;
-    int mMouseButton = 0;
+    bool mFiltersEnabled = false;
+    QString mStarter;
+    qint32 mCategoryId = 0;
+    qint32 mThreadId = 0;
     QString mHelpHtml;
-    QString mDownloadTitle;
     bool mWebPictures = false;
     bool mSortToggle = false;
     bool mActivated = false;
-    int mOption = -1;
+    ViewOption mViewOption = ViewOption::None;
     QStringList mAuthors;
     QString mAuthorText;
-    QString mCodesText = QStringLiteral("#0");
+    QString mTitleText = QStringLiteral("#0");
     QString mPageFile;
 };

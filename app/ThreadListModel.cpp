@@ -1,98 +1,181 @@
 #include "app/ThreadListModel.h"
 
-#include "store/Fault.h"
+#include "app/StarterName.h"
 
 #include <algorithm>
+#include <numeric>
+
+ThreadListModel::ThreadListModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+QModelIndex ThreadListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= mThreads.size() || column < 0 ||
+        column >= kColumns.size())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex ThreadListModel::parent(const QModelIndex&) const
+{
+    return QModelIndex();
+}
+
+int ThreadListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(mThreads.size());
+}
+
+int ThreadListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(kColumns.size());
+}
+
+QString ThreadListModel::columnText(const ThreadRecord& thread, int column)
+{
+    switch (column) {
+    case IdColumn:
+        return QString::number(thread.id);
+    case TitleColumn:
+        return thread.title;
+    case StarterColumn:
+        return thread.starter;
+    case AddressColumn:
+        return thread.address;
+    default:
+        return QString();
+    }
+}
+
+QVariant ThreadListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.model() != this)
+        return QVariant();
+    const ThreadRecord& shown = mThreads.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return columnText(shown, index.column());
+    case ThreadIdRole:
+        return shown.id;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ThreadListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < kColumns.size())
+        return kColumns.at(section);
+    return QVariant();
+}
+
+Qt::ItemFlags ThreadListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+bool ThreadListModel::before(const ThreadRecord& a, const ThreadRecord& b) const
+{
+    const int c = QString::compare(columnText(a, mSortColumn), columnText(b, mSortColumn),
+                                   Qt::CaseInsensitive);
+    return mSortOrder == Qt::DescendingOrder ? c > 0 : c < 0;
+}
+
+void ThreadListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= kColumns.size())
+        return;
+    mSortColumn = column;
+    mSortOrder = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<int> byNewRow(mThreads.size());
+    std::iota(byNewRow.begin(), byNewRow.end(), 0);
+    std::stable_sort(byNewRow.begin(), byNewRow.end(),
+                     [this](int a, int b) { return before(mThreads.at(a), mThreads.at(b)); });
+    QList<ThreadRecord> sorted;
+    sorted.reserve(mThreads.size());
+    QList<int> newRow(mThreads.size());
+    for (qsizetype row = 0; row < byNewRow.size(); ++row) {
+        sorted.append(mThreads.at(byNewRow.at(row)));
+        newRow[byNewRow.at(row)] = int(row);
+    }
+    mThreads = sorted;
+    const QModelIndexList old = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(old.size());
+    for (const QModelIndex& index : old)
+        moved.append(createIndex(newRow.at(index.row()), index.column()));
+    changePersistentIndexList(old, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ThreadListModel::follow(Library* library)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(mFollowing))
+        disconnect(connection);
+    mFollowing.clear();
+    if (!library)
+        return;
+    mFollowing.append(connect(library, &Library::threadAdded, this, &ThreadListModel::threadAdded));
+    mFollowing.append(
+        connect(library, &Library::threadDeleted, this, &ThreadListModel::removeThread));
+}
+
+void ThreadListModel::showStarter(Library* library, const QString& starter)
+{
+    QList<ThreadRecord> threads;
+    if (library)
+        threads = library->threadsOf(starter).value;
+    std::stable_sort(threads.begin(), threads.end(),
+                     [this](const ThreadRecord& a, const ThreadRecord& b) { return before(a, b); });
+    beginResetModel();
+    mThreads = threads;
+    mStarter = starter;
+    endResetModel();
+    follow(library);
+}
 
 void ThreadListModel::clear()
 {
-    mItems.clear();
-    mSelected = 0;
-    emit reset();
+    beginResetModel();
+    mThreads.clear();
+    mStarter.reset();
+    endResetModel();
+    follow(nullptr);
 }
 
-int ThreadListModel::addItem(const QString& key, const QString& text, int icon, int smallIcon,
-                             const QStringList& subItems)
+int ThreadListModel::rowOf(qint32 threadId) const
 {
-    mItems.append(Item{key, text, icon, smallIcon, subItems});
-    if (mSorted) {
-        sortItems();
-        emit reset();
+    for (qsizetype row = 0; row < mThreads.size(); ++row) {
+        if (mThreads.at(row).id == threadId)
+            return int(row);
     }
-    for (qsizetype i = 0; i < mItems.size(); ++i) {
-        if (mItems.at(i).key == key)
-            return int(i + 1);
-    }
-    return int(mItems.size());
+    return -1;
 }
 
-const ThreadListModel::Item& ThreadListModel::item(int index) const
+void ThreadListModel::threadAdded(const ThreadRecord& thread)
 {
-    if (index < 1 || index > mItems.size())
-        throw Fault(FaultCode::SubscriptOutOfRange, QStringLiteral("Index out of bounds"));
-    return mItems.at(index - 1);
+    if (!mStarter || !StarterName::same(*mStarter, thread.starter) || rowOf(thread.id) >= 0)
+        return;
+    // After every row it does not stand before: where a stable sort of the
+    // list with the thread at its end would put it.
+    const auto place = std::upper_bound(
+        mThreads.cbegin(), mThreads.cend(), thread,
+        [this](const ThreadRecord& a, const ThreadRecord& b) { return before(a, b); });
+    const int row = int(place - mThreads.cbegin());
+    beginInsertRows(QModelIndex(), row, row);
+    mThreads.insert(row, thread);
+    endInsertRows();
 }
 
-void ThreadListModel::remove(int index)
+void ThreadListModel::removeThread(qint32 threadId)
 {
-    item(index);
-    mItems.removeAt(index - 1);
-    if (mSelected == index)
-        mSelected = 0;
-    else if (mSelected > index)
-        --mSelected;
-    emit reset();
-}
-
-void ThreadListModel::setSorted(bool on)
-{
-    mSorted = on;
-    if (on) {
-        const QString selectedKey = mSelected ? mItems.at(mSelected - 1).key : QString();
-        sortItems();
-        if (!selectedKey.isEmpty()) {
-            for (qsizetype i = 0; i < mItems.size(); ++i) {
-                if (mItems.at(i).key == selectedKey)
-                    mSelected = int(i + 1);
-            }
-        }
-        emit reset();
-    }
-}
-
-void ThreadListModel::sortItems()
-{
-    const int column = mSortKey;
-    const bool descending = mDescending;
-    std::stable_sort(mItems.begin(), mItems.end(), [=](const Item& a, const Item& b) {
-        const int c = QString::compare(a.column(column), b.column(column), Qt::CaseInsensitive);
-        return descending ? c > 0 : c < 0;
-    });
-}
-
-void ThreadListModel::select(int index)
-{
-    item(index);
-    mSelected = index;
-    emit selectionChanged(index);
-}
-
-const ThreadListModel::Item& ThreadListModel::selectedItem() const
-{
-    if (mSelected == 0)
-        throw Fault(FaultCode::ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
-    return mItems.at(mSelected - 1);
-}
-
-void ThreadListModel::showThreads(const QList<ThreadRecord>& threads)
-{
-    clear();
-    setSorted(false);
-    for (const ThreadRecord& thread : threads) {
-        const QString id = QString::number(thread.id);
-        addItem(QStringLiteral("k,") + id, id, kThreadIcon, kThreadIcon,
-                {thread.title, thread.starter, thread.address});
-    }
-    refresh();
-    setSorted(true);
+    const int row = rowOf(threadId);
+    if (row < 0)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    mThreads.removeAt(row);
+    endRemoveRows();
 }

@@ -2,78 +2,73 @@
 
 #include "store/Library.h"
 
+#include <QAbstractItemModel>
 #include <QList>
-#include <QObject>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
-// The thread list's content, sort state and selection, kept apart from the
-// report-style widget that shows it. Items are addressed by 1-based index in
-// the order shown; while sorting is on, that order follows the sort column's
-// texts.
-class ThreadListModel : public QObject
+#include <optional>
+
+// The thread list: the threads of one starter, a row each, with the columns
+// "ID", "帖子标题", "作者", "帖子链接". The rows stand in the order of the
+// last sort (the "ID" texts ascending until the first), and follow the
+// library: a thread it stores for the starter shown joins the list at its
+// place in that order, a thread it deletes leaves it.
+class ThreadListModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    static inline const QStringList kColumns = {QStringLiteral("ID"), QStringLiteral("帖子标题"),
-                                                QStringLiteral("作者"),
-                                                QStringLiteral("帖子链接")};
-
-    struct Item
-    {
-        QString key;
-        QString text;          // column 0
-        int icon = 0;
-        int smallIcon = 0;
-        QStringList subItems;  // columns 1 to 3
-        QString column(int c) const { return c == 0 ? text : subItems.value(c - 1); }
+    enum Column { IdColumn, TitleColumn, StarterColumn, AddressColumn };
+    enum Role {
+        ThreadIdRole = Qt::UserRole + 1, // qint32, on every column
     };
+    static inline const QStringList kColumns = {QStringLiteral("ID"), QStringLiteral("帖子标题"),
+                                                QStringLiteral("作者"), QStringLiteral("帖子链接")};
 
-    // The image of a thread's item, as numbered in the window's image list.
-    static constexpr int kThreadIcon = 9;
+    explicit ThreadListModel(QObject* parent = nullptr);
 
-    using QObject::QObject;
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Orders the rows by the texts of the column, compared without case; rows
+    // of equal texts keep their order. The order holds for the threads shown
+    // later too.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // Shows the threads, keyed "k,<id>", in the order of the sort column.
-    void showThreads(const QList<ThreadRecord>& threads);
-
+    // Shows the starter's threads of the library (none without a library)
+    // and follows the library's threads from then on.
+    void showStarter(Library* library, const QString& starter);
+    // Shows no thread and follows nothing.
     void clear();
-    int addItem(const QString& key, const QString& text, int icon, int smallIcon,
-                const QStringList& subItems);
-    int count() const { return int(mItems.size()); }
-    const Item& item(int index) const; // Fault SubscriptOutOfRange when absent
-    void remove(int index);
 
-    // Sorting: key 0 is the item text, 1 to 3 the further columns.
-    void setSorted(bool on);
-    bool sorted() const { return mSorted; }
-    void setSortKey(int column) { mSortKey = column; }
-    int sortKey() const { return mSortKey; }
-    void setSortDescending(bool descending) { mDescending = descending; }
-    bool sortDescending() const { return mDescending; }
+    // The starter whose threads are shown; none after clear().
+    const std::optional<QString>& starter() const { return mStarter; }
+    const ThreadRecord& thread(int row) const { return mThreads.at(row); }
+    // The row of the thread; -1 when the list does not show it.
+    int rowOf(qint32 threadId) const;
+    // Takes the thread's row out; nothing when the list does not show it.
+    void removeThread(qint32 threadId);
 
-    int selectedIndex() const { return mSelected; }
-    void select(int index);
-    // The selected item; Fault ObjectNotSet when none is selected.
-    const Item& selectedItem() const;
-
-    // Requests for the view.
-    void refresh() { emit reset(); }
-    void requestFocus() { emit focusRequested(); }
-    void requestAutoSize() { emit autoSizeRequested(); }
-
-signals:
-    void reset();
-    void selectionChanged(int index);
-    void focusRequested();
-    void autoSizeRequested();
+    int sortColumn() const { return mSortColumn; }
+    Qt::SortOrder sortOrder() const { return mSortOrder; }
 
 private:
-    void sortItems();
+    void threadAdded(const ThreadRecord& thread);
+    static QString columnText(const ThreadRecord& thread, int column);
+    // Whether a stands before b in the sort order.
+    bool before(const ThreadRecord& a, const ThreadRecord& b) const;
+    void follow(Library* library);
 
-    QList<Item> mItems;
-    bool mSorted = false;
-    int mSortKey = 0;
-    bool mDescending = false;
-    int mSelected = 0;
+    QList<ThreadRecord> mThreads;
+    std::optional<QString> mStarter;
+    int mSortColumn = IdColumn;
+    Qt::SortOrder mSortOrder = Qt::AscendingOrder;
+    QList<QMetaObject::Connection> mFollowing;
 };

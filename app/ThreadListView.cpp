@@ -1,95 +1,40 @@
 #include "app/ThreadListView.h"
 
-#include "app/ThreadListModel.h"
+#include "app/RowChoice.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-namespace {
-
-int keyCodeOf(const QKeyEvent* event)
+ThreadListView::ThreadListView(QItemSelectionModel& selection, QWidget* parent)
+    : QTreeView(parent), mChoice(new RowChoice(*this))
 {
-    return event->key() == Qt::Key_Delete ? 46 : event->key();
-}
-
-int buttonOf(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
-
-ThreadListView::ThreadListView(ThreadListModel& model, QWidget* parent)
-    : QTreeWidget(parent), mModel(model)
-{
-    setObjectName(QStringLiteral("threadList"));
-    setColumnCount(int(ThreadListModel::kColumns.size()));
-    setHeaderLabels(ThreadListModel::kColumns);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false); // the model keeps the order
+    setSortingEnabled(false); // the reader keeps the order
+    setModel(selection.model());
+    setSelectionModel(&selection);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
 
-    connect(&mModel, &ThreadListModel::reset, this, &ThreadListView::rebuild);
-    connect(&mModel, &ThreadListModel::selectionChanged, this, &ThreadListView::showSelection);
-    connect(&mModel, &ThreadListModel::focusRequested, this, [this] { setFocus(); });
-    connect(&mModel, &ThreadListModel::autoSizeRequested, this, &ThreadListView::autoSize);
-    connect(header(), &QHeaderView::sectionClicked, this,
-            [this](int section) { emit columnClicked(section + 1); });
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        const int index = indexOfTopLevelItem(item) + 1;
-        if (index < 1)
-            return;
-        mModel.select(index);
-        emit itemClicked(index);
-    });
-    rebuild();
+    connect(mChoice, &RowChoice::chosen, this, &ThreadListView::rowChosen);
+    connect(header(), &QHeaderView::sectionClicked, this, &ThreadListView::sortRequested);
+    // A list emptied (the root chosen) keeps its widths.
+    const auto fit = [this] {
+        if (model()->rowCount() > 0)
+            autoSizeColumns();
+    };
+    connect(model(), &QAbstractItemModel::modelReset, this, fit);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, fit);
 }
 
-void ThreadListView::rebuild()
+void ThreadListView::autoSizeColumns()
 {
-    const QSignalBlocker quiet(this);
-    clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(mModel.count());
-    for (int i = 1; i <= mModel.count(); ++i) {
-        const ThreadListModel::Item& entry = mModel.item(i);
-        auto* item = new QTreeWidgetItem;
-        for (int c = 0; c < ThreadListModel::kColumns.size(); ++c)
-            item->setText(c, entry.column(c));
-        item->setData(0, Qt::UserRole, entry.key);
-        items.append(item);
-    }
-    addTopLevelItems(items);
-    showSelection(mModel.selectedIndex());
-}
-
-void ThreadListView::showSelection(int index)
-{
-    const QSignalBlocker quiet(this);
-    if (QTreeWidgetItem* item = topLevelItem(index - 1))
-        setCurrentItem(item);
-    else
-        clearSelection();
-}
-
-void ThreadListView::autoSize()
-{
-    // Each column as wide as the wider of its contents and its header.
-    for (int c = 0; c < columnCount(); ++c) {
+    for (int c = 0; c < header()->count(); ++c) {
         resizeColumnToContents(c);
         const int headerWidth = header()->sectionSizeHint(c);
         if (columnWidth(c) < headerWidth)
@@ -97,21 +42,24 @@ void ThreadListView::autoSize()
     }
 }
 
-void ThreadListView::keyReleaseEvent(QKeyEvent* event)
+void ThreadListView::keyPressEvent(QKeyEvent* event)
 {
-    QTreeWidget::keyReleaseEvent(event);
-    if (!event->isAutoRepeat())
-        emit keyUp(keyCodeOf(event));
+    const QPersistentModelIndex before = currentIndex();
+    QTreeView::keyPressEvent(event);
+    if (currentIndex() != before && currentIndex().isValid())
+        mChoice->moved(currentIndex());
 }
 
-void ThreadListView::mousePressEvent(QMouseEvent* event)
+void ThreadListView::keyReleaseEvent(QKeyEvent* event)
 {
-    emit mouseDown(buttonOf(event->button()));
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::keyReleaseEvent(event);
+    if (event->key() == Qt::Key_Delete && !event->isAutoRepeat())
+        emit deleteRequested();
 }
 
 void ThreadListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseDoubleClickEvent(event);
-    emit doubleClicked();
+    QTreeView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit openRequested();
 }

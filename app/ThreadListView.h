@@ -1,34 +1,41 @@
 #pragma once
 
-#include <QTreeWidget>
+#include <QTreeView>
 
-class ThreadListModel;
+class QItemSelectionModel;
+class RowChoice;
 
-// The thread list LstV: a report-style list with the columns "ID",
-// "帖子标题", "作者", "帖子链接" that mirrors the list model and passes the
-// user's clicks, keys and mouse buttons on.
-class ThreadListView : public QTreeWidget
+// The thread list: a report of the list model's columns under the reader's
+// thread selection. It reports the threads the user chooses by click or
+// keyboard, header clicks, the Delete key and double clicks, and fits its
+// columns to their texts whenever threads are shown.
+class ThreadListView : public QTreeView
 {
     Q_OBJECT
 public:
-    explicit ThreadListView(ThreadListModel& model, QWidget* parent = nullptr);
+    // Shows the selection's model and adopts the selection.
+    explicit ThreadListView(QItemSelectionModel& selection, QWidget* parent = nullptr);
+
+    RowChoice& rowChoice() const { return *mChoice; }
+
+    // Each column as wide as the wider of its texts and its header.
+    void autoSizeColumns();
 
 signals:
-    void itemClicked(int index);    // after the model's selection was updated
-    void columnClicked(int column); // 1-based column index
-    void doubleClicked();
-    void keyUp(int keyCode);    // 46 for Delete
-    void mouseDown(int button); // 1 left, 2 right, 4 middle
+    // A row clicked (at once) or reached by the keyboard (once the keys rest).
+    void rowChosen(const QModelIndex& index);
+    // A header clicked: the column to sort by.
+    void sortRequested(int column);
+    // The Delete key released (not a repeat of a held key).
+    void deleteRequested();
+    // A row double-clicked with the left button.
+    void openRequested();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void rebuild();
-    void showSelection(int index);
-    void autoSize();
-
-    ThreadListModel& mModel;
+    RowChoice* mChoice;
 };

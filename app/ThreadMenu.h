@@ -3,16 +3,14 @@
 class LibrarySession;
 class Prompts;
 class ReaderController;
-class ThreadListModel;
 
 // The window's commands on the thread selected in the thread list: show it,
 // delete it.
 class ThreadMenu
 {
 public:
-    ThreadMenu(Prompts& prompts, LibrarySession& session, ThreadListModel& list,
-               ReaderController& reader)
-        : mPrompts(prompts), mSession(session), mList(list), mReader(reader)
+    ThreadMenu(Prompts& prompts, LibrarySession& session, ReaderController& reader)
+        : mPrompts(prompts), mSession(session), mReader(reader)
     {
     }
 
@@ -22,12 +20,10 @@ public:
     void deleteSelected();
 
 private:
-    // Index of the list item of the thread the user selected, or 0 when the
-    // list shows no selected thread.
-    int selectedThreadItem() const;
+    // Whether the list's selected row is the thread the user chose last.
+    bool chosenThreadSelected() const;
 
     Prompts& mPrompts;
     LibrarySession& mSession;
-    ThreadListModel& mList;
     ReaderController& mReader;
 };

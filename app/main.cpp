@@ -47,6 +47,6 @@ int main(int argc, char* argv[])
         return 0;
     window.show();
     if (!command.thread.isEmpty())
-        window.reader().guarded([&] { window.reader().ShowThread(command.thread, command.all); });
+        window.reader().guarded([&] { window.reader().showThread(command.thread, command.all); });
     return app.exec();
 }

@@ -149,17 +149,19 @@ TEST(CommandLine, OpensTheLibraryForThisRunAndShowsTheThread)
     {
         const char* name;
         bool all;
-        int option;
+        ReaderController::ViewOption option;
         int posts;
     };
     for (const Case& c :
-         {Case{"the starter's posts", false, 1, 1}, Case{"all posts", true, 0, 2}}) {
+         {Case{"the starter's posts", false, ReaderController::ViewOption::StarterPosts, 1},
+          Case{"all posts", true, ReaderController::ViewOption::AllPosts, 2}}) {
         SCOPED_TRACE(c.name);
-        w.window->reader().ShowThread(QString::number(w.topics.at(1)), c.all);
-        EXPECT_EQ(w.window->threadList().selectedItem().key,
-                  QStringLiteral("k,%1").arg(w.topics.at(1)));
-        EXPECT_EQ(w.window->reader().nodeText(), QStringLiteral("乙"));
-        EXPECT_EQ(w.window->reader().selectedOption(), c.option);
+        w.window->reader().showThread(QString::number(w.topics.at(1)), c.all);
+        const QModelIndexList selected = w.window->reader().threadSelection().selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first().data(ThreadListModel::ThreadIdRole).toInt(), w.topics.at(1));
+        EXPECT_EQ(w.window->reader().starter(), QStringLiteral("乙"));
+        EXPECT_EQ(w.window->reader().viewOption(), c.option);
         w.window->viewer().waitUntilReady();
         EXPECT_EQ(w.window->viewer().page()->url(),
                   QUrl::fromLocalFile(w.dir.path(QStringLiteral("TEMP.html"))));
@@ -176,7 +178,7 @@ TEST(CommandLine, AThreadTheLibraryLacksIsToldAndNothingIsShown)
     ASSERT_TRUE(w.start(w.library));
     for (const QString& id : {QStringLiteral("999"), QStringLiteral("abc")}) {
         w.prompts.shown.clear();
-        w.window->reader().ShowThread(id, false);
+        w.window->reader().showThread(id, false);
         EXPECT_EQ(w.prompts.messages(), QStringList{QStringLiteral("帖子库中没有这个帖子：") + id});
         EXPECT_FALSE(w.window->reader().threadSelected());
     }
@@ -202,7 +204,7 @@ TEST(CommandLine, ALibraryThatCannotBeOpenedGivesTheUsualMessage)
     file.close();
     ASSERT_TRUE(w.start(broken));
     EXPECT_EQ(w.prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
-    w.window->reader().ShowThread(QString::number(w.topics.at(0)), false);
+    w.window->reader().showThread(QString::number(w.topics.at(0)), false);
     EXPECT_EQ(w.prompts.messages().size(), 1);
     EXPECT_EQ(w.settings.dbPath(QString()), w.dir.path(QStringLiteral("default.mdb")));
 }

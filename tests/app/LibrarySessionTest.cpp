@@ -41,8 +41,7 @@ TEST_F(LibrarySessionTest, OpeningFillsTheTreeAndAFailureKeepsTheLibraryAndItsTr
     const Library* open = session.library();
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(session.path(), first);
-    ASSERT_EQ(tree.nodeCount(), 2);
-    EXPECT_EQ(tree.node(2).text, QStringLiteral("甲"));
+    EXPECT_EQ(nodeTexts(), (QStringList{AuthorTreeModel::kRootText, QStringLiteral("甲")}));
 
     const QString notALibrary = dir.path(QStringLiteral("notes.mdb"));
     QFile notes(notALibrary);
@@ -57,8 +56,7 @@ TEST_F(LibrarySessionTest, OpeningFillsTheTreeAndAFailureKeepsTheLibraryAndItsTr
         EXPECT_EQ(session.library(), open);
         EXPECT_EQ(session.path(), first);
         EXPECT_EQ(opened.size(), 1);
-        ASSERT_EQ(tree.nodeCount(), 2);
-        EXPECT_EQ(tree.node(2).text, QStringLiteral("甲"));
+        EXPECT_EQ(nodeTexts(), (QStringList{AuthorTreeModel::kRootText, QStringLiteral("甲")}));
     }
     // The session itself shows nothing; the commands say what failed.
     EXPECT_TRUE(prompts.shown.isEmpty());
@@ -66,8 +64,7 @@ TEST_F(LibrarySessionTest, OpeningFillsTheTreeAndAFailureKeepsTheLibraryAndItsTr
     const QString second = libraryOf(QStringLiteral("second.mdb"), QStringLiteral("乙"));
     ASSERT_TRUE(session.open(second).ok());
     EXPECT_EQ(session.path(), second);
-    ASSERT_EQ(tree.nodeCount(), 2);
-    EXPECT_EQ(tree.node(2).text, QStringLiteral("乙"));
+    EXPECT_EQ(nodeTexts(), (QStringList{AuthorTreeModel::kRootText, QStringLiteral("乙")}));
 }
 
 TEST_F(LibrarySessionTest, RequireTellsTheUserWhenNoLibraryIsOpen)

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
+#include "app/ReaderController.h"
 #include "app/ThreadListPane.h"
 #include "app/ThreadListView.h"
 #include "app/StatusPane.h"
@@ -21,6 +22,7 @@
 #include "fixture/ForumFixture.h"
 #include "app/AuthorTreeModel.h"
 #include "store/Database.h"
+#include "store/Library.h"
 #include "app/ThreadListModel.h"
 #include "support/FakePrompts.h"
 #include "support/NewLibrary.h"
@@ -35,6 +37,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QMenuBar>
 #include <QNetworkProxy>
 #include <QSettings>
@@ -43,7 +47,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
+
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +62,9 @@ TEST(MainWindowTest, EscapeInTheWindowClosesTheLibraryAndTheWindow)
     WindowHarness h;
     ASSERT_TRUE(h.start());
     EXPECT_TRUE(h.window->session().isOpen());
-    auto* tree = h.window->findChild<QTreeWidget*>(QStringLiteral("authorTree"));
+    auto* tree = h.window->findChild<QTreeView*>(QStringLiteral("authorTree"));
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->model()->rowCount(), 1);
 
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Escape);
@@ -139,17 +145,17 @@ TEST(MainWindowTest, FoldArrowFoldsAndUnfoldsTheThreadList)
 
     QTest::mousePress(arrow, Qt::LeftButton);
     QTest::mouseRelease(arrow, Qt::LeftButton);
-    QTRY_COMPARE(list->isVisible(), false);
+    EXPECT_EVENTUALLY_EQ(list->isVisible(), false, 5000);
     // The viewer takes the list's place under the list's title bar.
-    QTRY_VERIFY(top(viewer) < viewerTop);
+    EXPECT_EVENTUALLY(top(viewer) < viewerTop, 5000);
     EXPECT_GT(viewer->height(), viewerHeight);
     EXPECT_EQ(h.window->threadPane().title()->text(), QStringLiteral("文章浏览"));
     EXPECT_EQ(arrow->toolTip(), QStringLiteral("Show"));
 
     QTest::mousePress(arrow, Qt::LeftButton);
     QTest::mouseRelease(arrow, Qt::LeftButton);
-    QTRY_VERIFY(list->isVisible());
-    QTRY_COMPARE(top(viewer), viewerTop);
+    EXPECT_EVENTUALLY(list->isVisible(), 5000);
+    EXPECT_EVENTUALLY_EQ(top(viewer), viewerTop, 5000);
     EXPECT_EQ(viewer->height(), viewerHeight);
     EXPECT_EQ(h.window->threadPane().title()->text(), QStringLiteral("帖子列表"));
     EXPECT_EQ(arrow->toolTip(), QStringLiteral("Hide"));
@@ -168,13 +174,13 @@ TEST(MainWindowTest, CtrlSHidesAndShowsTheAuthorPane)
 
     QTest::keyClick(h.window.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(h.window->authorPane().isVisible());
-    QTRY_COMPARE(left(summary), 0);
+    EXPECT_EVENTUALLY_EQ(left(summary), 0, 5000);
     EXPECT_EQ(left(h.window->threadPane().list()), 0);
     EXPECT_FALSE(show->isChecked());
 
     QTest::keyClick(h.window.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(h.window->authorPane().isVisible());
-    QTRY_COMPARE(left(summary), rightLeft);
+    EXPECT_EVENTUALLY_EQ(left(summary), rightLeft, 5000);
     EXPECT_TRUE(show->isChecked());
     // Shown again, the pane brings up its category toolbar.
     EXPECT_TRUE(h.window->authorPane().categoryBar()->isVisible());
@@ -322,7 +328,7 @@ TEST(MainWindowTest, EnterInTheAddressBoxDownloadsTheThread)
         h.window->session().library()->database().query(QStringLiteral("SELECT FTitle FROM tblTopics"));
     ASSERT_FALSE(topics.eof());
     EXPECT_EQ(topics.text(0), thread.title);
-    EXPECT_GE(h.window->threadList().count(), 1);
+    EXPECT_GE(h.window->threadList().rowCount(), 1);
 }
 
 
@@ -409,8 +415,14 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
     auto* list = window.findChild<ThreadListView*>();
     ViewFilterBar* filters = &window.filterBar();
     ASSERT_TRUE(tree && list);
-    const auto command = [](QAction* action) { return [action] { action->trigger(); }; };
     WindowActions& a = window.actions();
+    // Nothing was chosen: the commands are enabled (and say why they do
+    // nothing), the filters are not.
+    for (QAction* action : {a.deleteThreadAction, a.showThreadAction, a.deleteCategoryAction,
+                            a.renameCategoryAction})
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_FALSE(filters->option(ViewFilterBar::ShowAll)->isEnabled());
+    const auto command = [](QAction* action) { return [action] { action->trigger(); }; };
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"download", [&] { enterAddress(window, served.thread.address(0)); }},
         {"compact", command(a.compactAction)},
@@ -418,15 +430,16 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
         {"properties", command(a.propertiesAction)},
         {"edit thread", command(a.showThreadAction)},
         {"delete thread", command(a.deleteThreadAction)},
-        {"delete key in the list", [&] { emit list->keyUp(ReaderController::kDeleteKey); }},
+        {"delete key in the list", [&] { emit list->deleteRequested(); }},
         {"new category", command(a.newCategoryAction)},
         {"edit category", command(a.renameCategoryAction)},
         {"delete category", command(a.deleteCategoryAction)},
-        {"tree click", [&] { emit tree->nodeClicked(1); }},
-        {"thread click", [&] { emit list->itemClicked(1); }},
-        {"thread double click", [&] { emit list->doubleClicked(); }},
-        {"show all", [&] { emit filters->optionClicked(0); }},
-        {"starter only", [&] { emit filters->optionClicked(1); }},
+        {"delete key in the tree", [&] { emit tree->deleteRequested(); }},
+        {"tree click", [&] { emit tree->rowChosen(QModelIndex()); }},
+        {"thread click", [&] { emit list->rowChosen(QModelIndex()); }},
+        {"thread double click", [&] { emit list->openRequested(); }},
+        {"show all", [&] { emit filters->optionClicked(ViewFilterBar::ShowAll); }},
+        {"starter only", [&] { emit filters->optionClicked(ViewFilterBar::StarterOnly); }},
         {"author box", [&] { emit filters->authorChosen(QStringLiteral("网友甲")); }},
         {"F5", [&] { emit filters->addStarterRequested(); }},
         {"read mark",
@@ -446,6 +459,100 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
     QFile file(text);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("Shopping list\n- rice\n- tea\n"));
+}
+
+// A window on a library with one thread of 甲, activated (which chooses 甲).
+struct ReadingWindow : WindowHarness
+{
+    ReadingWindow()
+    {
+        if (const std::unique_ptr<Library> filling = Library::open(library))
+            filling->addThread(QStringLiteral("甲的帖子"), QStringLiteral("甲"),
+                               QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/5.shtml"));
+        started = start();
+        window->reader().setPageFilePath(dir.path(QStringLiteral("page.html")));
+    }
+
+    bool started = false;
+};
+
+TEST(MainWindowTest, CommandStatesFollowTheReadersChoices)
+{
+    ReadingWindow h;
+    ASSERT_TRUE(h.started);
+    ReaderController& reader = h.window->reader();
+    ASSERT_EQ(reader.starter(), QStringLiteral("甲"));
+    struct State
+    {
+        const char* name;
+        QAction* WindowActions::*action;
+        bool onStarter;
+        bool onThread;
+        bool onRoot;
+    };
+    const State states[] = {
+        {"rename category", &WindowActions::renameCategoryAction, true, false, false},
+        {"delete category", &WindowActions::deleteCategoryAction, true, false, false},
+        {"show thread", &WindowActions::showThreadAction, false, true, false},
+        {"delete thread", &WindowActions::deleteThreadAction, false, true, false},
+        {"new category", &WindowActions::newCategoryAction, true, true, true},
+        {"compact", &WindowActions::compactAction, true, true, true},
+    };
+    ViewFilterBar& bar = h.window->filterBar();
+    const auto check = [&](const char* step, bool State::*column, bool filters) {
+        SCOPED_TRACE(step);
+        for (const State& state : states)
+            EXPECT_EQ((h.actions().*state.action)->isEnabled(), state.*column) << state.name;
+        for (QWidget* filter : {static_cast<QWidget*>(bar.option(ViewFilterBar::ShowAll)),
+                                static_cast<QWidget*>(bar.option(ViewFilterBar::StarterOnly)),
+                                static_cast<QWidget*>(bar.authorBox())})
+            EXPECT_EQ(filter->isEnabled(), filters) << filter->objectName().toStdString();
+    };
+    check("a starter chosen", &State::onStarter, false);
+    reader.selectThread(0);
+    check("a thread chosen", &State::onThread, true);
+    reader.selectRoot();
+    check("the root chosen", &State::onRoot, true);
+    reader.selectStarter(0);
+    check("the starter again", &State::onStarter, true);
+}
+
+TEST(MainWindowTest, TheListsAndTheTreesKeysAndDoubleClickRunTheirCommands)
+{
+    ReadingWindow h;
+    ASSERT_TRUE(h.started);
+    ReaderController& reader = h.window->reader();
+    auto* tree = h.window->findChild<AuthorTreeView*>();
+    auto* list = h.window->findChild<ThreadListView*>();
+    ASSERT_TRUE(tree && list);
+    const QString page = reader.pageFilePath();
+
+    // No thread chosen yet: a double click shows nothing.
+    emit list->openRequested();
+    EXPECT_FALSE(QFile::exists(page));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(h.window->threadList().index(0, 1)).center());
+    ASSERT_TRUE(reader.threadSelected());
+    ASSERT_TRUE(QFile::remove(page));
+    emit list->openRequested();
+    EXPECT_TRUE(QFile::exists(page));
+
+    h.prompts.answers.enqueue(false);
+    QTest::keyClick(list, Qt::Key_Delete);
+    h.prompts.answers.enqueue(false);
+    QTest::keyClick(tree, Qt::Key_Delete);
+    QStringList asked;
+    for (const FakePrompts::Shown& shown : h.prompts.shown)
+        asked.append(shown.text);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Are you sure you want to delete this item?"),
+                                  QStringLiteral("Are you sure you want to delete '甲' and all it's items?")}));
+
+    // After a choice in the tree a double click shows nothing.
+    reader.selectStarter(0);
+    ASSERT_TRUE(QFile::remove(page));
+    emit list->openRequested();
+    EXPECT_FALSE(QFile::exists(page));
 }
 
 TEST(MainWindowTest, TitlesAndNamesFromPagesShowAsText)

@@ -66,7 +66,7 @@ TEST_F(StartupTest, FirstStartOffersToCreateTheDefaultLibraryAndTheNextOpensIt)
     EXPECT_EQ(store->value(QStringLiteral("cfg/dbPath")).toString(), expected);
     EXPECT_TRUE(window->session.isOpen());
     EXPECT_EQ(window->session.path(), expected);
-    EXPECT_EQ(window->tree.nodeCount(), 1);
+    EXPECT_EQ(window->nodeTexts(), QStringList{AuthorTreeModel::kRootText});
     EXPECT_TRUE(window->reader.helpHtml().contains(QStringLiteral("<img src='/opt/velmora/help/1.png' alt='新建帖子库'>")));
 
     // A later start (after the first ended) opens it without asking.
@@ -148,7 +148,7 @@ TEST_F(StartupTest, UnopenableLibraryKeepsTheWindowWithAnEmptyTree)
     ASSERT_TRUE(start());
     EXPECT_FALSE(window->session.isOpen());
     EXPECT_EQ(window->prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
-    EXPECT_EQ(window->tree.nodeCount(), 0);
+    EXPECT_EQ(window->nodeTexts(), QStringList());
     file.open(QIODevice::ReadOnly);
     EXPECT_EQ(file.readAll(), QByteArray(2048, 'x'));
 }
@@ -181,7 +181,7 @@ TEST_F(StartupTest, ADamagedLibraryOpensReadOnlyAndSaysSo)
     EXPECT_EQ(window->prompts.messages(), QStringList{LibraryMenu::kDamagedMessage});
     ASSERT_TRUE(window->session.library());
     EXPECT_TRUE(window->session.library()->isReadOnly());
-    EXPECT_GT(window->tree.nodeCount(), 1);
+    EXPECT_GT(window->nodeTexts().size(), 1);
 }
 
 } // namespace

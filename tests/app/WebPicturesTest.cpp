@@ -62,7 +62,7 @@ TEST(WebPictures, TheSettingReachesTheViewerAndThePages)
         EXPECT_EQ(window.viewer().webPictures(), c.allowed);
         ASSERT_TRUE(window.start());
         window.show();
-        window.reader().ShowThread(QString::number(topic), false);
+        window.reader().showThread(QString::number(topic), false);
         QFile page(dir.path(QStringLiteral("TEMP.html")));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(page.readAll());

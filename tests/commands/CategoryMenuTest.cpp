@@ -10,8 +10,8 @@ namespace {
 class CategoryMenuTest : public MenuFixture
 {
 protected:
-    // Starters a (key C0, index 2) and b (key C1, index 3); category 1
-    // exists and holds one thread filed under it.
+    // Starters a (key C0, row 0) and b (key C1, row 1); category 1 exists
+    // and holds one thread filed under it.
     void SetUp() override
     {
         library = makeLibrary(QStringLiteral("lib.mdb"), {{QStringLiteral("t1"), QStringLiteral("a")},
@@ -33,12 +33,12 @@ protected:
     }
 
     QString library;
-    CategoryMenu menu{prompts, session, tree, list, viewer, reader};
+    CategoryMenu menu{prompts, session, viewer, reader};
 };
 
 TEST_F(CategoryMenuTest, NewCategoryIsAddedUnderTheSelectedNumber)
 {
-    clickNode(3); // C1
+    clickStarter(1); // C1
     prompts.inputs.enqueue(QStringLiteral("  two  "));
 
     menu.addCategory();
@@ -50,8 +50,9 @@ TEST_F(CategoryMenuTest, NewCategoryIsAddedUnderTheSelectedNumber)
     EXPECT_EQ(prompts.shown[0].defaultText, QString());
     EXPECT_EQ(categories(), QStringLiteral("1:one:0,2:two:1"));
     // The tree is filled again and its last node selected.
-    EXPECT_EQ(tree.nodeCount(), 3);
-    EXPECT_EQ(tree.selectedIndex(), 3);
+    EXPECT_EQ(nodeTexts().size(), 3);
+    EXPECT_EQ(selectedNode(), tree.starterIndex(1));
+    EXPECT_EQ(reader.starter(), QStringLiteral("b"));
 }
 
 TEST_F(CategoryMenuTest, NewCategoryFailures)
@@ -59,18 +60,20 @@ TEST_F(CategoryMenuTest, NewCategoryFailures)
     struct Row
     {
         const char* name;
-        int node;
+        int starter;
         QString input;
         bool says;
     };
-    const Row rows[] = {{"name already used", 3, QStringLiteral("ONE"), true},
-                        {"name longer than its field", 3, QString(51, QLatin1Char('n')), true},
-                        {"only spaces", 3, QStringLiteral("   "), false},
-                        {"cancelled", 3, QString(), false}};
+    const Row rows[] = {{"name already used", 1, QStringLiteral("ONE"), true},
+                        {"name longer than its field", 1, QString(51, QLatin1Char('n')), true},
+                        {"only spaces", 1, QStringLiteral("   "), false},
+                        {"cancelled", 1, QString(), false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        clickNode(row.node);
-        tree.select(2);
+        clickStarter(row.starter);
+        // The user moved the selection without choosing the node.
+        reader.starterSelection().setCurrentIndex(tree.starterIndex(0),
+                                                  QItemSelectionModel::ClearAndSelect);
         prompts.shown.clear();
         prompts.inputs.enqueue(row.input);
         menu.addCategory();
@@ -79,16 +82,15 @@ TEST_F(CategoryMenuTest, NewCategoryFailures)
                            : QStringList());
         EXPECT_EQ(categories(), QStringLiteral("1:one:0"));
         // Nothing on screen moved.
-        EXPECT_EQ(tree.selectedIndex(), 2);
+        EXPECT_EQ(selectedNode(), tree.starterIndex(0));
+        EXPECT_EQ(nodeTexts().size(), 3);
     }
 }
 
 TEST_F(CategoryMenuTest, NewCategoryUnderANumberBeyondSixteenBitsFails)
 {
     // A node whose key holds a number that a category's parent cannot take.
-    clickNode(tree.addNode(AuthorTreeModel::kRootKey, QStringLiteral("C40000"),
-                           QStringLiteral("big"), AuthorTreeModel::kStarterImage,
-                           AuthorTreeModel::kStarterImage));
+    clickStarter(tree.appendStarter(QStringLiteral("big"), QStringLiteral("C40000")).row());
     ASSERT_EQ(reader.categoryId(), 40000);
     prompts.inputs.enqueue(QStringLiteral("big"));
 
@@ -100,7 +102,7 @@ TEST_F(CategoryMenuTest, NewCategoryUnderANumberBeyondSixteenBitsFails)
 
 TEST_F(CategoryMenuTest, EditRenamesTheCategoryAndTheNode)
 {
-    clickNode(3); // b, C1
+    clickStarter(1); // b, C1
     prompts.inputs.enqueue(QStringLiteral(" renamed "));
 
     menu.renameCategory();
@@ -109,41 +111,42 @@ TEST_F(CategoryMenuTest, EditRenamesTheCategoryAndTheNode)
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Velmora"));
     EXPECT_EQ(prompts.shown[0].defaultText, QStringLiteral("b"));
     EXPECT_EQ(categories(), QStringLiteral("1:renamed:0"));
-    EXPECT_EQ(tree.node(3).text, QStringLiteral("renamed"));
+    EXPECT_EQ(tree.text(tree.starterIndex(1)), QStringLiteral("renamed"));
     // The node is clicked again under its new text.
-    EXPECT_EQ(reader.nodeText(), QStringLiteral("renamed"));
+    EXPECT_EQ(reader.starter(), QStringLiteral("renamed"));
+    EXPECT_EQ(reader.titleText(), QStringLiteral("Velmora Downloader\\renamed下共 0 篇帖子。 "));
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
 TEST_F(CategoryMenuTest, EditOfANumberThatNamesNoCategoryChangesNothing)
 {
-    clickNode(2); // a, C0
+    clickStarter(0); // a, C0
     prompts.inputs.enqueue(QStringLiteral("renamed"));
 
     menu.renameCategory();
 
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Error while editing category.")});
     EXPECT_EQ(categories(), QStringLiteral("1:one:0"));
-    EXPECT_EQ(tree.node(2).text, QStringLiteral("a"));
-    EXPECT_EQ(reader.nodeText(), QStringLiteral("a"));
+    EXPECT_EQ(tree.text(tree.starterIndex(0)), QStringLiteral("a"));
+    EXPECT_EQ(reader.starter(), QStringLiteral("a"));
 }
 
 TEST_F(CategoryMenuTest, EditWithOnlySpacesDoesNothing)
 {
-    clickNode(3);
+    clickStarter(1);
     prompts.inputs.enqueue(QStringLiteral("   "));
 
     menu.renameCategory();
 
     EXPECT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(categories(), QStringLiteral("1:one:0"));
-    EXPECT_EQ(tree.node(3).text, QStringLiteral("b"));
+    EXPECT_EQ(tree.text(tree.starterIndex(1)), QStringLiteral("b"));
 }
 
 TEST_F(CategoryMenuTest, DeleteOnTheRootAsksAboutThePreviousNodeAndFails)
 {
-    clickNode(2);
-    clickNode(1);
+    clickStarter(0);
+    clickRoot();
 
     prompts.answers.enqueue(true);
     menu.deleteCategory();
@@ -155,12 +158,12 @@ TEST_F(CategoryMenuTest, DeleteOnTheRootAsksAboutThePreviousNodeAndFails)
     EXPECT_EQ(prompts.shown[1].text, QStringLiteral("There was an error while deleteing the category."));
     EXPECT_EQ(prompts.shown[1].title, QStringLiteral("Velmora"));
     EXPECT_EQ(counts(library), QStringLiteral("3/9/1"));
-    EXPECT_EQ(tree.nodeCount(), 3);
+    EXPECT_EQ(nodeTexts().size(), 3);
 }
 
 TEST_F(CategoryMenuTest, DeleteOnAStarterWhoseNumberNamesNoCategoryKeepsItsThreads)
 {
-    clickNode(2); // C0: there is no category 0
+    clickStarter(0); // C0: there is no category 0
     const int pagesShown = viewer.pages.size();
     prompts.answers.enqueue(true);
 
@@ -169,25 +172,25 @@ TEST_F(CategoryMenuTest, DeleteOnAStarterWhoseNumberNamesNoCategoryKeepsItsThrea
     EXPECT_EQ(prompts.messages(),
               QStringList{QStringLiteral("There was an error while deleteing the category.")});
     EXPECT_EQ(counts(library), QStringLiteral("3/9/1"));
-    EXPECT_EQ(tree.nodeCount(), 3);
-    EXPECT_EQ(tree.selectedIndex(), 2);
+    EXPECT_EQ(nodeTexts().size(), 3);
+    EXPECT_EQ(selectedNode(), tree.starterIndex(0));
     EXPECT_EQ(viewer.pages.size(), pagesShown);
 }
 
 TEST_F(CategoryMenuTest, DeleteRemovesTheCategoryItsThreadsAndTheNode)
 {
-    clickNode(3); // C1 names category 1
-    ASSERT_EQ(list.count(), 2);
+    clickStarter(1); // C1 names category 1
+    ASSERT_EQ(list.rowCount(), 2);
     prompts.answers.enqueue(true);
 
     menu.deleteCategory();
 
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(counts(library), QStringLiteral("2/6/0"));
-    EXPECT_EQ(tree.nodeCount(), 2);
-    EXPECT_EQ(tree.indexOfKey(QStringLiteral("C1")), 0);
-    EXPECT_EQ(tree.selectedIndex(), 1);
-    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(nodeTexts(), (QStringList{AuthorTreeModel::kRootText, QStringLiteral("a")}));
+    EXPECT_EQ(tree.key(tree.starterIndex(0)), QStringLiteral("C0"));
+    EXPECT_EQ(selectedNode(), tree.rootIndex());
+    EXPECT_EQ(list.rowCount(), 0);
     // The root's help page gives way to an empty view.
     ASSERT_GE(viewer.pages.size(), 2);
     EXPECT_EQ(viewer.pages[viewer.pages.size() - 2], reader.helpHtml());
@@ -196,14 +199,14 @@ TEST_F(CategoryMenuTest, DeleteRemovesTheCategoryItsThreadsAndTheNode)
 
 TEST_F(CategoryMenuTest, AnsweringNoDeletesNothing)
 {
-    clickNode(3);
+    clickStarter(1);
     prompts.answers.enqueue(false);
 
     menu.deleteCategory();
 
     EXPECT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(counts(library), QStringLiteral("3/9/1"));
-    EXPECT_EQ(tree.nodeCount(), 3);
+    EXPECT_EQ(nodeTexts().size(), 3);
 }
 
 } // namespace

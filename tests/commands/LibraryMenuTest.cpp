@@ -123,19 +123,17 @@ TEST_F(LibraryMenuTest, OpenMovesToTheChosenLibraryAndSelectsItsFirstAuthor)
     EXPECT_EQ(session.path(), other);
     EXPECT_TRUE(session.isOpen());
     EXPECT_EQ(session.library()->path(), QFileInfo(other).absoluteFilePath());
-    ASSERT_EQ(tree.nodeCount(), 2);
-    EXPECT_EQ(tree.node(2).text, QStringLiteral("zed"));
-    EXPECT_EQ(tree.selectedIndex(), 2);
-    EXPECT_EQ(reader.nodeText(), QStringLiteral("zed"));
-    ASSERT_EQ(list.count(), 1);
-    EXPECT_EQ(list.item(1).column(1), QStringLiteral("x1"));
+    EXPECT_EQ(nodeTexts(), (QStringList{AuthorTreeModel::kRootText, QStringLiteral("zed")}));
+    EXPECT_EQ(selectedNode(), tree.starterIndex(0));
+    EXPECT_EQ(reader.starter(), QStringLiteral("zed"));
+    EXPECT_EQ(columnTexts(ThreadListModel::TitleColumn), QStringList{QStringLiteral("x1")});
 }
 
 TEST_F(LibraryMenuTest, OpeningANonLibrarySaysSoAndKeepsTheOpenLibrary)
 {
-    clickNode(2);
-    ASSERT_EQ(list.count(), 1);
-    const int nodes = tree.nodeCount();
+    clickStarter(0);
+    ASSERT_EQ(list.rowCount(), 1);
+    const QStringList nodes = nodeTexts();
     const QString text = dir.path(QStringLiteral("notes.mdb"));
     {
         QFile file(text);
@@ -153,8 +151,8 @@ TEST_F(LibraryMenuTest, OpeningANonLibrarySaysSoAndKeepsTheOpenLibrary)
     ASSERT_TRUE(session.isOpen());
     EXPECT_EQ(session.library()->path(), library);
     EXPECT_EQ(session.path(), library);
-    EXPECT_EQ(tree.nodeCount(), nodes);
-    EXPECT_EQ(list.count(), 1);
+    EXPECT_EQ(nodeTexts(), nodes);
+    EXPECT_EQ(list.rowCount(), 1);
     EXPECT_EQ(bytes(text), QByteArray(4096, 'n'));
 
     // The commands go on working on the library that stayed open.
@@ -246,7 +244,7 @@ TEST_F(LibraryMenuTest, CompactAndBackupWorkOnTheLibraryJustOpened)
     EXPECT_TRUE(session.isOpen());
     EXPECT_EQ(session.path(), other);
     EXPECT_EQ(session.library()->threads().value.size(), 1);
-    EXPECT_EQ(tree.nodeCount(), 2);
+    EXPECT_EQ(nodeTexts().size(), 2);
 }
 
 TEST_F(LibraryMenuTest, AFailedCompactionSaysWhyAndThatTheFileIsUnchanged)

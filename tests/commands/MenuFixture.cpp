@@ -15,21 +15,26 @@ void MenuFixture::openInWindow(const QString& path)
     ASSERT_TRUE(error.ok()) << error.message.toStdString();
 }
 
-void MenuFixture::clickNode(int index)
+void MenuFixture::clickRoot()
 {
-    tree.select(index);
-    reader.TreeClick();
+    reader.starterSelection().setCurrentIndex(tree.rootIndex(), QItemSelectionModel::ClearAndSelect);
+    reader.starterClicked(tree.rootIndex());
 }
 
-void MenuFixture::clickThread(int node, const QString& title)
+void MenuFixture::clickStarter(int row)
 {
-    clickNode(node);
-    for (int i = 1; i <= list.count(); ++i) {
-        if (list.item(i).column(1) == title) {
-            list.select(i);
-            reader.ListItemClick(i);
-            return;
-        }
-    }
-    FAIL() << "no item for " << title.toStdString();
+    const QModelIndex node = tree.starterIndex(row);
+    ASSERT_TRUE(node.isValid()) << "no starter at row " << row;
+    reader.starterSelection().setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+    reader.starterClicked(node);
+}
+
+void MenuFixture::clickThread(int starterRow, const QString& title)
+{
+    clickStarter(starterRow);
+    const int row = rowOfTitle(title);
+    ASSERT_GE(row, 0) << "no row for " << title.toStdString();
+    reader.threadSelection().setCurrentIndex(
+        list.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    reader.threadClicked(list.index(row, 0));
 }

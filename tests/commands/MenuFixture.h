@@ -13,10 +13,11 @@ protected:
 
     // Opens the library in the window as start-up does.
     void openInWindow(const QString& path);
-    // Clicks a tree node, then (when given) the list item of a thread, as
-    // the user does.
-    void clickNode(int index);
-    void clickThread(int node, const QString& title);
+    // Clicks a tree node (the root, or a starter's by row), then (when
+    // given) the list row of a thread, as the user does.
+    void clickRoot();
+    void clickStarter(int row);
+    void clickThread(int starterRow, const QString& title);
 
     TempDir pages; // the reader's page file, apart from the libraries
 };

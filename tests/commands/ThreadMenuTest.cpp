@@ -16,7 +16,7 @@ class ThreadMenuTest : public MenuFixture
 {
 protected:
     // Starter a has threads t1 and t2, starter b has t3; the tree is the
-    // root, a (index 2) and b (index 3).
+    // root and under it a (row 0) and b (row 1).
     void SetUp() override
     {
         library = makeLibrary(QStringLiteral("lib.mdb"), {{QStringLiteral("t1"), QStringLiteral("a")},
@@ -32,12 +32,12 @@ protected:
     }
 
     QString library;
-    ThreadMenu menu{prompts, session, list, reader};
+    ThreadMenu menu{prompts, session, reader};
 };
 
 TEST_F(ThreadMenuTest, AnsweringNoChangesNothing)
 {
-    clickThread(2, QStringLiteral("t1"));
+    clickThread(0, QStringLiteral("t1"));
     const int pagesShown = viewer.pages.size();
     prompts.answers.enqueue(false);
 
@@ -48,15 +48,15 @@ TEST_F(ThreadMenuTest, AnsweringNoChangesNothing)
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Velmora"));
     EXPECT_EQ(prompts.shown[0].icon, Prompts::Icon::Question);
     EXPECT_EQ(counts(library), QStringLiteral("3/9/0"));
-    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.rowCount(), 2);
     EXPECT_EQ(viewer.pages.size(), pagesShown);
 }
 
 TEST_F(ThreadMenuTest, DeletingReselectsTheStarterAndItsFirstThread)
 {
-    clickThread(2, QStringLiteral("t2"));
+    clickThread(0, QStringLiteral("t2"));
     const qint32 t2 = threadId(QStringLiteral("t2"));
-    QSignalSpy autoSize(&list, &ThreadListModel::autoSizeRequested);
+    QSignalSpy changed(&reader, &ReaderController::stateChanged);
     prompts.answers.enqueue(true);
 
     menu.deleteSelected();
@@ -66,30 +66,28 @@ TEST_F(ThreadMenuTest, DeletingReselectsTheStarterAndItsFirstThread)
     EXPECT_TRUE(session.library()->authorsOf(t2).value.isEmpty());
     EXPECT_EQ(counts(library), QStringLiteral("2/6/0"));
     // The starter is selected again and its first thread clicked.
-    EXPECT_EQ(tree.selectedIndex(), 2);
-    ASSERT_EQ(list.count(), 1);
-    EXPECT_EQ(list.item(1).column(1), QStringLiteral("t1"));
-    EXPECT_EQ(list.selectedIndex(), 1);
+    EXPECT_EQ(selectedNode(), tree.starterIndex(0));
+    EXPECT_EQ(columnTexts(ThreadListModel::TitleColumn), QStringList{QStringLiteral("t1")});
+    EXPECT_EQ(selectedThreadRow(), 0);
     EXPECT_TRUE(reader.threadSelected());
     EXPECT_EQ(reader.threadId(), threadId(QStringLiteral("t1")));
-    EXPECT_GE(autoSize.count(), 1);
+    EXPECT_GE(changed.count(), 1);
 }
 
 TEST_F(ThreadMenuTest, DeletingTheLastThreadOfAStarterKeepsItsNode)
 {
-    clickThread(3, QStringLiteral("t3"));
+    clickThread(1, QStringLiteral("t3"));
     prompts.answers.enqueue(true);
 
     menu.deleteSelected();
 
     EXPECT_EQ(threadId(QStringLiteral("t3")), 0);
-    EXPECT_EQ(tree.selectedIndex(), 3);
-    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(selectedNode(), tree.starterIndex(1));
+    EXPECT_EQ(list.rowCount(), 0);
     EXPECT_FALSE(reader.threadSelected());
-    EXPECT_FALSE(states.isEnabled(QStringLiteral("MnuDeleteCode")));
-    EXPECT_FALSE(states.isEnabled(QStringLiteral("tBar2.M_DEL")));
-    ASSERT_EQ(tree.nodeCount(), 3);
-    EXPECT_EQ(tree.node(3).text, QStringLiteral("b"));
+    EXPECT_TRUE(reader.starterSelected());
+    EXPECT_EQ(nodeTexts(), (QStringList{AuthorTreeModel::kRootText, QStringLiteral("a"),
+                                        QStringLiteral("b")}));
 
     // Nothing is selected any more: a second Delete key does nothing.
     menu.deleteSelected();
@@ -101,7 +99,7 @@ TEST_F(ThreadMenuTest, AFailedDeleteSaysSoAndLeavesTheList)
     session.close();
     ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), 0444), 0);
     openInWindow(library);
-    clickThread(2, QStringLiteral("t1"));
+    clickThread(0, QStringLiteral("t1"));
     prompts.answers.enqueue(true);
 
     menu.deleteSelected();
@@ -109,13 +107,13 @@ TEST_F(ThreadMenuTest, AFailedDeleteSaysSoAndLeavesTheList)
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("删除文章出现错误！")});
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
     EXPECT_EQ(counts(library), QStringLiteral("3/9/0"));
-    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.rowCount(), 2);
     EXPECT_TRUE(reader.threadSelected());
 }
 
 TEST_F(ThreadMenuTest, AThreadAnotherProgramDeletedLeavesTheListQuietly)
 {
-    clickThread(2, QStringLiteral("t2"));
+    clickThread(0, QStringLiteral("t2"));
     {
         auto other = Database::open(library, false);
         other->execute(QStringLiteral("DELETE FROM tblTopics WHERE FTitle = 't2'"));
@@ -125,16 +123,15 @@ TEST_F(ThreadMenuTest, AThreadAnotherProgramDeletedLeavesTheListQuietly)
     menu.deleteSelected();
 
     EXPECT_TRUE(prompts.messages().isEmpty());
-    ASSERT_EQ(list.count(), 1);
-    EXPECT_EQ(list.item(1).column(1), QStringLiteral("t1"));
+    EXPECT_EQ(columnTexts(ThreadListModel::TitleColumn), QStringList{QStringLiteral("t1")});
 }
 
 TEST_F(ThreadMenuTest, DeleteWithoutASelectedThreadLeavesTheLastOneAlone)
 {
     // A thread of a was shown, then the user clicked starter b: mTopicID
     // still names a's thread, which the list no longer shows.
-    clickThread(2, QStringLiteral("t1"));
-    clickNode(3);
+    clickThread(0, QStringLiteral("t1"));
+    clickStarter(1);
 
     menu.deleteSelected();
 
@@ -144,7 +141,7 @@ TEST_F(ThreadMenuTest, DeleteWithoutASelectedThreadLeavesTheLastOneAlone)
 
 TEST_F(ThreadMenuTest, EditShowsTheStarterOnlyView)
 {
-    clickThread(2, QStringLiteral("t2"));
+    clickThread(0, QStringLiteral("t2"));
     viewer.files.clear();
     QFile::remove(reader.pageFilePath());
 
@@ -164,7 +161,7 @@ TEST_F(ThreadMenuTest, EditShowsTheStarterOnlyView)
 
 TEST_F(ThreadMenuTest, EditWithoutASelectedItemDoesNothing)
 {
-    clickNode(2);
+    clickStarter(0);
     viewer.files.clear();
 
     menu.showSelected();

@@ -1,21 +1,13 @@
 // Downloads as the window shows them: the address row, the status bar, the
 // author tree, the viewer and the message boxes, over real HTTP against the
 // fixture forum.
-#include "TempDir.h"
-#include "WindowParts.h"
-#include "fixture/FixtureServer.h"
-#include "fixture/ForumFixture.h"
+#include "PaneHarness.h"
 
-#include "app/AddressBar.h"
-#include "app/DownloadDisplay.h"
 #include "app/WindowTexts.h"
-#include "store/Database.h"
-#include "store/Library.h"
 #include "widgets/dFlatButton.h"
 
 #include <QFile>
 #include <QLineEdit>
-#include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,55 +20,6 @@
 namespace {
 
 using Status = DownloadResult::Status;
-
-// The window's pieces around a library and the fixture forum.
-struct PaneHarness : WindowParts
-{
-    PaneHarness()
-    {
-        libraryPath = dir.path(QStringLiteral("library.mdb"));
-        EXPECT_TRUE(Library::create(libraryPath).ok());
-        EXPECT_TRUE(session.open(libraryPath).ok());
-        EXPECT_TRUE(server.start());
-        downloads.options().proxy =
-            QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort());
-        downloads.options().timeoutMs = 20000;
-    }
-
-    void serve(const FixtureThread& thread)
-    {
-        for (int page = 0; page < thread.pageIds.size(); ++page) {
-            FixtureServer::Response response;
-            response.body = ForumFixture::renderPage(thread, page);
-            server.setResponse(thread.address(page), response);
-        }
-    }
-
-    // Types the address, presses Enter and waits for the outcome.
-    DownloadResult download(const QString& address)
-    {
-        QSignalSpy finished(&downloads, &DownloadDisplay::finished);
-        pane.setText(address);
-        QTest::keyClick(pane.addressEdit(), Qt::Key_Return);
-        if (!finished.wait(60000)) {
-            ADD_FAILURE() << "the download did not end";
-            return {};
-        }
-        return finished.constFirst().constFirst().value<DownloadResult>();
-    }
-
-    qint64 count(const QString& sql)
-    {
-        Query q = session.library()->database().query(sql);
-        return q.eof() ? -1 : q.integer(0);
-    }
-
-    TempDir dir;
-    QString libraryPath;
-    DownloadDisplay downloads{prompts, session, tree, status, viewer, reader};
-    AddressBar pane{prompts, session, downloads};
-    FixtureServer server;
-};
 
 // True when the viewer was given a page with the thread's first post; the
 // tree click shows the help page there too.
@@ -177,12 +120,12 @@ TEST(AddressBar, NewThreadIsChosenInTheTreeAndItsStartersPostsShown)
     EXPECT_EQ(result.status, Status::Done);
     EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
     // The new starter is selected and clicked: the list shows the thread.
-    EXPECT_EQ(h.tree.node(h.tree.selectedIndex()).text, thread.starter());
-    EXPECT_EQ(h.list.count(), 1);
+    EXPECT_EQ(h.tree.text(h.selectedNode()), thread.starter());
+    EXPECT_EQ(h.reader.starter(), thread.starter());
+    EXPECT_EQ(h.columnTexts(ThreadListModel::TitleColumn), QStringList{thread.title});
     // The starter's posts are shown in the viewer, last.
     ASSERT_FALSE(h.viewer.pages.isEmpty());
     EXPECT_TRUE(h.viewer.pages.constLast().contains(thread.pages.at(0).at(0).date));
-    EXPECT_EQ(h.reader.downloadTitle(), thread.title);
     EXPECT_EQ(h.downloads.address(), thread.address(1));
     // The box shows the last page fetched; the panels how that page ends.
     EXPECT_EQ(h.pane.text(), thread.address(2));
@@ -191,6 +134,10 @@ TEST(AddressBar, NewThreadIsChosenInTheTreeAndItsStartersPostsShown)
     EXPECT_EQ(h.status.panel1, QStringLiteral("作者：%1\u3000回复日期：%2").arg(lastPost.author, lastPost.date));
     EXPECT_EQ(h.status.panel2, QStringLiteral("天涯社区 版权所有"));
     EXPECT_EQ(h.downloads.current(), nullptr);
+
+    // Read afterwards, the thread names itself in the left panel.
+    h.reader.selectThread(0);
+    EXPECT_EQ(h.status.panel1, thread.title);
 }
 
 TEST(AddressBar, PagesBeingOpenedShowInPanelTwoWithTheBar)
@@ -264,7 +211,7 @@ TEST(AddressBar, CutTitleIsAWarning)
     EXPECT_TRUE(threadShown(h.viewer, thread));
 }
 
-TEST(AddressBar, ThreadWithoutStarterRefillsTheTreeOnly)
+TEST(AddressBar, ThreadWithoutStarterOnlyAddsItsNode)
 {
     PaneHarness h;
     FixtureThread thread = threeThread();
@@ -274,8 +221,10 @@ TEST(AddressBar, ThreadWithoutStarterRefillsTheTreeOnly)
     EXPECT_EQ(h.download(thread.address(0)).status, Status::Failed);
 
     EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
-    EXPECT_EQ(h.tree.nodeCount(), 2); // the root and the thread's empty starter
-    EXPECT_EQ(h.list.count(), 0);     // no node was clicked
+    // The root and the thread's empty starter.
+    EXPECT_EQ(h.nodeTexts(), (QStringList{AuthorTreeModel::kRootText, QString()}));
+    EXPECT_EQ(h.list.rowCount(), 0); // no node was clicked
+    EXPECT_FALSE(h.reader.nodeChosen());
     EXPECT_TRUE(h.viewer.pages.isEmpty());     // not even the help page
 }
 
@@ -337,7 +286,8 @@ TEST(AddressBar, ANewAddressDuringARunReplacesIt)
 
     EXPECT_EQ(finished.size(), 1); // the dropped run reports nothing
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics")), 1);
-    EXPECT_EQ(h.reader.downloadTitle(), second.title);
+    EXPECT_EQ(h.reader.starter(), second.starter());
+    EXPECT_EQ(h.columnTexts(ThreadListModel::TitleColumn), QStringList{second.title});
 }
 
 TEST(AddressBar, ALibraryClosedWhileAPageLoadsEndsTheRunWithOneMessage)

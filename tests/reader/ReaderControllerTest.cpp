@@ -23,7 +23,6 @@ protected:
         EXPECT_TRUE(error.ok()) << error.message.toStdString();
         reader.setPageFilePath(lib.folder() + QStringLiteral("/TEMP.html"));
         reader.setHelpHtml(QStringLiteral("<p>help</p>"));
-        reader.setDownloadTitle(QStringLiteral("downloaded"));
     }
 
     void SetUp() override
@@ -49,103 +48,113 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Selects the starter's node and clicks the thread of the given title.
+    // Chooses the starter's node and clicks the thread of the given title.
     int clickThread(const QString& starter, const QString& title)
     {
-        reader.SelectAuthorNode(tree.indexOfKey(keyOf(starter)));
-        for (int i = 1; i <= list.count(); ++i) {
-            if (list.item(i).column(1) == title) {
-                reader.ListItemClick(i);
-                return i;
-            }
+        reader.selectStarter(starterRow(starter));
+        const int row = rowOfTitle(title);
+        if (row < 0) {
+            ADD_FAILURE() << "no thread " << title.toStdString();
+            return -1;
         }
-        ADD_FAILURE() << "no thread " << title.toStdString();
-        return 0;
+        reader.threadClicked(list.index(row, 0));
+        return row;
     }
 
-    QString keyOf(const QString& starter)
-    {
-        for (int i = 1; i <= tree.nodeCount(); ++i) {
-            if (tree.node(i).text == starter)
-                return tree.node(i).key;
-        }
-        return QString();
-    }
+    int starterRow(const QString& starter) const { return tree.starterIndex(starter).row(); }
 
     ReaderLibrary lib;
     qint32 t1 = 0, t2 = 0, t3 = 0;
 };
 
-TEST_F(ReaderControllerTest, CodesLabelCountsStartersAndThreads)
+TEST_F(ReaderControllerTest, TitleTextCountsStartersAndThreads)
 {
-    reader.SelectAuthorNode(1);
-    EXPECT_EQ(reader.codesText(), QStringLiteral("Velmora Downloader共 2 位作者。 "));
-    reader.SelectAuthorNode(tree.indexOfKey(keyOf(QStringLiteral("Bob"))));
-    EXPECT_EQ(reader.codesText(), QStringLiteral("Velmora Downloader\\Bob下共 2 篇帖子。 "));
-    EXPECT_EQ(reader.nodeText(), QStringLiteral("Bob"));
+    QSignalSpy titles(&reader, &ReaderController::titleTextChanged);
+    reader.selectRoot();
+    EXPECT_EQ(reader.titleText(), QStringLiteral("Velmora Downloader共 2 位作者。 "));
+    reader.selectStarter(starterRow(QStringLiteral("Bob")));
+    EXPECT_EQ(reader.titleText(), QStringLiteral("Velmora Downloader\\Bob下共 2 篇帖子。 "));
+    EXPECT_EQ(reader.starter(), QStringLiteral("Bob"));
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles.last().at(0).toString(), reader.titleText());
 
     lib.db().execute(QStringLiteral("DELETE FROM tblTopics WHERE FAuthor = 'Amy'"));
     fillTree();
-    reader.SelectAuthorNode(1);
-    EXPECT_EQ(reader.codesText(), QStringLiteral("Velmora Downloader共1位作者。 "));
+    reader.selectRoot();
+    EXPECT_EQ(reader.titleText(), QStringLiteral("Velmora Downloader共1位作者。 "));
 
     lib.db().execute(QStringLiteral("DELETE FROM tblTopics"));
     fillTree();
-    reader.SelectAuthorNode(1);
-    EXPECT_EQ(reader.codesText(), QStringLiteral("Velmora Downloader共 0 位作者。 "));
+    reader.selectRoot();
+    EXPECT_EQ(reader.titleText(), QStringLiteral("Velmora Downloader共 0 位作者。 "));
 }
 
-TEST_F(ReaderControllerTest, TreeClickSetsStatesAndShowsTheHelpPage)
+TEST_F(ReaderControllerTest, ChoosingANodeSetsTheStateAndShowsTheHelpPage)
 {
-    reader.SelectAuthorNode(2);
+    QSignalSpy changed(&reader, &ReaderController::stateChanged);
+    EXPECT_FALSE(reader.nodeChosen());
+    reader.selectStarter(0);
     EXPECT_EQ(viewer.pages, QStringList{reader.helpHtml()});
-    EXPECT_EQ(list.count(), 1); // Amy sorts first
-    EXPECT_TRUE(states.isEnabled(QStringLiteral("tBar3.M_EDIT")));
-    EXPECT_TRUE(states.isEnabled(QStringLiteral("mnuDelCat")));
-    EXPECT_FALSE(states.isEnabled(QStringLiteral("tBar2.M_DEL")));
-    EXPECT_FALSE(states.isEnabled(QStringLiteral("MnuDeleteCode")));
+    EXPECT_EQ(list.rowCount(), 1); // Amy sorts first
+    EXPECT_TRUE(reader.nodeChosen());
+    EXPECT_TRUE(reader.starterSelected());
+    EXPECT_FALSE(reader.threadSelected());
     EXPECT_EQ(reader.categoryId(), 0); // "C0"
-    EXPECT_EQ(reader.nodeIndex(), 2);
+    EXPECT_EQ(reader.chosenNode(), tree.starterIndex(0));
+    EXPECT_EQ(selectedNode(), tree.starterIndex(0));
+    EXPECT_EQ(changed.size(), 1);
 
+    clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
+    ASSERT_TRUE(reader.threadSelected());
     const QStringList authorsBefore = reader.authors();
-    reader.SelectAuthorNode(1);
-    EXPECT_EQ(list.count(), 0);
-    EXPECT_FALSE(states.isEnabled(QStringLiteral("tBar3.M_EDIT")));
-    EXPECT_FALSE(states.isEnabled(QStringLiteral("mnuEditCat")));
-    EXPECT_EQ(viewer.pages.size(), 2);
+    changed.clear();
+    reader.selectRoot();
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_FALSE(reader.starterSelected());
+    EXPECT_FALSE(reader.threadSelected());
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(viewer.pages.size(), 3);
+    EXPECT_EQ(viewer.pages.last(), reader.helpHtml());
     EXPECT_EQ(reader.authors(), authorsBefore);
 }
 
-TEST_F(ReaderControllerTest, SelectAuthorNodeAboveTheCountSelectsTheRoot)
+TEST_F(ReaderControllerTest, SelectingAStarterBeyondTheLastSelectsTheRoot)
 {
-    reader.SelectAuthorNode(99);
-    EXPECT_EQ(tree.selectedIndex(), 1);
+    reader.selectStarter(1);
+    reader.selectStarter(99);
+    EXPECT_EQ(selectedNode(), tree.rootIndex());
     EXPECT_EQ(reader.categoryId(), 0);
+    EXPECT_FALSE(reader.starterSelected());
 }
 
 TEST_F(ReaderControllerTest, FirstActivationOnlySelectsTheFirstStarter)
 {
-    reader.Activate();
-    EXPECT_EQ(tree.selectedIndex(), 2);
-    reader.SelectAuthorNode(1);
-    reader.Activate();
-    EXPECT_EQ(tree.selectedIndex(), 1);
+    reader.activate();
+    EXPECT_EQ(selectedNode(), tree.starterIndex(0));
+    reader.selectRoot();
+    reader.activate();
+    EXPECT_EQ(selectedNode(), tree.rootIndex());
 }
 
-TEST_F(ReaderControllerTest, ItemClickShowsTheStartersPostsAndPreparesTheFilters)
+TEST_F(ReaderControllerTest, ThreadClickShowsTheStartersPostsAndPreparesTheFilters)
 {
     QSignalSpy address(&reader, &ReaderController::threadAddressChosen);
-    EXPECT_FALSE(states.isEnabled(QStringLiteral("Combo1")));
-    clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
+    QSignalSpy options(&reader, &ReaderController::viewOptionChanged);
+    EXPECT_FALSE(reader.filtersEnabled());
+    EXPECT_EQ(reader.viewOption(), ReaderController::ViewOption::None);
+    const int row = clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
     EXPECT_TRUE(prompts.shown.isEmpty())
         << prompts.messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(reader.threadId(), t1);
     EXPECT_TRUE(reader.threadSelected());
-    EXPECT_EQ(reader.selectedOption(), 1);
+    EXPECT_EQ(selectedThreadRow(), row);
+    EXPECT_EQ(reader.viewOption(), ReaderController::ViewOption::StarterPosts);
+    ASSERT_FALSE(options.isEmpty());
+    EXPECT_EQ(options.last().at(0).value<ReaderController::ViewOption>(),
+              ReaderController::ViewOption::StarterPosts);
     EXPECT_EQ(reader.authors(), (QStringList{QStringLiteral("Bob"), QStringLiteral("Carl")}));
-    for (const char* name : {"Ob0", "Ob1", "Combo1", "MnuDeleteCode", "mnuEditCode", "tBar2.M_DEL"})
-        EXPECT_TRUE(states.isEnabled(QString::fromLatin1(name))) << name;
-    EXPECT_FALSE(states.isEnabled(QStringLiteral("tBar3.M_DEL")));
+    EXPECT_TRUE(reader.filtersEnabled());
+    EXPECT_TRUE(reader.starterSelected());
     ASSERT_EQ(address.size(), 1);
     EXPECT_EQ(address.at(0).at(0).toString(),
               QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/11.shtml"));
@@ -156,33 +165,62 @@ TEST_F(ReaderControllerTest, ItemClickShowsTheStartersPostsAndPreparesTheFilters
     EXPECT_TRUE(page.contains(">b2<")); // "bob" is Bob by the engine's text equality
     EXPECT_FALSE(page.contains(">c1<"));
     EXPECT_TRUE(page.contains("|Bob|False|False/"));
-    EXPECT_EQ(status.panel1, QStringLiteral("downloaded"));
+    EXPECT_EQ(status.panel1, QStringLiteral("First"));
     EXPECT_EQ(status.panel2, QStringLiteral("下载完成。"));
     EXPECT_FALSE(status.progressShown);
+}
+
+// The left panel names the thread being read, whichever way it was shown,
+// and keeps what it said when nothing could be shown.
+TEST_F(ReaderControllerTest, TheStatusLineNamesTheThreadBeingRead)
+{
+    status.panel1 = QStringLiteral("the last download");
+    clickThread(QStringLiteral("Bob"), QStringLiteral("Second"));
+    EXPECT_EQ(status.panel1, QStringLiteral("Second"));
+    clickThread(QStringLiteral("Amy"), QStringLiteral("Third"));
+    EXPECT_EQ(status.panel1, QStringLiteral("Third"));
+    reader.showAllPosts();
+    EXPECT_EQ(status.panel1, QStringLiteral("Third"));
+    reader.showThread(QString::number(t1), true);
+    EXPECT_EQ(status.panel1, QStringLiteral("First"));
+
+    // A page built in memory (a download's own display) leaves the panel.
+    status.panel1 = QStringLiteral("what the download said");
+    reader.buildThreadPage(PostView::authorOf(t3, QStringLiteral("Amy")));
+    EXPECT_EQ(status.panel1, QStringLiteral("what the download said"));
+
+    // A page that could not be written names nothing.
+    reader.setPageFilePath(lib.folder() + QStringLiteral("/missing/TEMP.html"));
+    reader.showStarterPosts();
+    EXPECT_EQ(status.panel1, QStringLiteral("what the download said"));
 }
 
 TEST_F(ReaderControllerTest, FiltersRenderTheirViews)
 {
     clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
-    reader.ObClick(0);
+    reader.showAllPosts();
+    EXPECT_EQ(reader.viewOption(), ReaderController::ViewOption::AllPosts);
     EXPECT_TRUE(pageFile().contains(">c1<"));
     EXPECT_TRUE(pageFile().contains("|True|False/"));
 
+    reader.showStarterPosts();
+    EXPECT_EQ(reader.viewOption(), ReaderController::ViewOption::StarterPosts);
+    EXPECT_FALSE(pageFile().contains(">c1<"));
+    EXPECT_TRUE(pageFile().contains(">b1<"));
+
     reader.setAuthorText(QStringLiteral("Carl"));
-    reader.Combo1Click();
+    reader.showAuthorPosts();
     EXPECT_TRUE(pageFile().contains(">c1<"));
     EXPECT_FALSE(pageFile().contains(">b1<"));
 
-    reader.Combo1KeyDown(ReaderController::kF5Key);
+    reader.addStarterPosts();
     EXPECT_TRUE(pageFile().contains(">c1<"));
     EXPECT_TRUE(pageFile().contains(">b1<"));
     EXPECT_TRUE(pageFile().contains("|Carl|False|True/"));
 
     const int rendered = int(viewer.files.size());
     reader.setAuthorText(QStringLiteral("   "));
-    reader.Combo1KeyDown(ReaderController::kF5Key);
-    reader.setAuthorText(QStringLiteral("Carl"));
-    reader.Combo1KeyDown(65);
+    reader.addStarterPosts();
     EXPECT_EQ(viewer.files.size(), rendered);
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
@@ -190,15 +228,16 @@ TEST_F(ReaderControllerTest, FiltersRenderTheirViews)
 TEST_F(ReaderControllerTest, FiltersWithoutASelectedThreadOnlyTellTheUser)
 {
     clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
-    reader.SelectAuthorNode(1); // empties the list; the filters stay enabled
-    EXPECT_TRUE(states.isEnabled(QStringLiteral("Combo1")));
+    reader.selectRoot(); // empties the list; the filters stay enabled
+    EXPECT_TRUE(reader.filtersEnabled());
     const int rendered = int(viewer.files.size());
-    reader.ObClick(0);
-    reader.Combo1Click();
+    reader.showAllPosts();
+    reader.showStarterPosts();
+    reader.showAuthorPosts();
     reader.setAuthorText(QStringLiteral("Carl"));
-    reader.Combo1KeyDown(ReaderController::kF5Key);
+    reader.addStarterPosts();
     EXPECT_EQ(viewer.files.size(), rendered);
-    ASSERT_EQ(prompts.shown.size(), 3);
+    ASSERT_EQ(prompts.shown.size(), 4);
     for (const FakePrompts::Shown& shown : prompts.shown) {
         EXPECT_TRUE(shown.text.startsWith(QStringLiteral("91--")));
         EXPECT_EQ(shown.title, WindowTexts::kCaption);
@@ -207,52 +246,38 @@ TEST_F(ReaderControllerTest, FiltersWithoutASelectedThreadOnlyTellTheUser)
 
 TEST_F(ReaderControllerTest, OneSortFlagServesEveryColumn)
 {
-    reader.SelectAuthorNode(tree.indexOfKey(keyOf(QStringLiteral("Bob"))));
-    reader.ListColumnClick(2);
-    EXPECT_TRUE(list.sortDescending());
-    EXPECT_EQ(list.sortKey(), 1);
-    EXPECT_EQ(list.item(1).column(1), QStringLiteral("Second"));
-    reader.ListColumnClick(1);
-    EXPECT_FALSE(list.sortDescending());
-    EXPECT_EQ(list.sortKey(), 0);
-    reader.ListColumnClick(4);
-    EXPECT_TRUE(list.sortDescending());
+    reader.selectStarter(starterRow(QStringLiteral("Bob")));
+    reader.sortByColumn(ThreadListModel::TitleColumn);
+    EXPECT_EQ(list.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(list.sortColumn(), int(ThreadListModel::TitleColumn));
+    EXPECT_EQ(columnTexts(ThreadListModel::TitleColumn),
+              (QStringList{QStringLiteral("Second"), QStringLiteral("First")}));
+    // The order holds for the threads shown next.
+    reader.selectStarter(starterRow(QStringLiteral("Amy")));
+    reader.selectStarter(starterRow(QStringLiteral("Bob")));
+    EXPECT_EQ(columnTexts(ThreadListModel::TitleColumn),
+              (QStringList{QStringLiteral("Second"), QStringLiteral("First")}));
+
+    reader.sortByColumn(ThreadListModel::IdColumn);
+    EXPECT_EQ(list.sortOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(list.sortColumn(), int(ThreadListModel::IdColumn));
+    EXPECT_EQ(columnTexts(ThreadListModel::TitleColumn),
+              (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    reader.sortByColumn(ThreadListModel::AddressColumn);
+    EXPECT_EQ(list.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(list.sortColumn(), int(ThreadListModel::AddressColumn));
     EXPECT_TRUE(reader.sortToggle());
 }
 
-TEST_F(ReaderControllerTest, KeysAndDoubleClickAskForTheirCommands)
+TEST_F(ReaderControllerTest, SelectThreadClicksTheRow)
 {
-    QSignalSpy commands(&reader, &ReaderController::commandRequested);
-    reader.ListMouseDown(1);
-    reader.ListDblClick(); // no thread clicked yet
-    clickThread(QStringLiteral("Bob"), QStringLiteral("First"));
-    reader.ListMouseDown(2);
-    reader.ListDblClick(); // right button
-    reader.ListMouseDown(1);
-    reader.ListDblClick();
-    reader.ListKeyUp(ReaderController::kDeleteKey);
-    reader.ListKeyUp(45);
-    reader.TreeKeyUp(ReaderController::kDeleteKey);
-    reader.TreeMouseDown(2);
-    EXPECT_EQ(reader.mouseButton(), 2);
-    QStringList names;
-    for (const QList<QVariant>& call : commands)
-        names.append(call.at(0).toString());
-    EXPECT_EQ(names, (QStringList{QStringLiteral("mnuEditCode"), QStringLiteral("MnuDeleteCode"),
-                                  QStringLiteral("mnuDelCat")}));
-    reader.SelectAuthorNode(1);
-    reader.ListMouseDown(1);
-    reader.ListDblClick(); // after a tree click
-    EXPECT_EQ(commands.size(), 3);
-}
-
-TEST_F(ReaderControllerTest, SelectThreadItemClicksTheItem)
-{
-    reader.SelectAuthorNode(tree.indexOfKey(keyOf(QStringLiteral("Bob"))));
-    reader.SelectThreadItem(2);
-    EXPECT_EQ(reader.itemIndex(), 2);
-    EXPECT_EQ(reader.threadId(), qint32(list.item(2).key.mid(2).toInt()));
-    EXPECT_THROW(reader.SelectThreadItem(9), Fault);
+    reader.selectStarter(starterRow(QStringLiteral("Bob")));
+    reader.selectThread(1);
+    EXPECT_EQ(selectedThreadRow(), 1);
+    EXPECT_EQ(reader.threadSelection().currentIndex().row(), 1);
+    EXPECT_EQ(reader.threadId(), list.index(1, 0).data(ThreadListModel::ThreadIdRole).toInt());
+    EXPECT_TRUE(reader.threadSelected());
+    EXPECT_THROW(reader.selectThread(9), Fault);
 }
 
 TEST_F(ReaderControllerTest, CommandLinksAreCaughtAndMarkTheirView)
@@ -262,7 +287,7 @@ TEST_F(ReaderControllerTest, CommandLinksAreCaughtAndMarkTheirView)
         lib.db()
             .query(QStringLiteral("SELECT max(ID) FROM tblArticles WHERE TopicID = ?"), {t1})
             .integer(0);
-    EXPECT_TRUE(reader.BeforeNavigate(
+    EXPECT_TRUE(reader.handleViewerLink(
         QStringLiteral("zorv://Showstyle|%1|%2|Bob|False|False/").arg(last).arg(t1)));
     QList<qint64> bobs;
     for (Query rows = lib.db().query(
@@ -284,18 +309,18 @@ TEST_F(ReaderControllerTest, CommandLinksAreCaughtAndMarkTheirView)
         left.append(unread.text(0));
     EXPECT_EQ(left, (QStringList{QStringLiteral("c1"), QStringLiteral("x")}));
 
-    EXPECT_TRUE(reader.BeforeNavigate(QStringLiteral("zorv://Nothing|1|2|3|True|True/")));
-    EXPECT_TRUE(reader.BeforeNavigate(QStringLiteral("zorv://Showstyle|junk/")));
-    EXPECT_FALSE(reader.BeforeNavigate(reader.pageFilePath()));
-    EXPECT_FALSE(reader.BeforeNavigate(QStringLiteral("http://www.tianya.cn/")));
-    EXPECT_FALSE(reader.BeforeNavigate(QStringLiteral("mailto:a@b")));
+    EXPECT_TRUE(reader.handleViewerLink(QStringLiteral("zorv://Nothing|1|2|3|True|True/")));
+    EXPECT_TRUE(reader.handleViewerLink(QStringLiteral("zorv://Showstyle|junk/")));
+    EXPECT_FALSE(reader.handleViewerLink(reader.pageFilePath()));
+    EXPECT_FALSE(reader.handleViewerLink(QStringLiteral("http://www.tianya.cn/")));
+    EXPECT_FALSE(reader.handleViewerLink(QStringLiteral("mailto:a@b")));
     EXPECT_EQ(viewer.calls, marking);
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
 TEST_F(ReaderControllerTest, AViewWithoutPostsShowsTheTitleAndNoError)
 {
-    const QString page = reader.BuildArticlesPage(PostView::authorOf(t2, QStringLiteral("Bob")));
+    const QString page = reader.buildThreadPage(PostView::authorOf(t2, QStringLiteral("Bob")));
     EXPECT_TRUE(page.endsWith(QStringLiteral("<body oncontextmenu='return false;'>") +
                               PostPageWriter::titleBlock(QStringLiteral("Second")) +
                               QStringLiteral("</body></html>")))
@@ -347,12 +372,12 @@ TEST_F(ReaderControllerTest, RealForumHeadersGiveTheStartersViewAndOneNameEach)
     EXPECT_FALSE(page.contains(">r1<"));
 
     reader.setAuthorText(QStringLiteral("网友乙"));
-    reader.Combo1Click();
+    reader.showAuthorPosts();
     page = pageFile();
     EXPECT_TRUE(page.contains(">r1<") && page.contains(">r2<"));
     EXPECT_FALSE(page.contains(">s2<"));
 
-    reader.Combo1KeyDown(ReaderController::kF5Key);
+    reader.addStarterPosts();
     page = pageFile();
     for (const char* body : {">s1<", ">r1<", ">s2<", ">r2<", ">s3<"})
         EXPECT_TRUE(page.contains(body)) << body;
@@ -365,17 +390,24 @@ class ReaderFillTest : public ::testing::Test, public WindowParts
 protected:
     ReaderFillTest() { EXPECT_TRUE(session.open(lib.path()).ok()); }
 
+    // Every node: its row, key, text, image and its parent's key.
     QStringList nodeLines() const
     {
         QStringList lines;
-        for (int i = 1; i <= tree.nodeCount(); ++i) {
-            const AuthorTreeModel::Node& n = tree.node(i);
-            lines.append(QStringLiteral("%1 %2 %3 %4/%5 under %6")
-                             .arg(i)
-                             .arg(n.key, n.text)
-                             .arg(n.image)
-                             .arg(n.selectedImage)
-                             .arg(n.parentKey.isEmpty() ? QStringLiteral("-") : n.parentKey));
+        const auto line = [&](const QModelIndex& node) {
+            lines.append(QStringLiteral("%1 %2 %3 %4 under %5")
+                             .arg(node.row())
+                             .arg(node.data(AuthorTreeModel::KeyRole).toString(),
+                                  node.data(Qt::DisplayRole).toString())
+                             .arg(node.data(AuthorTreeModel::ImageRole).toInt())
+                             .arg(node.parent().isValid() ? tree.key(node.parent())
+                                                          : QStringLiteral("-")));
+        };
+        for (int row = 0; row < tree.rowCount(); ++row) {
+            const QModelIndex top = tree.index(row, 0);
+            line(top);
+            for (int child = 0; child < tree.rowCount(top); ++child)
+                line(tree.index(child, 0, top));
         }
         return lines;
     }
@@ -385,8 +417,8 @@ protected:
 
 TEST_F(ReaderFillTest, AnEmptyLibraryGivesTheRootAlone)
 {
-    EXPECT_EQ(nodeLines(), QStringList{QStringLiteral("1 M_TOP Velmora Downloader 6/6 under -")});
-    EXPECT_EQ(tree.starterNode(QStringLiteral("anyone")), 0);
+    EXPECT_EQ(nodeLines(), QStringList{QStringLiteral("0 M_TOP Velmora Downloader 6 under -")});
+    EXPECT_FALSE(tree.starterIndex(QStringLiteral("anyone")).isValid());
 }
 
 TEST_F(ReaderFillTest, StartersAreListedOnceInOrderAndIndexedFromTwo)
@@ -400,18 +432,21 @@ TEST_F(ReaderFillTest, StartersAreListedOnceInOrderAndIndexedFromTwo)
                                     "VALUES ('t5', 0, ?, 'http://www.tianya.cn/x/5.shtml')"),
                      {QVariant()});
 
-    tree.addNode(QString(), QStringLiteral("old"), QStringLiteral("stale"), 1, 1);
+    tree.appendStarter(QStringLiteral("stale"), QStringLiteral("old"));
     reader.fillAuthorTree();
     EXPECT_EQ(nodeLines(), (QStringList{
-                               QStringLiteral("1 M_TOP Velmora Downloader 6/6 under -"),
-                               QStringLiteral("2 C0  2/2 under M_TOP"),
-                               QStringLiteral("3 C1 a 2/2 under M_TOP"),
-                               QStringLiteral("4 C2 b 2/2 under M_TOP"),
-                               QStringLiteral("5 C3 c 2/2 under M_TOP"),
+                               QStringLiteral("0 M_TOP Velmora Downloader 6 under -"),
+                               QStringLiteral("0 C0  2 under M_TOP"),
+                               QStringLiteral("1 C1 a 2 under M_TOP"),
+                               QStringLiteral("2 C2 b 2 under M_TOP"),
+                               QStringLiteral("3 C3 c 2 under M_TOP"),
                            }));
-    EXPECT_EQ(tree.starterNode(QStringLiteral("c")), 5);
-    EXPECT_EQ(tree.starterNode(QStringLiteral("a")), 3);
-    EXPECT_EQ(tree.fullPath(5), QStringLiteral("Velmora Downloader\\c"));
+    EXPECT_EQ(tree.starterIndex(QStringLiteral("c")), tree.starterIndex(3));
+    EXPECT_EQ(tree.starterIndex(QStringLiteral("a")), tree.starterIndex(1));
+    // Names are the library's: case-blind for ASCII letters only.
+    EXPECT_EQ(tree.starterIndex(QStringLiteral("C")), tree.starterIndex(3));
+    EXPECT_EQ(tree.fullPath(tree.starterIndex(3)), QStringLiteral("Velmora Downloader\\c"));
+    EXPECT_EQ(tree.fullPath(tree.rootIndex()), QStringLiteral("Velmora Downloader"));
 }
 
 TEST_F(ReaderFillTest, TheThreadListShowsTheStartersThreadsWithKeysAndColumns)
@@ -425,34 +460,43 @@ TEST_F(ReaderFillTest, TheThreadListShowsTheStartersThreadsWithKeysAndColumns)
     const qint32 noUrl = qint32(lib.db().lastInsertId());
     reader.fillAuthorTree();
 
-    list.addItem(QStringLiteral("k,0"), QStringLiteral("stale"), 0, 0, {});
-    reader.SelectAuthorNode(tree.indexOfKey(QStringLiteral("C0")));
-    ASSERT_EQ(list.count(), 2);
-    EXPECT_TRUE(list.sorted());
-    const ThreadListModel::Item& first = list.item(1);
-    EXPECT_EQ(first.key, QStringLiteral("k,%1").arg(id));
-    EXPECT_EQ(first.text, QString::number(id));
-    EXPECT_EQ(first.icon, 9);
-    EXPECT_EQ(first.smallIcon, 9);
-    EXPECT_EQ(first.subItems, (QStringList{QStringLiteral("O'Brien's thread"), QStringLiteral("O'Brien"),
-                                           QStringLiteral("http://www.tianya.cn/x/1.shtml")}));
-    EXPECT_EQ(list.item(2).subItems.value(2), QString());
-    EXPECT_EQ(list.item(2).key, QStringLiteral("k,%1").arg(noUrl));
+    list.showStarter(session.library(), QStringLiteral("someone"));
+    ASSERT_EQ(list.rowCount(), 1);
+    reader.selectStarter(0); // "O'Brien" sorts first
+    ASSERT_EQ(tree.key(tree.starterIndex(0)), QStringLiteral("C0"));
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.columnCount(), 4);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(list.headerData(c, Qt::Horizontal).toString(), ThreadListModel::kColumns.at(c));
+    EXPECT_EQ(ThreadListModel::kColumns,
+              (QStringList{QStringLiteral("ID"), QStringLiteral("帖子标题"), QStringLiteral("作者"),
+                           QStringLiteral("帖子链接")}));
+    QStringList first;
+    for (int c = 0; c < 4; ++c)
+        first.append(list.index(0, c).data().toString());
+    EXPECT_EQ(first, (QStringList{QString::number(id), QStringLiteral("O'Brien's thread"),
+                                  QStringLiteral("O'Brien"),
+                                  QStringLiteral("http://www.tianya.cn/x/1.shtml")}));
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(list.index(0, c).data(ThreadListModel::ThreadIdRole).toInt(), id) << c;
+    EXPECT_EQ(list.index(1, ThreadListModel::AddressColumn).data().toString(), QString());
+    EXPECT_EQ(list.index(1, 0).data(ThreadListModel::ThreadIdRole).toInt(), noUrl);
 }
 
 TEST_F(ReaderFillTest, WithoutALibraryTheTreeHoldsItsRootAndTheListNothing)
 {
     lib.addThread(QStringLiteral("t1"), QStringLiteral("a"));
     reader.fillAuthorTree();
-    reader.SelectAuthorNode(2);
-    ASSERT_EQ(list.count(), 1);
+    reader.selectStarter(0);
+    ASSERT_EQ(list.rowCount(), 1);
 
     session.close();
     reader.fillAuthorTree();
-    EXPECT_EQ(nodeLines(), QStringList{QStringLiteral("1 M_TOP Velmora Downloader 6/6 under -")});
-    tree.addNode(AuthorTreeModel::kRootKey, QStringLiteral("C0"), QStringLiteral("a"), 2, 2);
-    reader.SelectAuthorNode(2);
-    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(nodeLines(), QStringList{QStringLiteral("0 M_TOP Velmora Downloader 6 under -")});
+    tree.appendStarter(QStringLiteral("a"));
+    reader.selectStarter(0);
+    EXPECT_EQ(reader.starter(), QStringLiteral("a"));
+    EXPECT_EQ(list.rowCount(), 0);
     EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.messages().join(u'|').toStdString();
 }
 

@@ -1,12 +1,18 @@
-// The panes mirror the reader's models and pass the user's events on.
+// The reader's views show its models under its selections and pass the
+// user's events on.
+#include "ReaderLibrary.h"
+
+#include "app/AuthorTreeModel.h"
 #include "app/AuthorTreeView.h"
 #include "app/ViewFilterBar.h"
-#include "app/ThreadListView.h"
-#include "app/AuthorTreeModel.h"
 #include "app/ThreadListModel.h"
+#include "app/ThreadListView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -16,62 +22,162 @@
 
 namespace {
 
-TEST(ReaderPanesTest, AuthorTreeMirrorsAddsRenamesRemovalsAndSelection)
+TEST(ReaderPanesTest, AuthorTreeShowsAddsRenamesRemovalsAndTheSharedSelection)
 {
     AuthorTreeModel model;
-    AuthorTreeView pane(model);
-    model.addNode(QString(), QStringLiteral("M_TOP"), QStringLiteral("Velmora Downloader"), 6, 6);
-    model.addNode(QStringLiteral("M_TOP"), QStringLiteral("C0"), QStringLiteral("甲"), 2, 2);
-    model.addNode(QStringLiteral("M_TOP"), QStringLiteral("C1"), QStringLiteral("乙"), 2, 2);
-    ASSERT_EQ(pane.topLevelItemCount(), 1);
-    QTreeWidgetItem* root = pane.topLevelItem(0);
-    ASSERT_EQ(root->childCount(), 2);
-    EXPECT_TRUE(root->isExpanded());
-    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("乙"));
+    QItemSelectionModel selection(&model, nullptr);
+    AuthorTreeView view(selection);
+    EXPECT_EQ(view.model(), &model);
+    EXPECT_EQ(view.selectionModel(), &selection);
+    EXPECT_TRUE(view.isHeaderHidden());
+    EXPECT_EQ(view.editTriggers(), QAbstractItemView::NoEditTriggers);
 
-    model.select(3);
-    EXPECT_EQ(pane.currentItem(), root->child(1));
-    model.setText(2, QStringLiteral("丙"));
-    EXPECT_EQ(pane.topLevelItem(0)->child(0)->text(0), QStringLiteral("丙"));
-    model.remove(2);
-    ASSERT_EQ(pane.topLevelItem(0)->childCount(), 1);
-    EXPECT_EQ(model.indexOfKey(QStringLiteral("C1")), 2);
-    EXPECT_EQ(pane.currentItem(), pane.topLevelItem(0)->child(0));
+    model.appendStarter(QStringLiteral("甲"));
+    model.appendStarter(QStringLiteral("乙"));
+    const QModelIndex root = model.rootIndex();
+    ASSERT_EQ(view.model()->rowCount(), 1);
+    EXPECT_EQ(root.data().toString(), QStringLiteral("Velmora Downloader"));
+    ASSERT_EQ(model.rowCount(root), 2);
+    EXPECT_TRUE(view.isExpanded(root));
+    EXPECT_EQ(model.index(1, 0, root).data().toString(), QStringLiteral("乙"));
+
+    selection.setCurrentIndex(model.starterIndex(1), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(view.currentIndex(), model.starterIndex(1));
+    model.setStarterText(0, QStringLiteral("丙"));
+    EXPECT_EQ(model.starterIndex(0).data().toString(), QStringLiteral("丙"));
+    model.removeStarter(0);
+    ASSERT_EQ(model.rowCount(root), 1);
+    EXPECT_EQ(model.key(model.starterIndex(0)), QStringLiteral("C1"));
+    EXPECT_EQ(view.currentIndex(), model.starterIndex(0));
+
+    // A fill keeps the root unfolded.
+    model.showLibrary(nullptr);
+    model.appendStarter(QStringLiteral("丁"));
+    EXPECT_TRUE(view.isExpanded(model.rootIndex()));
+    EXPECT_EQ(model.key(model.starterIndex(0)), QStringLiteral("C0"));
 }
 
-TEST(ReaderPanesTest, ThreadListMirrorsTheModelAndPassesEventsOn)
+TEST(ReaderPanesTest, AuthorTreeReportsTheDeleteKey)
 {
+    AuthorTreeModel model;
+    QItemSelectionModel selection(&model, nullptr);
+    AuthorTreeView view(selection);
+    QSignalSpy deletes(&view, &AuthorTreeView::deleteRequested);
+    QTest::keyRelease(&view, Qt::Key_Delete);
+    QTest::keyRelease(&view, Qt::Key_Insert);
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&view, &repeated);
+    EXPECT_EQ(deletes.size(), 1);
+}
+
+// A list of three threads of one starter in its view, shown on the screen.
+class ThreadListViewTest : public ::testing::Test
+{
+protected:
+    ThreadListViewTest()
+    {
+        lib.addThread(QStringLiteral("标题一"), QStringLiteral("Bob"),
+                      QStringLiteral("http://a/1.shtml"));
+        lib.addThread(QStringLiteral("a much longer second title than the header"),
+                      QStringLiteral("Bob"), QStringLiteral("http://a/2.shtml"));
+        lib.addThread(QStringLiteral("标题三"), QStringLiteral("Bob"),
+                      QStringLiteral("http://a/3.shtml"));
+        view.resize(600, 300);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        model.showStarter(&lib.library(), QStringLiteral("Bob"));
+    }
+
+    QPoint centre(int row) const { return view.visualRect(model.index(row, 1)).center(); }
+
+    ReaderLibrary lib;
     ThreadListModel model;
-    ThreadListView pane(model);
-    model.addItem(
-        QStringLiteral("k,1"), QStringLiteral("1"), 9, 9,
-        {QStringLiteral("标题一"), QStringLiteral("Bob"), QStringLiteral("http://a/1.shtml")});
-    model.addItem(
-        QStringLiteral("k,2"), QStringLiteral("2"), 9, 9,
-        {QStringLiteral("标题二"), QStringLiteral("Bob"), QStringLiteral("http://a/2.shtml")});
-    model.refresh();
-    ASSERT_EQ(pane.topLevelItemCount(), 2);
-    EXPECT_EQ(pane.headerItem()->text(1), QStringLiteral("帖子标题"));
-    EXPECT_EQ(pane.topLevelItem(1)->text(3), QStringLiteral("http://a/2.shtml"));
+    QItemSelectionModel selection{&model, nullptr};
+    ThreadListView view{selection};
+};
 
-    QSignalSpy columns(&pane, &ThreadListView::columnClicked);
-    QSignalSpy keys(&pane, &ThreadListView::keyUp);
-    QSignalSpy clicks(&pane, &ThreadListView::itemClicked);
-    pane.header()->sectionClicked(2);
-    ASSERT_EQ(columns.size(), 1);
-    EXPECT_EQ(columns.at(0).at(0).toInt(), 3);
+TEST_F(ThreadListViewTest, ShowsTheColumnsAsAReport)
+{
+    EXPECT_EQ(view.selectionModel(), &selection);
+    EXPECT_FALSE(view.rootIsDecorated());
+    EXPECT_TRUE(view.uniformRowHeights());
+    EXPECT_EQ(view.selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(view.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(view.isSortingEnabled());
+    EXPECT_TRUE(view.header()->sectionsClickable());
+    EXPECT_FALSE(view.header()->isSortIndicatorShown());
+    EXPECT_EQ(view.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("帖子标题"));
+    ASSERT_EQ(view.model()->rowCount(), 3);
+    EXPECT_EQ(view.model()->index(1, 3).data().toString(), QStringLiteral("http://a/2.shtml"));
+}
 
-    emit pane.QTreeWidget::itemClicked(pane.topLevelItem(1), 0);
-    ASSERT_EQ(clicks.size(), 1);
-    EXPECT_EQ(clicks.at(0).at(0).toInt(), 2);
-    EXPECT_EQ(model.selectedIndex(), 2);
+TEST_F(ThreadListViewTest, ColumnsFitTheWiderOfTheirTextsAndHeadersWhenFilled)
+{
+    view.header()->resizeSection(1, 5);
+    view.header()->resizeSection(3, 2000);
+    model.showStarter(&lib.library(), QStringLiteral("Bob"));
+    const QFontMetrics metrics = view.fontMetrics();
+    for (int c = 0; c < model.columnCount(); ++c) {
+        SCOPED_TRACE(c);
+        int widest = view.header()->sectionSizeHint(c);
+        for (int row = 0; row < model.rowCount(); ++row)
+            widest = qMax(widest, metrics.horizontalAdvance(model.index(row, c).data().toString()));
+        EXPECT_GE(view.columnWidth(c), widest);
+        // No more than a cell's margins beyond it; the last column takes
+        // what room is left.
+        if (c + 1 < model.columnCount()) {
+            EXPECT_LE(view.columnWidth(c), widest + 30);
+        }
+    }
+    EXPECT_GT(view.columnWidth(1), view.header()->sectionSizeHint(1));
 
-    QTest::keyRelease(&pane, Qt::Key_Delete);
-    ASSERT_EQ(keys.size(), 1);
-    EXPECT_EQ(keys.at(0).at(0).toInt(), 46);
+    // An emptied list keeps its widths.
+    const int title = view.columnWidth(1);
+    model.clear();
+    EXPECT_EQ(view.columnWidth(1), title);
+}
 
-    model.select(1);
-    EXPECT_EQ(pane.currentItem(), pane.topLevelItem(0));
+TEST_F(ThreadListViewTest, HeaderClicksAskForTheirColumnsSort)
+{
+    QSignalSpy sorts(&view, &ThreadListView::sortRequested);
+    const QHeaderView* header = view.header();
+    QTest::mouseClick(view.header()->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+    ASSERT_EQ(sorts.size(), 1);
+    EXPECT_EQ(sorts.at(0).at(0).toInt(), 2);
+    // The view itself keeps the model's order.
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("标题一"));
+}
+
+TEST_F(ThreadListViewTest, AClickChoosesItsRowAtOnce)
+{
+    QSignalSpy chosen(&view, &ThreadListView::rowChosen);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(2));
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toModelIndex().row(), 2);
+    EXPECT_EQ(selection.selectedRows().value(0).row(), 2);
+    // Other buttons choose nothing.
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, centre(0));
+    EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST_F(ThreadListViewTest, DeleteKeyAndLeftDoubleClicksOnARowAreReported)
+{
+    QSignalSpy deletes(&view, &ThreadListView::deleteRequested);
+    QSignalSpy opens(&view, &ThreadListView::openRequested);
+    QTest::keyRelease(&view, Qt::Key_Delete);
+    QTest::keyRelease(&view, Qt::Key_Insert);
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&view, &repeated);
+    EXPECT_EQ(deletes.size(), 1);
+
+    QTest::mouseDClick(view.viewport(), Qt::RightButton, {}, centre(1));
+    EXPECT_EQ(opens.size(), 0);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {},
+                       QPoint(5, view.viewport()->height() - 3));
+    EXPECT_EQ(opens.size(), 0); // below the rows
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, centre(1));
+    EXPECT_EQ(opens.size(), 1);
 }
 
 TEST(ReaderPanesTest, ViewFilterBarKeepsTheTypedTextAndReportsF5)

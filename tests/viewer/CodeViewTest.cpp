@@ -221,12 +221,13 @@ private slots:
         MainWindow window(settings, lock);
         QVERIFY(window.start());
         window.show();
-        window.reader().Activate();
-        QCOMPARE(window.authorTree().selectedIndex(), 2);
-        QCOMPARE(window.reader().codesText(),
+        window.reader().activate();
+        QCOMPARE(window.reader().starterSelection().currentIndex(),
+                 window.authorTree().starterIndex(0));
+        QCOMPARE(window.reader().titleText(),
                  QStringLiteral("Velmora Downloader\\楼主下共 1 篇帖子。 "));
 
-        window.reader().ListItemClick(1);
+        window.reader().selectThread(0);
         window.viewer().waitUntilReady();
         QCOMPARE(window.viewer().page()->url(),
                  QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html"))));

@@ -143,7 +143,7 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
     window.show();
     QList<QUrl> opened;
     window.viewer().setLinkOpener([&](const QUrl& url) { opened.append(url); });
-    window.reader().ShowThread(QString::number(topic), false);
+    window.reader().showThread(QString::number(topic), false);
     window.viewer().waitUntilReady();
     const QUrl page = QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html")));
     QCOMPARE(window.viewer().page()->url(), page);
