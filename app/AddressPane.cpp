@@ -4,9 +4,9 @@
 #include "app/LibrarySession.h"
 #include "app/Pictures.h"
 #include "app/Prompts.h"
-#include "app/WindowTexts.h"
 #include "app/UiFonts.h"
-#include "widgets/dFlatButton.h"
+#include "app/WindowTexts.h"
+#include "widgets/FlatButton.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,7 +14,7 @@
 AddressPane::AddressPane(Prompts& prompts, LibrarySession& session, DownloadDisplay& downloads,
                          QWidget* container)
     : QObject(container), mPrompts(prompts), mSession(session), mDownloads(downloads),
-      mBox(new QLineEdit(kHintText, container)), mButton(new dFlatButton(container)),
+      mBox(new QLineEdit(kHintText, container)), mButton(new FlatButton(container)),
       mOwnsControls(container == nullptr)
 {
     mBox->setObjectName(QStringLiteral("txtFind"));
@@ -25,7 +25,7 @@ AddressPane::AddressPane(Prompts& prompts, LibrarySession& session, DownloadDisp
     mButton->setFont(UiFonts::song(9));
     mButton->setPicture(Pictures::downloadPicture());
     mBox->installEventFilter(this);
-    connect(mButton, &dFlatButton::Click, this, &AddressPane::start);
+    connect(mButton, &FlatButton::Click, this, &AddressPane::start);
     // The box shows the address of the page being fetched.
     connect(&mDownloads, &DownloadDisplay::opening, this, &AddressPane::setText);
 }

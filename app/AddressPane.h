@@ -8,7 +8,7 @@ class LibrarySession;
 class Prompts;
 class QLineEdit;
 class QWidget;
-class dFlatButton;
+class FlatButton;
 
 // The address row: the address box txtFind and the download button cmdFind,
 // two separate controls of the window that the layout places on their own.
@@ -35,7 +35,7 @@ public:
     QString tag() const { return mTag; }
 
     QLineEdit* txtFind() const { return mBox; }
-    dFlatButton* cmdFind() const { return mButton; }
+    FlatButton* cmdFind() const { return mButton; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,7 +45,7 @@ private:
     LibrarySession& mSession;
     DownloadDisplay& mDownloads;
     QLineEdit* mBox;
-    dFlatButton* mButton;
+    FlatButton* mButton;
     QString mTag = kHintTag;
     // Without a container the pane owns its controls.
     bool mOwnsControls;

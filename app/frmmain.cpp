@@ -1,5 +1,6 @@
 #include "app/frmmain.h"
 
+#include "app/AboutDialog.h"
 #include "app/AddressPane.h"
 #include "app/AuthorTreePane.h"
 #include "app/CategoryMenu.h"
@@ -12,6 +13,7 @@
 #include "app/LibraryMenu.h"
 #include "app/MainCommands.h"
 #include "app/MainLayout.h"
+#include "app/OptionsDialog.h"
 #include "app/Pictures.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
@@ -21,11 +23,9 @@
 #include "app/ThreadListPane.h"
 #include "app/ThreadMenu.h"
 #include "app/TrayBehaviour.h"
-#include "app/frmOptions.h"
-#include "app/frmabout.h"
 #include "viewer/CodeView.h"
-#include "widgets/Tray.h"
-#include "widgets/dFlatButton.h"
+#include "widgets/FlatButton.h"
+#include "widgets/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,9 +66,10 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
     mAddress = new AddressPane(mPrompts, mSession, *mDownload, mClient);
     buildPanes();
 
-    mTray = new Tray(this);
-    mTrayBehaviour = new TrayBehaviour(
-        *this, *mTray, mSettings, mCommands->menu(QStringLiteral("mnuTray")), Tray::available());
+    mTray = new TrayIcon(this);
+    mTrayBehaviour =
+        new TrayBehaviour(*this, *mTray, mSettings, mCommands->menu(QStringLiteral("mnuTray")),
+                          TrayIcon::available());
     mLayout = new LayoutController(*mClient, mApplier, mTrayBehaviour);
     connect(mLayout, &LayoutController::autoSizeColumns, this,
             [this] { mReader->guarded([this] { mReader->AutoSizeColumns(); }); });
@@ -206,7 +207,7 @@ void frmmain::wireCommands()
             show->setChecked(shown);
     });
     connect(commands, &MainCommands::mnuRestore, this,
-            [this] { mTrayBehaviour->Tray1MouseDown(1); });
+            [this] { mTrayBehaviour->restoreFromTray(); });
 }
 
 bool frmmain::runCommand(const QString& name)
@@ -220,7 +221,7 @@ bool frmmain::runCommand(const QString& name)
 
 void frmmain::mnuOptionsClick()
 {
-    if (frmOptions(mSettings, mPrompts, mFiles, this).exec() == QDialog::Accepted) {
+    if (OptionsDialog(mSettings, mPrompts, mFiles, this).exec() == QDialog::Accepted) {
         mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
         // The pictures choice holds from the next page on.
         applyWebPictures();
@@ -236,7 +237,7 @@ void frmmain::applyWebPictures()
 
 void frmmain::mnuAboutClick()
 {
-    frmabout(windowIcon(), this).exec();
+    AboutDialog(windowIcon(), this).exec();
 }
 
 void frmmain::wireReader()

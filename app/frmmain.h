@@ -30,7 +30,7 @@ class Settings;
 class StatusPane;
 class ThreadMenu;
 class ThreadListPane;
-class Tray;
+class TrayIcon;
 class TrayBehaviour;
 
 // The main window: builds the panes, runs the start-up and wires the panes'
@@ -65,7 +65,7 @@ public:
     LayoutController& layoutController() { return *mLayout; }
     AddressPane& address() { return *mAddress; }
     DownloadDisplay& download() { return *mDownload; }
-    Tray& tray() { return *mTray; }
+    TrayIcon& tray() { return *mTray; }
     // The control of the arrangement of that name ("LstV", "pBar1" …).
     QWidget* control(const QString& name) const { return mApplier.widget(name); }
 
@@ -112,7 +112,7 @@ private:
     QHash<QString, std::function<void()>> mCommandTable;
     AddressPane* mAddress = nullptr;
     DownloadDisplay* mDownload = nullptr;
-    Tray* mTray = nullptr;
+    TrayIcon* mTray = nullptr;
     TrayBehaviour* mTrayBehaviour = nullptr;
     LayoutController* mLayout = nullptr;
 };

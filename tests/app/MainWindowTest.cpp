@@ -1,3 +1,4 @@
+#include "app/AboutDialog.h"
 #include "app/AddressPane.h"
 #include "app/AuthorTreePane.h"
 #include "app/DownloadDisplay.h"
@@ -6,12 +7,11 @@
 #include "app/LayoutController.h"
 #include "app/MainCommands.h"
 #include "app/MainLayout.h"
+#include "app/OptionsDialog.h"
 #include "app/Settings.h"
 #include "app/ThreadListPane.h"
 #include "app/TitleBar.h"
 #include "app/WindowTexts.h"
-#include "app/frmOptions.h"
-#include "app/frmabout.h"
 #include "app/frmmain.h"
 #include "viewer/CodeView.h"
 #include "fixture/FixtureServer.h"
@@ -22,8 +22,8 @@
 #include "support/FakePrompts.h"
 #include "support/NewLibrary.h"
 #include "support/TempDir.h"
-#include "widgets/Tray.h"
-#include "widgets/dFlatButton.h"
+#include "widgets/FlatButton.h"
+#include "widgets/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -266,8 +266,8 @@ TEST(MainWindowTest, AboutAndOptionsOpenModallyFromMenusAndToolbar)
         if (!dialog)
             return;
         opened.append(QString::fromLatin1(dialog->metaObject()->className()));
-        if (auto* about = qobject_cast<frmabout*>(dialog))
-            logoShown = !about->ImgLogo()->pixmap().isNull();
+        if (auto* about = qobject_cast<AboutDialog*>(dialog))
+            logoShown = !about->logo()->pixmap().isNull();
         dialog->reject();
     });
     closer.start(20);
@@ -275,8 +275,8 @@ TEST(MainWindowTest, AboutAndOptionsOpenModallyFromMenusAndToolbar)
     h.window->commands().action(QStringLiteral("mnuOptions"))->trigger();
     h.window->commands().action(QStringLiteral("tBar1.M_ABOUT"))->trigger();
     h.window->commands().action(QStringLiteral("mnuAbout1"))->trigger();
-    EXPECT_EQ(opened, QStringList({QStringLiteral("frmabout"), QStringLiteral("frmOptions"),
-                                   QStringLiteral("frmabout"), QStringLiteral("frmabout")}));
+    EXPECT_EQ(opened, QStringList({QStringLiteral("AboutDialog"), QStringLiteral("OptionsDialog"),
+                                   QStringLiteral("AboutDialog"), QStringLiteral("AboutDialog")}));
     EXPECT_TRUE(logoShown);
     EXPECT_TRUE(h.window->isVisible());
 }
@@ -290,12 +290,12 @@ TEST(MainWindowTest, PageDeadlineComesFromTheSettingsAndFollowsTheOptions)
 
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* options = qobject_cast<frmOptions*>(QApplication::activeModalWidget());
+        auto* options = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
         if (!options)
             return;
         answer.stop();
-        options->txtDeadline()->setValue(45);
-        QTest::mouseClick(options->cmdok(), Qt::LeftButton, {}, QPoint(5, 5));
+        options->deadlineBox()->setValue(45);
+        QTest::mouseClick(options->okButton(), Qt::LeftButton, {}, QPoint(5, 5));
     });
     answer.start(20);
     h.window->commands().action(QStringLiteral("mnuOptions"))->trigger();
@@ -308,9 +308,9 @@ TEST(MainWindowTest, FlatDownloadButtonTakesOnlyLeftClicks)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
-    dFlatButton* button = h.window->address().cmdFind();
+    FlatButton* button = h.window->address().cmdFind();
     EXPECT_EQ(button->Caption(), QStringLiteral("下载更新"));
-    QSignalSpy clicks(button, &dFlatButton::Click);
+    QSignalSpy clicks(button, &FlatButton::Click);
     h.window->address().setText(QString());
     QTest::mouseClick(button, Qt::RightButton, {}, QPoint(20, 10));
     EXPECT_EQ(clicks.count(), 0);

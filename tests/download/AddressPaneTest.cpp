@@ -11,7 +11,7 @@
 #include "app/WindowTexts.h"
 #include "store/Database.h"
 #include "store/Library.h"
-#include "widgets/dFlatButton.h"
+#include "widgets/FlatButton.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 #include "app/TitleBar.h"
 #include "app/UiFonts.h"
 #include "tests/support/FakePrompts.h"
-#include "widgets/dFlatButton.h"
+#include "widgets/FlatButton.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -69,7 +69,7 @@ public:
         add("txtFind", find);
         commands->tBar2()->setParent(client);
         add("tBar2", commands->tBar2());
-        cmdFind = new dFlatButton(client);
+        cmdFind = new FlatButton(client);
         cmdFind->setCaption(QString::fromUtf8("下载更新"));
         cmdFind->setCaptionAlignment(0);
         cmdFind->setFont(UiFonts::song(9));
@@ -141,7 +141,7 @@ public:
     LayoutApplier applier;
     MainCommands* commands;
     LayoutController* controller;
-    dFlatButton* cmdFind;
+    FlatButton* cmdFind;
     QLabel* arrow;
     QTreeWidget* list;
 
@@ -202,7 +202,7 @@ TEST(AssembledWindow, DownloadButtonTakesOnlyLeftClicks)
     AssembledWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy clicks(window.cmdFind, &dFlatButton::Click);
+    QSignalSpy clicks(window.cmdFind, &FlatButton::Click);
     QTest::mouseClick(window.cmdFind, Qt::RightButton, {}, QPoint(30, 10));
     EXPECT_EQ(clicks.count(), 0);
     QTest::mouseClick(window.cmdFind, Qt::LeftButton, {}, QPoint(30, 10));
