@@ -50,3 +50,14 @@ void TrayBehaviour::openTrayMenu()
         mTrayMenu->popup(QCursor::pos());
 }
 
+void TrayBehaviour::bringToFront()
+{
+    if (mIcon.Visible() || mWindow.isMinimized()) {
+        restoreFromTray();
+        return;
+    }
+    if (!mWindow.isVisible())
+        return;
+    mWindow.raise();
+    mWindow.activateWindow();
+}

@@ -28,6 +28,10 @@ public:
     void restoreFromTray();
     // Pops up the tray menu at the pointer.
     void openTrayMenu();
+    // Puts the window in front wherever it is: back from the tray, out of the
+    // task bar, or from behind other windows. A window not shown yet (still
+    // starting) stays hidden.
+    void bringToFront();
 
     // 0 normal, 2 maximised: the state recorded before the last minimise.
     qint16 mLastWindowState = 0;

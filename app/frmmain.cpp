@@ -1,6 +1,7 @@
 #include "app/frmmain.h"
 
 #include "app/AboutDialog.h"
+#include "app/ActivationServer.h"
 #include "app/AddressPane.h"
 #include "app/AuthorTreePane.h"
 #include "app/CategoryMenu.h"
@@ -71,6 +72,9 @@ frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidg
         new TrayBehaviour(*this, *mTray, mSettings, mCommands->menu(QStringLiteral("mnuTray")),
                           TrayIcon::available());
     mLayout = new LayoutController(*mClient, mApplier, mTrayBehaviour);
+    // A later start of the program brings this window forward.
+    connect(&mLock.activation(), &ActivationServer::activationRequested, mTrayBehaviour,
+            &TrayBehaviour::bringToFront);
     connect(mLayout, &LayoutController::autoSizeColumns, this,
             [this] { mReader->guarded([this] { mReader->AutoSizeColumns(); }); });
 

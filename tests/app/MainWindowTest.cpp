@@ -304,6 +304,21 @@ TEST(MainWindowTest, PageDeadlineComesFromTheSettingsAndFollowsTheOptions)
     EXPECT_EQ(options.deadlineMs, 45000);
 }
 
+TEST(MainWindowTest, ASecondStartBringsTheMinimisedWindowBack)
+{
+    WindowHarness h;
+    ASSERT_TRUE(h.start());
+    h.window->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.window->isMinimized(); }, 30000));
+
+    InstanceLock second(h.dir.path(QStringLiteral("run")));
+    ASSERT_FALSE(second.acquire());
+    ASSERT_TRUE(second.askHolderToFront());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !h.window->isMinimized(); }, 30000));
+    EXPECT_TRUE(h.window->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+}
+
 TEST(MainWindowTest, FlatDownloadButtonTakesOnlyLeftClicks)
 {
     WindowHarness h;

@@ -96,6 +96,8 @@ TEST(TrayIcon, NoNotificationAreaHere)
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 struct TrayFixture
 {
@@ -175,3 +177,60 @@ TEST(TrayBehaviour, RightReleaseOpensTheMenu)
     f.menu.hide();
 }
 
+// What a later start of the program asks for: the window in front, from
+// wherever it was, in the state it had before it went away.
+TEST(TrayBehaviour, BringToFrontFromWhereverTheWindowIs)
+{
+    const struct
+    {
+        const char* where;
+        std::function<void(TrayFixture&, TrayBehaviour&)> put;
+        bool maximised;
+    } cases[] = {
+        {"in the tray, maximised before",
+         [](TrayFixture& f, TrayBehaviour& behaviour) {
+             f.window.setWindowState(Qt::WindowMaximized);
+             behaviour.minimiseStep();
+             f.window.setWindowState(Qt::WindowMinimized);
+             behaviour.minimiseStep();
+             ASSERT_FALSE(f.window.isVisible());
+         },
+         true},
+        {"in the task bar",
+         [](TrayFixture& f, TrayBehaviour& behaviour) {
+             f.settings.setMinsize(QStringLiteral("0"));
+             f.window.setWindowState(Qt::WindowMinimized);
+             behaviour.minimiseStep();
+             ASSERT_TRUE(f.window.isMinimized());
+         },
+         false},
+        {"behind another window", [](TrayFixture&, TrayBehaviour&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TrayFixture f;
+        TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, true);
+        c.put(f, behaviour);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+        behaviour.bringToFront();
+        EXPECT_TRUE(f.window.isVisible());
+        EXPECT_FALSE(f.window.isMinimized());
+        EXPECT_EQ(f.window.isMaximized(), c.maximised);
+        EXPECT_FALSE(f.tray.Visible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    }
+}
+
+TEST(TrayBehaviour, WindowNotShownYetIsNotBroughtForward)
+{
+    TrayFixture f;
+    f.window.hide();
+    TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, true);
+    behaviour.bringToFront();
+    EXPECT_FALSE(f.window.isVisible());
+    EXPECT_FALSE(f.tray.Visible());
+}
