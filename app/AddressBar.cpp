@@ -6,7 +6,7 @@
 #include "app/Prompts.h"
 #include "app/UiFonts.h"
 #include "app/WindowTexts.h"
-#include "widgets/dFlatButton.h"
+#include "widgets/FlatButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,7 +16,7 @@
 AddressBar::AddressBar(Prompts& prompts, LibrarySession& session, DownloadDisplay& downloads,
                        QAction* deleteThread, QWidget* parent)
     : QWidget(parent), mPrompts(prompts), mSession(session), mDownloads(downloads),
-      mBox(new QLineEdit(kHintText, this)), mButton(new dFlatButton(this))
+      mBox(new QLineEdit(kHintText, this)), mButton(new FlatButton(this))
 {
     setObjectName(QStringLiteral("addressBar"));
     auto* row = new QHBoxLayout(this);
@@ -48,7 +48,7 @@ AddressBar::AddressBar(Prompts& prompts, LibrarySession& session, DownloadDispla
     row->addWidget(mButton);
 
     mBox->installEventFilter(this);
-    connect(mButton, &dFlatButton::Click, this, &AddressBar::start);
+    connect(mButton, &FlatButton::Click, this, &AddressBar::start);
     // The box shows the address of the page being fetched.
     connect(&mDownloads, &DownloadDisplay::opening, this, &AddressBar::setText);
 }

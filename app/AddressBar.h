@@ -9,7 +9,7 @@ class Prompts;
 class QAction;
 class QLineEdit;
 class QToolButton;
-class dFlatButton;
+class FlatButton;
 
 // The address row: the delete-thread button, the address box and the flat
 // download button. Enter in the box and a click of the button start a
@@ -35,7 +35,7 @@ public:
     QString tag() const { return mTag; }
 
     QLineEdit* addressEdit() const { return mBox; }
-    dFlatButton* downloadButton() const { return mButton; }
+    FlatButton* downloadButton() const { return mButton; }
     QToolButton* deleteButton() const { return mDelete; }
 
 protected:
@@ -47,6 +47,6 @@ private:
     DownloadDisplay& mDownloads;
     QToolButton* mDelete = nullptr;
     QLineEdit* mBox;
-    dFlatButton* mButton;
+    FlatButton* mButton;
     QString mTag = kHintTag;
 };

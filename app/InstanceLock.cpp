@@ -21,5 +21,15 @@ bool InstanceLock::acquire()
     mLock = std::make_unique<QLockFile>(mPath);
     // A lock whose process is gone is taken over at once.
     mLock->setStaleLockTime(0);
-    return mLock->tryLock(0);
+    if (!mLock->tryLock(0))
+        return false;
+    // Without the socket later starts still end; they only cannot bring
+    // this window forward.
+    mActivation.listen(ActivationServer::nameFor(mPath));
+    return true;
+}
+
+bool InstanceLock::askHolderToFront() const
+{
+    return ActivationServer::requestActivation(ActivationServer::nameFor(mPath));
 }

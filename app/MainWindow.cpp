@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ActivationServer.h"
 #include "app/AddressBar.h"
 #include "app/AuthorTreePane.h"
 #include "app/AuthorTreeView.h"
@@ -22,12 +23,12 @@
 #include "app/ViewFilterBar.h"
 #include "app/WindowActions.h"
 #include "app/WindowTexts.h"
-#include "app/frmOptions.h"
-#include "app/frmabout.h"
+#include "app/OptionsDialog.h"
+#include "app/AboutDialog.h"
 #include "viewer/CodeView.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/TextMenuBar.h"
-#include "widgets/Tray.h"
+#include "widgets/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,8 +82,11 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mStatus->setSizeGripEnabled(false);
     buildMenus();
 
-    mTray = new Tray(this);
-    mTrayBehaviour = new TrayBehaviour(*this, *mTray, mSettings, mTrayMenu, Tray::available());
+    mTray = new TrayIcon(this);
+    mTrayBehaviour = new TrayBehaviour(*this, *mTray, mSettings, mTrayMenu, TrayIcon::available());
+    // A second start of the program asks this window to the front.
+    connect(&mLock.activation(), &ActivationServer::activationRequested, mTrayBehaviour,
+            &TrayBehaviour::bringToFront);
     connectActions();
     wireReader();
     updateActionState();
@@ -270,7 +274,7 @@ void MainWindow::connectActions()
     connect(a.optionsAction, &QAction::triggered, this, [this] { showOptions(); });
     connect(a.aboutAction, &QAction::triggered, this, [this] { showAbout(); });
     connect(a.restoreAction, &QAction::triggered, this,
-            [this] { mTrayBehaviour->Tray1MouseDown(1); });
+            [this] { mTrayBehaviour->restoreFromTray(); });
 }
 
 void MainWindow::onLibrary(const std::function<void()>& command)
@@ -394,7 +398,7 @@ void MainWindow::foldThreadList(bool folded)
 
 void MainWindow::showOptions()
 {
-    if (frmOptions(mSettings, mPrompts, mFiles, this).exec() == QDialog::Accepted) {
+    if (OptionsDialog(mSettings, mPrompts, mFiles, this).exec() == QDialog::Accepted) {
         mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
         // The pictures choice holds from the next page on.
         applyWebPictures();
@@ -410,7 +414,7 @@ void MainWindow::applyWebPictures()
 
 void MainWindow::showAbout()
 {
-    frmabout(windowIcon(), this).exec();
+    AboutDialog(windowIcon(), this).exec();
 }
 
 bool MainWindow::start()
@@ -454,16 +458,6 @@ void MainWindow::saveLayout()
         mSettings.setSplitterState(kColumnsSplitter, mColumns->saveState());
     if (!mThreadPane->folded())
         mSettings.setSplitterState(kReadingSplitter, mReading->saveState());
-}
-
-void MainWindow::bringToFront()
-{
-    mTray->setVisible(false);
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
 }
 
 void MainWindow::exit()

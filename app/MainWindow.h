@@ -29,7 +29,7 @@ class StatusPane;
 class ThreadListPane;
 class ThreadListView;
 class ThreadMenu;
-class Tray;
+class TrayIcon;
 class TrayBehaviour;
 class ViewFilterBar;
 class WindowActions;
@@ -54,8 +54,6 @@ public:
     void setLibraryForThisRun(const QString& path) { mLibraryForThisRun = path; }
     // Keeps where the window was left, closes the library and ends the program.
     void exit();
-    // Shows the window in front of the others, back from the tray or the task bar.
-    void bringToFront();
 
     // The enabled state of every action and filter, from the open library,
     // the selection and the download under way.
@@ -85,7 +83,7 @@ public:
     QSplitter& readingSplitter() { return *mReading; }
     QToolBar& mainToolBar() { return *mMainToolBar; }
     QMenu& trayMenu() { return *mTrayMenu; }
-    Tray& tray() { return *mTray; }
+    TrayIcon& tray() { return *mTray; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,7 +137,7 @@ private:
     std::unique_ptr<LibraryMenu> mLibraryMenu;
     std::unique_ptr<ThreadMenu> mThreadMenu;
     std::unique_ptr<CategoryMenu> mCategoryMenu;
-    Tray* mTray = nullptr;
+    TrayIcon* mTray = nullptr;
     TrayBehaviour* mTrayBehaviour = nullptr;
     bool mLayoutRestored = false;
 };

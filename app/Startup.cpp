@@ -32,6 +32,8 @@ bool Startup::openLibrary()
     mSession.setPath(path);
 
     if (!mLock.acquire()) {
+        // The running window comes forward, so the user sees where to go.
+        mLock.askHolderToFront();
         mPrompts.message(caption + QStringLiteral(" is already running."), caption);
         return false;
     }

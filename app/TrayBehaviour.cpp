@@ -1,19 +1,25 @@
 #include "app/TrayBehaviour.h"
 
 #include "app/Settings.h"
-#include "widgets/Tray.h"
+#include "widgets/TrayIcon.h"
 
 #include <QCursor>
 #include <QMenu>
 #include <QWidget>
 
-TrayBehaviour::TrayBehaviour(QWidget& window, Tray& tray, Settings& settings, QMenu* trayMenu,
+TrayBehaviour::TrayBehaviour(QWidget& window, TrayIcon& icon, Settings& settings, QMenu* trayMenu,
                              bool trayAvailable)
-    : QObject(&window), mWindow(window), mTray(tray), mSettings(settings), mTrayMenu(trayMenu),
+    : QObject(&window), mWindow(window), mIcon(icon), mSettings(settings), mTrayMenu(trayMenu),
       mTrayAvailable(trayAvailable)
 {
-    connect(&mTray, &Tray::MouseDown, this, [this](qint16& button) { Tray1MouseDown(button); });
-    connect(&mTray, &Tray::MouseUp, this, [this](qint16& button) { Tray1MouseUp(button); });
+    connect(&mIcon, &TrayIcon::MouseDown, this, [this](qint16& button) {
+        if (button == 1)
+            restoreFromTray();
+    });
+    connect(&mIcon, &TrayIcon::MouseUp, this, [this](qint16& button) {
+        if (button == 2)
+            openTrayMenu();
+    });
 }
 
 TrayBehaviour::MinimiseAction TrayBehaviour::minimiseAction(const QString& minsize, bool minimised,
@@ -39,24 +45,33 @@ void TrayBehaviour::minimiseStep()
         mLastWindowState = mWindow.isMaximized() ? 2 : 0;
     if (action.hideToTray) {
         mWindow.hide();
-        mTray.setVisible(true);
+        mIcon.setVisible(true);
     }
 }
 
-void TrayBehaviour::Tray1MouseDown(qint16 button)
+void TrayBehaviour::restoreFromTray()
 {
-    if (button != 1)
-        return;
-    mTray.setVisible(false);
+    mIcon.setVisible(false);
     mWindow.setWindowState(mLastWindowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
     mWindow.show();
     mWindow.raise();
     mWindow.activateWindow();
 }
 
-void TrayBehaviour::Tray1MouseUp(qint16 button)
+void TrayBehaviour::openTrayMenu()
 {
-    if (button != 2 || !mTrayMenu)
+    if (mTrayMenu)
+        mTrayMenu->popup(QCursor::pos());
+}
+
+void TrayBehaviour::bringToFront()
+{
+    if (mIcon.Visible() || mWindow.isMinimized()) {
+        restoreFromTray();
         return;
-    mTrayMenu->popup(QCursor::pos());
+    }
+    if (!mWindow.isVisible())
+        return;
+    mWindow.raise();
+    mWindow.activateWindow();
 }

@@ -6,11 +6,11 @@
 class QMenu;
 class QWidget;
 class Settings;
-class Tray;
+class TrayIcon;
 
 // Minimising the main window to the notification area and bringing it back.
 // The window calls minimiseStep() first in every layout pass and whenever its
-// window state changes; the tray's events restore the window (left press)
+// window state changes; the icon's events restore the window (left press)
 // and open the tray menu (right release).
 class TrayBehaviour : public QObject
 {
@@ -18,7 +18,7 @@ class TrayBehaviour : public QObject
 public:
     // trayAvailable: whether the desktop has a notification area; without
     // one the window always minimises to the task bar.
-    TrayBehaviour(QWidget& window, Tray& tray, Settings& settings, QMenu* trayMenu,
+    TrayBehaviour(QWidget& window, TrayIcon& icon, Settings& settings, QMenu* trayMenu,
                   bool trayAvailable);
 
     struct MinimiseAction
@@ -34,17 +34,22 @@ public:
     // With "Minsize" 1: records the state of a window that is not minimised,
     // hides a minimised one and shows the icon.
     void minimiseStep();
-    // Restores the window as it was before it went to the tray (left button).
-    void Tray1MouseDown(qint16 button);
-    // Pops up the tray menu at the pointer (right button).
-    void Tray1MouseUp(qint16 button);
+    // Takes the icon away and shows the window as it was before it went to
+    // the tray, in front.
+    void restoreFromTray();
+    // Pops up the tray menu at the pointer.
+    void openTrayMenu();
+    // Puts the window in front wherever it is: back from the tray, out of the
+    // task bar, or from behind other windows. A window not shown yet (still
+    // starting) stays hidden.
+    void bringToFront();
 
     // 0 normal, 2 maximised: the state recorded before the last minimise.
     qint16 mLastWindowState = 0;
 
 private:
     QWidget& mWindow;
-    Tray& mTray;
+    TrayIcon& mIcon;
     Settings& mSettings;
     QMenu* mTrayMenu;
     bool mTrayAvailable;

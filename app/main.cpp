@@ -1,12 +1,14 @@
 #include "app/CommandLine.h"
 #include "app/InstanceLock.h"
 #include "app/Pictures.h"
+#include "app/QtTranslations.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/MainWindow.h"
 #include "viewer/ViewerSchemes.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -29,6 +31,8 @@ int main(int argc, char* argv[])
     // The desktop finds the menu entry and its icon by this name.
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     QApplication::setWindowIcon(Pictures::appIcon());
+    // Qt's buttons and dialogs in the desktop's language; ours stay as written.
+    installQtTranslations(app, QLocale::system());
 
     CommandLine command;
     QString error;

@@ -1,9 +1,11 @@
+#include "app/AboutDialog.h"
 #include "app/AddressBar.h"
 #include "app/AuthorTreePane.h"
 #include "app/AuthorTreeView.h"
 #include "app/DownloadDisplay.h"
 #include "app/InstanceLock.h"
 #include "app/MainWindow.h"
+#include "app/OptionsDialog.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/ReaderController.h"
@@ -15,8 +17,6 @@
 #include "app/WindowActions.h"
 #include "app/TitleBar.h"
 #include "app/WindowTexts.h"
-#include "app/frmOptions.h"
-#include "app/frmabout.h"
 #include "viewer/CodeView.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
@@ -28,8 +28,8 @@
 #include "support/NewLibrary.h"
 #include "support/TempDir.h"
 #include "support/WindowHarness.h"
-#include "widgets/Tray.h"
-#include "widgets/dFlatButton.h"
+#include "widgets/FlatButton.h"
+#include "widgets/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -244,17 +244,19 @@ TEST(MainWindowTest, AboutAndOptionsOpenModallyFromMenusAndToolbar)
         if (!dialog)
             return;
         opened.append(QString::fromLatin1(dialog->metaObject()->className()));
-        if (auto* about = qobject_cast<frmabout*>(dialog))
-            logoShown = !about->ImgLogo()->pixmap().isNull();
+        if (auto* about = qobject_cast<AboutDialog*>(dialog))
+            logoShown = !about->logo()->pixmap().isNull();
         dialog->reject();
     });
     closer.start(20);
     h.actions().aboutAction->trigger();
     h.actions().optionsAction->trigger();
-    h.actions().aboutAction->trigger();
-    h.actions().aboutAction->trigger();
-    EXPECT_EQ(opened, QStringList({QStringLiteral("frmabout"), QStringLiteral("frmOptions"),
-                                   QStringLiteral("frmabout"), QStringLiteral("frmabout")}));
+    // The toolbar's button and the tray menu's item are the same command.
+    QTest::mouseClick(h.window->mainToolBar().widgetForAction(h.actions().aboutAction),
+                      Qt::LeftButton);
+    ASSERT_TRUE(h.window->trayMenu().actions().contains(h.actions().aboutAction));
+    EXPECT_EQ(opened, QStringList({QStringLiteral("AboutDialog"), QStringLiteral("OptionsDialog"),
+                                   QStringLiteral("AboutDialog")}));
     EXPECT_TRUE(logoShown);
     EXPECT_TRUE(h.window->isVisible());
 }
@@ -268,12 +270,12 @@ TEST(MainWindowTest, PageDeadlineComesFromTheSettingsAndFollowsTheOptions)
 
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* options = qobject_cast<frmOptions*>(QApplication::activeModalWidget());
+        auto* options = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
         if (!options)
             return;
         answer.stop();
-        options->txtDeadline()->setValue(45);
-        QTest::mouseClick(options->cmdok(), Qt::LeftButton, {}, QPoint(5, 5));
+        options->deadlineBox()->setValue(45);
+        QTest::mouseClick(options->okButton(), Qt::LeftButton, {}, QPoint(5, 5));
     });
     answer.start(20);
     h.actions().optionsAction->trigger();
@@ -282,13 +284,28 @@ TEST(MainWindowTest, PageDeadlineComesFromTheSettingsAndFollowsTheOptions)
     EXPECT_EQ(options.deadlineMs, 45000);
 }
 
+TEST(MainWindowTest, ASecondStartBringsTheMinimisedWindowBack)
+{
+    WindowHarness h;
+    ASSERT_TRUE(h.start());
+    h.window->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.window->isMinimized(); }, 30000));
+
+    InstanceLock second(h.dir.path(QStringLiteral("run")));
+    ASSERT_FALSE(second.acquire());
+    ASSERT_TRUE(second.askHolderToFront());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !h.window->isMinimized(); }, 30000));
+    EXPECT_TRUE(h.window->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+}
+
 TEST(MainWindowTest, FlatDownloadButtonTakesOnlyLeftClicks)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
-    dFlatButton* button = h.window->addressBar().downloadButton();
+    FlatButton* button = h.window->addressBar().downloadButton();
     EXPECT_EQ(button->Caption(), QStringLiteral("下载更新"));
-    QSignalSpy clicks(button, &dFlatButton::Click);
+    QSignalSpy clicks(button, &FlatButton::Click);
     h.window->addressBar().setText(QString());
     QTest::mouseClick(button, Qt::RightButton, {}, QPoint(20, 10));
     EXPECT_EQ(clicks.count(), 0);

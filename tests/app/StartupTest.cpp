@@ -1,3 +1,4 @@
+#include "app/ActivationServer.h"
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
 #include "app/Settings.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QHostInfo>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -116,7 +119,10 @@ TEST_F(StartupTest, SecondInstanceIsToldAndEndsWhileTheFirstKeepsItsLock)
 {
     InstanceLock first(home.path(QStringLiteral("run")));
     ASSERT_TRUE(first.acquire());
+    QSignalSpy broughtForward(&first.activation(), &ActivationServer::activationRequested);
     EXPECT_FALSE(start());
+    // The running copy was asked to show its window.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return broughtForward.count() == 1; }, 30000));
     ASSERT_EQ(window->prompts.shown.size(), 1);
     EXPECT_EQ(window->prompts.shown[0].text, QStringLiteral("Velmora is already running."));
     EXPECT_EQ(window->prompts.shown[0].title, QStringLiteral("Velmora"));

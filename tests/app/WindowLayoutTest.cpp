@@ -17,7 +17,7 @@
 #include "support/WindowHarness.h"
 #include "viewer/CodeView.h"
 #include "widgets/ElidedLabel.h"
-#include "widgets/dFlatButton.h"
+#include "widgets/FlatButton.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -4,7 +4,9 @@
 #include "PaneHarness.h"
 
 #include "app/WindowTexts.h"
-#include "widgets/dFlatButton.h"
+#include "store/Database.h"
+#include "store/Library.h"
+#include "widgets/FlatButton.h"
 
 #include <QFile>
 #include <QLineEdit>

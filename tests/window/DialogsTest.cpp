@@ -1,10 +1,10 @@
+#include "app/AboutDialog.h"
 #include "app/LibraryFilePrompt.h"
+#include "app/OptionsDialog.h"
 #include "app/Settings.h"
-#include "app/frmOptions.h"
-#include "app/frmabout.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
-#include "widgets/dFlatButton.h"
+#include "widgets/FlatButton.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -24,7 +24,7 @@ struct Fixture
     {
     }
 
-    void click(dFlatButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5)); }
+    void click(FlatButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5)); }
 
     TempDir dir;
     QSettings store;
@@ -34,93 +34,93 @@ struct Fixture
 };
 } // namespace
 
-TEST(frmOptions, ShowsDefaultsWhenNothingIsStored)
+TEST(OptionsDialog, ShowsDefaultsWhenNothingIsStored)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.prompts, f.files);
+    OptionsDialog dialog(f.settings, f.prompts, f.files);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options"));
-    EXPECT_EQ(dialog.txtPath()->text(),
+    EXPECT_EQ(dialog.pathEdit()->text(),
               Settings::defaultLibraryFolder() + QDir::separator() + QStringLiteral("memobox.mdb"));
-    EXPECT_TRUE(dialog.chkTray()->isChecked());
-    EXPECT_TRUE(dialog.txtPath()->isReadOnly());
-    EXPECT_EQ(dialog.cmdOpen()->Caption(), QStringLiteral(". . ."));
-    EXPECT_EQ(dialog.cmdOpen()->toolTip(), QStringLiteral("Open"));
-    EXPECT_FALSE(dialog.chkWebPictures()->isChecked());
+    EXPECT_TRUE(dialog.trayOption()->isChecked());
+    EXPECT_TRUE(dialog.pathEdit()->isReadOnly());
+    EXPECT_EQ(dialog.browseButton()->Caption(), QStringLiteral(". . ."));
+    EXPECT_EQ(dialog.browseButton()->toolTip(), QStringLiteral("Open"));
+    EXPECT_FALSE(dialog.webPicturesOption()->isChecked());
     // Client area 6180 x 1935 twips at 96 dpi, and a row for the pictures
     // option.
     EXPECT_EQ(dialog.width(), 412);
     EXPECT_GT(dialog.height(), 129);
 }
 
-TEST(frmOptions, ShowsStoredSettings)
+TEST(OptionsDialog, ShowsStoredSettings)
 {
     Fixture f;
     f.settings.setDbPath(QStringLiteral("/data/threads.mdb"));
     f.settings.setMinsize(QStringLiteral("0"));
-    frmOptions dialog(f.settings, f.prompts, f.files);
-    EXPECT_EQ(dialog.txtPath()->text(), QStringLiteral("/data/threads.mdb"));
-    EXPECT_FALSE(dialog.chkTray()->isChecked());
+    OptionsDialog dialog(f.settings, f.prompts, f.files);
+    EXPECT_EQ(dialog.pathEdit()->text(), QStringLiteral("/data/threads.mdb"));
+    EXPECT_FALSE(dialog.trayOption()->isChecked());
 }
 
-TEST(frmOptions, OkWritesBothSettingsEvenUnchanged)
+TEST(OptionsDialog, OkWritesBothSettingsEvenUnchanged)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.prompts, f.files);
+    OptionsDialog dialog(f.settings, f.prompts, f.files);
     dialog.show();
-    f.click(dialog.cmdok());
+    f.click(dialog.okButton());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(f.store.value(QStringLiteral("cfg/dbPath")).toString(), frmOptions::defaultPath());
+    EXPECT_EQ(f.store.value(QStringLiteral("cfg/dbPath")).toString(), OptionsDialog::defaultPath());
     EXPECT_EQ(f.store.value(QStringLiteral("cfg/Minsize")).toString(), QStringLiteral("1"));
 }
 
-TEST(frmOptions, WebPicturesAreStoredAndShown)
+TEST(OptionsDialog, WebPicturesAreStoredAndShown)
 {
     Fixture f;
     {
-        frmOptions dialog(f.settings, f.prompts, f.files);
+        OptionsDialog dialog(f.settings, f.prompts, f.files);
         dialog.show();
-        dialog.chkWebPictures()->setChecked(true);
-        f.click(dialog.cmdok());
+        dialog.webPicturesOption()->setChecked(true);
+        f.click(dialog.okButton());
     }
     EXPECT_EQ(f.store.value(QStringLiteral("cfg/WebPictures")).toString(), QStringLiteral("1"));
-    frmOptions again(f.settings, f.prompts, f.files);
-    EXPECT_TRUE(again.chkWebPictures()->isChecked());
+    OptionsDialog again(f.settings, f.prompts, f.files);
+    EXPECT_TRUE(again.webPicturesOption()->isChecked());
     // The new row sits under the tray option, above the buttons.
-    EXPECT_GT(again.chkWebPictures()->y(), again.chkTray()->geometry().bottom());
-    EXPECT_LT(again.chkWebPictures()->geometry().bottom(), again.cmdok()->y());
+    EXPECT_GT(again.webPicturesOption()->y(), again.trayOption()->geometry().bottom());
+    EXPECT_LT(again.webPicturesOption()->geometry().bottom(), again.okButton()->y());
 }
 
-TEST(frmOptions, UntickedStoresZero)
+TEST(OptionsDialog, UntickedStoresZero)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.prompts, f.files);
+    OptionsDialog dialog(f.settings, f.prompts, f.files);
     dialog.show();
-    dialog.chkTray()->setChecked(false);
-    f.click(dialog.cmdok());
+    dialog.trayOption()->setChecked(false);
+    f.click(dialog.okButton());
     EXPECT_EQ(f.settings.minsize(), QStringLiteral("0"));
 }
 
-TEST(frmOptions, PageDeadlineIsShownAndStored)
+TEST(OptionsDialog, PageDeadlineIsShownAndStored)
 {
     Fixture f;
     {
-        frmOptions dialog(f.settings, f.prompts, f.files);
-        EXPECT_EQ(dialog.txtDeadline()->value(), Settings::kDefaultPageDeadline);
+        OptionsDialog dialog(f.settings, f.prompts, f.files);
+        EXPECT_EQ(dialog.deadlineBox()->value(), Settings::kDefaultPageDeadline);
         dialog.show();
-        dialog.txtDeadline()->setValue(45);
-        f.click(dialog.cmdok());
+        dialog.deadlineBox()->setValue(45);
+        f.click(dialog.okButton());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
     EXPECT_EQ(f.store.value(QStringLiteral("cfg/PageDeadline")).toString(), QStringLiteral("45"));
     EXPECT_EQ(f.settings.pageDeadline(), 45);
-    frmOptions again(f.settings, f.prompts, f.files);
-    EXPECT_EQ(again.txtDeadline()->value(), 45);
+    OptionsDialog again(f.settings, f.prompts, f.files);
+    EXPECT_EQ(again.deadlineBox()->value(), 45);
     // The control lies inside the dialog, clear of the buttons.
-    EXPECT_TRUE(again.rect().contains(again.txtDeadline()->geometry()));
-    EXPECT_FALSE(again.txtDeadline()->geometry().intersects(again.cmdok()->geometry()));
+    EXPECT_TRUE(again.rect().contains(again.deadlineBox()->geometry()));
+    EXPECT_FALSE(again.deadlineBox()->geometry().intersects(again.okButton()->geometry()));
 }
 
-TEST(frmOptions, PageDeadlineOutOfRangeInTheStoreGivesTheDefault)
+TEST(OptionsDialog, PageDeadlineOutOfRangeInTheStoreGivesTheDefault)
 {
     for (const char* stored : {"0", "-5", "abc", "999999"}) {
         SCOPED_TRACE(stored);
@@ -130,51 +130,51 @@ TEST(frmOptions, PageDeadlineOutOfRangeInTheStoreGivesTheDefault)
     }
 }
 
-TEST(frmOptions, CancelWritesNothing)
+TEST(OptionsDialog, CancelWritesNothing)
 {
     Fixture f;
     f.prompts.files.enqueue(QStringLiteral("/elsewhere/other.mdb"));
-    frmOptions dialog(f.settings, f.prompts, f.files);
+    OptionsDialog dialog(f.settings, f.prompts, f.files);
     dialog.show();
-    f.click(dialog.cmdOpen());
-    dialog.chkTray()->setChecked(false);
-    f.click(dialog.cmdCancel());
+    f.click(dialog.browseButton());
+    dialog.trayOption()->setChecked(false);
+    f.click(dialog.cancelButton());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(f.store.contains(QStringLiteral("cfg/dbPath")));
     EXPECT_FALSE(f.store.contains(QStringLiteral("cfg/Minsize")));
     EXPECT_FALSE(f.store.contains(QStringLiteral("cfg/PageDeadline")));
 }
 
-TEST(frmOptions, FilePromptChoosesThePath)
+TEST(OptionsDialog, FilePromptChoosesThePath)
 {
     Fixture f;
     f.prompts.files.enqueue(QStringLiteral("/elsewhere/other.mdb"));
-    frmOptions dialog(f.settings, f.prompts, f.files);
+    OptionsDialog dialog(f.settings, f.prompts, f.files);
     dialog.show();
-    f.click(dialog.cmdOpen());
+    f.click(dialog.browseButton());
     ASSERT_EQ(f.prompts.shown.size(), 1);
     EXPECT_EQ(f.prompts.shown[0].kind, QStringLiteral("file"));
     EXPECT_EQ(f.prompts.shown[0].text, QStringLiteral("MDB Files(*.mdb)|*.mdb|"));
     EXPECT_EQ(f.prompts.shown[0].title, QStringLiteral("Open"));
     EXPECT_FALSE(f.prompts.shown[0].save);
-    EXPECT_EQ(dialog.txtPath()->text(), QStringLiteral("/elsewhere/other.mdb"));
-    f.click(dialog.cmdok());
+    EXPECT_EQ(dialog.pathEdit()->text(), QStringLiteral("/elsewhere/other.mdb"));
+    f.click(dialog.okButton());
     EXPECT_EQ(f.settings.dbPath(QString()), QStringLiteral("/elsewhere/other.mdb"));
 }
 
-TEST(frmOptions, CancelledFilePromptKeepsThePath)
+TEST(OptionsDialog, CancelledFilePromptKeepsThePath)
 {
     Fixture f;
     f.settings.setDbPath(QStringLiteral("/data/threads.mdb"));
     f.prompts.files.enqueue(QString()); // cancelled
-    frmOptions dialog(f.settings, f.prompts, f.files);
+    OptionsDialog dialog(f.settings, f.prompts, f.files);
     dialog.show();
-    f.click(dialog.cmdOpen());
+    f.click(dialog.browseButton());
     EXPECT_EQ(f.prompts.shown.size(), 1);
-    EXPECT_EQ(dialog.txtPath()->text(), QStringLiteral("/data/threads.mdb"));
+    EXPECT_EQ(dialog.pathEdit()->text(), QStringLiteral("/data/threads.mdb"));
 }
 
-TEST(frmOptions, UnwritableStoreIsReportedAndTheDialogStays)
+TEST(OptionsDialog, UnwritableStoreIsReportedAndTheDialogStays)
 {
     Fixture f;
     // A folder where the settings file should be: nothing can be written.
@@ -182,44 +182,44 @@ TEST(frmOptions, UnwritableStoreIsReportedAndTheDialogStays)
     ASSERT_TRUE(QDir().mkpath(blocked));
     QSettings store(blocked, QSettings::IniFormat);
     Settings settings(store);
-    frmOptions dialog(settings, f.prompts, f.files);
+    OptionsDialog dialog(settings, f.prompts, f.files);
     dialog.show();
-    f.click(dialog.cmdok());
+    f.click(dialog.okButton());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(f.prompts.messages(),
               QStringList({QStringLiteral("The options could not be saved.")}));
 }
 
-TEST(frmOptions, PathCannotBeTyped)
+TEST(OptionsDialog, PathCannotBeTyped)
 {
     Fixture f;
-    frmOptions dialog(f.settings, f.prompts, f.files);
+    OptionsDialog dialog(f.settings, f.prompts, f.files);
     dialog.show();
-    const QString before = dialog.txtPath()->text();
-    QTest::keyClicks(dialog.txtPath(), QStringLiteral("xyz"));
-    EXPECT_EQ(dialog.txtPath()->text(), before);
+    const QString before = dialog.pathEdit()->text();
+    QTest::keyClicks(dialog.pathEdit(), QStringLiteral("xyz"));
+    EXPECT_EQ(dialog.pathEdit()->text(), before);
 }
 
-TEST(frmabout, ShowsTheWindowsIconAndCloses)
+TEST(AboutDialog, ShowsTheWindowsIconAndCloses)
 {
     QPixmap red(32, 32);
     red.fill(Qt::red);
-    frmabout about{QIcon(red)};
+    AboutDialog about{QIcon(red)};
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(about.size(), QSize(292, 144));
-    const QImage logo = about.ImgLogo()->pixmap().toImage();
+    const QImage logo = about.logo()->pixmap().toImage();
     ASSERT_FALSE(logo.isNull());
     EXPECT_EQ(logo.pixelColor(10, 10), QColor(Qt::red));
-    auto* name = about.findChild<QLabel*>(QStringLiteral("Label4"));
+    auto* name = about.findChild<QLabel*>(QStringLiteral("programName"));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->text(), QStringLiteral("Velmora"));
-    auto* version = about.findChild<QLabel*>(QStringLiteral("lblTitle"));
+    auto* version = about.findChild<QLabel*>(QStringLiteral("version"));
     ASSERT_TRUE(version);
     EXPECT_EQ(version->text(), QStringLiteral("V1.0"));
     EXPECT_EQ(version->palette().color(QPalette::WindowText), QColor(58, 110, 165));
 
     about.show();
-    QTest::mouseClick(about.cmdok(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(about.okButton(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(about.result(), QDialog::Accepted);
     EXPECT_FALSE(about.isVisible());
 }

@@ -1,4 +1,4 @@
-#include "widgets/dFlatButton.h"
+#include "widgets/FlatButton.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,16 +26,16 @@ struct Fixture
         button.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&button));
     }
-    dFlatButton button;
+    FlatButton button;
 };
 } // namespace
 
 TEST(FlatButton, LeftClickPressesAndRaisesClick)
 {
     Fixture f;
-    QSignalSpy clicks(&f.button, &dFlatButton::Click);
-    QSignalSpy downs(&f.button, &dFlatButton::MouseDown);
-    QSignalSpy ups(&f.button, &dFlatButton::MouseUp);
+    QSignalSpy clicks(&f.button, &FlatButton::Click);
+    QSignalSpy downs(&f.button, &FlatButton::MouseDown);
+    QSignalSpy ups(&f.button, &FlatButton::MouseUp);
 
     QTest::mousePress(&f.button, Qt::LeftButton, {}, QPoint(50, 12));
     EXPECT_TRUE(f.button.pressedLook());
@@ -54,9 +54,9 @@ TEST(FlatButton, LeftClickPressesAndRaisesClick)
 TEST(FlatButton, RightClickRaisesNoClickAndNoPressedLook)
 {
     Fixture f;
-    QSignalSpy clicks(&f.button, &dFlatButton::Click);
-    QSignalSpy downs(&f.button, &dFlatButton::MouseDown);
-    QSignalSpy ups(&f.button, &dFlatButton::MouseUp);
+    QSignalSpy clicks(&f.button, &FlatButton::Click);
+    QSignalSpy downs(&f.button, &FlatButton::MouseDown);
+    QSignalSpy ups(&f.button, &FlatButton::MouseUp);
 
     QTest::mousePress(&f.button, Qt::RightButton, {}, QPoint(50, 12));
     EXPECT_FALSE(f.button.pressedLook());
@@ -71,7 +71,7 @@ TEST(FlatButton, RightClickRaisesNoClickAndNoPressedLook)
 TEST(FlatButton, ReleaseOutsideRaisesButNoClick)
 {
     Fixture f;
-    QSignalSpy clicks(&f.button, &dFlatButton::Click);
+    QSignalSpy clicks(&f.button, &FlatButton::Click);
     QTest::mousePress(&f.button, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(&f.button, Qt::LeftButton, {}, QPoint(300, 10));
     EXPECT_FALSE(f.button.pressedLook());
@@ -81,9 +81,9 @@ TEST(FlatButton, ReleaseOutsideRaisesButNoClick)
 TEST(FlatButton, DoubleClickRunsClickOnce)
 {
     Fixture f;
-    QSignalSpy clicks(&f.button, &dFlatButton::Click);
-    QSignalSpy doubles(&f.button, &dFlatButton::DblClick);
-    QSignalSpy ups(&f.button, &dFlatButton::MouseUp);
+    QSignalSpy clicks(&f.button, &FlatButton::Click);
+    QSignalSpy doubles(&f.button, &FlatButton::DblClick);
+    QSignalSpy ups(&f.button, &FlatButton::MouseUp);
     // As the desktop delivers a double click: the second press comes both as
     // a press and as a double click.
     const QPoint at(20, 12);
@@ -103,8 +103,8 @@ TEST(FlatButton, DisabledIgnoresTheMouse)
 {
     Fixture f;
     f.button.setEnabled(false);
-    QSignalSpy clicks(&f.button, &dFlatButton::Click);
-    QSignalSpy downs(&f.button, &dFlatButton::MouseDown);
+    QSignalSpy clicks(&f.button, &FlatButton::Click);
+    QSignalSpy downs(&f.button, &FlatButton::MouseDown);
     QTest::mouseClick(&f.button, Qt::LeftButton, {}, QPoint(20, 12));
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_EQ(downs.count(), 0);
@@ -135,7 +135,7 @@ TEST(FlatButton, LosingFocusDropsFocusRect)
 
 TEST(FlatButton, CaptionPlaces)
 {
-    dFlatButton button;
+    FlatButton button;
     button.resize(100, 24);
     button.setCaption(QStringLiteral("OK"));
     const int tw = button.fontMetrics().horizontalAdvance(QStringLiteral("OK"));
@@ -165,7 +165,7 @@ TEST(FlatButton, CaptionPlaces)
 
 TEST(FlatButton, TwentyPixelsHigh)
 {
-    dFlatButton button;
+    FlatButton button;
     button.Size(80, 20);
     EXPECT_EQ(button.picturePosition(), QPoint(5, 2));
     EXPECT_EQ(button.captionPosition().y(), 4);
@@ -173,7 +173,7 @@ TEST(FlatButton, TwentyPixelsHigh)
 
 TEST(FlatButton, WideCentredCaptionStartsLeftOfTheEdge)
 {
-    dFlatButton button;
+    FlatButton button;
     button.resize(20, 24);
     button.setCaption(QString::fromUtf8("下载更新下载更新"));
     EXPECT_LT(button.captionPosition().x(), 0);
@@ -181,15 +181,15 @@ TEST(FlatButton, WideCentredCaptionStartsLeftOfTheEdge)
 
 TEST(FlatButton, AccessLetterMarks)
 {
-    dFlatButton button;
+    FlatButton button;
     button.setCaption(QStringLiteral("E&xit && stay"));
     EXPECT_EQ(button.shownCaption(), QStringLiteral("Exit & stay"));
 }
 
 TEST(FlatButton, PropertyWritesReportTheirKeys)
 {
-    dFlatButton button;
-    QSignalSpy changed(&button, &dFlatButton::propertyChanged);
+    FlatButton button;
+    QSignalSpy changed(&button, &FlatButton::propertyChanged);
     button.setCaption(QStringLiteral("x"));
     button.setButtonStyle(3);
     button.setMouseIcon(QCursor(Qt::PointingHandCursor));
@@ -209,7 +209,7 @@ TEST(FlatButton, PropertyWritesReportTheirKeys)
 // What the face looks like: the edge of each style, the transparent picture.
 TEST(FlatButton, DrawnFace)
 {
-    dFlatButton button;
+    FlatButton button;
     button.resize(60, 24);
     button.setCaption(QString());
     const QColor face(212, 208, 200);
@@ -237,7 +237,7 @@ TEST(FlatButton, DrawnFace)
 
 TEST(FlatButton, DisabledCaptionIsEmbossed)
 {
-    dFlatButton button;
+    FlatButton button;
     button.resize(80, 24);
     button.setCaption(QStringLiteral("MMMM"));
     button.setForeColor(Qt::black);

@@ -1,9 +1,9 @@
-#include "app/frmabout.h"
+#include "app/AboutDialog.h"
 
 #include "widgets/ColourLine.h"
 #include "app/Twips.h"
 #include "app/UiFonts.h"
-#include "widgets/dFlatButton.h"
+#include "widgets/FlatButton.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -24,11 +24,11 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QFon
 }
 } // namespace
 
-frmabout::frmabout(const QIcon& logo, QWidget* parent)
+AboutDialog::AboutDialog(const QIcon& logo, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("frmabout"));
+    setObjectName(QStringLiteral("AboutDialog"));
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(QIcon());
     setFont(UiFonts::msSansSerif());
@@ -40,20 +40,20 @@ frmabout::frmabout(const QIcon& logo, QWidget* parent)
     setPalette(palette);
 
     mLogo = new QLabel(this);
-    mLogo->setObjectName(QStringLiteral("ImgLogo"));
+    mLogo->setObjectName(QStringLiteral("logo"));
     mLogo->setGeometry(Twips::toPixels(105, dpi), Twips::toPixels(135, dpi),
                        Twips::toPixels(525, dpi), Twips::toPixels(465, dpi));
     mLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mLogo->setPixmap(logo.pixmap(QSize(32, 32)));
 
-    label(this, "Label4", QStringLiteral("Velmora"), UiFonts::arial(11.25, true), Qt::black, 735,
-          210, dpi);
-    label(this, "lblTitle", QStringLiteral("V1.0"), UiFonts::arial(11.25, true),
+    label(this, "programName", QStringLiteral("Velmora"), UiFonts::arial(11.25, true), Qt::black,
+          735, 210, dpi);
+    label(this, "version", QStringLiteral("V1.0"), UiFonts::arial(11.25, true),
           QColor(58, 110, 165), 2535, 225, dpi);
 
     auto* description = new QLabel(
         QStringLiteral("The perfect solution for organising your tianya articles."), this);
-    description->setObjectName(QStringLiteral("Label1"));
+    description->setObjectName(QStringLiteral("description"));
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description->setGeometry(Twips::toPixels(825, dpi), Twips::toPixels(585, dpi),
@@ -63,19 +63,19 @@ frmabout::frmabout(const QIcon& logo, QWidget* parent)
         qMax(description->height(), description->heightForWidth(description->width())));
 
     QWidget* line = makeColourLine(this, QColor(0xC0, 0xC0, 0xC0));
-    line->setObjectName(QStringLiteral("Line1(1)"));
+    line->setObjectName(QStringLiteral("separator"));
     line->setGeometry(Twips::toPixels(60, dpi), Twips::toPixels(1470, dpi),
                       Twips::toPixels(4305 - 60, dpi), 1);
 
-    QLabel* credit = label(this, "Label3", kCredit, UiFonts::arial(8.25, false, true),
+    QLabel* credit = label(this, "credit", kCredit, UiFonts::arial(8.25, false, true),
                            QColor(0x40, 0x40, 0x40), 60, 1860, dpi);
     credit->setProperty("tag", kCreditAddress);
 
-    mOk = new dFlatButton(this);
-    mOk->setObjectName(QStringLiteral("cmdok"));
+    mOk = new FlatButton(this);
+    mOk->setObjectName(QStringLiteral("okButton"));
     mOk->setFont(UiFonts::msSansSerif());
     mOk->setCaption(QStringLiteral("OK"));
     mOk->setGeometry(Twips::toPixels(3345, dpi), Twips::toPixels(1710, dpi),
                      Twips::toPixels(915, dpi), Twips::toPixels(345, dpi));
-    connect(mOk, &dFlatButton::Click, this, &QDialog::accept);
+    connect(mOk, &FlatButton::Click, this, &QDialog::accept);
 }

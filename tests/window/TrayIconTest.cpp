@@ -1,4 +1,4 @@
-#include "widgets/Tray.h"
+#include "widgets/TrayIcon.h"
 
 #include <QPixmap>
 #include <QSignalSpy>
@@ -15,19 +15,19 @@ QIcon someIcon()
 }
 } // namespace
 
-TEST(Tray, StartsEmpty)
+TEST(TrayIcon, StartsEmpty)
 {
-    Tray tray;
+    TrayIcon tray;
     EXPECT_TRUE(tray.Icon().isNull());
     EXPECT_EQ(tray.ToolTip(), QString());
     EXPECT_FALSE(tray.Visible());
 }
 
-TEST(Tray, VisibleWritesOnlyOnChange)
+TEST(TrayIcon, VisibleWritesOnlyOnChange)
 {
-    Tray tray;
+    TrayIcon tray;
     tray.setIcon(someIcon());
-    QSignalSpy changed(&tray, &Tray::propertyChanged);
+    QSignalSpy changed(&tray, &TrayIcon::propertyChanged);
     tray.setVisible(true);
     tray.setVisible(true);
     EXPECT_EQ(changed.count(), 1);
@@ -38,9 +38,9 @@ TEST(Tray, VisibleWritesOnlyOnChange)
     EXPECT_EQ(changed.count(), 2);
 }
 
-TEST(Tray, NoPictureTakesTheIconAway)
+TEST(TrayIcon, NoPictureTakesTheIconAway)
 {
-    Tray tray;
+    TrayIcon tray;
     tray.setIcon(someIcon());
     tray.setVisible(true);
     tray.setIcon(QIcon());
@@ -48,9 +48,9 @@ TEST(Tray, NoPictureTakesTheIconAway)
     EXPECT_FALSE(tray.systemIcon()->isVisible());
 }
 
-TEST(Tray, TipIsTrimmedAndKeptWhileHidden)
+TEST(TrayIcon, TipIsTrimmedAndKeptWhileHidden)
 {
-    Tray tray;
+    TrayIcon tray;
     tray.setToolTip(QStringLiteral("  Velmora  "));
     EXPECT_EQ(tray.ToolTip(), QStringLiteral("Velmora"));
     tray.setIcon(someIcon());
@@ -58,16 +58,16 @@ TEST(Tray, TipIsTrimmedAndKeptWhileHidden)
     EXPECT_EQ(tray.systemIcon()->toolTip(), QStringLiteral("Velmora"));
 }
 
-TEST(Tray, MouseActionsBecomeEvents)
+TEST(TrayIcon, MouseActionsBecomeEvents)
 {
-    Tray tray;
+    TrayIcon tray;
     QList<QString> seen;
-    QObject::connect(&tray, &Tray::MouseMove, [&] { seen << QStringLiteral("move"); });
-    QObject::connect(&tray, &Tray::MouseDown,
+    QObject::connect(&tray, &TrayIcon::MouseMove, [&] { seen << QStringLiteral("move"); });
+    QObject::connect(&tray, &TrayIcon::MouseDown,
                      [&](qint16& button) { seen << QStringLiteral("down%1").arg(button); });
-    QObject::connect(&tray, &Tray::MouseUp,
+    QObject::connect(&tray, &TrayIcon::MouseUp,
                      [&](qint16& button) { seen << QStringLiteral("up%1").arg(button); });
-    QObject::connect(&tray, &Tray::DblClick, [&] { seen << QStringLiteral("double"); });
+    QObject::connect(&tray, &TrayIcon::DblClick, [&] { seen << QStringLiteral("double"); });
     for (int message : {512, 513, 514, 515, 516, 517, 518})
         EXPECT_TRUE(tray.notify(message)) << message;
     EXPECT_FALSE(tray.notify(519));
@@ -80,9 +80,9 @@ TEST(Tray, MouseActionsBecomeEvents)
 
 // Under offscreen (and Xvfb) there is no notification area: the window must
 // stay reachable, so the tray is reported unavailable.
-TEST(Tray, NoNotificationAreaHere)
+TEST(TrayIcon, NoNotificationAreaHere)
 {
-    EXPECT_FALSE(Tray::available());
+    EXPECT_FALSE(TrayIcon::available());
 }
 
 // ---- the window's side: minimise to the tray and restore ----
@@ -95,6 +95,8 @@ TEST(Tray, NoNotificationAreaHere)
 #include <QSettings>
 #include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 struct TrayFixture
@@ -112,7 +114,7 @@ struct TrayFixture
     QSettings store;
     Settings settings;
     QWidget window;
-    Tray tray;
+    TrayIcon tray;
     QMenu menu;
 };
 } // namespace
@@ -142,9 +144,9 @@ TEST(TrayBehaviour, MinimiseToTrayAndRestoreMaximised)
     EXPECT_EQ(behaviour.mLastWindowState, 2); // not overwritten while minimised
 
     // A right press does nothing; a left press restores.
-    f.tray.notify(Tray::RightDown);
+    f.tray.notify(TrayIcon::RightDown);
     EXPECT_FALSE(f.window.isVisible());
-    f.tray.notify(Tray::LeftDown);
+    f.tray.notify(TrayIcon::LeftDown);
     EXPECT_TRUE(f.window.isVisible());
     EXPECT_FALSE(f.tray.Visible());
     EXPECT_TRUE(f.window.windowState() & Qt::WindowMaximized);
@@ -166,11 +168,69 @@ TEST(TrayBehaviour, RightReleaseOpensTheMenu)
     TrayFixture f;
     f.menu.addAction(QStringLiteral("&Restore"));
     TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, true);
-    f.tray.notify(Tray::RightDown);
+    f.tray.notify(TrayIcon::RightDown);
     EXPECT_FALSE(f.menu.isVisible());
-    f.tray.notify(Tray::LeftUp);
+    f.tray.notify(TrayIcon::LeftUp);
     EXPECT_FALSE(f.menu.isVisible());
-    f.tray.notify(Tray::RightUp);
+    f.tray.notify(TrayIcon::RightUp);
     EXPECT_TRUE(f.menu.isVisible());
     f.menu.hide();
+}
+
+// What a later start of the program asks for: the window in front, from
+// wherever it was, in the state it had before it went away.
+TEST(TrayBehaviour, BringToFrontFromWhereverTheWindowIs)
+{
+    const struct
+    {
+        const char* where;
+        std::function<void(TrayFixture&, TrayBehaviour&)> put;
+        bool maximised;
+    } cases[] = {
+        {"in the tray, maximised before",
+         [](TrayFixture& f, TrayBehaviour& behaviour) {
+             f.window.setWindowState(Qt::WindowMaximized);
+             behaviour.minimiseStep();
+             f.window.setWindowState(Qt::WindowMinimized);
+             behaviour.minimiseStep();
+             ASSERT_FALSE(f.window.isVisible());
+         },
+         true},
+        {"in the task bar",
+         [](TrayFixture& f, TrayBehaviour& behaviour) {
+             f.settings.setMinsize(QStringLiteral("0"));
+             f.window.setWindowState(Qt::WindowMinimized);
+             behaviour.minimiseStep();
+             ASSERT_TRUE(f.window.isMinimized());
+         },
+         false},
+        {"behind another window", [](TrayFixture&, TrayBehaviour&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TrayFixture f;
+        TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, true);
+        c.put(f, behaviour);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+        behaviour.bringToFront();
+        EXPECT_TRUE(f.window.isVisible());
+        EXPECT_FALSE(f.window.isMinimized());
+        EXPECT_EQ(f.window.isMaximized(), c.maximised);
+        EXPECT_FALSE(f.tray.Visible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    }
+}
+
+TEST(TrayBehaviour, WindowNotShownYetIsNotBroughtForward)
+{
+    TrayFixture f;
+    f.window.hide();
+    TrayBehaviour behaviour(f.window, f.tray, f.settings, &f.menu, true);
+    behaviour.bringToFront();
+    EXPECT_FALSE(f.window.isVisible());
+    EXPECT_FALSE(f.tray.Visible());
 }

@@ -1,4 +1,4 @@
-#include "widgets/dFlatButton.h"
+#include "widgets/FlatButton.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -17,11 +17,11 @@ qint16 buttonCode(Qt::MouseButton button)
 {
     switch (button) {
     case Qt::LeftButton:
-        return dFlatButton::LeftButton;
+        return FlatButton::LeftButton;
     case Qt::RightButton:
-        return dFlatButton::RightButton;
+        return FlatButton::RightButton;
     case Qt::MiddleButton:
-        return dFlatButton::MiddleButton;
+        return FlatButton::MiddleButton;
     default:
         return 0;
     }
@@ -31,11 +31,11 @@ qint16 buttonsCode(Qt::MouseButtons buttons)
 {
     qint16 code = 0;
     if (buttons & Qt::LeftButton)
-        code |= dFlatButton::LeftButton;
+        code |= FlatButton::LeftButton;
     if (buttons & Qt::RightButton)
-        code |= dFlatButton::RightButton;
+        code |= FlatButton::RightButton;
     if (buttons & Qt::MiddleButton)
-        code |= dFlatButton::MiddleButton;
+        code |= FlatButton::MiddleButton;
     return code;
 }
 
@@ -43,16 +43,16 @@ qint16 shiftCode(Qt::KeyboardModifiers modifiers)
 {
     qint16 code = 0;
     if (modifiers & Qt::ShiftModifier)
-        code |= dFlatButton::ShiftKey;
+        code |= FlatButton::ShiftKey;
     if (modifiers & Qt::ControlModifier)
-        code |= dFlatButton::CtrlKey;
+        code |= FlatButton::CtrlKey;
     if (modifiers & Qt::AltModifier)
-        code |= dFlatButton::AltKey;
+        code |= FlatButton::AltKey;
     return code;
 }
 } // namespace
 
-dFlatButton::dFlatButton(QWidget* parent) : QWidget(parent)
+FlatButton::FlatButton(QWidget* parent) : QWidget(parent)
 {
     mBackColor = palette().color(QPalette::Button);
     mForeColor = palette().color(QPalette::ButtonText);
@@ -61,61 +61,61 @@ dFlatButton::dFlatButton(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void dFlatButton::setCaptionAlignment(qint32 alignment)
+void FlatButton::setCaptionAlignment(qint32 alignment)
 {
     mCaptionAlignment = alignment;
     redrawRaised(QStringLiteral("CaptionAlignment"));
 }
 
-void dFlatButton::setBackColor(const QColor& color)
+void FlatButton::setBackColor(const QColor& color)
 {
     mBackColor = color;
     redrawRaised(QStringLiteral("BackColor"));
 }
 
-void dFlatButton::setForeColor(const QColor& color)
+void FlatButton::setForeColor(const QColor& color)
 {
     mForeColor = color;
     redrawRaised(QStringLiteral("ForeColor"));
 }
 
-void dFlatButton::setCaption(const QString& caption)
+void FlatButton::setCaption(const QString& caption)
 {
     mCaption = caption;
     redrawRaised(QStringLiteral("Caption"));
 }
 
-void dFlatButton::setShowFocusRect(bool show)
+void FlatButton::setShowFocusRect(bool show)
 {
     mShowFocusRect = show;
     redrawRaised(QStringLiteral("ShowFocusRect"));
 }
 
-void dFlatButton::setPicture(const QImage& picture)
+void FlatButton::setPicture(const QImage& picture)
 {
     mPicture = picture;
     redrawRaised(QStringLiteral("Picture"));
 }
 
-void dFlatButton::setButtonStyle(qint32 style)
+void FlatButton::setButtonStyle(qint32 style)
 {
     mButtonStyle = style;
     redrawRaised(QStringLiteral("ButtonStyle"));
 }
 
-void dFlatButton::setMouseIcon(const QCursor& cursor)
+void FlatButton::setMouseIcon(const QCursor& cursor)
 {
     // The pointer is not part of the face: nothing is redrawn.
     setCursor(cursor);
     emit propertyChanged(QStringLiteral("MouseIcon"));
 }
 
-void dFlatButton::Size(int width, int height)
+void FlatButton::Size(int width, int height)
 {
     resize(width, height);
 }
 
-void dFlatButton::redrawRaised(const QString& key)
+void FlatButton::redrawRaised(const QString& key)
 {
     mPressed = false;
     mFocusRectDrawn = false;
@@ -123,7 +123,7 @@ void dFlatButton::redrawRaised(const QString& key)
     emit propertyChanged(key);
 }
 
-QString dFlatButton::shownCaption() const
+QString FlatButton::shownCaption() const
 {
     QString shown;
     shown.reserve(mCaption.size());
@@ -139,12 +139,12 @@ QString dFlatButton::shownCaption() const
     return shown;
 }
 
-QPoint dFlatButton::picturePosition() const
+QPoint FlatButton::picturePosition() const
 {
     return {5, (height() - 16) / 2};
 }
 
-QPoint dFlatButton::captionPosition() const
+QPoint FlatButton::captionPosition() const
 {
     const int sw = width();
     const int y0 = (height() - 16) / 2;
@@ -168,7 +168,7 @@ QPoint dFlatButton::captionPosition() const
     return {x, y0 + 2};
 }
 
-int dFlatButton::edgeCode() const
+int FlatButton::edgeCode() const
 {
     switch (mButtonStyle) {
     case 0:
@@ -184,7 +184,7 @@ int dFlatButton::edgeCode() const
 
 // Draws the platform's two-line 3-D edge: an outer line on the rectangle's
 // border and an inner line inside it. A lone inner line takes the border.
-void dFlatButton::drawEdge(QPainter& painter, const QRect& rect, int edge) const
+void FlatButton::drawEdge(QPainter& painter, const QRect& rect, int edge) const
 {
     const QPalette& pal = palette();
     struct Line
@@ -216,7 +216,7 @@ void dFlatButton::drawEdge(QPainter& painter, const QRect& rect, int edge) const
     }
 }
 
-void dFlatButton::paintEvent(QPaintEvent*)
+void FlatButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect whole(0, 0, width(), height());
@@ -258,7 +258,7 @@ void dFlatButton::paintEvent(QPaintEvent*)
     }
 }
 
-void dFlatButton::mousePressEvent(QMouseEvent* event)
+void FlatButton::mousePressEvent(QMouseEvent* event)
 {
     mLastButton = buttonCode(event->button());
     mInDoubleClick = false;
@@ -273,7 +273,7 @@ void dFlatButton::mousePressEvent(QMouseEvent* event)
     emit MouseDown(mLastButton, shiftCode(event->modifiers()), float(pos.x()), float(pos.y()));
 }
 
-void dFlatButton::mouseReleaseEvent(QMouseEvent* event)
+void FlatButton::mouseReleaseEvent(QMouseEvent* event)
 {
     const qint16 released = buttonCode(event->button());
     if (mLastButton == LeftButton) {
@@ -293,7 +293,7 @@ void dFlatButton::mouseReleaseEvent(QMouseEvent* event)
         emit Click();
 }
 
-void dFlatButton::mouseDoubleClickEvent(QMouseEvent*)
+void FlatButton::mouseDoubleClickEvent(QMouseEvent*)
 {
     // Takes the place of the second press: no pressed look, no click.
     mInDoubleClick = true;
@@ -301,19 +301,19 @@ void dFlatButton::mouseDoubleClickEvent(QMouseEvent*)
     emit DblClick();
 }
 
-void dFlatButton::mouseMoveEvent(QMouseEvent* event)
+void FlatButton::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF pos = event->position();
     emit MouseMove(buttonsCode(event->buttons()), shiftCode(event->modifiers()), float(pos.x()),
                    float(pos.y()));
 }
 
-void dFlatButton::focusInEvent(QFocusEvent*)
+void FlatButton::focusInEvent(QFocusEvent*)
 {
     mHasFocus = true;
 }
 
-void dFlatButton::focusOutEvent(QFocusEvent*)
+void FlatButton::focusOutEvent(QFocusEvent*)
 {
     mHasFocus = false;
     mPressed = false;
@@ -321,7 +321,7 @@ void dFlatButton::focusOutEvent(QFocusEvent*)
     update();
 }
 
-void dFlatButton::changeEvent(QEvent* event)
+void FlatButton::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange)
         redrawRaised(QStringLiteral("Enabled"));
@@ -330,7 +330,7 @@ void dFlatButton::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-QSize dFlatButton::sizeHint() const
+QSize FlatButton::sizeHint() const
 {
     const int tw = fontMetrics().horizontalAdvance(shownCaption());
     return {tw + (mPicture.isNull() ? 12 : 28), qMax(fontMetrics().height() + 8, 23)};

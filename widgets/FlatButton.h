@@ -11,7 +11,7 @@
 // and a caption placed left, centred or right. It has no hover look: the face
 // is raised, pressed while the left button is held on it, raised again on
 // release. Forms react to Click, which only a left-button click raises.
-class dFlatButton : public QWidget
+class FlatButton : public QWidget
 {
     Q_OBJECT
 public:
@@ -19,7 +19,7 @@ public:
     enum Button : qint16 { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
     enum Shift : qint16 { ShiftKey = 1, CtrlKey = 2, AltKey = 4 };
 
-    explicit dFlatButton(QWidget* parent = nullptr);
+    explicit FlatButton(QWidget* parent = nullptr);
 
     // 0 left, 1 centred, 2 right; any other value puts the caption at x = 0.
     qint32 CaptionAlignment() const { return mCaptionAlignment; }

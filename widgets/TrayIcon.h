@@ -9,7 +9,7 @@ class QSystemTrayIcon;
 // The program's notification-area icon. It keeps the picture, the tip and
 // whether the icon is shown, and turns the desktop's reports of mouse actions
 // on the icon into four events. The window decides when to show it.
-class Tray : public QObject
+class TrayIcon : public QObject
 {
     Q_OBJECT
 public:
@@ -24,8 +24,8 @@ public:
         RightDoubleClick = 518,
     };
 
-    explicit Tray(QObject* parent = nullptr);
-    ~Tray() override;
+    explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
 
     QIcon Icon() const { return mIcon; }
     // A null icon takes the icon out of the notification area.

@@ -1,4 +1,4 @@
-#include "app/frmOptions.h"
+#include "app/OptionsDialog.h"
 
 #include "widgets/ColourLine.h"
 #include "app/LibraryFilePrompt.h"
@@ -7,7 +7,7 @@
 #include "app/Settings.h"
 #include "app/UiFonts.h"
 #include "app/WindowTexts.h"
-#include "widgets/dFlatButton.h"
+#include "widgets/FlatButton.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -22,60 +22,61 @@ void place(QWidget* widget, int left, int top, int width, int height, qreal dpi)
                         Twips::toPixels(width, dpi), Twips::toPixels(height, dpi));
 }
 
-dFlatButton* button(QWidget* parent, const QString& caption)
+FlatButton* button(QWidget* parent, const QString& caption)
 {
-    auto* b = new dFlatButton(parent);
+    auto* b = new FlatButton(parent);
     b->setFont(UiFonts::msSansSerif());
     b->setCaption(caption);
     return b;
 }
 } // namespace
 
-frmOptions::frmOptions(Settings& settings, Prompts& prompts, LibraryFilePrompt& files,
-                       QWidget* parent)
+OptionsDialog::OptionsDialog(Settings& settings, Prompts& prompts, LibraryFilePrompt& files,
+                             QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       mSettings(settings), mPrompts(prompts), mFiles(files)
 {
-    setObjectName(QStringLiteral("frmOptions"));
+    setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(QStringLiteral("Options"));
     setFont(UiFonts::msSansSerif());
     const qreal dpi = logicalDpiY();
     setFixedSize(Twips::toPixels(6180, dpi), Twips::toPixels(1935, dpi));
 
-    mTitle = new QLabel(QStringLiteral("Always load of following database on start-up:"), this);
-    mTitle->setObjectName(QStringLiteral("lblTitle"));
-    mTitle->move(Twips::toPixels(270, dpi), Twips::toPixels(180, dpi));
-    mTitle->adjustSize(); // wider than designed where the font runs wider
+    mPathLabel = new QLabel(QStringLiteral("Always load of following database on start-up:"), this);
+    mPathLabel->setObjectName(QStringLiteral("pathLabel"));
+    mPathLabel->move(Twips::toPixels(270, dpi), Twips::toPixels(180, dpi));
+    mPathLabel->adjustSize(); // wider than designed where the font runs wider
 
     mPath = new QLineEdit(this);
-    mPath->setObjectName(QStringLiteral("txtPath"));
+    mPath->setObjectName(QStringLiteral("pathEdit"));
     mPath->setReadOnly(true);
     place(mPath, 270, 420, 4890, 360, dpi);
 
-    mOpen = button(this, QStringLiteral(". . ."));
-    mOpen->setObjectName(QStringLiteral("cmdOpen"));
-    mOpen->setToolTip(QStringLiteral("Open"));
-    place(mOpen, 5235, 405, 570, 390, dpi);
+    mBrowse = button(this, QStringLiteral(". . ."));
+    mBrowse->setObjectName(QStringLiteral("browseButton"));
+    mBrowse->setToolTip(QStringLiteral("Open"));
+    place(mBrowse, 5235, 405, 570, 390, dpi);
 
-    mTray = new QCheckBox(QStringLiteral("Always minsize to tray"), this);
-    mTray->setObjectName(QStringLiteral("chkTray"));
-    place(mTray, 300, 915, 4350, 195, dpi);
-    mTray->resize(mTray->width(), qMax(mTray->height(), mTray->sizeHint().height()));
+    mTrayOption = new QCheckBox(QStringLiteral("Always minsize to tray"), this);
+    mTrayOption->setObjectName(QStringLiteral("trayOption"));
+    place(mTrayOption, 300, 915, 4350, 195, dpi);
+    mTrayOption->resize(mTrayOption->width(),
+                        qMax(mTrayOption->height(), mTrayOption->sizeHint().height()));
 
     QWidget* grey = makeColourLine(this, QColor(0x80, 0x80, 0x80));
-    grey->setObjectName(QStringLiteral("Line1(1)"));
+    grey->setObjectName(QStringLiteral("shadowLine"));
     place(grey, 255, 1260, 5820 - 255, 15, dpi);
     QWidget* white = makeColourLine(this, Qt::white);
-    white->setObjectName(QStringLiteral("Line1(0)"));
+    white->setObjectName(QStringLiteral("lightLine"));
     place(white, 255, 1275, 5820 - 255, 15, dpi);
 
     // Beside the buttons, where the dialog has room for it.
     auto* deadlineLabel = new QLabel(QStringLiteral("Page deadline:"), this);
-    deadlineLabel->setObjectName(QStringLiteral("lblDeadline"));
+    deadlineLabel->setObjectName(QStringLiteral("deadlineLabel"));
     place(deadlineLabel, 270, 1395, 1275, 345, dpi);
     mDeadline = new QSpinBox(this);
-    mDeadline->setObjectName(QStringLiteral("txtDeadline"));
+    mDeadline->setObjectName(QStringLiteral("deadlineBox"));
     mDeadline->setRange(Settings::kMinimumPageDeadline, Settings::kMaximumPageDeadline);
     mDeadline->setSuffix(QStringLiteral(" s"));
     mDeadline->setToolTip(QStringLiteral("The longest time a download may spend on one page"));
@@ -83,26 +84,26 @@ frmOptions::frmOptions(Settings& settings, Prompts& prompts, LibraryFilePrompt& 
     deadlineLabel->setBuddy(mDeadline);
 
     mOk = button(this, QStringLiteral("OK"));
-    mOk->setObjectName(QStringLiteral("cmdok"));
+    mOk->setObjectName(QStringLiteral("okButton"));
     place(mOk, 3600, 1395, 1065, 345, dpi);
     mCancel = button(this, QStringLiteral("Cancel"));
-    mCancel->setObjectName(QStringLiteral("cmdCancel"));
+    mCancel->setObjectName(QStringLiteral("cancelButton"));
     place(mCancel, 4785, 1395, 1065, 345, dpi);
 
     addWebPicturesRow(dpi);
 
-    connect(mOpen, &dFlatButton::Click, this, &frmOptions::cmdOpenClick);
-    connect(mOk, &dFlatButton::Click, this, &frmOptions::cmdokClick);
-    connect(mCancel, &dFlatButton::Click, this, &QDialog::reject);
-    Load();
+    connect(mBrowse, &FlatButton::Click, this, &OptionsDialog::choosePath);
+    connect(mOk, &FlatButton::Click, this, &OptionsDialog::save);
+    connect(mCancel, &FlatButton::Click, this, &QDialog::reject);
+    load();
 }
 
-void frmOptions::addWebPicturesRow(qreal dpi)
+void OptionsDialog::addWebPicturesRow(qreal dpi)
 {
     mWebPictures = new QCheckBox(QStringLiteral("Load pictures from the web"), this);
-    mWebPictures->setObjectName(QStringLiteral("chkWebPictures"));
+    mWebPictures->setObjectName(QStringLiteral("webPicturesOption"));
     const int gap = Twips::toPixels(60, dpi);
-    const int below = mTray->geometry().bottom();
+    const int below = mTrayOption->geometry().bottom();
     place(mWebPictures, 300, 0, 4350, 195, dpi);
     mWebPictures->setGeometry(mWebPictures->x(), below + gap, mWebPictures->width(),
                               qMax(mWebPictures->height(), mWebPictures->sizeHint().height()));
@@ -115,31 +116,31 @@ void frmOptions::addWebPicturesRow(qreal dpi)
     setFixedSize(width(), height() + row);
 }
 
-QString frmOptions::defaultPath()
+QString OptionsDialog::defaultPath()
 {
     return Settings::inDefaultFolder(QStringLiteral("memobox.mdb"));
 }
 
-void frmOptions::Load()
+void OptionsDialog::load()
 {
     setWindowIcon(QIcon());
     mPath->setText(mSettings.dbPath(defaultPath()));
-    mTray->setChecked(mSettings.minsize().trimmed().toInt() == 1);
+    mTrayOption->setChecked(mSettings.minsize().trimmed().toInt() == 1);
     mDeadline->setValue(mSettings.pageDeadline());
     mWebPictures->setChecked(mSettings.webPictures());
 }
 
-void frmOptions::cmdOpenClick()
+void OptionsDialog::choosePath()
 {
     const QString chosen = mFiles.ask(QStringLiteral("Open"), false);
     if (!chosen.isEmpty())
         mPath->setText(chosen);
 }
 
-void frmOptions::cmdokClick()
+void OptionsDialog::save()
 {
     mSettings.setDbPath(mPath->text());
-    mSettings.setMinsize(mTray->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    mSettings.setMinsize(mTrayOption->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     mSettings.setPageDeadline(mDeadline->value());
     mSettings.setWebPictures(mWebPictures->isChecked());
     // A store that cannot be written would lose the choice without a word:

@@ -1,25 +1,25 @@
-#include "widgets/Tray.h"
+#include "widgets/TrayIcon.h"
 
 #include <QSystemTrayIcon>
 
-Tray::Tray(QObject* parent) : QObject(parent), mSystemIcon(new QSystemTrayIcon(this))
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent), mSystemIcon(new QSystemTrayIcon(this))
 {
     connect(mSystemIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { onActivated(int(reason)); });
 }
 
-Tray::~Tray()
+TrayIcon::~TrayIcon()
 {
     // The icon must not outlive the program in the notification area.
     mSystemIcon->hide();
 }
 
-bool Tray::available()
+bool TrayIcon::available()
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void Tray::setVisible(bool visible)
+void TrayIcon::setVisible(bool visible)
 {
     if (visible == mVisible)
         return;
@@ -34,7 +34,7 @@ void Tray::setVisible(bool visible)
     emit propertyChanged(QStringLiteral("Visible"));
 }
 
-void Tray::setIcon(const QIcon& icon)
+void TrayIcon::setIcon(const QIcon& icon)
 {
     mIcon = icon;
     if (icon.isNull())
@@ -44,7 +44,7 @@ void Tray::setIcon(const QIcon& icon)
     emit propertyChanged(QStringLiteral("Icon"));
 }
 
-void Tray::setToolTip(const QString& tip)
+void TrayIcon::setToolTip(const QString& tip)
 {
     mToolTip = tip.trimmed();
     // Kept by the desktop icon even while hidden, so the next showing uses it.
@@ -52,7 +52,7 @@ void Tray::setToolTip(const QString& tip)
     emit propertyChanged(QStringLiteral("ToolTip"));
 }
 
-bool Tray::notify(int message)
+bool TrayIcon::notify(int message)
 {
     qint16 button = 0;
     switch (message) {
@@ -87,7 +87,7 @@ bool Tray::notify(int message)
 // The desktop reports whole clicks, not presses and releases: a click is told
 // as the press and the release it was made of, so the restore (left press)
 // and the menu (right release) still happen.
-void Tray::onActivated(int reason)
+void TrayIcon::onActivated(int reason)
 {
     switch (QSystemTrayIcon::ActivationReason(reason)) {
     case QSystemTrayIcon::Trigger:
