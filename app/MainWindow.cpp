@@ -27,7 +27,6 @@
 #include "app/AboutDialog.h"
 #include "viewer/CodeView.h"
 #include "widgets/ElidedLabel.h"
-#include "widgets/TextMenuBar.h"
 #include "widgets/TrayIcon.h"
 
 #include <QAction>
@@ -210,7 +209,6 @@ void MainWindow::buildToolBar()
 
 void MainWindow::buildMenus()
 {
-    setMenuBar(new TextMenuBar(this));
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addAction(mActions->newLibraryAction);
@@ -224,8 +222,11 @@ void MainWindow::buildMenus()
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("toolsMenu"));
     tools->addAction(mActions->optionsAction);
-    // "About" acts on a single click, without a drop-down.
-    menuBar()->addAction(mActions->aboutAction);
+    // "About" acts on a single click, without a drop-down. The menu bar shows
+    // its text where the toolbar shows the command's picture.
+    QAction* about = menuBar()->addAction(mActions->aboutAction->text(), mActions->aboutAction,
+                                          &QAction::trigger);
+    about->setObjectName(QStringLiteral("aboutMenuItem"));
 
     mTrayMenu = new QMenu(this);
     mTrayMenu->setObjectName(QStringLiteral("trayMenu"));

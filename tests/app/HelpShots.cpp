@@ -211,6 +211,12 @@ int main(int argc, char** argv)
     settle(1500);
     save(shot(window), QStringLiteral("window-minimum.png"));
     window.showMaximized();
+    settle(1000);
+    // Without a window manager nothing maximises the window: give it the
+    // screen's whole working area, as maximising would.
+    const QScreen* screen = window.screen();
+    if (screen && window.frameGeometry() != screen->availableGeometry())
+        window.setGeometry(screen->availableGeometry());
     settle(2000);
     save(shot(window), QStringLiteral("window-maximised.png"));
     window.showNormal();

@@ -7,6 +7,9 @@
 #include "support/WindowHarness.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -97,8 +100,18 @@ TEST(WindowActionsTest, MenusAsTheyAlwaysWere)
         if (action->isVisible())
             bar << action->text();
     EXPECT_EQ(bar, L({"&File", "&Tools", "About"}));
-    // "About" is an item of its own: no drop-down, a click runs it.
-    EXPECT_EQ(h.actions().aboutAction->menu(), nullptr);
+    // "About" is an item of its own, shown as text: no drop-down, a click
+    // runs the about command.
+    QAction* aboutItem = w.menuBar()->actions().last();
+    EXPECT_EQ(aboutItem->menu(), nullptr);
+    EXPECT_TRUE(aboutItem->icon().isNull());
+    QSignalSpy about(h.actions().aboutAction, &QAction::triggered);
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    aboutItem->trigger();
+    EXPECT_EQ(about.count(), 1);
 
     ASSERT_NE(menuOf(w, QStringLiteral("&File")), nullptr);
     EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&File"))),
