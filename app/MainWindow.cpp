@@ -40,6 +40,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 // The window as designed: a client area of 12555 × 7800 twips, the author
@@ -51,6 +53,33 @@ constexpr int kListPaneHeight = 330 + 1650;
 constexpr int kViewerPaneHeight = 330 + 1815;
 
 const QString kColumnsSplitter = QStringLiteral("columns");
+
+// Widgets one under the other, edge to edge; the last one takes the room left.
+QWidget* stack(const char* name, std::initializer_list<QWidget*> widgets)
+{
+    auto* stack = new QWidget;
+    stack->setObjectName(QString::fromLatin1(name));
+    auto* column = new QVBoxLayout(stack);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (QWidget* widget : widgets)
+        column->addWidget(widget, widget == *std::prev(widgets.end()) ? 1 : 0);
+    return stack;
+}
+
+// Two panes with a border the user drags; the second one grows with the
+// window, and neither can be dragged away.
+QSplitter* splitter(const char* name, Qt::Orientation orientation, QWidget* first,
+                    QWidget* second)
+{
+    auto* splitter = new QSplitter(orientation);
+    splitter->setObjectName(QString::fromLatin1(name));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(first);
+    splitter->addWidget(second);
+    splitter->setStretchFactor(1, 1);
+    return splitter;
+}
 const QString kReadingSplitter = QStringLiteral("reading");
 
 } // namespace
@@ -141,36 +170,10 @@ QWidget* MainWindow::buildPanes()
     mFilterBar = new ViewFilterBar;
     mViewer->setMinimumHeight(100);
 
-    auto* viewerPane = new QWidget;
-    viewerPane->setObjectName(QStringLiteral("viewerPane"));
-    auto* viewerColumn = new QVBoxLayout(viewerPane);
-    viewerColumn->setContentsMargins(0, 0, 0, 0);
-    viewerColumn->setSpacing(0);
-    viewerColumn->addWidget(mFilterBar);
-    viewerColumn->addWidget(mViewer, 1);
-
-    mReading = new QSplitter(Qt::Vertical);
-    mReading->setObjectName(QStringLiteral("readingSplitter"));
-    mReading->setChildrenCollapsible(false);
-    mReading->addWidget(mThreadPane);
-    mReading->addWidget(viewerPane);
-    mReading->setStretchFactor(1, 1);
-
-    auto* rightColumn = new QWidget;
-    rightColumn->setObjectName(QStringLiteral("rightColumn"));
-    auto* column = new QVBoxLayout(rightColumn);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(summaryBar);
-    column->addWidget(mAddressBar);
-    column->addWidget(mReading, 1);
-
-    mColumns = new QSplitter(Qt::Horizontal);
-    mColumns->setObjectName(QStringLiteral("columns"));
-    mColumns->setChildrenCollapsible(false);
-    mColumns->addWidget(mAuthorPane);
-    mColumns->addWidget(rightColumn);
-    mColumns->setStretchFactor(1, 1);
+    QWidget* viewerPane = stack("viewerPane", {mFilterBar, mViewer});
+    mReading = splitter("readingSplitter", Qt::Vertical, mThreadPane, viewerPane);
+    QWidget* rightColumn = stack("rightColumn", {summaryBar, mAddressBar, mReading});
+    mColumns = splitter("columns", Qt::Horizontal, mAuthorPane, rightColumn);
 
     const qreal dpi = logicalDpiY();
     mColumns->setSizes({Twips::toPixels(kAuthorPaneWidth, dpi),
