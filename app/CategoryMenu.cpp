@@ -80,5 +80,5 @@ void CategoryMenu::deleteCategory()
     }
     mReader.SelectAuthorNode(1);
     mList.clear();
-    mViewer.SetWebBrowserHTML(QString());
+    mViewer.showHtml(QString());
 }

@@ -113,7 +113,7 @@ void ReaderController::TreeClick()
     mStates.setEnabled(QStringLiteral("mnuEditCode"), false);
     mStates.setEnabled(QStringLiteral("MnuDeleteCode"), false);
 
-    mViewer.SetWebBrowserHTML(mHelpHtml);
+    mViewer.showHtml(mHelpHtml);
 
     if (starter) {
         mNodeText = node.text;

@@ -11,7 +11,7 @@ public:
     virtual ~Viewer() = default;
     // Shows an HTML fragment in place of what is shown (the help page, a
     // thread built in memory).
-    virtual void SetWebBrowserHTML(const QString& html) = 0;
+    virtual void showHtml(const QString& html) = 0;
     // Loads a page file.
     virtual void navigateToFile(const QString& path) = 0;
     // Runs a script in the shown document (redrawing posts marked read).

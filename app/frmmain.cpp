@@ -23,7 +23,7 @@
 #include "app/TrayBehaviour.h"
 #include "app/frmOptions.h"
 #include "app/frmabout.h"
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 #include "widgets/Tray.h"
 #include "widgets/dFlatButton.h"
 
@@ -42,7 +42,7 @@
 frmmain::frmmain(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidget* parent)
     : QMainWindow(parent), mSettings(settings), mLock(lock), mQtPrompts(this),
       mPrompts(prompts ? *prompts : mQtPrompts), mClient(new ClientArea(mApplier, this)),
-      mStatus(new StatusPane(mClient)), mViewer(new CodeView(mClient))
+      mStatus(new StatusPane(mClient)), mViewer(new PostViewer(mClient))
 {
     setObjectName(QStringLiteral("frmmain"));
     setWindowTitle(WindowTexts::kCaption);
@@ -295,7 +295,7 @@ void frmmain::wireReader()
     });
     connect(reader, &ReaderController::threadAddressChosen, mAddress, &AddressPane::setText);
 
-    connect(mViewer, &CodeView::commandLinkRequested, this,
+    connect(mViewer, &PostViewer::commandLinkRequested, this,
             onLibrary([reader](const QString& address) { reader->BeforeNavigate(address); }));
 
     // The filters are named like their command states; the menus and

@@ -18,13 +18,13 @@ class AddressPane;
 class AuthorTreePane;
 class CategoryMenu;
 class ClientArea;
-class CodeView;
 class DownloadDisplay;
 class FilterBar;
 class InstanceLock;
 class LayoutController;
 class LibraryMenu;
 class MainCommands;
+class PostViewer;
 class ReaderController;
 class Settings;
 class StatusPane;
@@ -60,7 +60,7 @@ public:
     // false when no command has that name.
     bool runCommand(const QString& name);
     ReaderController& reader() { return *mReader; }
-    CodeView& viewer() { return *mViewer; }
+    PostViewer& viewer() { return *mViewer; }
     MainCommands& commands() { return *mCommands; }
     LayoutController& layoutController() { return *mLayout; }
     AddressPane& address() { return *mAddress; }
@@ -100,7 +100,7 @@ private:
     LayoutApplier mApplier;
     ClientArea* mClient;
     StatusPane* mStatus;
-    CodeView* mViewer;
+    PostViewer* mViewer;
     ReaderController* mReader = nullptr;
     MainCommands* mCommands = nullptr;
     AuthorTreePane* mTree = nullptr;

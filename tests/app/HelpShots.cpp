@@ -15,7 +15,7 @@
 #include "app/frmmain.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 #include "viewer/ViewerSchemes.h"
 #include "app/ThreadListModel.h"
 

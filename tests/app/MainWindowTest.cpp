@@ -13,7 +13,7 @@
 #include "app/frmOptions.h"
 #include "app/frmabout.h"
 #include "app/frmmain.h"
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 #include "app/AuthorTreeModel.h"

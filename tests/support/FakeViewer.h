@@ -9,7 +9,7 @@
 class FakeViewer : public Viewer
 {
 public:
-    void SetWebBrowserHTML(const QString& html) override { pages.append(html); }
+    void showHtml(const QString& html) override { pages.append(html); }
     void navigateToFile(const QString& path) override { files.append(path); }
     void runScript(const QString& script) override
     {

@@ -15,7 +15,7 @@
 #include "app/frmmain.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 
 #include <QFile>
 #include <QSettings>
@@ -197,13 +197,13 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
 // keeps its page and fetches nothing.
 void HostilePostsTest::clickedWebLinkOpensInTheBrowser()
 {
-    CodeView view;
+    PostViewer view;
     view.resize(800, 600);
     view.show();
     QList<QUrl> opened;
     view.setLinkOpener([&](const QUrl& url) { opened.append(url); });
     const QString link = base(mServer) + QStringLiteral("/link?a=1");
-    view.SetWebBrowserHTML(
+    view.showHtml(
         pageOf(PostView::starterOf(3), QString(), 8,
                QStringLiteral("<a class='web-link' href='%1'>链接</a>").arg(link)));
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -240,15 +240,15 @@ void HostilePostsTest::viewerHoldsWhereABodyWasNotCleaned()
         raw += filled(post.body, base(mServer), mark);
     const QString page = pageOf(view, raw, 5, QStringLiteral("正文"));
 
-    CodeView viewer;
+    PostViewer viewer;
     viewer.resize(800, 600);
     viewer.show();
     QList<QUrl> opened;
     viewer.setLinkOpener([&](const QUrl& url) { opened.append(url); });
-    QSignalSpy links(&viewer, &CodeView::commandLinkRequested);
+    QSignalSpy links(&viewer, &PostViewer::commandLinkRequested);
     QTemporaryDir dir;
     if (written) {
-        viewer.SetWebBrowserHTML(page);
+        viewer.showHtml(page);
     } else {
         const QString path = dir.filePath(QStringLiteral("TEMP.html"));
         writeFile(path, page);
@@ -305,7 +305,7 @@ void HostilePostsTest::picturesFromTheWebLoadOnlyWhenAllowed()
     const QString path = dir.filePath(QStringLiteral("TEMP.html"));
     writeFile(path, page);
 
-    CodeView viewer;
+    PostViewer viewer;
     viewer.setWebPictures(allowed);
     viewer.resize(800, 600);
     viewer.show();

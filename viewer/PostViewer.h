@@ -7,24 +7,24 @@
 
 #include <functional>
 
-class CodeViewPage;
+class PostViewerPage;
 class CommandLinkSchemeHandler;
 class RequestGuard;
 class QWebEngineProfile;
 class StatusLine;
 
-// The post viewer CodeView: shows the help page, the post view pages and the
+// The post viewer: shows the help page, the post view pages and the
 // links inside them. Page texts are written into its current document; page
 // files are loaded. Only the program's own script runs in them. Command links
 // ("zorv:") never load: one the user clicked is handed to the program through
 // commandLinkRequested. A web link the user clicked opens in the user's
 // browser; nothing else leaves the page.
-class CodeView : public QWebEngineView, public Viewer
+class PostViewer : public QWebEngineView, public Viewer
 {
     Q_OBJECT
 public:
-    explicit CodeView(QWidget* parent = nullptr);
-    ~CodeView() override;
+    explicit PostViewer(QWidget* parent = nullptr);
+    ~PostViewer() override;
 
     // The status bar that shows the viewer's progress and status texts.
     void setStatusLine(StatusLine* status) { mStatus = status; }
@@ -37,7 +37,7 @@ public:
     // set.
     void setLinkOpener(std::function<void(const QUrl&)> opener) { mOpenLink = std::move(opener); }
 
-    void SetWebBrowserHTML(const QString& html) override;
+    void showHtml(const QString& html) override;
     void navigateToFile(const QString& path) override;
     void runScript(const QString& script) override;
     void waitUntilReady() override;
@@ -60,7 +60,7 @@ private:
     QWebEngineProfile* mProfile;
     RequestGuard* mGuard = nullptr;
     CommandLinkSchemeHandler* mSchemeHandler;
-    CodeViewPage* mPage;
+    PostViewerPage* mPage;
     StatusLine* mStatus = nullptr;
     QUrl mBaseUrl;
     // Marks the program's scripts in pages written in place.

@@ -1,9 +1,9 @@
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 
 #include "app/StatusLine.h"
 #include "app/ViewerStatus.h"
 #include "reader/PagePolicy.h"
-#include "viewer/CodeViewPage.h"
+#include "viewer/PostViewerPage.h"
 #include "viewer/CommandLinkSchemeHandler.h"
 #include "viewer/RequestGuard.h"
 
@@ -47,23 +47,23 @@ QString scriptString(const QString& text)
 
 } // namespace
 
-CodeView::CodeView(QWidget* parent)
+PostViewer::PostViewer(QWidget* parent)
     : QWebEngineView(parent), mProfile(new QWebEngineProfile(this)),
       mSchemeHandler(new CommandLinkSchemeHandler(this)), mPage(nullptr), mNonce(randomNonce()),
       mOpenLink([](const QUrl& address) { QDesktopServices::openUrl(address); })
 {
-    setObjectName(QStringLiteral("CodeView"));
+    setObjectName(QStringLiteral("postViewer"));
     mProfile->installUrlSchemeHandler(QByteArrayLiteral("zorv"), mSchemeHandler);
     mGuard = new RequestGuard(this);
     mProfile->setUrlRequestInterceptor(mGuard);
-    mPage = new CodeViewPage(mProfile, this);
+    mPage = new PostViewerPage(mProfile, this);
     setPage(mPage);
     setContextMenuPolicy(Qt::NoContextMenu);
     setBaseFolder(QCoreApplication::applicationDirPath());
 
-    connect(mPage, &CodeViewPage::commandLink, this, &CodeView::commandLinkRequested,
+    connect(mPage, &PostViewerPage::commandLink, this, &PostViewer::commandLinkRequested,
             Qt::QueuedConnection);
-    connect(mPage, &CodeViewPage::webLink, this, &CodeView::openWebLink, Qt::QueuedConnection);
+    connect(mPage, &PostViewerPage::webLink, this, &PostViewer::openWebLink, Qt::QueuedConnection);
     connect(mPage, &QWebEnginePage::loadStarted, this, [this] { mLoading = true; });
     connect(mPage, &QWebEnginePage::loadProgress, this, [this](int progress) {
         if (mStatus)
@@ -73,47 +73,47 @@ CodeView::CodeView(QWidget* parent)
         if (mStatus)
             ViewerStatus::StatusTextChange(*mStatus, text);
     });
-    connect(mPage, &QWebEnginePage::loadFinished, this, &CodeView::onLoadFinished);
+    connect(mPage, &QWebEnginePage::loadFinished, this, &PostViewer::onLoadFinished);
     connect(mPage, &QWebEnginePage::renderProcessTerminated, this, [this] {
         mLoading = false;
         mHasDocument = false;
     });
 }
 
-CodeView::~CodeView()
+PostViewer::~PostViewer()
 {
     // The page goes before the profile it uses.
     delete mPage;
     mPage = nullptr;
 }
 
-void CodeView::setBaseFolder(const QString& folder)
+void PostViewer::setBaseFolder(const QString& folder)
 {
     mBaseUrl = QUrl::fromLocalFile(QDir(folder).absolutePath() + QLatin1Char('/'));
     // The help page's pictures lie below the program's folder.
     mGuard->setAllowedFolder(folder);
 }
 
-void CodeView::setWebPictures(bool allowed)
+void PostViewer::setWebPictures(bool allowed)
 {
     mGuard->setWebPictures(allowed);
     // The pages are local files: without this, they reach nothing remote.
     mPage->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allowed);
 }
 
-bool CodeView::webPictures() const
+bool PostViewer::webPictures() const
 {
     return mGuard->webPictures();
 }
 
-void CodeView::openWebLink(const QUrl& address)
+void PostViewer::openWebLink(const QUrl& address)
 {
     const QString scheme = address.scheme();
     if (address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
         mOpenLink(address);
 }
 
-void CodeView::startInitialPage()
+void PostViewer::startInitialPage()
 {
     // The document gets a real origin (the base folder), which the page's
     // command links need to be caught.
@@ -124,7 +124,7 @@ void CodeView::startInitialPage()
     mHasDocument = true;
 }
 
-void CodeView::onLoadFinished()
+void PostViewer::onLoadFinished()
 {
     mLoading = false;
     // The browser reports a finished load here rather than with a status text.
@@ -132,7 +132,7 @@ void CodeView::onLoadFinished()
         ViewerStatus::StatusTextChange(*mStatus, ViewerStatus::kFinishedText);
 }
 
-void CodeView::SetWebBrowserHTML(const QString& html)
+void PostViewer::showHtml(const QString& html)
 {
     if (!mHasDocument || mShowsFile)
         startInitialPage();
@@ -147,7 +147,7 @@ void CodeView::SetWebBrowserHTML(const QString& html)
                                   scriptString(kFrameEnd)));
 }
 
-void CodeView::navigateToFile(const QString& path)
+void PostViewer::navigateToFile(const QString& path)
 {
     mLoading = true;
     mHasDocument = true;
@@ -156,12 +156,12 @@ void CodeView::navigateToFile(const QString& path)
     mPage->load(QUrl::fromLocalFile(path));
 }
 
-void CodeView::runScript(const QString& script)
+void PostViewer::runScript(const QString& script)
 {
     mPage->runJavaScript(script);
 }
 
-void CodeView::waitUntilReady()
+void PostViewer::waitUntilReady()
 {
     if (!mLoading)
         return;
