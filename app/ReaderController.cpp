@@ -412,7 +412,6 @@ bool ReaderController::BeforeNavigate(const QString& address)
         // A failure ends the marking without a message, as a click on a page
         // always has; what was marked stays.
         try {
-            mViewer.waitUntilReady();
             const ReadMarks::Marked marked =
                 ReadMarks::markUpTo(library(), mark->view, mark->postId);
             if (!marked.redrawScript.isEmpty())

@@ -3,19 +3,20 @@
 #include "app/StatusLine.h"
 #include "app/ViewerStatus.h"
 #include "reader/PagePolicy.h"
-#include "viewer/PostViewerPage.h"
 #include "viewer/CommandLinkSchemeHandler.h"
+#include "viewer/PostViewerPage.h"
 #include "viewer/RequestGuard.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+
+#include <utility>
 
 namespace {
 
@@ -74,10 +75,8 @@ PostViewer::PostViewer(QWidget* parent)
             ViewerStatus::StatusTextChange(*mStatus, text);
     });
     connect(mPage, &QWebEnginePage::loadFinished, this, &PostViewer::onLoadFinished);
-    connect(mPage, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        mLoading = false;
-        mHasDocument = false;
-    });
+    connect(mPage, &QWebEnginePage::renderProcessTerminated, this,
+            &PostViewer::onRenderProcessGone);
 }
 
 PostViewer::~PostViewer()
@@ -118,26 +117,57 @@ void PostViewer::startInitialPage()
     // The document gets a real origin (the base folder), which the page's
     // command links need to be caught.
     mLoading = true;
+    mHasDocument = true;
     mShowsFile = false;
     mPage->setHtml(kInitialPage.arg(PagePolicy::meta(PagePolicy::forNonce(mNonce))), mBaseUrl);
-    waitUntilReady();
-    mHasDocument = true;
 }
 
 void PostViewer::onLoadFinished()
 {
-    mLoading = false;
     // The browser reports a finished load here rather than with a status text.
     if (mStatus)
         ViewerStatus::StatusTextChange(*mStatus, ViewerStatus::kFinishedText);
+    // A page asked for while another loaded finishes with it; the browser
+    // reports one end for both.
+    if (mPage->isLoading())
+        return;
+    mLoading = false;
+    if (mPendingHtml) {
+        const QString html = *std::exchange(mPendingHtml, std::nullopt);
+        write(html);
+    }
+    for (const QString& script : std::exchange(mPendingScripts, {}))
+        mPage->runJavaScript(script);
+}
+
+void PostViewer::onRenderProcessGone()
+{
+    // No load finishes in a page that is gone; the next page starts afresh.
+    mLoading = false;
+    mHasDocument = false;
+    dropPendingWork();
+}
+
+void PostViewer::dropPendingWork()
+{
+    mPendingHtml.reset();
+    mPendingScripts.clear();
 }
 
 void PostViewer::showHtml(const QString& html)
 {
+    dropPendingWork();
     if (!mHasDocument || mShowsFile)
         startInitialPage();
     // A page still loading would replace what is written now.
-    waitUntilReady();
+    if (mLoading)
+        mPendingHtml = html;
+    else
+        write(html);
+}
+
+void PostViewer::write(const QString& html)
+{
     // Rewriting the document drops the viewer script's listeners: it runs
     // again before the new content arrives.
     mPage->runJavaScript(QStringLiteral("document.open();%1;document.write(%2);document.write(%3);"
@@ -149,6 +179,7 @@ void PostViewer::showHtml(const QString& html)
 
 void PostViewer::navigateToFile(const QString& path)
 {
+    dropPendingWork();
     mLoading = true;
     mHasDocument = true;
     mShowsFile = true;
@@ -158,16 +189,8 @@ void PostViewer::navigateToFile(const QString& path)
 
 void PostViewer::runScript(const QString& script)
 {
-    mPage->runJavaScript(script);
-}
-
-void PostViewer::waitUntilReady()
-{
-    if (!mLoading)
-        return;
-    QEventLoop loop;
-    connect(mPage, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
-    connect(mPage, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
-    while (mLoading)
-        loop.exec();
+    if (mLoading)
+        mPendingScripts.append(script);
+    else
+        mPage->runJavaScript(script);
 }

@@ -5,7 +5,10 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <QStringList>
+
 #include <functional>
+#include <optional>
 
 class PostViewerPage;
 class CommandLinkSchemeHandler;
@@ -19,6 +22,8 @@ class StatusLine;
 // ("zorv:") never load: one the user clicked is handed to the program through
 // commandLinkRequested. A web link the user clicked opens in the user's
 // browser; nothing else leaves the page.
+// Nothing waits for a page: what is asked while one loads is kept and done
+// when its load finishes.
 class PostViewer : public QWebEngineView, public Viewer
 {
     Q_OBJECT
@@ -40,9 +45,10 @@ public:
     void showHtml(const QString& html) override;
     void navigateToFile(const QString& path) override;
     void runScript(const QString& script) override;
-    void waitUntilReady() override;
 
     bool hasDocument() const { return mHasDocument; }
+    // A page the viewer asked for has not finished loading; what is shown or
+    // run meanwhile waits for it.
     bool isLoading() const { return mLoading; }
 
 signals:
@@ -52,6 +58,11 @@ signals:
 
 private:
     void onLoadFinished();
+    void onRenderProcessGone();
+    // Replaces the start page's content; the start page must be loaded.
+    void write(const QString& html);
+    // A new page replaces the shown one: what waited for the old is void.
+    void dropPendingWork();
     void openWebLink(const QUrl& address);
     // A fresh document whose policy admits the program's scripts, for
     // pages written in place.
@@ -71,4 +82,8 @@ private:
     // page's policy, which a page written in place could not replace.
     bool mShowsFile = false;
     bool mLoading = false;
+    // Written into the start page once it has loaded; only the latest.
+    std::optional<QString> mPendingHtml;
+    // Run in the page being loaded once it has loaded, in order.
+    QStringList mPendingScripts;
 };

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTest>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
@@ -160,7 +161,7 @@ TEST(CommandLine, OpensTheLibraryForThisRunAndShowsTheThread)
                   QStringLiteral("k,%1").arg(w.topics.at(1)));
         EXPECT_EQ(w.window->reader().nodeText(), QStringLiteral("乙"));
         EXPECT_EQ(w.window->reader().selectedOption(), c.option);
-        w.window->viewer().waitUntilReady();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.window->viewer().isLoading(); }, 60000));
         EXPECT_EQ(w.window->viewer().page()->url(),
                   QUrl::fromLocalFile(w.dir.path(QStringLiteral("TEMP.html"))));
         QFile page(w.dir.path(QStringLiteral("TEMP.html")));

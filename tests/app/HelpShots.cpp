@@ -151,7 +151,8 @@ int main(int argc, char** argv)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     window.activateWindow();
-    window.viewer().waitUntilReady();
+    if (!QTest::qWaitFor([&] { return !window.viewer().isLoading(); }, 60000))
+        return 1;
     settle(1500);
 
     // 2: a thread being downloaded, page by page.
@@ -198,7 +199,8 @@ int main(int argc, char** argv)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
     }
-    window.viewer().waitUntilReady();
+    if (!QTest::qWaitFor([&] { return !window.viewer().isLoading(); }, 60000))
+        return 1;
     settle(2000);
     save(shot(window), QStringLiteral("3.png"), kHelpWidth);
     save(shot(window), QStringLiteral("window.png"));

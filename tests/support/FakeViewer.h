@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
-// Records what the logic asked the viewer to show, and in `calls` the waits
-// and scripts in the order they came.
+// Records what the logic asked the viewer to show, and in `calls` the
+// scripts in the order they came.
 class FakeViewer : public Viewer
 {
 public:
@@ -15,7 +15,6 @@ public:
     {
         calls.append(QStringLiteral("script:") + script);
     }
-    void waitUntilReady() override { calls.append(QStringLiteral("wait")); }
 
     QStringList pages;
     QStringList files;

@@ -144,7 +144,7 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
     QList<QUrl> opened;
     window.viewer().setLinkOpener([&](const QUrl& url) { opened.append(url); });
     window.reader().ShowThread(QString::number(topic), false);
-    window.viewer().waitUntilReady();
+    QVERIFY(WebTest::loaded(window.viewer()));
     const QUrl page = QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html")));
     QCOMPARE(window.viewer().page()->url(), page);
     QCOMPARE(evaluate(window.viewer(), QStringLiteral("document.querySelectorAll('div[id^=s]')"
@@ -253,7 +253,7 @@ void HostilePostsTest::viewerHoldsWhereABodyWasNotCleaned()
         const QString path = dir.filePath(QStringLiteral("TEMP.html"));
         writeFile(path, page);
         viewer.navigateToFile(path);
-        viewer.waitUntilReady();
+        QVERIFY(WebTest::loaded(viewer));
     }
     QTRY_VERIFY_WITH_TIMEOUT(
         evaluate(viewer, QStringLiteral("!!document.getElementById('s5')")).toBool(), kPatience);
@@ -310,7 +310,7 @@ void HostilePostsTest::picturesFromTheWebLoadOnlyWhenAllowed()
     viewer.resize(800, 600);
     viewer.show();
     viewer.navigateToFile(path);
-    viewer.waitUntilReady();
+    QVERIFY(WebTest::loaded(viewer));
     if (allowed) {
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(viewer, QStringLiteral("document.querySelector('.pic').naturalWidth")).toInt(),

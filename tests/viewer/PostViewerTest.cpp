@@ -82,7 +82,7 @@ private slots:
         MemoryStatusLine status;
         mView->setStatusLine(&status);
         mView->navigateToFile(path);
-        mView->waitUntilReady();
+        QVERIFY(WebTest::loaded(*mView));
         // A finished load hides the progress bar it showed.
         QVERIFY(!status.progressShown);
         QCOMPARE(status.panel2, QStringLiteral("完毕"));
@@ -157,7 +157,7 @@ private slots:
                        .toUtf8());
         file.close();
         mView->navigateToFile(page);
-        mView->waitUntilReady();
+        QVERIFY(WebTest::loaded(*mView));
         const auto width = [this](const char* id) {
             return evaluate(*mView,
                             QStringLiteral("(function(){var i=document.getElementById('%1');"
@@ -227,7 +227,7 @@ private slots:
                  QStringLiteral("Velmora Downloader\\楼主下共 1 篇帖子。 "));
 
         window.reader().ListItemClick(1);
-        window.viewer().waitUntilReady();
+        QVERIFY(WebTest::loaded(window.viewer()));
         QCOMPARE(window.viewer().page()->url(),
                  QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html"))));
         QCOMPARE(window.reader().authors(),
