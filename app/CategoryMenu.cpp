@@ -80,5 +80,5 @@ void CategoryMenu::deleteCategory()
         mReader.authorTree().removeStarter(node.row());
     mReader.selectRoot();
     mReader.threadList().clear();
-    mViewer.SetWebBrowserHTML(QString());
+    mViewer.showHtml(QString());
 }

@@ -114,7 +114,7 @@ void DownloadDisplay::showResult(const DownloadResult& result)
     case DownloadResult::Status::Done:
         // The starter's posts of the thread.
         guarded([this, &result] {
-            mViewer.SetWebBrowserHTML(
+            mViewer.showHtml(
                 mReader.buildThreadPage(PostView::authorOf(result.threadId, mStarter)));
         });
         break;

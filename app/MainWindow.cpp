@@ -25,7 +25,7 @@
 #include "app/WindowTexts.h"
 #include "app/OptionsDialog.h"
 #include "app/AboutDialog.h"
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/TrayIcon.h"
 
@@ -87,7 +87,7 @@ const QString kReadingSplitter = QStringLiteral("reading");
 MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidget* parent)
     : QMainWindow(parent), mSettings(settings), mLock(lock), mQtPrompts(this),
       mPrompts(prompts ? *prompts : mQtPrompts), mActions(new WindowActions(this)),
-      mStatus(new StatusPane(this)), mViewer(new CodeView)
+      mStatus(new StatusPane(this)), mViewer(new PostViewer)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(WindowTexts::kCaption);
@@ -373,7 +373,7 @@ void MainWindow::wireReader()
         mSummary->setToolTip(text);
     });
     connect(reader, &ReaderController::threadAddressChosen, mAddressBar, &AddressBar::setText);
-    connect(mViewer, &CodeView::commandLinkRequested, this,
+    connect(mViewer, &PostViewer::commandLinkRequested, this,
             onLibrary([reader](const QString& address) { reader->handleViewerLink(address); }));
     connect(reader, &ReaderController::stateChanged, this, &MainWindow::updateActionState);
 }

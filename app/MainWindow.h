@@ -15,7 +15,7 @@ class AddressBar;
 class AuthorTreePane;
 class AuthorTreeView;
 class CategoryMenu;
-class CodeView;
+class PostViewer;
 class DownloadDisplay;
 class ElidedLabel;
 class InstanceLock;
@@ -70,7 +70,7 @@ public:
     AuthorTreeModel& authorTree() { return mAuthorTree; }
     ThreadListModel& threadList() { return mThreadList; }
     ReaderController& reader() { return *mReader; }
-    CodeView& viewer() { return *mViewer; }
+    PostViewer& viewer() { return *mViewer; }
     DownloadDisplay& download() { return *mDownload; }
     WindowActions& actions() { return *mActions; }
     AddressBar& addressBar() { return *mAddressBar; }
@@ -119,7 +119,7 @@ private:
     ThreadListModel mThreadList;
     WindowActions* mActions;
     StatusPane* mStatus;
-    CodeView* mViewer;
+    PostViewer* mViewer;
     ReaderController* mReader = nullptr;
     DownloadDisplay* mDownload = nullptr;
     AuthorTreeView* mTreeView = nullptr;

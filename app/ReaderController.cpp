@@ -90,7 +90,7 @@ void ReaderController::starterClicked(const QModelIndex& node)
     mChosenNode = node;
     mStarterSelected = mTree.isStarter(node);
 
-    mViewer.SetWebBrowserHTML(mHelpHtml);
+    mViewer.showHtml(mHelpHtml);
 
     if (mStarterSelected) {
         mStarter = mTree.text(node);
@@ -347,7 +347,6 @@ bool ReaderController::handleViewerLink(const QString& address)
         // A failure ends the marking without a message, as a click on a page
         // always has; what was marked stays.
         try {
-            mViewer.waitUntilReady();
             const ReadMarks::Marked marked =
                 ReadMarks::markUpTo(library(), mark->view, mark->postId);
             if (!marked.redrawScript.isEmpty())

@@ -10,13 +10,13 @@ class Viewer
 public:
     virtual ~Viewer() = default;
     // Shows an HTML fragment in place of what is shown (the help page, a
-    // thread built in memory).
-    virtual void SetWebBrowserHTML(const QString& html) = 0;
+    // thread built in memory). Of the pages asked for while one loads, the
+    // latest is shown.
+    virtual void showHtml(const QString& html) = 0;
     // Loads a page file.
     virtual void navigateToFile(const QString& path) = 0;
-    // Runs a script in the shown document (redrawing posts marked read).
+    // Runs a script in the shown document (redrawing posts marked read);
+    // asked while a page loads, it runs in that page once it has loaded, and
+    // not at all when another page is asked for first.
     virtual void runScript(const QString& script) { Q_UNUSED(script); }
-    // Returns once the shown document has finished loading, letting the
-    // window handle its events meanwhile.
-    virtual void waitUntilReady() {}
 };

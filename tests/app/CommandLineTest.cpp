@@ -4,7 +4,7 @@
 #include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/MainWindow.h"
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 #include "store/Database.h"
 #include "support/NewLibrary.h"
 #include "support/FakePrompts.h"
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTest>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
@@ -162,7 +163,7 @@ TEST(CommandLine, OpensTheLibraryForThisRunAndShowsTheThread)
         EXPECT_EQ(selected.first().data(ThreadListModel::ThreadIdRole).toInt(), w.topics.at(1));
         EXPECT_EQ(w.window->reader().starter(), QStringLiteral("乙"));
         EXPECT_EQ(w.window->reader().viewOption(), c.option);
-        w.window->viewer().waitUntilReady();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.window->viewer().isLoading(); }, 60000));
         EXPECT_EQ(w.window->viewer().page()->url(),
                   QUrl::fromLocalFile(w.dir.path(QStringLiteral("TEMP.html"))));
         QFile page(w.dir.path(QStringLiteral("TEMP.html")));

@@ -17,7 +17,7 @@
 #include "app/StatusPane.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 #include "viewer/ViewerSchemes.h"
 #include "app/ThreadListModel.h"
 
@@ -154,7 +154,9 @@ int main(int argc, char** argv)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     window.activateWindow();
-    settle(2000);
+    if (!QTest::qWaitFor([&] { return !window.viewer().isLoading(); }, 60000))
+        return 1;
+    settle(1500);
 
     // 2: a thread being downloaded, page by page.
     server.setLatency(700);
@@ -201,7 +203,9 @@ int main(int argc, char** argv)
         return 1;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(threads.first()).center());
-    settle(2500);
+    if (!QTest::qWaitFor([&] { return !window.viewer().isLoading(); }, 60000))
+        return 1;
+    settle(2000);
     save(shot(window), QStringLiteral("3.png"), kHelpWidth);
     save(shot(window), QStringLiteral("window.png"));
 

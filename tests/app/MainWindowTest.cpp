@@ -17,7 +17,7 @@
 #include "app/WindowActions.h"
 #include "app/TitleBar.h"
 #include "app/WindowTexts.h"
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 #include "app/AuthorTreeModel.h"

@@ -4,7 +4,7 @@
 #include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/MainWindow.h"
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 #include "store/Database.h"
 #include "support/NewLibrary.h"
 #include "support/FakePrompts.h"

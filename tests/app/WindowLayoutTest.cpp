@@ -15,7 +15,7 @@
 #include "support/NewLibrary.h"
 #include "support/TempDir.h"
 #include "support/WindowHarness.h"
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/FlatButton.h"
 

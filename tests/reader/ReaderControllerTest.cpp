@@ -296,9 +296,8 @@ TEST_F(ReaderControllerTest, CommandLinksAreCaughtAndMarkTheirView)
              {t1});
          !rows.eof(); rows.next())
         bobs.append(rows.integer(0));
-    // The marking waits for the shown page, then redraws what it marked.
-    const QStringList marking = {QStringLiteral("wait"),
-                                 QStringLiteral("script:") + ReadMarks::redrawScript(bobs)};
+    // The marking redraws what it marked in the shown page.
+    const QStringList marking = {QStringLiteral("script:") + ReadMarks::redrawScript(bobs)};
     EXPECT_EQ(viewer.calls, marking);
     QStringList left;
     for (Query unread = lib.db().query(

@@ -4,18 +4,17 @@
 
 #include <QStringList>
 
-// Records what the logic asked the viewer to show, and in `calls` the waits
-// and scripts in the order they came.
+// Records what the logic asked the viewer to show, and in `calls` the
+// scripts in the order they came.
 class FakeViewer : public Viewer
 {
 public:
-    void SetWebBrowserHTML(const QString& html) override { pages.append(html); }
+    void showHtml(const QString& html) override { pages.append(html); }
     void navigateToFile(const QString& path) override { files.append(path); }
     void runScript(const QString& script) override
     {
         calls.append(QStringLiteral("script:") + script);
     }
-    void waitUntilReady() override { calls.append(QStringLiteral("wait")); }
 
     QStringList pages;
     QStringList files;

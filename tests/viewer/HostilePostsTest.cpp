@@ -15,7 +15,7 @@
 #include "app/MainWindow.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 
 #include <QFile>
 #include <QSettings>
@@ -144,7 +144,7 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
     QList<QUrl> opened;
     window.viewer().setLinkOpener([&](const QUrl& url) { opened.append(url); });
     window.reader().showThread(QString::number(topic), false);
-    window.viewer().waitUntilReady();
+    QVERIFY(WebTest::loaded(window.viewer()));
     const QUrl page = QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html")));
     QCOMPARE(window.viewer().page()->url(), page);
     QCOMPARE(evaluate(window.viewer(), QStringLiteral("document.querySelectorAll('div[id^=s]')"
@@ -197,13 +197,13 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
 // keeps its page and fetches nothing.
 void HostilePostsTest::clickedWebLinkOpensInTheBrowser()
 {
-    CodeView view;
+    PostViewer view;
     view.resize(800, 600);
     view.show();
     QList<QUrl> opened;
     view.setLinkOpener([&](const QUrl& url) { opened.append(url); });
     const QString link = base(mServer) + QStringLiteral("/link?a=1");
-    view.SetWebBrowserHTML(
+    view.showHtml(
         pageOf(PostView::starterOf(3), QString(), 8,
                QStringLiteral("<a class='web-link' href='%1'>链接</a>").arg(link)));
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -240,20 +240,20 @@ void HostilePostsTest::viewerHoldsWhereABodyWasNotCleaned()
         raw += filled(post.body, base(mServer), mark);
     const QString page = pageOf(view, raw, 5, QStringLiteral("正文"));
 
-    CodeView viewer;
+    PostViewer viewer;
     viewer.resize(800, 600);
     viewer.show();
     QList<QUrl> opened;
     viewer.setLinkOpener([&](const QUrl& url) { opened.append(url); });
-    QSignalSpy links(&viewer, &CodeView::commandLinkRequested);
+    QSignalSpy links(&viewer, &PostViewer::commandLinkRequested);
     QTemporaryDir dir;
     if (written) {
-        viewer.SetWebBrowserHTML(page);
+        viewer.showHtml(page);
     } else {
         const QString path = dir.filePath(QStringLiteral("TEMP.html"));
         writeFile(path, page);
         viewer.navigateToFile(path);
-        viewer.waitUntilReady();
+        QVERIFY(WebTest::loaded(viewer));
     }
     QTRY_VERIFY_WITH_TIMEOUT(
         evaluate(viewer, QStringLiteral("!!document.getElementById('s5')")).toBool(), kPatience);
@@ -305,12 +305,12 @@ void HostilePostsTest::picturesFromTheWebLoadOnlyWhenAllowed()
     const QString path = dir.filePath(QStringLiteral("TEMP.html"));
     writeFile(path, page);
 
-    CodeView viewer;
+    PostViewer viewer;
     viewer.setWebPictures(allowed);
     viewer.resize(800, 600);
     viewer.show();
     viewer.navigateToFile(path);
-    viewer.waitUntilReady();
+    QVERIFY(WebTest::loaded(viewer));
     if (allowed) {
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(viewer, QStringLiteral("document.querySelector('.pic').naturalWidth")).toInt(),

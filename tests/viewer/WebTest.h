@@ -1,7 +1,10 @@
 #pragma once
 
-// What the tests of the real viewer share: running a script in the shown
-// page, clicking in it as a user does, and letting it run for a while.
+// What the tests of the real viewer share: waiting for its page, running a
+// script in the shown page, clicking in it as a user does, and letting it
+// run for a while.
+#include "viewer/PostViewer.h"
+
 #include <QEventLoop>
 #include <QPoint>
 #include <QTest>
@@ -12,6 +15,12 @@
 namespace WebTest {
 
 constexpr int kPatience = 60000; // a slow, shared machine
+
+// Whether the page the viewer was last asked for finished loading in time.
+inline bool loaded(const PostViewer& view)
+{
+    return QTest::qWaitFor([&] { return !view.isLoading(); }, kPatience);
+}
 
 inline QVariant evaluate(QWebEngineView& view, const QString& script)
 {

@@ -1,4 +1,4 @@
-#include "viewer/CodeViewPage.h"
+#include "viewer/PostViewerPage.h"
 
 #include "viewer/ViewerScript.h"
 
@@ -22,14 +22,14 @@ QString randomToken()
 
 } // namespace
 
-CodeViewPage::CodeViewPage(QWebEngineProfile* profile, QObject* parent)
+PostViewerPage::PostViewerPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent),
       mChannel(QStringLiteral("velmora-") + randomToken() + QLatin1Char(':'))
 {
     QWebEngineSettings* s = settings();
     // Local pages may show pictures of the program's folder; RequestGuard
     // decides which files, and keeps frames and other files out. Remote
-    // pictures wait for the user's leave (CodeView::setWebPictures).
+    // pictures wait for the user's leave (PostViewer::setWebPictures).
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -53,17 +53,17 @@ CodeViewPage::CodeViewPage(QWebEngineProfile* profile, QObject* parent)
     scripts().insert(script);
 }
 
-QString CodeViewPage::viewerScript() const
+QString PostViewerPage::viewerScript() const
 {
     return ViewerScript::source(mChannel);
 }
 
-QWebEnginePage* CodeViewPage::createWindow(WebWindowType)
+QWebEnginePage* PostViewerPage::createWindow(WebWindowType)
 {
     return nullptr; // a new window is never opened, and the page stays
 }
 
-bool CodeViewPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+bool PostViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     Q_UNUSED(url);
     // Only the program opens pages (a typed address, as the browser sees
@@ -72,19 +72,19 @@ bool CodeViewPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
     return isMainFrame && type == NavigationTypeTyped;
 }
 
-void CodeViewPage::javaScriptAlert(const QUrl&, const QString&) {}
+void PostViewerPage::javaScriptAlert(const QUrl&, const QString&) {}
 
-bool CodeViewPage::javaScriptConfirm(const QUrl&, const QString&)
+bool PostViewerPage::javaScriptConfirm(const QUrl&, const QString&)
 {
     return false;
 }
 
-bool CodeViewPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*)
+bool PostViewerPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*)
 {
     return false;
 }
 
-void CodeViewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
+void PostViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
                                             int, const QString&)
 {
     if (!message.startsWith(mChannel))

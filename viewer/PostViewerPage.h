@@ -5,11 +5,11 @@
 // The viewer's page: opens no windows, follows no link and no script away
 // from the page the program showed, and hands the program the read-mark
 // links and web links the user clicked in it.
-class CodeViewPage : public QWebEnginePage
+class PostViewerPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
-    CodeViewPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+    PostViewerPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
     // The viewer's own script, as the page runs it (again after a rewrite).
     QString viewerScript() const;

@@ -3,7 +3,7 @@
 #include "HostilePostsTest.h"
 #include "WebTest.h"
 
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
@@ -57,14 +57,14 @@ QString samplePage(const PostView& view = kView)
 
 } // namespace
 
-class CodeViewTest : public QObject
+class PostViewerTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        mView = std::make_unique<CodeView>();
+        mView = std::make_unique<PostViewer>();
         mView->resize(800, 600);
         mView->show();
     }
@@ -82,7 +82,7 @@ private slots:
         MemoryStatusLine status;
         mView->setStatusLine(&status);
         mView->navigateToFile(path);
-        mView->waitUntilReady();
+        QVERIFY(WebTest::loaded(*mView));
         // A finished load hides the progress bar it showed.
         QVERIFY(!status.progressShown);
         QCOMPARE(status.panel2, QStringLiteral("完毕"));
@@ -94,7 +94,7 @@ private slots:
         // A page written after a page file runs its own script too, although
         // the file's policy admitted only the file's.
         const PostView other = PostView::allOf(8);
-        mView->SetWebBrowserHTML(samplePage(other));
+        mView->showHtml(samplePage(other));
         QTRY_VERIFY_WITH_TIMEOUT(
             evaluate(*mView, QStringLiteral("!!document.getElementById('s5') && "
                                             "document.getElementById('s5').style.display == ''"))
@@ -105,7 +105,7 @@ private slots:
 
     void clickInAWrittenPageReachesTheProgram()
     {
-        mView->SetWebBrowserHTML(samplePage());
+        mView->showHtml(samplePage());
         QVERIFY(mView->hasDocument());
         // The write runs after the initial page is there; wait for its result.
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -120,7 +120,7 @@ private slots:
 
         // Later pages are written in place: no navigation.
         QSignalSpy loads(mView->page(), &QWebEnginePage::loadStarted);
-        mView->SetWebBrowserHTML(QStringLiteral("<p id='later'>later</p>"));
+        mView->showHtml(QStringLiteral("<p id='later'>later</p>"));
         QTRY_VERIFY_WITH_TIMEOUT(
             evaluate(*mView, QStringLiteral("!!document.getElementById('later')")).toBool(),
             kPatience);
@@ -157,7 +157,7 @@ private slots:
                        .toUtf8());
         file.close();
         mView->navigateToFile(page);
-        mView->waitUntilReady();
+        QVERIFY(WebTest::loaded(*mView));
         const auto width = [this](const char* id) {
             return evaluate(*mView,
                             QStringLiteral("(function(){var i=document.getElementById('%1');"
@@ -171,7 +171,7 @@ private slots:
 
     void newWindowsAndDialogsAreRefused()
     {
-        mView->SetWebBrowserHTML(samplePage());
+        mView->showHtml(samplePage());
         QTRY_VERIFY_WITH_TIMEOUT(
             evaluate(*mView, QStringLiteral("!!document.getElementById('popup')")).toBool(),
             kPatience);
@@ -228,7 +228,7 @@ private slots:
                  QStringLiteral("Velmora Downloader\\楼主下共 1 篇帖子。 "));
 
         window.reader().selectThread(0);
-        window.viewer().waitUntilReady();
+        QVERIFY(WebTest::loaded(window.viewer()));
         QCOMPARE(window.viewer().page()->url(),
                  QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html"))));
         QCOMPARE(window.reader().authors(),
@@ -256,7 +256,7 @@ private slots:
 private:
     void clickReadAndCheck(const QString& pageAddress, const PostView& view = kView)
     {
-        QSignalSpy links(mView.get(), &CodeView::commandLinkRequested);
+        QSignalSpy links(mView.get(), &PostViewer::commandLinkRequested);
         QVERIFY(WebTest::userClick(*mView, QStringLiteral("#s5 a")));
         QVERIFY(links.wait(kPatience));
         QCOMPARE(links.at(0).at(0).toString(), ReadMarkLink::build(5, view, kStarter));
@@ -275,17 +275,17 @@ private:
         QCOMPARE(mView->page()->url().scheme(), QStringLiteral("file"));
     }
 
-    std::unique_ptr<CodeView> mView;
+    std::unique_ptr<PostViewer> mView;
 };
 
 int main(int argc, char** argv)
 {
     registerViewerSchemes();
     QApplication app(argc, argv);
-    CodeViewTest viewer;
+    PostViewerTest viewer;
     HostilePostsTest hostile;
     const int viewerFailures = QTest::qExec(&viewer, argc, argv);
     return viewerFailures + QTest::qExec(&hostile, argc, argv);
 }
 
-#include "CodeViewTest.moc"
+#include "PostViewerTest.moc"

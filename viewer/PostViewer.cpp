@@ -1,21 +1,22 @@
-#include "viewer/CodeView.h"
+#include "viewer/PostViewer.h"
 
 #include "app/StatusLine.h"
 #include "app/ViewerStatus.h"
 #include "reader/PagePolicy.h"
-#include "viewer/CodeViewPage.h"
 #include "viewer/CommandLinkSchemeHandler.h"
+#include "viewer/PostViewerPage.h"
 #include "viewer/RequestGuard.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+
+#include <utility>
 
 namespace {
 
@@ -47,23 +48,23 @@ QString scriptString(const QString& text)
 
 } // namespace
 
-CodeView::CodeView(QWidget* parent)
+PostViewer::PostViewer(QWidget* parent)
     : QWebEngineView(parent), mProfile(new QWebEngineProfile(this)),
       mSchemeHandler(new CommandLinkSchemeHandler(this)), mPage(nullptr), mNonce(randomNonce()),
       mOpenLink([](const QUrl& address) { QDesktopServices::openUrl(address); })
 {
-    setObjectName(QStringLiteral("CodeView"));
+    setObjectName(QStringLiteral("postViewer"));
     mProfile->installUrlSchemeHandler(QByteArrayLiteral("zorv"), mSchemeHandler);
     mGuard = new RequestGuard(this);
     mProfile->setUrlRequestInterceptor(mGuard);
-    mPage = new CodeViewPage(mProfile, this);
+    mPage = new PostViewerPage(mProfile, this);
     setPage(mPage);
     setContextMenuPolicy(Qt::NoContextMenu);
     setBaseFolder(QCoreApplication::applicationDirPath());
 
-    connect(mPage, &CodeViewPage::commandLink, this, &CodeView::commandLinkRequested,
+    connect(mPage, &PostViewerPage::commandLink, this, &PostViewer::commandLinkRequested,
             Qt::QueuedConnection);
-    connect(mPage, &CodeViewPage::webLink, this, &CodeView::openWebLink, Qt::QueuedConnection);
+    connect(mPage, &PostViewerPage::webLink, this, &PostViewer::openWebLink, Qt::QueuedConnection);
     connect(mPage, &QWebEnginePage::loadStarted, this, [this] { mLoading = true; });
     connect(mPage, &QWebEnginePage::loadProgress, this, [this](int progress) {
         if (mStatus)
@@ -73,71 +74,100 @@ CodeView::CodeView(QWidget* parent)
         if (mStatus)
             ViewerStatus::StatusTextChange(*mStatus, text);
     });
-    connect(mPage, &QWebEnginePage::loadFinished, this, &CodeView::onLoadFinished);
-    connect(mPage, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        mLoading = false;
-        mHasDocument = false;
-    });
+    connect(mPage, &QWebEnginePage::loadFinished, this, &PostViewer::onLoadFinished);
+    connect(mPage, &QWebEnginePage::renderProcessTerminated, this,
+            &PostViewer::onRenderProcessGone);
 }
 
-CodeView::~CodeView()
+PostViewer::~PostViewer()
 {
     // The page goes before the profile it uses.
     delete mPage;
     mPage = nullptr;
 }
 
-void CodeView::setBaseFolder(const QString& folder)
+void PostViewer::setBaseFolder(const QString& folder)
 {
     mBaseUrl = QUrl::fromLocalFile(QDir(folder).absolutePath() + QLatin1Char('/'));
     // The help page's pictures lie below the program's folder.
     mGuard->setAllowedFolder(folder);
 }
 
-void CodeView::setWebPictures(bool allowed)
+void PostViewer::setWebPictures(bool allowed)
 {
     mGuard->setWebPictures(allowed);
     // The pages are local files: without this, they reach nothing remote.
     mPage->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allowed);
 }
 
-bool CodeView::webPictures() const
+bool PostViewer::webPictures() const
 {
     return mGuard->webPictures();
 }
 
-void CodeView::openWebLink(const QUrl& address)
+void PostViewer::openWebLink(const QUrl& address)
 {
     const QString scheme = address.scheme();
     if (address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
         mOpenLink(address);
 }
 
-void CodeView::startInitialPage()
+void PostViewer::startInitialPage()
 {
     // The document gets a real origin (the base folder), which the page's
     // command links need to be caught.
     mLoading = true;
+    mHasDocument = true;
     mShowsFile = false;
     mPage->setHtml(kInitialPage.arg(PagePolicy::meta(PagePolicy::forNonce(mNonce))), mBaseUrl);
-    waitUntilReady();
-    mHasDocument = true;
 }
 
-void CodeView::onLoadFinished()
+void PostViewer::onLoadFinished()
 {
-    mLoading = false;
     // The browser reports a finished load here rather than with a status text.
     if (mStatus)
         ViewerStatus::StatusTextChange(*mStatus, ViewerStatus::kFinishedText);
+    // A page asked for while another loaded finishes with it; the browser
+    // reports one end for both.
+    if (mPage->isLoading())
+        return;
+    mLoading = false;
+    if (mPendingHtml) {
+        const QString html = *std::exchange(mPendingHtml, std::nullopt);
+        write(html);
+    }
+    for (const QString& script : std::exchange(mPendingScripts, {}))
+        mPage->runJavaScript(script);
 }
 
-void CodeView::SetWebBrowserHTML(const QString& html)
+void PostViewer::onRenderProcessGone()
 {
+    // No load finishes in a page that is gone; the next page starts afresh.
+    mLoading = false;
+    mHasDocument = false;
+    dropPendingWork();
+}
+
+void PostViewer::dropPendingWork()
+{
+    mPendingHtml.reset();
+    mPendingScripts.clear();
+}
+
+void PostViewer::showHtml(const QString& html)
+{
+    dropPendingWork();
     if (!mHasDocument || mShowsFile)
         startInitialPage();
     // A page still loading would replace what is written now.
-    waitUntilReady();
+    if (mLoading)
+        mPendingHtml = html;
+    else
+        write(html);
+}
+
+void PostViewer::write(const QString& html)
+{
     // Rewriting the document drops the viewer script's listeners: it runs
     // again before the new content arrives.
     mPage->runJavaScript(QStringLiteral("document.open();%1;document.write(%2);document.write(%3);"
@@ -147,8 +177,9 @@ void CodeView::SetWebBrowserHTML(const QString& html)
                                   scriptString(kFrameEnd)));
 }
 
-void CodeView::navigateToFile(const QString& path)
+void PostViewer::navigateToFile(const QString& path)
 {
+    dropPendingWork();
     mLoading = true;
     mHasDocument = true;
     mShowsFile = true;
@@ -156,18 +187,10 @@ void CodeView::navigateToFile(const QString& path)
     mPage->load(QUrl::fromLocalFile(path));
 }
 
-void CodeView::runScript(const QString& script)
+void PostViewer::runScript(const QString& script)
 {
-    mPage->runJavaScript(script);
-}
-
-void CodeView::waitUntilReady()
-{
-    if (!mLoading)
-        return;
-    QEventLoop loop;
-    connect(mPage, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
-    connect(mPage, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
-    while (mLoading)
-        loop.exec();
+    if (mLoading)
+        mPendingScripts.append(script);
+    else
+        mPage->runJavaScript(script);
 }

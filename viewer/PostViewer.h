@@ -5,26 +5,31 @@
 #include <QUrl>
 #include <QWebEngineView>
 
-#include <functional>
+#include <QStringList>
 
-class CodeViewPage;
+#include <functional>
+#include <optional>
+
+class PostViewerPage;
 class CommandLinkSchemeHandler;
 class RequestGuard;
 class QWebEngineProfile;
 class StatusLine;
 
-// The post viewer CodeView: shows the help page, the post view pages and the
+// The post viewer: shows the help page, the post view pages and the
 // links inside them. Page texts are written into its current document; page
 // files are loaded. Only the program's own script runs in them. Command links
 // ("zorv:") never load: one the user clicked is handed to the program through
 // commandLinkRequested. A web link the user clicked opens in the user's
 // browser; nothing else leaves the page.
-class CodeView : public QWebEngineView, public Viewer
+// Nothing waits for a page: what is asked while one loads is kept and done
+// when its load finishes.
+class PostViewer : public QWebEngineView, public Viewer
 {
     Q_OBJECT
 public:
-    explicit CodeView(QWidget* parent = nullptr);
-    ~CodeView() override;
+    explicit PostViewer(QWidget* parent = nullptr);
+    ~PostViewer() override;
 
     // The status bar that shows the viewer's progress and status texts.
     void setStatusLine(StatusLine* status) { mStatus = status; }
@@ -37,12 +42,13 @@ public:
     // set.
     void setLinkOpener(std::function<void(const QUrl&)> opener) { mOpenLink = std::move(opener); }
 
-    void SetWebBrowserHTML(const QString& html) override;
+    void showHtml(const QString& html) override;
     void navigateToFile(const QString& path) override;
     void runScript(const QString& script) override;
-    void waitUntilReady() override;
 
     bool hasDocument() const { return mHasDocument; }
+    // A page the viewer asked for has not finished loading; what is shown or
+    // run meanwhile waits for it.
     bool isLoading() const { return mLoading; }
 
 signals:
@@ -52,6 +58,11 @@ signals:
 
 private:
     void onLoadFinished();
+    void onRenderProcessGone();
+    // Replaces the start page's content; the start page must be loaded.
+    void write(const QString& html);
+    // A new page replaces the shown one: what waited for the old is void.
+    void dropPendingWork();
     void openWebLink(const QUrl& address);
     // A fresh document whose policy admits the program's scripts, for
     // pages written in place.
@@ -60,7 +71,7 @@ private:
     QWebEngineProfile* mProfile;
     RequestGuard* mGuard = nullptr;
     CommandLinkSchemeHandler* mSchemeHandler;
-    CodeViewPage* mPage;
+    PostViewerPage* mPage;
     StatusLine* mStatus = nullptr;
     QUrl mBaseUrl;
     // Marks the program's scripts in pages written in place.
@@ -71,4 +82,8 @@ private:
     // page's policy, which a page written in place could not replace.
     bool mShowsFile = false;
     bool mLoading = false;
+    // Written into the start page once it has loaded; only the latest.
+    std::optional<QString> mPendingHtml;
+    // Run in the page being loaded once it has loaded, in order.
+    QStringList mPendingScripts;
 };
