@@ -165,13 +165,12 @@ int main(int argc, char** argv)
     QTest::mouseClick(address, Qt::LeftButton);
     QTest::keyClicks(address, first.address(0));
     QTest::keyClick(address, Qt::Key_Return);
-    // While the later pages are on their way.
-    QWidget* progress = window.statusPane().progressBar();
+    // While the later pages are on their way: the thread is in the tree and
+    // the list by then.
     const bool duringRun = QTest::qWaitFor(
         [&] {
             const ThreadDownload* run = window.download().current();
-            return (run && run->pageIndex() >= 3) || (progress && progress->isVisible()) ||
-                   !stopped.isEmpty();
+            return (run && run->pageIndex() >= 3) || !stopped.isEmpty();
         },
         60000);
     if (!duringRun)

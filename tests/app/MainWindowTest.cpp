@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QWebEnginePage>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QMenuBar>
@@ -585,3 +586,27 @@ TEST(MainWindowTest, TitlesAndNamesFromPagesShowAsText)
 }
 
 } // namespace
+
+namespace {
+
+QString shownText(PostViewer& viewer)
+{
+    QString text;
+    bool done = false;
+    viewer.page()->toPlainText([&](const QString& plain) {
+        text = plain;
+        done = true;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, 10000);
+    return text;
+}
+
+} // namespace
+
+TEST(MainWindowTest, TheFirstActivationShowsTheHelpPage)
+{
+    WindowHarness h;
+    ASSERT_TRUE(h.start());
+    EXPECT_EVENTUALLY(shownText(h.window->viewer()).contains(QStringLiteral("基本流程简要介绍")),
+                      30000);
+}
