@@ -4,11 +4,11 @@
 #include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/frmmain.h"
-#include "viewer/PostViewer.h"
 #include "store/Database.h"
-#include "support/NewLibrary.h"
 #include "support/FakePrompts.h"
+#include "support/NewLibrary.h"
 #include "support/TempDir.h"
+#include "viewer/PostViewer.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,12 +12,12 @@
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
+#include "app/ThreadListModel.h"
 #include "app/frmmain.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 #include "viewer/PostViewer.h"
 #include "viewer/ViewerSchemes.h"
-#include "app/ThreadListModel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -134,6 +134,7 @@ TEST(MainWindowTest, ControlsStandAtTheirDesignPlacesInOneClientArea)
     for (const char* name : {"tBar1", "sBar1", "tv1", "LstV", "CodeView", "txtFind", "cmdFind",
                              "pBar1", "pBar2", "pBar3", "pBar4", "ImgUpdown", "Combo1", "Ob(0)"})
         EXPECT_NE(h.control(name), nullptr) << name;
+    EXPECT_EQ(h.window->findChild<PostViewer*>(QStringLiteral("postViewer")), &h.window->viewer());
     EXPECT_EQ(h.control("tBar1")->pos(), QPoint(0, 0));
     EXPECT_EQ(h.control("tBar1")->width(), client->width());
     EXPECT_EQ(h.control("sBar1")->geometry().bottom(), client->height() - 1);
