@@ -2,16 +2,15 @@
 
 #include "app/Viewer.h"
 
+#include <QStringList>
 #include <QUrl>
 #include <QWebEngineView>
-
-#include <QStringList>
 
 #include <functional>
 #include <optional>
 
-class PostViewerPage;
 class CommandLinkSchemeHandler;
+class PostViewerPage;
 class RequestGuard;
 class QWebEngineProfile;
 class StatusLine;
@@ -46,6 +45,7 @@ public:
     void navigateToFile(const QString& path) override;
     void runScript(const QString& script) override;
 
+    // A page is shown or on its way; none once the page's process died.
     bool hasDocument() const { return mHasDocument; }
     // A page the viewer asked for has not finished loading; what is shown or
     // run meanwhile waits for it.

@@ -105,6 +105,7 @@ TEST(MainWindowTest, PanesStandInTheirColumnsAtTheDesignSize)
     const QRect list = place(&w.threadPane());
     const QRect filters = place(&w.filterBar());
     const QRect viewer = place(&w.viewer());
+    EXPECT_EQ(w.findChild<PostViewer*>(QStringLiteral("postViewer")), &w.viewer());
     EXPECT_EQ(authors.left(), 0);
     EXPECT_GT(summary.left(), authors.right());
     EXPECT_EQ(summary.right(), w.centralWidget()->width() - 1);

@@ -203,9 +203,8 @@ void HostilePostsTest::clickedWebLinkOpensInTheBrowser()
     QList<QUrl> opened;
     view.setLinkOpener([&](const QUrl& url) { opened.append(url); });
     const QString link = base(mServer) + QStringLiteral("/link?a=1");
-    view.showHtml(
-        pageOf(PostView::starterOf(3), QString(), 8,
-               QStringLiteral("<a class='web-link' href='%1'>链接</a>").arg(link)));
+    view.showHtml(pageOf(PostView::starterOf(3), QString(), 8,
+                         QStringLiteral("<a class='web-link' href='%1'>链接</a>").arg(link)));
     QTRY_VERIFY_WITH_TIMEOUT(
         evaluate(view, QStringLiteral("!!document.querySelector('.web-link')")).toBool(),
         kPatience);

@@ -1,9 +1,9 @@
 // The real viewer: a click on "已读" must reach the program with the exact
 // read-mark address while the viewer keeps its page. A fresh view per test.
 #include "HostilePostsTest.h"
+#include "PendingWorkTest.h"
 #include "WebTest.h"
 
-#include "viewer/PostViewer.h"
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
@@ -13,6 +13,7 @@
 #include "reader/ReadMarkLink.h"
 #include "store/Database.h"
 #include "store/Library.h"
+#include "viewer/PostViewer.h"
 #include "viewer/ViewerSchemes.h"
 
 #include <QApplication>
@@ -49,9 +50,9 @@ QString samplePage(const PostView& view = kView)
     return QStringLiteral("<html>") + PostPageWriter::head(view, kStarter, false) +
            PostPageWriter::kBodyOpen + PostPageWriter::titleBlock(QStringLiteral("标题")) +
            PostPageWriter::postBlock(4, QStringLiteral("作者：张三 回复日期：x"), 1,
-                                   QStringLiteral("<p>one</p>"), true) +
+                                     QStringLiteral("<p>one</p>"), true) +
            PostPageWriter::postBlock(5, QStringLiteral("作者：张三 回复日期：y"), 2,
-                                   QStringLiteral("<p>two</p>"), false) +
+                                     QStringLiteral("<p>two</p>"), false) +
            kPopupLink + QStringLiteral("</body></html>");
 }
 
@@ -284,8 +285,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     PostViewerTest viewer;
     HostilePostsTest hostile;
-    const int viewerFailures = QTest::qExec(&viewer, argc, argv);
-    return viewerFailures + QTest::qExec(&hostile, argc, argv);
+    PendingWorkTest pending;
+    int failures = QTest::qExec(&viewer, argc, argv);
+    failures += QTest::qExec(&hostile, argc, argv);
+    return failures + QTest::qExec(&pending, argc, argv);
 }
 
 #include "PostViewerTest.moc"
