@@ -8,8 +8,7 @@
 
 AuthorTreePane::AuthorTreePane(QWidget* tree, const QList<QAction*>& categoryActions,
                                QWidget* parent)
-    : QWidget(parent), mTitleBar(new TitleBar(this)), mCategoryBar(new QToolBar(this)),
-      mTree(tree)
+    : QWidget(parent), mTitleBar(new TitleBar(this)), mCategoryBar(new QToolBar(this)), mTree(tree)
 {
     setObjectName(QStringLiteral("authorTreePane"));
     mTitleBar->setObjectName(QStringLiteral("authorTitleBar"));

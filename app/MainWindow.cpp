@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/AboutDialog.h"
 #include "app/ActivationServer.h"
 #include "app/AddressBar.h"
 #include "app/AuthorTreePane.h"
@@ -9,6 +10,7 @@
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
+#include "app/OptionsDialog.h"
 #include "app/Pictures.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
@@ -23,8 +25,6 @@
 #include "app/ViewFilterBar.h"
 #include "app/WindowActions.h"
 #include "app/WindowTexts.h"
-#include "app/OptionsDialog.h"
-#include "app/AboutDialog.h"
 #include "viewer/PostViewer.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/TrayIcon.h"
@@ -53,6 +53,7 @@ constexpr int kListPaneHeight = 330 + 1650;
 constexpr int kViewerPaneHeight = 330 + 1815;
 
 const QString kColumnsSplitter = QStringLiteral("columns");
+const QString kReadingSplitter = QStringLiteral("reading");
 
 // Widgets one under the other, edge to edge; the last one takes the room left.
 QWidget* stack(const char* name, std::initializer_list<QWidget*> widgets)
@@ -69,8 +70,7 @@ QWidget* stack(const char* name, std::initializer_list<QWidget*> widgets)
 
 // Two panes with a border the user drags; the second one grows with the
 // window, and neither can be dragged away.
-QSplitter* splitter(const char* name, Qt::Orientation orientation, QWidget* first,
-                    QWidget* second)
+QSplitter* splitter(const char* name, Qt::Orientation orientation, QWidget* first, QWidget* second)
 {
     auto* splitter = new QSplitter(orientation);
     splitter->setObjectName(QString::fromLatin1(name));
@@ -80,7 +80,6 @@ QSplitter* splitter(const char* name, Qt::Orientation orientation, QWidget* firs
     splitter->setStretchFactor(1, 1);
     return splitter;
 }
-const QString kReadingSplitter = QStringLiteral("reading");
 
 } // namespace
 
@@ -146,9 +145,9 @@ QWidget* MainWindow::buildPanes()
 {
     mTreeView = new AuthorTreeView(mReader->starterSelection());
     mTreeView->setObjectName(QStringLiteral("authorTree"));
-    mAuthorPane = new AuthorTreePane(mTreeView,
-                                     {mActions->newCategoryAction, mActions->renameCategoryAction,
-                                      mActions->deleteCategoryAction});
+    mAuthorPane =
+        new AuthorTreePane(mTreeView, {mActions->newCategoryAction, mActions->renameCategoryAction,
+                                       mActions->deleteCategoryAction});
     mListView = new ThreadListView(mReader->threadSelection());
     mListView->setObjectName(QStringLiteral("threadList"));
     mListView->setMinimumHeight(mListView->fontMetrics().height() * 4);
@@ -255,7 +254,8 @@ void MainWindow::connectActions()
     const auto withLibrary = [this](std::function<void()> command) {
         return [this, command] { onLibrary(command); };
     };
-    connect(a.newLibraryAction, &QAction::triggered, this, run([library] { library->newLibrary(); }));
+    connect(a.newLibraryAction, &QAction::triggered, this,
+            run([library] { library->newLibrary(); }));
     connect(a.openLibraryAction, &QAction::triggered, this,
             run([library] { library->openLibrary(); }));
     connect(a.compactAction, &QAction::triggered, this,

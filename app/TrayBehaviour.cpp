@@ -23,7 +23,7 @@ TrayBehaviour::TrayBehaviour(QWidget& window, TrayIcon& icon, Settings& settings
 }
 
 TrayBehaviour::MinimiseAction TrayBehaviour::minimiseAction(const QString& minsize, bool minimised,
-                                                           bool trayAvailable)
+                                                            bool trayAvailable)
 {
     // Only the setting 1 (as a number, blanks allowed) minimises to the tray.
     MinimiseAction action;

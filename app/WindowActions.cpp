@@ -7,8 +7,8 @@
 namespace {
 
 // A toolbar's picture is shown on buttons only; the menus keep their text.
-QAction* makeAction(QObject* parent, const char* objectName, const QString& text,
-                    int picture = 0, const QString& toolTip = QString())
+QAction* makeAction(QObject* parent, const char* objectName, const QString& text, int picture = 0,
+                    const QString& toolTip = QString())
 {
     auto* action = new QAction(text, parent);
     action->setObjectName(QString::fromLatin1(objectName));
@@ -35,12 +35,13 @@ WindowActions::WindowActions(QObject* parent) : QObject(parent)
     backupAction =
         makeAction(this, "backupAction", QStringLiteral("Backup"), 13, QStringLiteral("Backup"));
     propertiesAction = makeAction(this, "propertiesAction", QStringLiteral("Properti&es..."));
-    exitAction = makeAction(this, "exitAction", QStringLiteral("E&xit"), 15, QStringLiteral("Exit"));
+    exitAction =
+        makeAction(this, "exitAction", QStringLiteral("E&xit"), 15, QStringLiteral("Exit"));
 
     newCategoryAction =
         makeAction(this, "newCategoryAction", QStringLiteral("&New"), 2, QStringLiteral("New"));
-    renameCategoryAction =
-        makeAction(this, "renameCategoryAction", QStringLiteral("&Edit"), 7, QStringLiteral("Edit"));
+    renameCategoryAction = makeAction(this, "renameCategoryAction", QStringLiteral("&Edit"), 7,
+                                      QStringLiteral("Edit"));
     deleteCategoryAction = makeAction(this, "deleteCategoryAction", QStringLiteral("&Delete"), 8,
                                       QStringLiteral("Delete"));
     showAuthorPaneAction = makeAction(this, "showAuthorPaneAction", QStringLiteral("&Show"));

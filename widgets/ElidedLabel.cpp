@@ -14,7 +14,8 @@ QSize ElidedLabel::minimumSizeHint() const
 {
     // Room for "…" and a letter; the rest may be elided.
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(QStringLiteral("W…")), QLabel::minimumSizeHint().height());
+    return QSize(metrics.horizontalAdvance(QStringLiteral("W…")),
+                 QLabel::minimumSizeHint().height());
 }
 
 bool ElidedLabel::showsWholeText() const
@@ -26,8 +27,7 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect area = contentsRect();
-    const QString shown =
-        QFontMetrics(font()).elidedText(text(), Qt::ElideRight, area.width());
+    const QString shown = QFontMetrics(font()).elidedText(text(), Qt::ElideRight, area.width());
     style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown,
                           foregroundRole());
 }

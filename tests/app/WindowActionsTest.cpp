@@ -1,18 +1,18 @@
 // The window's commands as the user reaches them: the toolbars, the menus,
 // the tray menu and the keys share one action per command.
+#include "app/WindowActions.h"
 #include "app/AddressBar.h"
 #include "app/AuthorTreePane.h"
 #include "app/MainWindow.h"
-#include "app/WindowActions.h"
 #include "support/WindowHarness.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QSignalSpy>
-#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -61,8 +61,8 @@ TEST(WindowActionsTest, ToolbarsShowTheirPicturesAndTips)
     ASSERT_TRUE(h.start());
     MainWindow& w = *h.window;
     EXPECT_EQ(namesOf(w.mainToolBar().actions()),
-              L({"newLibraryAction", "|", "openLibraryAction", "compactAction", "backupAction",
-                 "|", "aboutAction", "exitAction"}));
+              L({"newLibraryAction", "|", "openLibraryAction", "compactAction", "backupAction", "|",
+                 "aboutAction", "exitAction"}));
     EXPECT_EQ(namesOf(w.authorPane().categoryBar()->actions()),
               L({"newCategoryAction", "renameCategoryAction", "deleteCategoryAction", "|"}));
     EXPECT_EQ(w.addressBar().deleteButton()->defaultAction(), h.actions().deleteThreadAction);

@@ -24,8 +24,8 @@ TEST(TrayBehaviour, MinimiseActionFollowsTheSettingAndTheDesktop)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto action = TrayBehaviour::minimiseAction(QString::fromLatin1(c.minsize),
-                                                          c.minimised, c.tray);
+        const auto action =
+            TrayBehaviour::minimiseAction(QString::fromLatin1(c.minsize), c.minimised, c.tray);
         EXPECT_EQ(action.recordState, c.record);
         EXPECT_EQ(action.hideToTray, c.hide);
     }
