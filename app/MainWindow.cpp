@@ -31,7 +31,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +40,8 @@
 #include <QVBoxLayout>
 
 #include <iterator>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,35 @@ QSplitter* splitter(const char* name, Qt::Orientation orientation, QWidget* firs
 }
 
 } // namespace
+
+namespace {
+
+// Calls a handler with the signal's arguments, or without any when it takes
+// none (an action's "checked" flag, say).
+template <typename Handler, typename... Args> void callWith(Handler& handler, Args&&... args)
+{
+    if constexpr (std::is_invocable_v<Handler&, Args...>)
+        handler(std::forward<Args>(args)...);
+    else
+        handler();
+}
+
+} // namespace
+
+template <typename Handler> auto MainWindow::guarded(Handler handler)
+{
+    return [this, handler](auto&&... args) mutable {
+        mReader->guarded([&] { callWith(handler, args...); });
+    };
+}
+
+template <typename Handler> auto MainWindow::onLibrary(Handler handler)
+{
+    return [this, handler](auto&&... args) mutable {
+        if (mSession.require())
+            mReader->guarded([&] { callWith(handler, args...); });
+    };
+}
 
 MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidget* parent)
     : QMainWindow(parent), mSettings(settings), mLock(lock), mQtPrompts(this),
@@ -160,10 +190,7 @@ QWidget* MainWindow::buildPanes()
     summaryBar->addPicture(Pictures::codesIcon());
     mSummary = new ElidedLabel(summaryBar);
     mSummary->setObjectName(QStringLiteral("summary"));
-    mSummary->setText(mReader->titleText());
-    mSummary->setFont(summaryBar->addTitle(QString())->font());
-    mSummary->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    summaryBar->addWidget(mSummary, 1);
+    summaryBar->addTitle(mReader->titleText(), mSummary, 1);
 
     mAddressBar = new AddressBar(mPrompts, mSession, *mDownload, mActions->deleteThreadAction);
     mFilterBar = new ViewFilterBar;
@@ -237,8 +264,8 @@ void MainWindow::buildMenus()
     mTrayMenu->addSeparator();
     mTrayMenu->addAction(mActions->exitAction);
 
-    // The author-pane toggle and the thread commands are on no menu the user
-    // sees; their keys act anywhere in the window.
+    // The author-pane toggle is on no menu the user sees; its key acts
+    // anywhere in the window.
     addAction(mActions->showAuthorPaneAction);
 }
 
@@ -248,43 +275,31 @@ void MainWindow::connectActions()
     LibraryMenu* library = mLibraryMenu.get();
     ThreadMenu* thread = mThreadMenu.get();
     CategoryMenu* category = mCategoryMenu.get();
-    const auto run = [this](std::function<void()> command) {
-        return [this, command] { mReader->guarded(command); };
-    };
-    const auto withLibrary = [this](std::function<void()> command) {
-        return [this, command] { onLibrary(command); };
-    };
     connect(a.newLibraryAction, &QAction::triggered, this,
-            run([library] { library->newLibrary(); }));
+            guarded([library] { library->newLibrary(); }));
     connect(a.openLibraryAction, &QAction::triggered, this,
-            run([library] { library->openLibrary(); }));
+            guarded([library] { library->openLibrary(); }));
     connect(a.compactAction, &QAction::triggered, this,
-            withLibrary([library] { library->compact(); }));
-    connect(a.backupAction, &QAction::triggered, this, run([this] { backup(); }));
+            onLibrary([library] { library->compact(); }));
+    connect(a.backupAction, &QAction::triggered, this, guarded([this] { backup(); }));
     connect(a.propertiesAction, &QAction::triggered, this,
-            withLibrary([library] { library->properties(); }));
+            onLibrary([library] { library->properties(); }));
     connect(a.exitAction, &QAction::triggered, this, [this] { exit(); });
     connect(a.newCategoryAction, &QAction::triggered, this,
-            withLibrary([category] { category->addCategory(); }));
+            onLibrary([category] { category->addCategory(); }));
     connect(a.renameCategoryAction, &QAction::triggered, this,
-            withLibrary([category] { category->renameCategory(); }));
+            onLibrary([category] { category->renameCategory(); }));
     connect(a.deleteCategoryAction, &QAction::triggered, this,
-            withLibrary([category] { category->deleteCategory(); }));
+            onLibrary([category] { category->deleteCategory(); }));
     connect(a.showAuthorPaneAction, &QAction::toggled, this, &MainWindow::toggleAuthorPane);
     connect(a.showThreadAction, &QAction::triggered, this,
-            withLibrary([thread] { thread->showSelected(); }));
+            onLibrary([thread] { thread->showSelected(); }));
     connect(a.deleteThreadAction, &QAction::triggered, this,
-            withLibrary([thread] { thread->deleteSelected(); }));
+            onLibrary([thread] { thread->deleteSelected(); }));
     connect(a.optionsAction, &QAction::triggered, this, [this] { showOptions(); });
     connect(a.aboutAction, &QAction::triggered, this, [this] { showAbout(); });
     connect(a.restoreAction, &QAction::triggered, this,
             [this] { mTrayBehaviour->restoreFromTray(); });
-}
-
-void MainWindow::onLibrary(const std::function<void()>& command)
-{
-    if (mSession.require())
-        mReader->guarded(command);
 }
 
 void MainWindow::backup()
@@ -318,17 +333,6 @@ void MainWindow::updateActionState()
 void MainWindow::wireReader()
 {
     ReaderController* reader = mReader;
-    auto guarded = [reader](auto handler) {
-        return [reader, handler](auto... args) { reader->guarded([&] { handler(args...); }); };
-    };
-    // Handlers that read or write the library's posts.
-    LibrarySession* session = &mSession;
-    auto onLibrary = [reader, session](auto handler) {
-        return [reader, session, handler](auto... args) {
-            if (session->require())
-                reader->guarded([&] { handler(args...); });
-        };
-    };
     // The keys and the double click run their commands whatever the
     // actions' enabled states.
     ThreadMenu* thread = mThreadMenu.get();
@@ -492,13 +496,6 @@ void MainWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange)
         mTrayBehaviour->minimiseStep();
     QMainWindow::changeEvent(event);
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    // A change of the tray setting takes effect at the next minimise.
-    mTrayBehaviour->minimiseStep();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -8,7 +8,6 @@
 
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
 
 class AddressBar;
@@ -89,7 +88,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -100,8 +98,11 @@ private:
     void wireReader();
     void restoreLayout();
     void saveLayout();
-    // Runs a command that needs an open library, telling the user when none is.
-    void onLibrary(const std::function<void()>& command);
+    // A handler for a signal: failures it does not deal with are shown
+    // instead of ending the program; onLibrary's also needs an open library
+    // and tells the user when none is.
+    template <typename Handler> auto guarded(Handler handler);
+    template <typename Handler> auto onLibrary(Handler handler);
     void toggleAuthorPane(bool shown);
     void foldThreadList(bool folded);
     void backup();

@@ -55,13 +55,15 @@ QLabel* TitleBar::addPicture(const QPixmap& picture)
     return label;
 }
 
-QLabel* TitleBar::addTitle(const QString& text)
+QLabel* TitleBar::addTitle(const QString& text, QLabel* label, int stretch)
 {
-    auto* label = new QLabel(text, this);
+    if (!label)
+        label = new QLabel(this);
+    label->setText(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(UiFonts::msSansSerif(8.25, true));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    mRow->addWidget(label);
+    mRow->addWidget(label, stretch);
     return label;
 }
 

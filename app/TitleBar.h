@@ -27,9 +27,10 @@ public:
     void setPainted(bool painted);
 
     // Adds, left to right: a picture, a title in white (plain text: titles
-    // name threads and starters from web pages), any other control.
+    // name threads and starters from web pages) in a new label or in the
+    // label given, any other control.
     QLabel* addPicture(const QPixmap& picture);
-    QLabel* addTitle(const QString& text);
+    QLabel* addTitle(const QString& text, QLabel* label = nullptr, int stretch = 0);
     void addWidget(QWidget* widget, int stretch = 0);
     void addStretch();
 
