@@ -21,6 +21,7 @@
 #include "app/ThreadMenu.h"
 #include "app/TitleBar.h"
 #include "app/TrayBehaviour.h"
+#include "app/UpdateAllDisplay.h"
 #include "app/Twips.h"
 #include "app/ViewFilterBar.h"
 #include "app/WindowActions.h"
@@ -128,6 +129,7 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     applyWebPictures();
     mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mViewer, *mReader, this);
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
+    mUpdateAll = new UpdateAllDisplay(mPrompts, mSession, *mStatus, mDownload->options(), this);
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
     mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mReader);
@@ -250,6 +252,8 @@ void MainWindow::buildMenus()
     file->addAction(mActions->exitAction);
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("toolsMenu"));
+    tools->addAction(mActions->updateAllAction);
+    tools->addSeparator();
     tools->addAction(mActions->optionsAction);
     // "About" acts on a single click, without a drop-down. The menu bar shows
     // its text where the toolbar shows the command's picture.
@@ -296,6 +300,10 @@ void MainWindow::connectActions()
             onLibrary([thread] { thread->showSelected(); }));
     connect(a.deleteThreadAction, &QAction::triggered, this,
             onLibrary([thread] { thread->deleteSelected(); }));
+    connect(a.updateAllAction, &QAction::triggered, this, guarded([this] { mUpdateAll->startOrCancel(); }));
+    connect(mUpdateAll, &UpdateAllDisplay::runningChanged, this, [this](bool running) {
+        mActions->updateAllAction->setText(running ? UpdateAllDisplay::kCancelText : UpdateAllDisplay::kCommandText);
+    });
     connect(a.optionsAction, &QAction::triggered, this, [this] { showOptions(); });
     connect(a.aboutAction, &QAction::triggered, this, [this] { showAbout(); });
     connect(a.restoreAction, &QAction::triggered, this,

@@ -16,6 +16,7 @@ class AuthorTreeView;
 class CategoryMenu;
 class PostViewer;
 class DownloadDisplay;
+class UpdateAllDisplay;
 class ElidedLabel;
 class InstanceLock;
 class LibraryMenu;
@@ -123,6 +124,7 @@ private:
     PostViewer* mViewer;
     ReaderController* mReader = nullptr;
     DownloadDisplay* mDownload = nullptr;
+    UpdateAllDisplay* mUpdateAll = nullptr;
     AuthorTreeView* mTreeView = nullptr;
     ThreadListView* mListView = nullptr;
     AuthorTreePane* mAuthorPane = nullptr;

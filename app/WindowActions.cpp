@@ -1,5 +1,7 @@
 #include "app/WindowActions.h"
 
+#include "app/UpdateAllDisplay.h"
+
 #include "app/Pictures.h"
 
 #include <QAction>
@@ -53,6 +55,7 @@ WindowActions::WindowActions(QObject* parent) : QObject(parent)
     deleteThreadAction = makeAction(this, "deleteThreadAction", QStringLiteral("&Delete"), 8,
                                     QStringLiteral("Delete Code"));
 
+    updateAllAction = makeAction(this, "updateAllAction", UpdateAllDisplay::kCommandText);
     optionsAction = makeAction(this, "optionsAction", QStringLiteral("&Options..."));
     aboutAction =
         makeAction(this, "aboutAction", QStringLiteral("About"), 14, QStringLiteral("About"));

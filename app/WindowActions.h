@@ -28,6 +28,8 @@ public:
     // The selected thread.
     QAction* showThreadAction;
     QAction* deleteThreadAction;
+    // Every stored thread; reads "停止全部更新" while a run is under way.
+    QAction* updateAllAction;
     // The program.
     QAction* optionsAction;
     QAction* aboutAction;

@@ -1,8 +1,9 @@
-// velmora-cli download: the download job on a library file, its messages
-// and progress on stderr.
+// velmora-cli download and update-all: the download jobs on a library file,
+// their messages and progress on stderr.
 #include "cli/CliCommand.h"
 #include "cli/CommandTable.h"
 
+#include "download/LibraryUpdate.h"
 #include "download/ThreadDownload.h"
 #include "store/Library.h"
 
@@ -37,14 +38,18 @@ public:
         ++mPages;
         const QString text = ThreadDownload::openingText(address);
         if (!mTerminal) {
-            mErr << "[" << mPages << "] " << text << "\n";
+            mErr << "[" << mStage << mPages << "] " << text << "\n";
         } else {
-            constexpr int kWidth = 30;
-            const int filled = pageCount > 0 ? std::min(kWidth, pageIndex * kWidth / pageCount) : 0;
-            mErr << "\r\033[K[" << QString(filled, QLatin1Char('#'))
-                 << QString(kWidth - filled, QLatin1Char(' ')) << "] " << mPages << " "
+            mErr << "\r\033[K" << bar(pageIndex, pageCount) << " " << mStage << mPages << " "
                  << text.mid(QStringLiteral("正在打开网页 ").size());
         }
+        mErr.flush();
+    }
+    // Where a run over many threads stands, shown before every page.
+    void setStage(const QString& stage) { mStage = stage; }
+    void line(const QString& text)
+    {
+        mErr << (mTerminal ? "\r\033[K" : "") << text << "\n";
         mErr.flush();
     }
     void message(const QString& text)
@@ -61,9 +66,18 @@ public:
     }
 
 private:
+    static QString bar(int done, int count)
+    {
+        constexpr int kWidth = 30;
+        const int filled = count > 0 ? std::min(kWidth, done * kWidth / count) : 0;
+        return QLatin1Char('[') + QString(filled, QLatin1Char('#')) + QString(kWidth - filled, QLatin1Char(' ')) +
+               QLatin1Char(']');
+    }
+
     QTextStream& mErr;
     bool mTerminal = false;
     int mPages = 0;
+    QString mStage;
 };
 
 // A download writes the library and, beside it, the journal that keeps it
@@ -82,6 +96,22 @@ bool libraryFolderWritable(CliContext& context, const QString& path)
     context.err << "velmora-cli: cannot download into the library " << path << ": " << reason
                 << "\n";
     return false;
+}
+
+// The options every download takes from the command line.
+bool readDownloadOptions(CliContext& context, ThreadDownload::Options* options)
+{
+    if (context.args.options.contains(QStringLiteral("timeout"))) {
+        qint32 seconds = 0;
+        if (!readCliNumber(context, context.args.options.value(QStringLiteral("timeout")),
+                           QStringLiteral("--timeout"), &seconds) || seconds <= 0)
+            return false;
+        // The same limit for a silent server and for a whole page.
+        const int milliseconds = int(std::min<qint64>(qint64(seconds) * 1000, std::numeric_limits<int>::max()));
+        options->timeoutMs = milliseconds;
+        options->deadlineMs = milliseconds;
+    }
+    return true;
 }
 
 int download(CliContext& context)
@@ -109,16 +139,8 @@ int download(CliContext& context)
     if (!library)
         return 1;
     ThreadDownload::Options options;
-    if (context.args.options.contains(QStringLiteral("timeout"))) {
-        qint32 seconds = 0;
-        if (!readCliNumber(context, context.args.options.value(QStringLiteral("timeout")),
-                           QStringLiteral("--timeout"), &seconds) || seconds <= 0)
-            return 2;
-        // The same limit for a silent server and for a whole page.
-        const int milliseconds = int(std::min<qint64>(qint64(seconds) * 1000, std::numeric_limits<int>::max()));
-        options.timeoutMs = milliseconds;
-        options.deadlineMs = milliseconds;
-    }
+    if (!readDownloadOptions(context, &options))
+        return 2;
 
     StderrProgress progress(context.err);
     const QString address = context.args.positional.constFirst();
@@ -152,10 +174,68 @@ int download(CliContext& context)
     return 0;
 }
 
+int updateAll(CliContext& context)
+{
+    if (!context.args.positional.isEmpty()) {
+        context.err << "usage: velmora-cli update-all --library FILE\n";
+        return 2;
+    }
+    const QString path = context.args.options.value(QStringLiteral("library"));
+    if (path.isEmpty()) {
+        context.err << "velmora-cli: --library FILE is required\n";
+        return 2;
+    }
+    if (!libraryFolderWritable(context, path))
+        return 1;
+    const std::unique_ptr<Library> library = openCliLibrary(context);
+    if (!library)
+        return 1;
+    ThreadDownload::Options options;
+    if (!readDownloadOptions(context, &options))
+        return 2;
+
+    StderrProgress progress(context.err);
+    LibraryUpdate run(*library, options);
+    UpdateSummary summary;
+    QEventLoop loop;
+    int newPosts = 0;
+    QObject::connect(&run, &LibraryUpdate::threadStarted, &loop, [&](int index, int count, const QString& title) {
+        progress.setStage(QStringLiteral("%1/%2 +%3 ").arg(index + 1).arg(count).arg(newPosts));
+        progress.line(QStringLiteral("thread %1 of %2: %3").arg(index + 1).arg(count).arg(title));
+    });
+    QObject::connect(&run, &LibraryUpdate::pageProgress, &loop,
+                     [&](int index, int count, const QString& address) { progress.opening(index, count, address); });
+    // Failures are listed once, in the summary.
+    QObject::connect(&run, &LibraryUpdate::threadFinished, &loop,
+                     [&](int, const QString&, const DownloadResult&, int total) { newPosts = total; });
+    QObject::connect(&run, &LibraryUpdate::finished, &loop, [&](const UpdateSummary& outcome) {
+        summary = outcome;
+        loop.quit();
+    });
+    run.start();
+    if (run.isRunning())
+        loop.exec();
+    progress.finish();
+    if (!summary.problem.isEmpty()) {
+        progress.message(summary.problem);
+        return summary.threads == 0 && summary.problem == LibraryUpdate::kNoThreads ? 0 : 1;
+    }
+    context.err << "updated: " << summary.updated << " of " << summary.threads << " threads, "
+                << summary.newPosts << " new posts\n";
+    for (const UpdateFailure& failure : std::as_const(summary.failures))
+        context.err << "failed: " << failure.title << ": " << failure.reason << "\n";
+    if (summary.libraryClosed)
+        context.err << "velmora-cli: the library was closed; the remaining threads were not updated\n";
+    return summary.failures.isEmpty() && !summary.libraryClosed ? 0 : 1;
+}
+
 } // namespace
 void addDownloadCommands(QList<CliCommand>& commands)
 {
     commands.append({QStringLiteral("download"),
                      QStringLiteral("download ADDRESS --library FILE [--timeout SECONDS]"),
                      {QStringLiteral("library"), QStringLiteral("timeout")}, download});
+    commands.append({QStringLiteral("update-all"),
+                     QStringLiteral("update-all --library FILE [--timeout SECONDS]"),
+                     {QStringLiteral("library"), QStringLiteral("timeout")}, updateAll});
 }

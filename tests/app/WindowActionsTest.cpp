@@ -117,7 +117,7 @@ TEST(WindowActionsTest, MenusAsTheyAlwaysWere)
     EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&File"))),
               L({"New Database", "&Open...", "-", "Compact Database", "-", "Properti&es...", "-",
                  "E&xit"}));
-    EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&Tools"))), L({"&Options..."}));
+    EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&Tools"))), L({"全部更新", "-", "&Options..."}));
     EXPECT_EQ(captionsOf(&w.trayMenu()), L({"&Restore", "About", "-", "E&xit"}));
     // The backup is on the toolbar only.
     for (QMenu* menu : w.findChildren<QMenu*>())
@@ -148,6 +148,7 @@ TEST(WindowActionsTest, EachActionRunsItsCommand)
         {"backup", &WindowActions::backupAction, "file", "Backup"},
         {"properties", &WindowActions::propertiesAction, "message", "Properties"},
         {"new category", &WindowActions::newCategoryAction, "input", nullptr},
+        {"update all", &WindowActions::updateAllAction, "message", "Velmora System"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

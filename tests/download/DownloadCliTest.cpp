@@ -18,6 +18,7 @@ struct CliResult
 {
     int exitCode = -1;
     QString err;
+    QString out;
 };
 
 CliResult runCli(FixtureServer& server, const QStringList& args)
@@ -36,7 +37,17 @@ CliResult runCli(FixtureServer& server, const QStringList& args)
     CliResult result;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.err = QString::fromUtf8(process.readAllStandardError());
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
     return result;
+}
+
+void serveThread(FixtureServer& server, const FixtureThread& thread)
+{
+    for (int p = 0; p < thread.pageIds.size(); ++p) {
+        FixtureServer::Response r;
+        r.body = ForumFixture::renderPage(thread, p);
+        server.setResponse(thread.address(p), r);
+    }
 }
 
 } // namespace
@@ -85,6 +96,41 @@ TEST(DownloadCli, FailureIsPrintedAndGivesNonZeroStatus)
     EXPECT_NE(result.exitCode, 0);
     EXPECT_TRUE(result.err.contains(address)) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("HTTP 404"))) << result.err.toStdString();
+}
+
+TEST(DownloadCli, UpdateAllUpdatesEveryThreadAndNamesTheOneThatFailed)
+{
+    TempDir dir;
+    FixtureServer server;
+    ASSERT_TRUE(server.start());
+    const QString library = dir.path(QStringLiteral("all.mdb"));
+    FixtureThread grows = FixtureThread::make(QStringLiteral("会长大的帖子"), {QStringLiteral("31")}, 3, 31);
+    const FixtureThread fails = FixtureThread::make(QStringLiteral("会失败的帖子"), {QStringLiteral("41")}, 3, 41);
+    for (const FixtureThread* thread : {&std::as_const(grows), &fails}) {
+        serveThread(server, *thread);
+        const CliResult stored = runCli(server, {QStringLiteral("download"), thread->address(0),
+                                                 QStringLiteral("--library"), library});
+        ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    }
+    grows.addPages({QStringLiteral("32")}, 4, 31);
+    serveThread(server, grows);
+    FixtureServer::Response gone;
+    gone.status = 404;
+    server.setResponse(fails.address(0), gone);
+
+    const CliResult result = runCli(server, {QStringLiteral("update-all"), QStringLiteral("--library"), library});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("updated: 1 of 2 threads, 4 new posts"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("failed: 会失败的帖子: 网页 %1 无法下载").arg(fails.address(0))))
+        << result.err.toStdString();
+    const std::unique_ptr<Library> stored = Library::open(library);
+    ASSERT_TRUE(stored);
+    const auto threads = stored->threads();
+    ASSERT_EQ(threads.value.size(), 2);
+    EXPECT_EQ(threads.value.at(0).posts, 3 + 4);
+    EXPECT_EQ(threads.value.at(1).posts, 3);
 }
 
 namespace {
