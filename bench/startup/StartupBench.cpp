@@ -17,13 +17,33 @@
 #include <optional>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const QStringList kMarks = {QStringLiteral("painted"), QStringLiteral("viewer made"),
                             QStringLiteral("viewer ready")};
 
-// Milliseconds from launch to each mark; none for a run that did not reach it.
+// Milliseconds from launch to each mark, then the processor time the
+// program had used when its window was painted (which a busy machine does
+// not stretch); none for a run that did not get that far.
 using Run = std::vector<std::optional<qint64>>;
+const int kPaintCpu = 3;
+
+// The processor time a running process has used, in milliseconds (Linux).
+std::optional<qint64> processorMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The fields after the command's closing parenthesis, from the state on.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    const qint64 ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    return ticks * 1000 / ::sysconf(_SC_CLK_TCK);
+}
 
 bool runQuietly(const QString& program, const QStringList& arguments,
                 const QString& input = QString())
@@ -138,7 +158,7 @@ Run launch(const QString& library, const QString& home, bool eager)
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
 
-    Run run(kMarks.size());
+    Run run(kMarks.size() + 1);
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral(VELMORA_PROGRAM), {library});
@@ -148,8 +168,11 @@ Run launch(const QString& library, const QString& home, bool eager)
         pending += process.readAll();
         for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
             const qsizetype mark = kMarks.indexOf(QString::fromUtf8(pending.left(end)).trimmed());
-            if (mark >= 0 && !run[mark])
+            if (mark >= 0 && !run[mark]) {
                 run[mark] = clock.elapsed();
+                if (mark == 0)
+                    run[kPaintCpu] = processorMs(process.processId());
+            }
         }
     }
     if (process.state() != QProcess::NotRunning) {
@@ -174,7 +197,7 @@ std::optional<qint64> median(std::vector<Run>& runs, int mark)
 void printRow(const char* library, const char* viewer, std::vector<Run>& runs)
 {
     std::printf("%-32s %-22s", library, viewer);
-    for (int mark = 0; mark < kMarks.size(); ++mark) {
+    for (int mark = 0; mark <= kPaintCpu; ++mark) {
         if (const std::optional<qint64> ms = median(runs, mark))
             std::printf(" %12lld", static_cast<long long>(*ms));
         else
@@ -213,8 +236,8 @@ int main(int argc, char** argv)
                 qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
                     ? qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM"))
                     : "offscreen");
-    std::printf("%-32s %-22s %12s %12s %12s\n", "library", "viewer is made", "painted",
-                "viewer made", "viewer ready");
+    std::printf("%-32s %-22s %12s %12s %12s %12s\n", "library", "viewer is made", "painted",
+                "viewer made", "viewer ready", "CPU painted");
     for (const Case& c : cases) {
         std::vector<Run> eager, later;
         for (int i = 0; i < runs; ++i) {
