@@ -43,22 +43,23 @@ void ViewerSlot::setWebPictures(bool allowed)
 
 void ViewerSlot::showHtml(const QString& html)
 {
-    if (mViewer) {
-        mViewer->showHtml(html);
-        return;
-    }
-    mPendingPage = Page{false, html};
-    mPendingScripts.clear();
+    showPage({false, html});
 }
 
 void ViewerSlot::navigateToFile(const QString& path)
 {
-    if (mViewer) {
-        mViewer->navigateToFile(path);
-        return;
-    }
-    mPendingPage = Page{true, path};
-    mPendingScripts.clear();
+    showPage({true, path});
+}
+
+void ViewerSlot::showPage(const Page& page)
+{
+    if (!mViewer) {
+        mPendingPage = page;
+        mPendingScripts.clear();
+    } else if (page.file)
+        mViewer->navigateToFile(page.content);
+    else
+        mViewer->showHtml(page.content);
 }
 
 void ViewerSlot::runScript(const QString& script)
@@ -104,12 +105,8 @@ void ViewerSlot::makeViewer()
         mViewer->show();
     }
 
-    if (const std::optional<Page> page = std::exchange(mPendingPage, std::nullopt)) {
-        if (page->file)
-            mViewer->navigateToFile(page->content);
-        else
-            mViewer->showHtml(page->content);
-    }
+    if (const std::optional<Page> page = std::exchange(mPendingPage, std::nullopt))
+        showPage(*page);
     for (const QString& script : std::exchange(mPendingScripts, {}))
         mViewer->runScript(script);
     emit viewerMade();

@@ -47,13 +47,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void makeViewer();
-
     struct Page
     {
         bool file;
         QString content; // the HTML, or the page file's path
     };
+
+    void makeViewer();
+    // Shown by the viewer, or kept for it in place of any page kept before.
+    void showPage(const Page& page);
 
     PostViewer* mViewer = nullptr;
     bool mMakeScheduled = false;

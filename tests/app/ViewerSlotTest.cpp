@@ -3,6 +3,7 @@
 #include "viewer/PostViewer.h"
 
 #include "support/Eventually.h"
+#include "support/ShownText.h"
 #include "support/TempDir.h"
 #include "support/WindowHarness.h"
 
@@ -63,18 +64,6 @@ TEST(ViewerSlotTest, TheWindowIsPaintedBeforeTheViewerIsMadeWhichFollowsUnasked)
     EXPECT_EQ(viewer->parentWidget(), &h.window->viewerSlot());
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EVENTUALLY_EQ(viewer->geometry(), h.window->viewerSlot().rect(), 5000);
-}
-
-QString shownText(PostViewer& viewer)
-{
-    QString text;
-    bool done = false;
-    viewer.page()->toPlainText([&](const QString& plain) {
-        text = plain;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, 10000);
-    return text;
 }
 
 QString pageFile(const TempDir& dir, const char* name, const QString& post)
