@@ -24,9 +24,9 @@
 #include "app/UpdateAllDisplay.h"
 #include "app/Twips.h"
 #include "app/ViewFilterBar.h"
+#include "app/ViewerSlot.h"
 #include "app/WindowActions.h"
 #include "app/WindowTexts.h"
-#include "viewer/PostViewer.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/TrayIcon.h"
 
@@ -117,23 +117,23 @@ template <typename Handler> auto MainWindow::onLibrary(Handler handler)
 MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidget* parent)
     : QMainWindow(parent), mSettings(settings), mLock(lock), mQtPrompts(this),
       mPrompts(prompts ? *prompts : mQtPrompts), mActions(new WindowActions(this)),
-      mStatus(new StatusPane(this)), mViewer(new PostViewer)
+      mStatus(new StatusPane(this)), mViewerSlot(new ViewerSlot)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(WindowTexts::kCaption);
     setWindowIcon(Pictures::appIcon());
-    mViewer->setStatusLine(mStatus);
-    mViewer->setBaseFolder(HelpPage::programFolder());
-    mReader = new ReaderController(mPrompts, mSession, mAuthorTree, mThreadList, *mStatus, *mViewer,
-                                   this);
+    mViewerSlot->setStatusLine(mStatus);
+    mViewerSlot->setBaseFolder(HelpPage::programFolder());
+    mReader = new ReaderController(mPrompts, mSession, mAuthorTree, mThreadList, *mStatus,
+                                   *mViewerSlot, this);
     applyWebPictures();
-    mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mViewer, *mReader, this);
+    mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mViewerSlot, *mReader, this);
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
     mUpdateAll = new UpdateAllDisplay(mPrompts, mSession, *mStatus, mDownload->options(), this);
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
     mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mReader);
-    mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, *mViewer, *mReader);
+    mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, *mViewerSlot, *mReader);
 
     buildToolBar();
     setCentralWidget(buildPanes());
@@ -167,6 +167,11 @@ MainWindow::~MainWindow()
     qApp->removeEventFilter(this);
 }
 
+PostViewer& MainWindow::viewer()
+{
+    return mViewerSlot->viewer();
+}
+
 QSize MainWindow::designSize() const
 {
     const qreal dpi = logicalDpiX();
@@ -196,9 +201,9 @@ QWidget* MainWindow::buildPanes()
 
     mAddressBar = new AddressBar(mPrompts, mSession, *mDownload, mActions->deleteThreadAction);
     mFilterBar = new ViewFilterBar;
-    mViewer->setMinimumHeight(100);
+    mViewerSlot->setMinimumHeight(100);
 
-    QWidget* viewerPane = stack("viewerPane", {mFilterBar, mViewer});
+    QWidget* viewerPane = stack("viewerPane", {mFilterBar, mViewerSlot});
     mReading = splitter("readingSplitter", Qt::Vertical, mThreadPane, viewerPane);
     QWidget* rightColumn = stack("rightColumn", {summaryBar, mAddressBar, mReading});
     mColumns = splitter("columns", Qt::Horizontal, mAuthorPane, rightColumn);
@@ -385,7 +390,7 @@ void MainWindow::wireReader()
         mSummary->setToolTip(text);
     });
     connect(reader, &ReaderController::threadAddressChosen, mAddressBar, &AddressBar::setText);
-    connect(mViewer, &PostViewer::commandLinkRequested, this,
+    connect(mViewerSlot, &ViewerSlot::commandLinkRequested, this,
             onLibrary([reader](const QString& address) { reader->handleViewerLink(address); }));
     connect(reader, &ReaderController::stateChanged, this, &MainWindow::updateActionState);
 }
@@ -425,7 +430,7 @@ void MainWindow::applyWebPictures()
 {
     const bool allowed = mSettings.webPictures();
     mReader->setWebPictures(allowed);
-    mViewer->setWebPictures(allowed);
+    mViewerSlot->setWebPictures(allowed);
 }
 
 void MainWindow::showAbout()

@@ -14,7 +14,6 @@ class AddressBar;
 class AuthorTreePane;
 class AuthorTreeView;
 class CategoryMenu;
-class PostViewer;
 class DownloadDisplay;
 class UpdateAllDisplay;
 class ElidedLabel;
@@ -32,6 +31,8 @@ class ThreadMenu;
 class TrayIcon;
 class TrayBehaviour;
 class ViewFilterBar;
+class PostViewer;
+class ViewerSlot;
 class WindowActions;
 
 // The main window: the author pane on the left; on the right the selection
@@ -70,7 +71,10 @@ public:
     AuthorTreeModel& authorTree() { return mAuthorTree; }
     ThreadListModel& threadList() { return mThreadList; }
     ReaderController& reader() { return *mReader; }
-    PostViewer& viewer() { return *mViewer; }
+    // The post viewer, made now if the window has not made it yet (it does
+    // so just after its first paint).
+    PostViewer& viewer();
+    ViewerSlot& viewerSlot() { return *mViewerSlot; }
     DownloadDisplay& download() { return *mDownload; }
     WindowActions& actions() { return *mActions; }
     AddressBar& addressBar() { return *mAddressBar; }
@@ -121,7 +125,7 @@ private:
     ThreadListModel mThreadList;
     WindowActions* mActions;
     StatusPane* mStatus;
-    PostViewer* mViewer;
+    ViewerSlot* mViewerSlot;
     ReaderController* mReader = nullptr;
     DownloadDisplay* mDownload = nullptr;
     UpdateAllDisplay* mUpdateAll = nullptr;

@@ -1,10 +1,11 @@
 #include "app/CommandLine.h"
 #include "app/InstanceLock.h"
+#include "app/MainWindow.h"
 #include "app/Pictures.h"
 #include "app/QtTranslations.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/MainWindow.h"
+#include "app/StartupTrace.h"
 #include "viewer/ViewerSchemes.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
     Settings settings(store);
     InstanceLock lock;
     MainWindow window(settings, lock);
+    StartupTrace::install(window);
     window.setLibraryForThisRun(command.library);
     if (!window.start())
         return 0;

@@ -51,6 +51,7 @@
 #include <QTreeView>
 
 #include "support/Eventually.h"
+#include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
@@ -584,22 +585,6 @@ TEST(MainWindowTest, TitlesAndNamesFromPagesShowAsText)
     // Rendered as markup the label would be as narrow as one bold "x".
     EXPECT_EQ(summary->textFormat(), Qt::PlainText);
     EXPECT_GE(summary->sizeHint().width(), QFontMetrics(summary->font()).horizontalAdvance(name));
-}
-
-} // namespace
-
-namespace {
-
-QString shownText(PostViewer& viewer)
-{
-    QString text;
-    bool done = false;
-    viewer.page()->toPlainText([&](const QString& plain) {
-        text = plain;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, 10000);
-    return text;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/InstanceLock.h"
 #include "app/MainWindow.h"
 #include "app/Settings.h"
+#include "app/ViewerSlot.h"
 #include "app/WindowActions.h"
 
 #include <QSettings>
@@ -27,8 +28,9 @@ struct WindowHarness
         window = std::make_unique<MainWindow>(settings, lock, &prompts);
     }
 
-    // Starts and shows the window and makes it the active one (nothing else
-    // would activate it without a window manager).
+    // Starts and shows the window, makes it the active one (nothing else
+    // would activate it without a window manager) and waits for the post
+    // viewer, which the window makes once it is painted.
     bool start()
     {
         if (!window->start())
@@ -37,7 +39,10 @@ struct WindowHarness
         if (!QTest::qWaitForWindowExposed(window.get()))
             return false;
         window->activateWindow();
-        return QTest::qWaitForWindowActive(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return false;
+        return QTest::qWaitFor([this] { return window->viewerSlot().madeViewer() != nullptr; },
+                               60000);
     }
 
     // A new window on the same settings, as at the next start of the program.

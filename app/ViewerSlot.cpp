@@ -1,0 +1,113 @@
+#include "app/ViewerSlot.h"
+
+#include "viewer/PostViewer.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <utility>
+
+ViewerSlot::ViewerSlot(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("viewerSlot"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The viewer's empty page is white: the slot looks the same before it.
+    setAutoFillBackground(true);
+    QPalette blank = palette();
+    blank.setColor(QPalette::Window, Qt::white);
+    setPalette(blank);
+}
+
+void ViewerSlot::setStatusLine(StatusLine* status)
+{
+    mStatus = status;
+    if (mViewer)
+        mViewer->setStatusLine(status);
+}
+
+void ViewerSlot::setBaseFolder(const QString& folder)
+{
+    mBaseFolder = folder;
+    if (mViewer)
+        mViewer->setBaseFolder(folder);
+}
+
+void ViewerSlot::setWebPictures(bool allowed)
+{
+    mWebPictures = allowed;
+    if (mViewer)
+        mViewer->setWebPictures(allowed);
+}
+
+void ViewerSlot::showHtml(const QString& html)
+{
+    showPage({false, html});
+}
+
+void ViewerSlot::navigateToFile(const QString& path)
+{
+    showPage({true, path});
+}
+
+void ViewerSlot::showPage(const Page& page)
+{
+    if (!mViewer) {
+        mPendingPage = page;
+        mPendingScripts.clear();
+    } else if (page.file)
+        mViewer->navigateToFile(page.content);
+    else
+        mViewer->showHtml(page.content);
+}
+
+void ViewerSlot::runScript(const QString& script)
+{
+    if (mViewer)
+        mViewer->runScript(script);
+    // Without a page there is no document to run it in.
+    else if (mPendingPage)
+        mPendingScripts.append(script);
+}
+
+PostViewer& ViewerSlot::viewer()
+{
+    if (!mViewer)
+        makeViewer();
+    return *mViewer;
+}
+
+void ViewerSlot::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // The rest of the window is painted in this same pass; the engine is
+    // made once it is on screen.
+    if (!mViewer && !mMakeScheduled) {
+        mMakeScheduled = true;
+        QTimer::singleShot(0, this, [this] { viewer(); });
+    }
+}
+
+void ViewerSlot::makeViewer()
+{
+    mViewer = new PostViewer(this);
+    mViewer->setStatusLine(mStatus);
+    if (mBaseFolder)
+        mViewer->setBaseFolder(*mBaseFolder);
+    if (mWebPictures)
+        mViewer->setWebPictures(*mWebPictures);
+    connect(mViewer, &PostViewer::commandLinkRequested, this, &ViewerSlot::commandLinkRequested);
+    layout()->addWidget(mViewer);
+    // In a slot already on screen it takes its place at once.
+    if (isVisible()) {
+        layout()->activate();
+        mViewer->show();
+    }
+
+    if (const std::optional<Page> page = std::exchange(mPendingPage, std::nullopt))
+        showPage(*page);
+    for (const QString& script : std::exchange(mPendingScripts, {}))
+        mViewer->runScript(script);
+    emit viewerMade();
+}

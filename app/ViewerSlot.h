@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/Viewer.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class PostViewer;
+class StatusLine;
+
+// The post viewer's place in the window. Making the web engine costs most
+// of a second, so the window is painted first: the viewer is made one turn
+// of the event loop after the slot's first paint, or at once when something
+// needs it. Until then the slot shows the viewer's white background, and
+// what it is asked to show or run is kept and done once the viewer exists,
+// by the viewer's own rules for a page still loading: the latest page wins,
+// and the scripts asked for after it run in order.
+class ViewerSlot : public QWidget, public Viewer
+{
+    Q_OBJECT
+public:
+    explicit ViewerSlot(QWidget* parent = nullptr);
+
+    // Passed on to the viewer; kept for it until it exists.
+    void setStatusLine(StatusLine* status);
+    void setBaseFolder(const QString& folder);
+    void setWebPictures(bool allowed);
+
+    void showHtml(const QString& html) override;
+    void navigateToFile(const QString& path) override;
+    void runScript(const QString& script) override;
+
+    // The viewer, made now if it does not exist yet.
+    PostViewer& viewer();
+    // The viewer; null until it is made.
+    PostViewer* madeViewer() const { return mViewer; }
+
+signals:
+    // The viewer exists and has been given what waited for it.
+    void viewerMade();
+    // The viewer's command link the user clicked.
+    void commandLinkRequested(const QString& address);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Page
+    {
+        bool file;
+        QString content; // the HTML, or the page file's path
+    };
+
+    void makeViewer();
+    // Shown by the viewer, or kept for it in place of any page kept before.
+    void showPage(const Page& page);
+
+    PostViewer* mViewer = nullptr;
+    bool mMakeScheduled = false;
+    StatusLine* mStatus = nullptr;
+    std::optional<QString> mBaseFolder;
+    std::optional<bool> mWebPictures;
+    std::optional<Page> mPendingPage;
+    QStringList mPendingScripts;
+};
