@@ -24,8 +24,8 @@ struct CliContext
 struct CliCommand
 {
     QString name;
-    QString usage;              // shown by "velmora-cli help"
-    QSet<QString> valueOptions; // options that take a value
+    QString usage;                // shown by "velmora-cli help"
+    QSet<QString> valueOptions;   // options that take a value
     std::function<int(CliContext&)> run;
 };
 
