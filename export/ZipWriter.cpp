@@ -26,8 +26,16 @@ ZipWriter::~ZipWriter()
         zip_discard(mArchive);
 }
 
-bool ZipWriter::added(qint64 index, Compression compression)
+bool ZipWriter::add(const QString& name, zip_source_t* source, Compression compression)
 {
+    if (!source) {
+        mError = QString::fromLocal8Bit(zip_strerror(mArchive));
+        return false;
+    }
+    const zip_int64_t index =
+        zip_file_add(mArchive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0)
+        zip_source_free(source);
     if (index < 0 ||
         zip_set_file_compression(mArchive, zip_uint64_t(index),
                                  compression == Compression::Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
@@ -50,32 +58,17 @@ bool ZipWriter::addBytes(const QString& name, const QByteArray& bytes, Compressi
     }
     std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
     zip_source_t* source = zip_source_buffer(mArchive, copy, zip_uint64_t(bytes.size()), 1);
-    if (!source) {
+    if (!source)
         std::free(copy);
-        mError = QString::fromLocal8Bit(zip_strerror(mArchive));
-        return false;
-    }
-    const zip_int64_t index =
-        zip_file_add(mArchive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0)
-        zip_source_free(source);
-    return added(index, compression);
+    return add(name, source, compression);
 }
 
 bool ZipWriter::addFile(const QString& name, const QString& filePath)
 {
     if (!mArchive)
         return false;
-    zip_source_t* source = zip_source_file(mArchive, QFile::encodeName(filePath).constData(), 0, 0);
-    if (!source) {
-        mError = QString::fromLocal8Bit(zip_strerror(mArchive));
-        return false;
-    }
-    const zip_int64_t index =
-        zip_file_add(mArchive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0)
-        zip_source_free(source);
-    return added(index, Compression::Deflated);
+    return add(name, zip_source_file(mArchive, QFile::encodeName(filePath).constData(), 0, 0),
+               Compression::Deflated);
 }
 
 bool ZipWriter::commit()

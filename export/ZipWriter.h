@@ -4,6 +4,7 @@
 #include <QString>
 
 struct zip;
+struct zip_source;
 
 // A ZIP file made in one step: entries are gathered, and the archive is
 // written when commit() is called, under a temporary name in the folder of
@@ -32,7 +33,8 @@ public:
     const QString& error() const { return mError; }
 
 private:
-    bool added(qint64 index, Compression compression);
+    // Adds the source as name; takes the source in every case.
+    bool add(const QString& name, zip_source* source, Compression compression);
 
     zip* mArchive = nullptr;
     QString mError;

@@ -1,32 +1,13 @@
 #include "EpubArchive.h"
 #include "ExportLibrary.h"
 
-#include "cli/Cli.h"
+#include "support/CliRun.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun
-{
-    int status;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QStringList& args)
-{
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int status = runCli(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {status, out, err};
-}
 
 TEST(ExportCliTest, ExportsTheChosenViewInTheChosenForm)
 {
