@@ -3,8 +3,14 @@
 #include "download/HtmlDocument.h"
 #include "export/XmlText.h"
 #include "reader/PostBody.h"
+#include "reader/PostPageWriter.h"
 
 namespace PostText {
+
+QString headerLine(const QString& storedHeader)
+{
+    return XmlText::printable(PostPageWriter::headerText(storedHeader)).trimmed();
+}
 
 QString fromBody(const QString& storedBody)
 {

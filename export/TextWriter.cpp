@@ -2,7 +2,6 @@
 
 #include "export/PostText.h"
 #include "export/XmlText.h"
-#include "reader/PostPageWriter.h"
 
 #include <QDir>
 
@@ -25,15 +24,11 @@ TextWriter::TextWriter(const QString& path, const ExportPlan& plan) : mFile(path
           XmlText::printable(plan.thread.starter) + u'\n');
 }
 
-QString TextWriter::headerLine(const StoredPost& post)
-{
-    return XmlText::printable(PostPageWriter::headerText(post.header)).trimmed();
-}
-
 bool TextWriter::addPost(int, const StoredPost& post)
 {
     const QString body = PostText::fromBody(post.bodyHtml);
-    return write(u'\n' + headerLine(post) + u'\n' + (body.isEmpty() ? QString() : body + u'\n'));
+    return write(u'\n' + PostText::headerLine(post.header) + u'\n' +
+                 (body.isEmpty() ? QString() : body + u'\n'));
 }
 
 bool TextWriter::write(const QString& text)

@@ -15,9 +15,6 @@ public:
     bool addPost(int position, const StoredPost& post) override;
     bool finish() override;
 
-    // The header line of a post as the viewer shows it.
-    static QString headerLine(const StoredPost& post);
-
 private:
     bool write(const QString& text);
 
