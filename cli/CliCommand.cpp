@@ -45,3 +45,32 @@ bool readCliNumber(CliContext& context, const QString& text, const QString& what
     *value = number;
     return true;
 }
+
+bool readCliView(CliContext& context, Library& library, qint32 threadId, PostView* view)
+{
+    const CliArgs& args = context.args;
+    const bool all = args.has(QStringLiteral("all"));
+    const bool byAuthor = args.options.contains(QStringLiteral("author"));
+    const bool withStarter = args.has(QStringLiteral("with-starter"));
+    if ((all && byAuthor) || (withStarter && !byAuthor)) {
+        context.err << "velmora-cli: use --all, or --author NAME with or without --with-starter\n";
+        return false;
+    }
+    const StoreResult<std::optional<ThreadRecord>> thread = library.thread(threadId);
+    if (!thread.ok()) {
+        context.err << "velmora-cli: " << thread.error.message << "\n";
+        return false;
+    }
+    if (!thread.value) {
+        context.err << "velmora-cli: the library has no thread " << threadId << "\n";
+        return false;
+    }
+    if (all)
+        *view = PostView::allOf(threadId);
+    else if (byAuthor)
+        *view =
+            PostView::authorOf(threadId, args.options.value(QStringLiteral("author")), withStarter);
+    else
+        *view = PostView::starterOf(threadId);
+    return true;
+}

@@ -10,6 +10,7 @@
 #include <memory>
 
 class Library;
+struct PostView;
 
 // What a command of the headless companion gets: its arguments and the two
 // output streams.
@@ -37,3 +38,9 @@ const QList<CliCommand>& cliCommands();
 std::unique_ptr<Library> openCliLibrary(CliContext& context);
 // Reads a 32-bit number argument; prints why not and returns false.
 bool readCliNumber(CliContext& context, const QString& text, const QString& what, qint32* value);
+
+// The options that choose a view, as usage lines show them.
+inline const QString kCliViewOptions = QStringLiteral("[--all | --author NAME [--with-starter]]");
+// Reads the view options of a thread the library holds: the starter's own
+// posts when none is given. Prints why not and returns false.
+bool readCliView(CliContext& context, Library& library, qint32 threadId, PostView* view);

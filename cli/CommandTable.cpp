@@ -7,6 +7,7 @@ const QList<CliCommand>& cliCommands()
         addLibraryCommands(all);
         addMaintenanceCommands(all);
         addReaderCommands(all);
+        addExportCommands(all);
         addDownloadCommands(all);
         return all;
     }();

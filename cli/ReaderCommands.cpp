@@ -12,38 +12,6 @@
 
 namespace {
 
-const QString kViewOptions = QStringLiteral("[--all | --author NAME [--with-starter]]");
-
-// Reads the view options; the starter's own posts when none is given.
-bool readView(CliContext& context, Library& library, qint32 threadId, PostView* view)
-{
-    const CliArgs& args = context.args;
-    const bool all = args.has(QStringLiteral("all"));
-    const bool byAuthor = args.options.contains(QStringLiteral("author"));
-    const bool withStarter = args.has(QStringLiteral("with-starter"));
-    if ((all && byAuthor) || (withStarter && !byAuthor)) {
-        context.err << "velmora-cli: use --all, or --author NAME with or without --with-starter\n";
-        return false;
-    }
-    const StoreResult<std::optional<ThreadRecord>> thread = library.thread(threadId);
-    if (!thread.ok()) {
-        context.err << "velmora-cli: " << thread.error.message << "\n";
-        return false;
-    }
-    if (!thread.value) {
-        context.err << "velmora-cli: the library has no thread " << threadId << "\n";
-        return false;
-    }
-    if (all)
-        *view = PostView::allOf(threadId);
-    else if (byAuthor)
-        *view = PostView::authorOf(threadId, args.options.value(QStringLiteral("author")),
-                                   withStarter);
-    else
-        *view = PostView::starterOf(threadId);
-    return true;
-}
-
 // Writes the text form to the standard output or to the file.
 bool writeText(CliContext& context, const QByteArray& page, const QString& outPath)
 {
@@ -64,7 +32,7 @@ bool writeText(CliContext& context, const QByteArray& page, const QString& outPa
 int render(CliContext& context)
 {
     if (context.args.positional.size() != 1) {
-        context.err << "usage: velmora-cli render THREAD_ID --library FILE " << kViewOptions
+        context.err << "usage: velmora-cli render THREAD_ID --library FILE " << kCliViewOptions
                     << " [--out PAGE] [--text]\n";
         return 2;
     }
@@ -77,7 +45,7 @@ int render(CliContext& context)
         return 1;
     Library& library = *opened;
     PostView view;
-    if (!readView(context, library, threadId, &view))
+    if (!readCliView(context, library, threadId, &view))
         return 1;
 
     PostPageWriter writer(library);
@@ -108,7 +76,7 @@ int markRead(CliContext& context)
 {
     if (context.args.positional.size() != 2) {
         context.err << "usage: velmora-cli mark-read POST_ID THREAD_ID --library FILE "
-                    << kViewOptions << "\n";
+                    << kCliViewOptions << "\n";
         return 2;
     }
     qint32 postId = 0;
@@ -123,7 +91,7 @@ int markRead(CliContext& context)
         return 1;
     Library& library = *opened;
     PostView view;
-    if (!readView(context, library, threadId, &view))
+    if (!readCliView(context, library, threadId, &view))
         return 1;
     // Nothing is on screen to redraw: the library's marks are all there is.
     const StoreResult<QList<qint64>> marked = library.markReadUpTo(view, postId);
@@ -140,12 +108,13 @@ int markRead(CliContext& context)
 void addReaderCommands(QList<CliCommand>& commands)
 {
     commands.append({QStringLiteral("render"),
-                     QStringLiteral("render THREAD_ID --library FILE ") + kViewOptions +
+                     QStringLiteral("render THREAD_ID --library FILE ") + kCliViewOptions +
                          QStringLiteral(" [--out PAGE] [--text]"),
                      {QStringLiteral("library"), QStringLiteral("author"), QStringLiteral("out")},
                      render});
-    commands.append({QStringLiteral("mark-read"),
-                     QStringLiteral("mark-read POST_ID THREAD_ID --library FILE ") + kViewOptions,
-                     {QStringLiteral("library"), QStringLiteral("author")},
-                     markRead});
+    commands.append(
+        {QStringLiteral("mark-read"),
+         QStringLiteral("mark-read POST_ID THREAD_ID --library FILE ") + kCliViewOptions,
+         {QStringLiteral("library"), QStringLiteral("author")},
+         markRead});
 }

@@ -1,0 +1,12 @@
+#include "export/EpubPicture.h"
+
+#include "export/XmlText.h"
+
+QString EpubPicture::placeholder(const EpubPicture& picture)
+{
+    const QString alt = picture.alt.simplified();
+    const QString text =
+        alt.isEmpty() ? QStringLiteral("[图片]") : QStringLiteral("[图片：%1]").arg(alt);
+    return QStringLiteral("<span class=\"picture\">") + XmlText::escaped(text) +
+           QStringLiteral("</span>");
+}

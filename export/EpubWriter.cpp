@@ -1,0 +1,109 @@
+#include "export/EpubWriter.h"
+
+#include "export/PostText.h"
+#include "export/XhtmlBody.h"
+#include "reader/PostBody.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString failure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString chapterLabel(int first, int last)
+{
+    return first == last ? QStringLiteral("第%1帖").arg(first)
+                         : QStringLiteral("第%1–%2帖").arg(first).arg(last);
+}
+
+} // namespace
+
+EpubWriter::EpubWriter(const QString& path, const ExportPlan& plan)
+    : mPath(path), mBook(EpubBook::of(plan.thread)), mByPage(plan.pagesKnown),
+      mChapterFolder(QFileInfo(path).absolutePath() + QStringLiteral("/.velmora-export-XXXXXX"))
+{
+    if (!mChapterFolder.isValid()) {
+        mError = failure(path, mChapterFolder.errorString());
+        return;
+    }
+    mArchive = std::make_unique<ZipWriter>(path);
+    // Readers know the format by the first entry, stored as it is.
+    packed(
+        mArchive->addBytes(QStringLiteral("mimetype"), EpubDocuments::mimetype(),
+                           ZipWriter::Compression::Stored) &&
+        mArchive->addBytes(QStringLiteral("META-INF/container.xml"), EpubDocuments::container()));
+}
+
+// The archive reads the chapter files when it is written: it goes first.
+EpubWriter::~EpubWriter()
+{
+    mArchive.reset();
+}
+
+bool EpubWriter::packed(bool ok)
+{
+    if (!ok && !failed())
+        mError = failure(mPath, mArchive->error());
+    return ok;
+}
+
+bool EpubWriter::addPost(int position, const StoredPost& post)
+{
+    if (failed())
+        return false;
+    const bool full = position - mChapterFirst >= kChapterPosts;
+    if (mChapterFirst == 0 || full || (mByPage && post.pageId != mChapterPage)) {
+        if (!endChapter())
+            return false;
+        mChapterFirst = position;
+        mChapterPage = post.pageId;
+    }
+    mChapterLast = position;
+    mChapterPosts += EpubDocuments::post(position, PostText::headerLine(post.header),
+                                         XhtmlBody::fromSafeHtml(PostBody::safe(post.bodyHtml)));
+    return true;
+}
+
+bool EpubWriter::endChapter()
+{
+    if (mChapterFirst == 0)
+        return true;
+    const EpubChapter chapter{
+        QStringLiteral("chapter-%1.xhtml").arg(mChapters.size() + 1, 4, 10, QLatin1Char('0')),
+        chapterLabel(mChapterFirst, mChapterLast)};
+    const QByteArray text = (EpubDocuments::chapterStart(mBook, chapter, mChapters.isEmpty()) +
+                             mChapterPosts + EpubDocuments::chapterEnd())
+                                .toUtf8();
+    mChapterPosts.clear();
+    mChapterFirst = 0;
+    QFile file(mChapterFolder.filePath(chapter.file));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(text) != text.size() ||
+        !file.flush()) {
+        mError = failure(mPath, file.errorString());
+        return false;
+    }
+    file.close();
+    mChapters.append(chapter);
+    return packed(mArchive->addFile(EpubDocuments::kFolder + chapter.file, file.fileName()));
+}
+
+bool EpubWriter::finish()
+{
+    if (failed() || !endChapter())
+        return false;
+    const QString folder = EpubDocuments::kFolder;
+    return packed(
+        mArchive->addBytes(folder + QStringLiteral("nav.xhtml"),
+                           EpubDocuments::navigation(mBook, mChapters)) &&
+        mArchive->addBytes(folder + QStringLiteral("toc.ncx"),
+                           EpubDocuments::ncx(mBook, mChapters)) &&
+        mArchive->addBytes(folder + QStringLiteral("style.css"), EpubDocuments::styleSheet()) &&
+        mArchive->addBytes(folder + QStringLiteral("content.opf"),
+                           EpubDocuments::package(mBook, mChapters)) &&
+        mArchive->commit());
+}
