@@ -128,6 +128,7 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     applyWebPictures();
     mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mViewer, *mReader, this);
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
+    mDownload->options().pagesAtOnce = mSettings.pagesAtOnce();
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
     mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mReader);

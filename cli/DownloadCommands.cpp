@@ -119,6 +119,13 @@ int download(CliContext& context)
         options.timeoutMs = milliseconds;
         options.deadlineMs = milliseconds;
     }
+    if (context.args.options.contains(QStringLiteral("parallel"))) {
+        qint32 pages = 0;
+        if (!readCliNumber(context, context.args.options.value(QStringLiteral("parallel")),
+                           QStringLiteral("--parallel"), &pages))
+            return 2;
+        options.pagesAtOnce = ThreadDownload::pagesAtOnceWithinBounds(pages);
+    }
 
     StderrProgress progress(context.err);
     const QString address = context.args.positional.constFirst();
@@ -156,6 +163,7 @@ int download(CliContext& context)
 void addDownloadCommands(QList<CliCommand>& commands)
 {
     commands.append({QStringLiteral("download"),
-                     QStringLiteral("download ADDRESS --library FILE [--timeout SECONDS]"),
-                     {QStringLiteral("library"), QStringLiteral("timeout")}, download});
+                     QStringLiteral("download ADDRESS --library FILE [--timeout SECONDS] [--parallel N]"),
+                     {QStringLiteral("library"), QStringLiteral("timeout"), QStringLiteral("parallel")},
+                     download});
 }

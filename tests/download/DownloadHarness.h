@@ -35,7 +35,8 @@ public:
         EXPECT_TRUE(Library::create(libraryPath).ok());
         reopen();
         EXPECT_TRUE(server.start());
-        options.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort());
+        options.proxy =
+            QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort());
         options.timeoutMs = 20000;
     }
 
@@ -72,14 +73,15 @@ public:
         known.clear();
         warnings.clear();
         storedPages.clear();
-        QObject::connect(&run, &ThreadDownload::progress, [this](int, int, const QString& address) {
-            opened.append(address);
-        });
-        QObject::connect(&run, &ThreadDownload::threadKnown,
-                         [this](qint32 id, const QString& title, const QString& starter, bool isNew) {
-                             known.append(Known{id, title, starter, isNew});
-                         });
-        QObject::connect(&run, &ThreadDownload::warning, [this](const QString& text) { warnings.append(text); });
+        QObject::connect(&run, &ThreadDownload::progress,
+                         [this](int, int, const QString& address) { opened.append(address); });
+        QObject::connect(
+            &run, &ThreadDownload::threadKnown,
+            [this](qint32 id, const QString& title, const QString& starter, bool isNew) {
+                known.append(Known{id, title, starter, isNew});
+            });
+        QObject::connect(&run, &ThreadDownload::warning,
+                         [this](const QString& text) { warnings.append(text); });
         QObject::connect(&run, &ThreadDownload::pageStored,
                          [this](int index, const QString& table, const QString& block) {
                              storedPages.append(index);
@@ -111,10 +113,26 @@ public:
     QStringList posts()
     {
         QStringList rows;
-        Query q = library->database().query(
-            QStringLiteral("SELECT FPosturl, FPostTitle, FPostContent, ID FROM tblArticles ORDER BY ID"));
+        Query q = library->database().query(QStringLiteral(
+            "SELECT FPosturl, FPostTitle, FPostContent, ID FROM tblArticles ORDER BY ID"));
         for (; !q.eof(); q.next())
             rows.append(q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') + q.text(2));
+        return rows;
+    }
+
+    // Every column of every row of a table, in the order of the rows' ids:
+    // the order of a thread's posts is part of the library.
+    QStringList rows(const QString& table)
+    {
+        QStringList rows;
+        Query q = library->database().query(
+            QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(table));
+        for (; !q.eof(); q.next()) {
+            QStringList columns;
+            for (int c = 0; c < q.columnCount(); ++c)
+                columns.append(q.isNull(c) ? QStringLiteral("<null>") : q.text(c));
+            rows.append(columns.join(QLatin1Char('|')));
+        }
         return rows;
     }
 
