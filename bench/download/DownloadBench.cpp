@@ -176,13 +176,15 @@ int main(int argc, char** argv)
     std::printf(
         "latency |  (a) raw | (a4) raw 4 at once |   (b1) cli 1 at once |   (b4) cli 4 at once\n");
     QString library;
+    int row = 0;
     for (const int latency : std::as_const(options.latencies)) {
+        ++row;
         setLatency(latency);
         const double a = rawFetch(port, thread, 1);
         const double a4 = rawFetch(port, thread, 4);
         const double b1 = runCli(cli, port, thread.address(0),
-                                 dir.filePath(QStringLiteral("one-%1.mdb").arg(latency)), 1);
-        library = dir.filePath(QStringLiteral("four-%1.mdb").arg(latency));
+                                 dir.filePath(QStringLiteral("one-%1.mdb").arg(row)), 1);
+        library = dir.filePath(QStringLiteral("four-%1.mdb").arg(row));
         const double b4 = runCli(cli, port, thread.address(0), library, 4);
         std::printf(
             "%4d ms | %6.2f s | %6.2f s  (%.2fx) | %6.2f s  (%.2fx raw) | %6.2f s  (%.2fx raw)\n",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TableRows.h"
 #include "TempDir.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
@@ -120,21 +121,7 @@ public:
         return rows;
     }
 
-    // Every column of every row of a table, in the order of the rows' ids:
-    // the order of a thread's posts is part of the library.
-    QStringList rows(const QString& table)
-    {
-        QStringList rows;
-        Query q = library->database().query(
-            QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(table));
-        for (; !q.eof(); q.next()) {
-            QStringList columns;
-            for (int c = 0; c < q.columnCount(); ++c)
-                columns.append(q.isNull(c) ? QStringLiteral("<null>") : q.text(c));
-            rows.append(columns.join(QLatin1Char('|')));
-        }
-        return rows;
-    }
+    QStringList rows(const QString& table) { return tableRows(library->database(), table); }
 
     TempDir dir;
     QString libraryPath;
