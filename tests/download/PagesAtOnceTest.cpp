@@ -2,6 +2,7 @@
 // as one that fetches them one after another, whatever order the pages
 // arrive in, however the run ends.
 #include "DownloadHarness.h"
+#include "FailingResponses.h"
 
 #include <QTest>
 
@@ -128,23 +129,11 @@ TEST(PagesAtOnce, FailedPageStopsTheRunBeforeLaterPagesThatArrivedFirst)
         const char* name;
         FixtureServer::Response response;
     };
-    FixtureServer::Response notFound;
-    notFound.status = 404;
-    notFound.body = "<html><body><h1>『错误』 Not Found</h1></body></html>";
-    FixtureServer::Response brokenCompression;
-    brokenCompression.body =
-        QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + QByteArray(200, '\x55');
-    brokenCompression.headers = "Content-Encoding: gzip\r\n";
-    FixtureServer::Response picture;
-    picture.contentType = "image/png";
-    picture.body = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, 'x');
-    FixtureServer::Response silent;
-    silent.hang = true;
     const Case cases[] = {
-        {"HTTP 404", notFound},
-        {"broken compressed page", brokenCompression},
-        {"picture instead of a page", picture},
-        {"time-out", silent},
+        {"HTTP 404", FailingResponses::notFound()},
+        {"broken compressed page", FailingResponses::brokenCompression()},
+        {"picture instead of a page", FailingResponses::picture()},
+        {"time-out", FailingResponses::silence()},
     };
     const FixtureThread thread = manyPages(12, 4);
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // The download job end to end over real HTTP against the fixture forum.
 #include "DownloadHarness.h"
+#include "FailingResponses.h"
 #include "NoNameService.h"
 #include "TestStrings.h"
 
@@ -296,24 +297,18 @@ TEST(ThreadDownload, FailedPageLoadStopsTheRunWithItsAddressAndReason)
         const char* reason;
         int failingPage; // 0: the first request
     };
-    FixtureServer::Response notFound;
-    notFound.status = 404;
-    notFound.body = "<html><body><h1>『错误』 Not Found</h1></body></html>";
     FixtureServer::Response serverError;
     serverError.status = 500;
     serverError.body = "<html><body>oops</body></html>";
-    FixtureServer::Response picture;
-    picture.contentType = "image/png";
-    picture.body = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, 'x');
     FixtureServer::Response plain;
     plain.noContentType = true;
     plain.body = "just some text";
-    FixtureServer::Response hang;
-    hang.hang = true;
     const Case cases[] = {
-        {"HTTP 404", notFound, "HTTP 404", 0}, {"HTTP 500 on page 2", serverError, "HTTP 500", 1},
-        {"picture", picture, "image/png", 0},  {"text without type", plain, "不是网页", 0},
-        {"time-out", hang, "超时", 0},
+        {"HTTP 404", FailingResponses::notFound(), "HTTP 404", 0},
+        {"HTTP 500 on page 2", serverError, "HTTP 500", 1},
+        {"picture", FailingResponses::picture(), "image/png", 0},
+        {"text without type", plain, "不是网页", 0},
+        {"time-out", FailingResponses::silence(), "超时", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
