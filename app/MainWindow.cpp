@@ -129,6 +129,7 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     applyWebPictures();
     mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mViewerSlot, *mReader, this);
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
+    mDownload->options().pagesAtOnce = mSettings.pagesAtOnce();
     mUpdateAll = new UpdateAllDisplay(mPrompts, mSession, *mStatus, mDownload->options(), this);
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);

@@ -1,5 +1,7 @@
 #include "app/Settings.h"
 
+#include "download/ThreadDownload.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -10,6 +12,7 @@ const QString kDbPath = QStringLiteral("cfg/dbPath");
 const QString kMinsize = QStringLiteral("cfg/Minsize");
 const QString kWebPictures = QStringLiteral("cfg/WebPictures");
 const QString kPageDeadline = QStringLiteral("cfg/PageDeadline");
+const QString kPagesAtOnce = QStringLiteral("cfg/PagesAtOnce");
 const QString kWindowGeometry = QStringLiteral("window/geometry");
 const QString kSplitterGroup = QStringLiteral("window/splitter-");
 } // namespace
@@ -84,6 +87,19 @@ int Settings::pageDeadline() const
 void Settings::setPageDeadline(int seconds)
 {
     mStore.setValue(kPageDeadline, QString::number(seconds));
+    mStore.sync();
+}
+
+int Settings::pagesAtOnce() const
+{
+    bool ok = false;
+    const int pages = mStore.value(kPagesAtOnce).toString().trimmed().toInt(&ok);
+    return ok ? ThreadDownload::pagesAtOnceWithinBounds(pages) : ThreadDownload::kDefaultPagesAtOnce;
+}
+
+void Settings::setPagesAtOnce(int pages)
+{
+    mStore.setValue(kPagesAtOnce, QString::number(pages));
     mStore.sync();
 }
 

@@ -7,9 +7,10 @@ class QSettings;
 
 // The program's settings, group "cfg": the default library ("dbPath"),
 // whether minimising goes to the notification area ("Minsize"), the time
-// a page of a download may take at most ("PageDeadline", in seconds) and
-// whether the viewer may load pictures from the web ("WebPictures"); and
-// group "window": where the main window was left.
+// a page of a download may take at most ("PageDeadline", in seconds), how
+// many pages a download fetches at once ("PagesAtOnce") and whether the
+// viewer may load pictures from the web ("WebPictures"); and group
+// "window": where the main window was left.
 class Settings
 {
 public:
@@ -31,6 +32,10 @@ public:
     static constexpr int kDefaultPageDeadline = 120;
     static constexpr int kMinimumPageDeadline = 10;
     static constexpr int kMaximumPageDeadline = 3600;
+    // The download's default when absent or not a number; brought within
+    // the download's bounds otherwise.
+    int pagesAtOnce() const;
+    void setPagesAtOnce(int pages);
     // The main window's place and size, and the positions of its splitters
     // by the splitter's name; empty when never saved. Group "window".
     QByteArray windowGeometry() const;

@@ -111,6 +111,13 @@ bool readDownloadOptions(CliContext& context, ThreadDownload::Options* options)
         options->timeoutMs = milliseconds;
         options->deadlineMs = milliseconds;
     }
+    if (context.args.options.contains(QStringLiteral("parallel"))) {
+        qint32 pages = 0;
+        if (!readCliNumber(context, context.args.options.value(QStringLiteral("parallel")),
+                           QStringLiteral("--parallel"), &pages))
+            return false;
+        options->pagesAtOnce = ThreadDownload::pagesAtOnceWithinBounds(pages);
+    }
     return true;
 }
 
@@ -233,9 +240,11 @@ int updateAll(CliContext& context)
 void addDownloadCommands(QList<CliCommand>& commands)
 {
     commands.append({QStringLiteral("download"),
-                     QStringLiteral("download ADDRESS --library FILE [--timeout SECONDS]"),
-                     {QStringLiteral("library"), QStringLiteral("timeout")}, download});
+                     QStringLiteral("download ADDRESS --library FILE [--timeout SECONDS] [--parallel N]"),
+                     {QStringLiteral("library"), QStringLiteral("timeout"), QStringLiteral("parallel")},
+                     download});
     commands.append({QStringLiteral("update-all"),
-                     QStringLiteral("update-all --library FILE [--timeout SECONDS]"),
-                     {QStringLiteral("library"), QStringLiteral("timeout")}, updateAll});
+                     QStringLiteral("update-all --library FILE [--timeout SECONDS] [--parallel N]"),
+                     {QStringLiteral("library"), QStringLiteral("timeout"), QStringLiteral("parallel")},
+                     updateAll});
 }

@@ -9,6 +9,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // Follows the proxy settings of the environment (http_proxy, https_proxy,
@@ -87,8 +89,20 @@ void PageFetcher::stop()
     mTimer.stop();
     mDeadline.stop();
     dropReply(mReply);
-    dropReply(mPrefetch);
-    mPrefetchAddress.clear();
+    dropAhead();
+}
+
+void PageFetcher::dropAhead()
+{
+    for (Ahead& ahead : mAhead)
+        dropReply(ahead.reply);
+    mAhead.clear();
+}
+
+int PageFetcher::pagesAhead() const
+{
+    return int(std::count_if(mAhead.cbegin(), mAhead.cend(),
+                             [](const Ahead& ahead) { return !ahead.reply.isNull(); }));
 }
 
 QNetworkReply* PageFetcher::startRequest(const QUrl& url)
@@ -105,24 +119,28 @@ QNetworkReply* PageFetcher::startRequest(const QUrl& url)
 
 void PageFetcher::prefetch(const QString& address)
 {
-    if (mPrefetch && mPrefetchAddress == address)
-        return;
-    dropReply(mPrefetch);
+    // Also a page dropped as too large is not fetched again until asked for.
+    for (const Ahead& ahead : std::as_const(mAhead)) {
+        if (ahead.address == address)
+            return;
+    }
     const QUrl url = QUrl::fromUserInput(address.trimmed());
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return;
-    mPrefetchAddress = address;
-    mPrefetch = startRequest(url);
+    QNetworkReply* reply = startRequest(url);
+    mAhead.append(Ahead{address, reply});
     // An oversized page is not kept waiting; fetch asks for it again and
     // reports it.
-    QNetworkReply* reply = mPrefetch.data();
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        if ((received > kMaximumPageBytes || total > kMaximumPageBytes) && mPrefetch.data() == reply) {
-            dropReply(mPrefetch);
-            mPrefetchAddress.clear();
-        }
-    });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, reply](qint64 received, qint64 total) {
+                if (received <= kMaximumPageBytes && total <= kMaximumPageBytes)
+                    return;
+                for (Ahead& ahead : mAhead) {
+                    if (ahead.reply.data() == reply)
+                        dropReply(ahead.reply);
+                }
+            });
 }
 
 void PageFetcher::watch(QNetworkReply* reply)
@@ -147,12 +165,18 @@ void PageFetcher::fetch(const QString& address)
     mDeadlinePassed = false;
     mTooLarge = false;
     const QUrl url = QUrl::fromUserInput(address.trimmed());
-    if (mPrefetch && mPrefetchAddress == address) {
-        // The page was fetched ahead: take it over.
-        mReply = mPrefetch;
-        mPrefetch.clear();
-        mPrefetchAddress.clear();
-        QNetworkReply* reply = mReply.data();
+    const auto ahead = std::find_if(mAhead.begin(), mAhead.end(), [&address](const Ahead& page) {
+        return page.address == address;
+    });
+    if (ahead == mAhead.end()) {
+        dropAhead();
+    } else {
+        // The page was fetched ahead: take it over (unless it was dropped as
+        // too large: it is asked for again below); the later ones go on.
+        mReply = ahead->reply;
+        mAhead.erase(ahead);
+    }
+    if (QNetworkReply* reply = mReply.data()) {
         reply->disconnect(this);
         if (reply->isFinished()) {
             // Reported later, like every other outcome.
@@ -172,14 +196,14 @@ void PageFetcher::fetch(const QString& address)
         }
         return;
     }
-    dropReply(mPrefetch);
-    mPrefetchAddress.clear();
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         // Reported later, like every other outcome.
         QMetaObject::invokeMethod(
             this,
-            [this, address] { fail(address, QStringLiteral("这不是一个网页地址（只支持 http 和 https）")); },
+            [this, address] {
+                fail(address, QStringLiteral("这不是一个网页地址（只支持 http 和 https）"));
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -217,11 +241,13 @@ void PageFetcher::onDeadline()
 QString PageFetcher::failureReason(QNetworkReply* reply) const
 {
     if (mDeadlinePassed)
-        return QStringLiteral("网页在 %1 秒内没有下载完（服务器送得太慢）").arg(mDeadlineMs / 1000.0);
+        return QStringLiteral("网页在 %1 秒内没有下载完（服务器送得太慢）")
+            .arg(mDeadlineMs / 1000.0);
     if (mTimedOut)
         return QStringLiteral("服务器在 %1 秒内没有回应（超时）").arg(mTimeoutMs / 1000.0);
     if (mTooLarge || reply->bytesAvailable() > kMaximumPageBytes)
-        return QStringLiteral("页面大于 %1 MB，不是帖子页面").arg(kMaximumPageBytes / (1024 * 1024));
+        return QStringLiteral("页面大于 %1 MB，不是帖子页面")
+            .arg(kMaximumPageBytes / (1024 * 1024));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400) {
         const QString phrase =

@@ -2,6 +2,7 @@
 
 #include "download/HtmlDocument.h"
 
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -33,12 +34,17 @@ public:
     // as a web address ("www.x.cn/a" → "http://www.x.cn/a").
     void fetch(const QString& address);
     // Starts fetching a page that the caller is about to ask for, so that
-    // the fetch overlaps the caller's own work. Nothing is reported for it
-    // until fetch asks for the same address; a fetch of another address,
-    // or stop, drops it.
+    // the fetch overlaps the caller's own work; several pages may be fetched
+    // ahead at once, each on a connection of its own. Nothing is reported
+    // for one until fetch asks for the same address, which takes it over
+    // and keeps the others; a fetch of an address not fetched ahead, or
+    // stop, drops them all. Its time limits run from the moment it is asked
+    // for, as for any page.
     void prefetch(const QString& address);
-    // Drops the fetch in progress and any page fetched ahead.
+    // Drops the fetch in progress and every page fetched ahead.
     void stop();
+    // How many pages are being fetched ahead or wait to be asked for.
+    int pagesAhead() const;
     bool isBusy() const { return !mReply.isNull(); }
 
     // The last loaded page; null before the first one.
@@ -86,8 +92,13 @@ private:
     QNetworkAccessManager* mManager = &mOwnManager;
     QPointer<QNetworkReply> mReply;
     QString mRequested;
-    QPointer<QNetworkReply> mPrefetch;
-    QString mPrefetchAddress;
+    struct Ahead
+    {
+        QString address;
+        QPointer<QNetworkReply> reply;
+    };
+    void dropAhead();
+    QList<Ahead> mAhead;
     QTimer mTimer;
     QTimer mDeadline;
     bool mTimedOut = false;

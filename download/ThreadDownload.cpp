@@ -7,6 +7,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // A page is taken for a page of the thread only when its address agrees
@@ -15,7 +17,8 @@ constexpr int kPrefixLength = 48;
 
 QString notAThread(const QString& url)
 {
-    return QStringLiteral("网页 %1 不是天涯帖子页面（找不到帖子的标题），没有保存任何内容。").arg(url);
+    return QStringLiteral("网页 %1 不是天涯帖子页面（找不到帖子的标题），没有保存任何内容。")
+        .arg(url);
 }
 
 // Text decoded in the wrong charset loses the marks the starter's name sits
@@ -29,8 +32,9 @@ QString unreadableStarter(const QString& url, const QString& line)
 
 QString endlessReload(const QString& address, const QString& url)
 {
-    return QStringLiteral("网页 %1 打开后的地址是 %2，与程序要求的地址不一致（地址被补全或被服务器转向），"
-                          "无法继续下载。请输入以 http:// 开头的完整帖子地址后重试。")
+    return QStringLiteral(
+               "网页 %1 打开后的地址是 %2，与程序要求的地址不一致（地址被补全或被服务器转向），"
+               "无法继续下载。请输入以 http:// 开头的完整帖子地址后重试。")
         .arg(address, url);
 }
 
@@ -47,7 +51,8 @@ QString lastOf(const HtmlDocument& document, const QString& tag, bool markup)
 
 ThreadDownload::ThreadDownload(const QString& address, Library& library, const Options& options,
                                QObject* parent)
-    : QObject(parent), mAddress(address), mLibrary(&library), mFetcher(this)
+    : QObject(parent), mAddress(address), mLibrary(&library), mFetcher(this),
+      mPagesAtOnce(pagesAtOnceWithinBounds(options.pagesAtOnce))
 {
     if (options.network)
         mFetcher.useNetworkAccessManager(options.network);
@@ -56,10 +61,16 @@ ThreadDownload::ThreadDownload(const QString& address, Library& library, const O
     mFetcher.setTimeout(options.timeoutMs);
     mFetcher.setDeadline(options.deadlineMs);
     connect(&mFetcher, &PageFetcher::pageLoaded, this, &ThreadDownload::onPageLoaded);
-    connect(&mFetcher, &PageFetcher::loadFailed, this, [this](const QString& address, const QString& reason) {
-        // Nothing of a page that did not load is read.
-        failOnPage(address, reason);
-    });
+    connect(&mFetcher, &PageFetcher::loadFailed, this,
+            [this](const QString& address, const QString& reason) {
+                // Nothing of a page that did not load is read.
+                failOnPage(address, reason);
+            });
+}
+
+int ThreadDownload::pagesAtOnceWithinBounds(int pages)
+{
+    return std::clamp(pages, kMinimumPagesAtOnce, kMaximumPagesAtOnce);
 }
 
 QString ThreadDownload::addressProblem(const QString& address)
@@ -74,7 +85,8 @@ QString ThreadDownload::addressProblem(const QString& address)
 
 QString ThreadDownload::openingText(const QString& address)
 {
-    return QStringLiteral("正在打开网页 %1...").arg(QUrl::fromUserInput(address.trimmed()).toString());
+    return QStringLiteral("正在打开网页 %1...")
+        .arg(QUrl::fromUserInput(address.trimmed()).toString());
 }
 
 void ThreadDownload::start()
@@ -234,7 +246,8 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
         finish(DownloadResult::Status::Failed);
 }
 
-void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& document, const QString& url)
+void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& document,
+                              const QString& url)
 {
     const QPointer<ThreadDownload> alive(this);
     const bool listed = mPageIndex >= 0 && mPageIndex < mPageIds.size();
@@ -251,10 +264,7 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
         return;
     }
     if (listed) {
-        // The next page is fetched while this one is stored; it is reported
-        // only when it is asked for below.
-        if (mPageIndex + 1 <= mPageIds.size() - 2)
-            mFetcher.prefetch(pageAddress(mPageIndex + 1));
+        fetchAhead();
         storePage(page, document);
         if (!alive || !mRunning)
             return;
@@ -268,13 +278,25 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
         finish(DownloadResult::Status::Done);
 }
 
+void ThreadDownload::fetchAhead()
+{
+    // The next pages are fetched while this one is stored; each is reported,
+    // read and stored only when its turn comes, so a page that fails stops
+    // the run before any later page is stored, however early that arrived.
+    // The last listed id is the empty one the forum's list ends with.
+    const int last = std::min(mPageIndex + mPagesAtOnce, int(mPageIds.size()) - 2);
+    for (int index = mPageIndex + 1; index <= last; ++index)
+        mFetcher.prefetch(pageAddress(index));
+}
+
 void ThreadDownload::storePage(const ThreadPage& page, const HtmlDocument& document)
 {
     QList<PagePost> posts;
     posts.reserve(page.posts.size());
     for (const ThreadPost& post : page.posts)
         posts.append(PagePost{post.header, post.bodyHtml});
-    const StoreResult<int> stored = mLibrary->replacePagePosts(mThreadId, mPageIds.at(mPageIndex), posts);
+    const StoreResult<int> stored =
+        mLibrary->replacePagePosts(mThreadId, mPageIds.at(mPageIndex), posts);
     if (!stored.ok()) {
         failOnStore(stored.error);
         return;

@@ -46,6 +46,13 @@ public:
     static inline const QString kAskForAddress = QStringLiteral("请选择或者输入网址后点击！");
     static inline const QString kBadAddress = QStringLiteral("网址错误，请重新输入！");
 
+    // Pages on their way at once while a thread is read, and their bounds.
+    static constexpr int kDefaultPagesAtOnce = 4;
+    static constexpr int kMinimumPagesAtOnce = 1;
+    static constexpr int kMaximumPagesAtOnce = 8;
+    // The count brought within the bounds.
+    static int pagesAtOnceWithinBounds(int pages);
+
     struct Options
     {
         // Time without data, and time for a whole page, after which a page
@@ -56,6 +63,10 @@ public:
         std::optional<QNetworkProxy> proxy;
         // Replaces the network access (not owned); null for the fetcher's own.
         QNetworkAccessManager* network = nullptr;
+        // How many of the next pages are fetched while a page is read and
+        // stored; 1 fetches only the next one. Pages are stored in page order
+        // whatever order they arrive in. Brought within the bounds above.
+        int pagesAtOnce = kDefaultPagesAtOnce;
     };
 
     ThreadDownload(const QString& address, Library& library, const Options& options,
@@ -100,6 +111,7 @@ private:
     void readFirstPage(const ThreadPage& page, const QString& url);
     bool findOrAddThread(const ThreadPage& page, const QString& url);
     void readPage(const ThreadPage& page, const HtmlDocument& document, const QString& url);
+    void fetchAhead();
     void storePage(const ThreadPage& page, const HtmlDocument& document);
     void requestPage(const QString& address);
     void fetch(const QString& address);
@@ -111,6 +123,7 @@ private:
     QString mAddress;
     QPointer<Library> mLibrary;
     PageFetcher mFetcher;
+    int mPagesAtOnce = kDefaultPagesAtOnce;
     QStringList mPageIds;
     int mPageIndex = 0;
     bool mFirstPagePending = false;

@@ -1,9 +1,13 @@
-// Download benchmark: a long fixture thread served on the loopback address.
-// Times (a) a plain sequential fetch of every page, (b) velmora-cli download
-// of the thread into a new library, (c) an update run after two more pages
-// appeared, and reports pages per second, the ratio b/a and peak memory of
-// the downloads for a short and a long thread.
-// usage: bench_download [PAGES [LATENCY_MS]]; VELMORA_BENCH_KEEP=1 keeps the libraries.
+// Download benchmark: a long fixture thread served on the loopback address
+// at several simulated network latencies. At each latency it times (a) a
+// plain sequential fetch of every page over one kept-alive connection, (a4)
+// the same pages fetched four at a time (which shows that the server answers
+// connections in parallel, as a real one does), and velmora-cli download of
+// the thread into a new library fetching (b1) one page and (b4) four pages
+// at once, with their ratios to (a). Then (c) an update run after two more
+// pages appeared, and the peak memory of the downloads.
+// usage: bench_download [PAGES [LATENCY_MS ...]] (300 pages at 0 5 20 50 ms);
+// VELMORA_BENCH_KEEP=1 keeps the libraries.
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 
@@ -18,15 +22,17 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
 
 struct Options
 {
-    int pages = 1000;
+    int pages = 300;
     int postsPerPage = 20;
     int shortPages = 100;
+    QList<int> latencies = {0, 5, 20, 50};
 };
 
 QList<QString> ids(int first, int count)
@@ -47,25 +53,40 @@ void serve(FixtureServer& server, const FixtureThread& thread)
     }
 }
 
-double rawFetch(quint16 port, const FixtureThread& thread)
+// Fetches every page, at most `atOnce` at a time, each on its own kept-alive
+// connection (the manager keeps up to six per server).
+double rawFetch(quint16 port, const FixtureThread& thread, int atOnce)
 {
     QNetworkAccessManager manager;
     manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
     QElapsedTimer timer;
     timer.start();
     qint64 bytes = 0;
-    for (int page = 0; page < thread.pageIds.size(); ++page) {
-        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(thread.address(page))));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        bytes += reply->readAll().size();
-        if (reply->error() != QNetworkReply::NoError)
-            std::fprintf(stderr, "raw fetch failed: %s\n", qPrintable(reply->errorString()));
-        delete reply;
-    }
+    int next = 0;
+    int running = 0;
+    QEventLoop loop;
+    std::function<void()> startNext = [&] {
+        while (running < atOnce && next < thread.pageIds.size()) {
+            QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(thread.address(next++))));
+            ++running;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
+                bytes += reply->readAll().size();
+                if (reply->error() != QNetworkReply::NoError)
+                    std::fprintf(stderr, "raw fetch failed: %s\n",
+                                 qPrintable(reply->errorString()));
+                reply->deleteLater();
+                --running;
+                startNext();
+                if (running == 0)
+                    loop.quit();
+            });
+        }
+    };
+    startNext();
+    loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    std::printf("  %.1f MB fetched\n", bytes / 1e6);
+    if (bytes == 0)
+        std::fprintf(stderr, "raw fetch got nothing\n");
     return seconds;
 }
 
@@ -76,7 +97,8 @@ long childPeakKb()
     return usage.ru_maxrss;
 }
 
-double runCli(const QString& cli, quint16 port, const QString& address, const QString& library)
+double runCli(const QString& cli, quint16 port, const QString& address, const QString& library,
+              int pagesAtOnce)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -86,7 +108,8 @@ double runCli(const QString& cli, quint16 port, const QString& address, const QS
     process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    process.start(cli, {QStringLiteral("download"), address, QStringLiteral("--library"), library});
+    process.start(cli, {QStringLiteral("download"), address, QStringLiteral("--library"), library,
+                        QStringLiteral("--parallel"), QString::number(pagesAtOnce)});
     process.waitForFinished(-1);
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
@@ -104,7 +127,11 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() > 1)
         options.pages = args.at(1).toInt();
-    const int latency = args.size() > 2 ? args.at(2).toInt() : 0;
+    if (args.size() > 2) {
+        options.latencies.clear();
+        for (const QString& latency : args.mid(2))
+            options.latencies.append(latency.toInt());
+    }
     const QString cli = QStringLiteral(VELMORA_CLI_PATH);
 
     // The server answers from its own thread so that the client side alone
@@ -114,60 +141,80 @@ int main(int argc, char** argv)
     server->moveToThread(&serverThread);
     serverThread.start();
     bool listening = false;
-    QMetaObject::invokeMethod(server, &FixtureServer::start, Qt::BlockingQueuedConnection, &listening);
+    QMetaObject::invokeMethod(server, &FixtureServer::start, Qt::BlockingQueuedConnection,
+                              &listening);
     if (!listening) {
         std::fprintf(stderr, "cannot listen on the loopback address\n");
         return 1;
     }
     const quint16 port = server->serverPort();
-    server->setLatency(latency);
+    auto setLatency = [server](int latency) {
+        QMetaObject::invokeMethod(
+            server, [server, latency] { server->setLatency(latency); },
+            Qt::BlockingQueuedConnection);
+    };
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("VELMORA_BENCH_KEEP"));
     if (!dir.autoRemove())
         std::printf("libraries kept in %s\n", qPrintable(dir.path()));
 
-    std::printf("fixture: %d pages of %d posts, short thread %d pages, server latency %d ms\n",
-                options.pages, options.postsPerPage, options.shortPages, latency);
-    FixtureThread thread = FixtureThread::make(QStringLiteral("基准测试长帖"), ids(1, options.pages),
-                                               options.postsPerPage, 1);
+    std::printf("fixture: %d pages of %d posts, short thread %d pages\n", options.pages,
+                options.postsPerPage, options.shortPages);
+    FixtureThread thread = FixtureThread::make(QStringLiteral("基准测试长帖"),
+                                               ids(1, options.pages), options.postsPerPage, 1);
     serve(*server, thread);
-    FixtureThread shortThread = FixtureThread::make(QStringLiteral("基准测试短帖"),
-                                                    ids(1, options.shortPages), options.postsPerPage, 2);
+    FixtureThread shortThread = FixtureThread::make(
+        QStringLiteral("基准测试短帖"), ids(1, options.shortPages), options.postsPerPage, 2);
     shortThread.board = QStringLiteral("short");
     serve(*server, shortThread);
 
-    std::printf("(a) raw sequential fetch\n");
-    const double a = rawFetch(port, thread);
-    std::printf("  %.2f s, %.1f pages/s\n", a, options.pages / a);
-
-    const double shortRun = runCli(cli, port, shortThread.address(0), dir.filePath(QStringLiteral("short.mdb")));
+    const double shortRun =
+        runCli(cli, port, shortThread.address(0), dir.filePath(QStringLiteral("short.mdb")), 4);
     const long shortPeak = childPeakKb();
-    std::printf("    short thread: %.2f s, peak memory %.1f MB\n", shortRun, shortPeak / 1024.0);
+    std::printf("short thread: %.2f s, peak memory %.1f MB\n\n", shortRun, shortPeak / 1024.0);
 
-    std::printf("(b) velmora-cli download into a new library\n");
-    server->clearRequests();
-    const QString library = dir.filePath(QStringLiteral("long.mdb"));
-    const double b = runCli(cli, port, thread.address(0), library);
+    std::printf(
+        "latency |  (a) raw | (a4) raw 4 at once |   (b1) cli 1 at once |   (b4) cli 4 at once\n");
+    QString library;
+    int row = 0;
+    for (const int latency : std::as_const(options.latencies)) {
+        ++row;
+        setLatency(latency);
+        const double a = rawFetch(port, thread, 1);
+        const double a4 = rawFetch(port, thread, 4);
+        const double b1 = runCli(cli, port, thread.address(0),
+                                 dir.filePath(QStringLiteral("one-%1.mdb").arg(row)), 1);
+        library = dir.filePath(QStringLiteral("four-%1.mdb").arg(row));
+        const double b4 = runCli(cli, port, thread.address(0), library, 4);
+        std::printf(
+            "%4d ms | %6.2f s | %6.2f s  (%.2fx) | %6.2f s  (%.2fx raw) | %6.2f s  (%.2fx raw)\n",
+            latency, a, a4, a4 / a, b1, b1 / a, b4, b4 / a);
+        std::fflush(stdout);
+    }
     const long longPeak = childPeakKb();
-    std::printf("  %.2f s, %.1f pages/s, %d requests\n", b, options.pages / b, int(server->requests().size()));
-    std::printf("  ratio b/a = %.2f (goal <= 1.3)\n", b / a);
-    std::printf("  peak memory: %d pages %.1f MB, %d pages %s %.1f MB\n", options.shortPages,
-                shortPeak / 1024.0, options.pages, longPeak > shortPeak ? "=" : "<=",
-                longPeak / 1024.0);
+    std::printf("goal: (b4) under 0.5x raw at 20 ms\n");
+    std::printf("peak memory: %d pages %.1f MB, %d pages %s %.1f MB\n", options.shortPages,
+                shortPeak / 1024.0, options.pages,
+                longPeak > shortPeak ? "=" : "<=", longPeak / 1024.0);
 
-    std::printf("(c) update after two more pages appeared\n");
+    std::printf("(c) update after two more pages appeared, 4 at once\n");
     thread.addPages(ids(options.pages + 1, 2), options.postsPerPage, 1);
     serve(*server, thread);
     server->clearRequests();
-    const double c = runCli(cli, port, thread.address(0), library);
+    const double c = runCli(cli, port, thread.address(0), library, 4);
     const QStringList asked = server->requests();
     QStringList names;
     for (const QString& url : asked)
         names.append(url.section(QLatin1Char('/'), -1));
     std::printf("  %.2f s, pages fetched: %s\n", c, qPrintable(names.join(QStringLiteral(", "))));
 
-    QMetaObject::invokeMethod(server, [server] { server->close(); delete server; },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server,
+        [server] {
+            server->close();
+            delete server;
+        },
+        Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
     return 0;

@@ -248,6 +248,8 @@ TEST(AddressBar, ReadOnlyLibraryIsSaidInItsOwnWords)
 TEST(AddressBar, RefusedPressDuringARunRestartsPagingFromTheFirstPage)
 {
     PaneHarness h;
+    // One page at a time, so that the server sees every page asked for.
+    h.downloads.options().pagesAtOnce = 1;
     const FixtureThread thread = threeThread();
     // While page 102 is being fetched the user presses the button with an
     // empty box.

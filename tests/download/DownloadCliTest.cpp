@@ -1,4 +1,5 @@
 // velmora-cli download as a separate process, through http_proxy.
+#include "TableRows.h"
 #include "TempDir.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
@@ -9,6 +10,8 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +24,25 @@ struct CliResult
     QString out;
 };
 
-CliResult runCli(FixtureServer& server, const QStringList& args)
+// velmora-cli reaching the fixture forum through the server as its proxy.
+void startCli(QProcess& process, FixtureServer& server, const QStringList& args)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+    env.insert(QStringLiteral("http_proxy"),
+               QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
     env.remove(QStringLiteral("no_proxy"));
     env.remove(QStringLiteral("NO_PROXY"));
     process.setProcessEnvironment(env);
+    process.start(QStringLiteral(VELMORA_CLI_PATH), args);
+}
+
+CliResult runCli(FixtureServer& server, const QStringList& args)
+{
+    QProcess process;
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    process.start(QStringLiteral(VELMORA_CLI_PATH), args);
+    startCli(process, server, args);
     loop.exec(); // the server answers from this loop
     CliResult result;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -57,7 +67,8 @@ TEST(DownloadCli, DownloadsIntoANewLibraryAndUpdatesIt)
     TempDir dir;
     FixtureServer server;
     ASSERT_TRUE(server.start());
-    FixtureThread thread = FixtureThread::make(QStringLiteral("命令行"), {QStringLiteral("11"), QStringLiteral("12")}, 3, 7);
+    FixtureThread thread = FixtureThread::make(QStringLiteral("命令行"),
+                                               {QStringLiteral("11"), QStringLiteral("12")}, 3, 7);
     auto serve = [&] {
         for (int p = 0; p < thread.pageIds.size(); ++p) {
             FixtureServer::Response r;
@@ -68,15 +79,18 @@ TEST(DownloadCli, DownloadsIntoANewLibraryAndUpdatesIt)
     serve();
     const QString library = dir.path(QStringLiteral("new.mdb"));
 
-    CliResult first = runCli(server, {QStringLiteral("download"), thread.address(0), QStringLiteral("--library"), library});
+    CliResult first = runCli(server, {QStringLiteral("download"), thread.address(0),
+                                      QStringLiteral("--library"), library});
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
 
     thread.addPages({QStringLiteral("13")}, 2, 7);
     serve();
     server.clearRequests();
-    CliResult second = runCli(server, {QStringLiteral("download"), thread.address(0), QStringLiteral("--library"), library});
+    CliResult second = runCli(server, {QStringLiteral("download"), thread.address(0),
+                                       QStringLiteral("--library"), library});
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
-    EXPECT_EQ(server.requests(), QStringList({thread.address(0), thread.address(1), thread.address(2)}));
+    EXPECT_EQ(server.requests(),
+              QStringList({thread.address(0), thread.address(1), thread.address(2)}));
 
     const std::unique_ptr<Library> stored = Library::open(library);
     ASSERT_TRUE(stored);
@@ -90,9 +104,11 @@ TEST(DownloadCli, FailureIsPrintedAndGivesNonZeroStatus)
     TempDir dir;
     FixtureServer server;
     ASSERT_TRUE(server.start());
-    const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("404"));
-    CliResult result = runCli(server, {QStringLiteral("download"), address, QStringLiteral("--library"),
-                                       dir.path(QStringLiteral("x.mdb"))});
+    const QString address =
+        ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("404"));
+    CliResult result =
+        runCli(server, {QStringLiteral("download"), address, QStringLiteral("--library"),
+                        dir.path(QStringLiteral("x.mdb"))});
     EXPECT_NE(result.exitCode, 0);
     EXPECT_TRUE(result.err.contains(address)) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("HTTP 404"))) << result.err.toStdString();
@@ -178,9 +194,9 @@ TEST(DownloadCli, ViewsOfRealLayoutThreadsHoldTheirAuthorsPosts)
         TempDir dir;
         FixtureServer server;
         ASSERT_TRUE(server.start());
-        FixtureThread thread = FixtureThread::make(
-            QStringLiteral("真实版式的帖子%1").arg(seed), {QStringLiteral("21"), QStringLiteral("22")},
-            6, seed);
+        FixtureThread thread =
+            FixtureThread::make(QStringLiteral("真实版式的帖子%1").arg(seed),
+                                {QStringLiteral("21"), QStringLiteral("22")}, 6, seed);
         ++seed;
         thread.nameSeparator = separator;
         for (int p = 0; p < thread.pageIds.size(); ++p) {
@@ -195,7 +211,8 @@ TEST(DownloadCli, ViewsOfRealLayoutThreadsHoldTheirAuthorsPosts)
         EXPECT_FALSE(download.err.contains(QStringLiteral("3021"))) << download.err.toStdString();
 
         int code = -1;
-        const QString starterView = runRender({QStringLiteral("1"), QStringLiteral("--library"), library}, &code);
+        const QString starterView =
+            runRender({QStringLiteral("1"), QStringLiteral("--library"), library}, &code);
         EXPECT_EQ(code, 0) << starterView.toStdString();
         EXPECT_EQ(postBlocks(starterView), postsBy(thread, {thread.starter()}));
 
@@ -214,13 +231,15 @@ TEST(DownloadCli, AViewWithoutPostsIsAnEmptyPageNotAnError)
     TempDir dir;
     FixtureServer server;
     ASSERT_TRUE(server.start());
-    FixtureThread thread = FixtureThread::make(QStringLiteral("没有人回复的作者"), {QStringLiteral("31")}, 3, 51);
+    FixtureThread thread =
+        FixtureThread::make(QStringLiteral("没有人回复的作者"), {QStringLiteral("31")}, 3, 51);
     FixtureServer::Response r;
     r.body = ForumFixture::renderPage(thread, 0);
     server.setResponse(thread.address(0), r);
     const QString library = dir.path(QStringLiteral("empty-view.mdb"));
-    ASSERT_EQ(runCli(server, {QStringLiteral("download"), thread.address(0), QStringLiteral("--library"),
-                              library}).exitCode,
+    ASSERT_EQ(runCli(server, {QStringLiteral("download"), thread.address(0),
+                              QStringLiteral("--library"), library})
+                  .exitCode,
               0);
 
     for (const bool asText : {false, true}) {
@@ -231,7 +250,8 @@ TEST(DownloadCli, AViewWithoutPostsIsAnEmptyPageNotAnError)
         int code = -1;
         const QString page = runRender(args, &code);
         EXPECT_EQ(code, 0) << page.toStdString();
-        EXPECT_TRUE(page.contains(QStringLiteral("<h3>没有人回复的作者</h3>"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("<h3>没有人回复的作者</h3>")))
+            << page.toStdString();
         EXPECT_EQ(postBlocks(page), 0);
         EXPECT_FALSE(page.contains(QStringLiteral("3021")));
     }
@@ -243,8 +263,101 @@ TEST(DownloadCli, AViewWithoutPostsIsAnEmptyPageNotAnError)
         stored->database().execute(QStringLiteral("DELETE FROM tblArticles"));
     }
     int code = -1;
-    const QString page = runRender({QStringLiteral("1"), QStringLiteral("--library"), library}, &code);
+    const QString page =
+        runRender({QStringLiteral("1"), QStringLiteral("--library"), library}, &code);
     EXPECT_EQ(code, 0) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("<h3>没有人回复的作者</h3>")));
     EXPECT_EQ(postBlocks(page), 0);
+}
+
+namespace {
+
+QStringList rowsOf(const QString& libraryPath, const QString& table)
+{
+    const std::unique_ptr<Library> library = Library::open(libraryPath);
+    return library ? tableRows(library->database(), table) : QStringList();
+}
+
+} // namespace
+
+// A download killed while pages are on their way keeps whole pages in page
+// order; the next run completes it to what one uninterrupted run stores.
+TEST(DownloadCli, KilledDownloadKeepsWholePagesAndTheNextRunCompletesIt)
+{
+    TempDir dir;
+    FixtureServer server;
+    ASSERT_TRUE(server.start());
+    server.setLatency(20);
+    QList<QString> ids;
+    for (int id = 601; id <= 640; ++id)
+        ids.append(QString::number(id));
+    const FixtureThread thread = FixtureThread::make(QStringLiteral("被打断的下载"), ids, 4, 71);
+    for (int p = 0; p < thread.pageIds.size(); ++p) {
+        FixtureServer::Response r;
+        r.body = ForumFixture::renderPage(thread, p);
+        server.setResponse(thread.address(p), r);
+    }
+    const QString whole = dir.path(QStringLiteral("whole.mdb"));
+    ASSERT_EQ(
+        runCli(server, {QStringLiteral("download"), thread.address(0), QStringLiteral("--library"),
+                        whole, QStringLiteral("--parallel"), QStringLiteral("1")})
+            .exitCode,
+        0);
+
+    const QString killed = dir.path(QStringLiteral("killed.mdb"));
+    QProcess process;
+    server.clearRequests();
+    startCli(process, server,
+             {QStringLiteral("download"), thread.address(0), QStringLiteral("--library"), killed,
+              QStringLiteral("--parallel"), QStringLiteral("4")});
+    // Killed somewhere in the middle, wherever the run happens to be.
+    EXPECT_EVENTUALLY(server.requests().size() >= 16 || process.state() == QProcess::NotRunning,
+                      60000);
+    process.kill();
+    process.waitForFinished(30000);
+
+    const QStringList posts = rowsOf(killed, QStringLiteral("tblArticles"));
+    const QStringList all = rowsOf(whole, QStringLiteral("tblArticles"));
+    ASSERT_EQ(posts.size() % 4, 0) << posts.size();
+    EXPECT_EQ(posts, all.mid(0, posts.size()));
+
+    EXPECT_EQ(runCli(server, {QStringLiteral("download"), thread.address(0),
+                              QStringLiteral("--library"), killed})
+                  .exitCode,
+              0);
+    EXPECT_EQ(rowsOf(killed, QStringLiteral("tblTopics")),
+              rowsOf(whole, QStringLiteral("tblTopics")));
+    EXPECT_EQ(rowsOf(killed, QStringLiteral("tblArticles")), all);
+}
+
+TEST(DownloadCli, PagesAtOnceOutsideTheBoundsAreBroughtWithinThemAndWordsAreRefused)
+{
+    TempDir dir;
+    FixtureServer server;
+    ASSERT_TRUE(server.start());
+    const FixtureThread thread = FixtureThread::make(
+        QStringLiteral("并行页数"),
+        {QStringLiteral("81"), QStringLiteral("82"), QStringLiteral("83")}, 3, 72);
+    for (int p = 0; p < thread.pageIds.size(); ++p) {
+        FixtureServer::Response r;
+        r.body = ForumFixture::renderPage(thread, p);
+        server.setResponse(thread.address(p), r);
+    }
+    for (const char* count : {"0", "-2", "99"}) {
+        SCOPED_TRACE(count);
+        const QString library =
+            dir.path(QStringLiteral("parallel%1.mdb").arg(QString::fromLatin1(count)));
+        const CliResult result = runCli(
+            server, {QStringLiteral("download"), thread.address(0), QStringLiteral("--library"),
+                     library, QStringLiteral("--parallel"), QString::fromLatin1(count)});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(rowsOf(library, QStringLiteral("tblArticles")).size(), 9);
+    }
+    const CliResult words =
+        runCli(server, {QStringLiteral("download"), thread.address(0), QStringLiteral("--library"),
+                        dir.path(QStringLiteral("words.mdb")), QStringLiteral("--parallel"),
+                        QStringLiteral("four")});
+    EXPECT_EQ(words.exitCode, 2);
+    EXPECT_TRUE(words.err.contains(QStringLiteral("--parallel must be a number")))
+        << words.err.toStdString();
 }

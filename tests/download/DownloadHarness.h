@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TableRows.h"
 #include "TempDir.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
@@ -35,7 +36,8 @@ public:
         EXPECT_TRUE(Library::create(libraryPath).ok());
         reopen();
         EXPECT_TRUE(server.start());
-        options.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort());
+        options.proxy =
+            QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort());
         options.timeoutMs = 20000;
     }
 
@@ -72,14 +74,15 @@ public:
         known.clear();
         warnings.clear();
         storedPages.clear();
-        QObject::connect(&run, &ThreadDownload::progress, [this](int, int, const QString& address) {
-            opened.append(address);
-        });
-        QObject::connect(&run, &ThreadDownload::threadKnown,
-                         [this](qint32 id, const QString& title, const QString& starter, bool isNew) {
-                             known.append(Known{id, title, starter, isNew});
-                         });
-        QObject::connect(&run, &ThreadDownload::warning, [this](const QString& text) { warnings.append(text); });
+        QObject::connect(&run, &ThreadDownload::progress,
+                         [this](int, int, const QString& address) { opened.append(address); });
+        QObject::connect(
+            &run, &ThreadDownload::threadKnown,
+            [this](qint32 id, const QString& title, const QString& starter, bool isNew) {
+                known.append(Known{id, title, starter, isNew});
+            });
+        QObject::connect(&run, &ThreadDownload::warning,
+                         [this](const QString& text) { warnings.append(text); });
         QObject::connect(&run, &ThreadDownload::pageStored,
                          [this](int index, const QString& table, const QString& block) {
                              storedPages.append(index);
@@ -111,12 +114,14 @@ public:
     QStringList posts()
     {
         QStringList rows;
-        Query q = library->database().query(
-            QStringLiteral("SELECT FPosturl, FPostTitle, FPostContent, ID FROM tblArticles ORDER BY ID"));
+        Query q = library->database().query(QStringLiteral(
+            "SELECT FPosturl, FPostTitle, FPostContent, ID FROM tblArticles ORDER BY ID"));
         for (; !q.eof(); q.next())
             rows.append(q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') + q.text(2));
         return rows;
     }
+
+    QStringList rows(const QString& table) { return tableRows(library->database(), table); }
 
     TempDir dir;
     QString libraryPath;

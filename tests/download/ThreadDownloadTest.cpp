@@ -1,11 +1,13 @@
 // The download job end to end over real HTTP against the fixture forum.
 #include "DownloadHarness.h"
+#include "FailingResponses.h"
 #include "NoNameService.h"
 #include "TestStrings.h"
 
 #include <QFile>
 #include <QTcpServer>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -29,9 +31,9 @@ QStringList pages(const QStringList& ids)
 
 FixtureThread threeThread()
 {
-    return FixtureThread::make(QStringLiteral("一个三页的帖子"),
-                               {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")},
-                               4, 1);
+    return FixtureThread::make(
+        QStringLiteral("一个三页的帖子"),
+        {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}, 4, 1);
 }
 
 std::string text(const DownloadResult& result)
@@ -39,95 +41,128 @@ std::string text(const DownloadResult& result)
     return result.message.toStdString();
 }
 
+QStringList sorted(QStringList list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// The addresses the server was asked for: in this order when pages are
+// fetched one at a time; pages fetched at once reach the server in any order.
+void expectRequests(DownloadHarness& h, const QStringList& expected)
+{
+    if (h.options.pagesAtOnce == 1)
+        EXPECT_EQ(h.server.requests(), expected);
+    else
+        EXPECT_EQ(sorted(h.server.requests()), sorted(expected));
+}
+
+// Pages fetched one at a time, and several at once.
+constexpr int kPagesAtOnce[] = {1, 4};
+
 } // namespace
 
 TEST(ThreadDownload, ThreadStartedFromPageTwoIsReadFromItsFirstPage)
 {
-    DownloadHarness h;
-    const FixtureThread thread = threeThread();
-    h.serve(thread);
+    for (const int atOnce : kPagesAtOnce) {
+        SCOPED_TRACE(atOnce);
+        DownloadHarness h;
+        h.options.pagesAtOnce = atOnce;
+        const FixtureThread thread = threeThread();
+        h.serve(thread);
 
-    const DownloadResult result = h.download(thread.address(1));
+        const DownloadResult result = h.download(thread.address(1));
 
-    EXPECT_EQ(result.status, Status::Done) << text(result);
-    EXPECT_TRUE(result.message.isEmpty());
-    EXPECT_TRUE(h.warnings.isEmpty());
-    EXPECT_EQ(h.server.requests(), pages(strings({"102", "101", "102", "103"})));
-    EXPECT_EQ(h.opened, h.server.requests());
-    ASSERT_EQ(h.topicCount(), 1);
-    Query topic = h.library->database().query(QStringLiteral("SELECT ID, FTitle, FAuthor, Furl FROM tblTopics"));
-    EXPECT_EQ(topic.text(1), thread.title);
-    EXPECT_EQ(topic.text(2), thread.starter());
-    EXPECT_EQ(topic.text(3), thread.address(0));
-    EXPECT_EQ(result.threadId, topic.integer(0));
-    EXPECT_EQ(result.newPosts, 12);
-    ASSERT_EQ(h.known.size(), 1);
-    EXPECT_EQ(h.known.at(0).threadId, result.threadId);
-    EXPECT_EQ(h.known.at(0).title, thread.title);
-    EXPECT_EQ(h.known.at(0).starter, thread.starter());
-    EXPECT_TRUE(h.known.at(0).isNew);
-    EXPECT_EQ(h.storedPages, QList<int>({0, 1, 2}));
+        EXPECT_EQ(result.status, Status::Done) << text(result);
+        EXPECT_TRUE(result.message.isEmpty());
+        EXPECT_TRUE(h.warnings.isEmpty());
+        expectRequests(h, pages(strings({"102", "101", "102", "103"})));
+        // Each page is shown as opened in page order, as it is asked for.
+        EXPECT_EQ(h.opened, pages(strings({"102", "101", "102", "103"})));
+        ASSERT_EQ(h.topicCount(), 1);
+        Query topic = h.library->database().query(
+            QStringLiteral("SELECT ID, FTitle, FAuthor, Furl FROM tblTopics"));
+        EXPECT_EQ(topic.text(1), thread.title);
+        EXPECT_EQ(topic.text(2), thread.starter());
+        EXPECT_EQ(topic.text(3), thread.address(0));
+        EXPECT_EQ(result.threadId, topic.integer(0));
+        EXPECT_EQ(result.newPosts, 12);
+        ASSERT_EQ(h.known.size(), 1);
+        EXPECT_EQ(h.known.at(0).threadId, result.threadId);
+        EXPECT_EQ(h.known.at(0).title, thread.title);
+        EXPECT_EQ(h.known.at(0).starter, thread.starter());
+        EXPECT_TRUE(h.known.at(0).isNew);
+        EXPECT_EQ(h.storedPages, QList<int>({0, 1, 2}));
 
-    // Pages in order, each post's header line and body, nothing from the
-    // advertisement blocks or the side table.
-    const QStringList stored = h.posts();
-    ASSERT_EQ(stored.size(), 12);
-    for (int p = 0; p < 3; ++p) {
-        for (int i = 0; i < 4; ++i) {
-            const QStringList row = stored.at(p * 4 + i).split(u'|');
-            const FixturePost& post = thread.pages.at(p).at(i);
-            EXPECT_EQ(row.at(0), thread.pageIds.at(p));
-            // The header's text as the page shows it, ideographic spaces kept.
-            const QString expected =
-                p == 0 && i == 0
-                    ? QStringLiteral("作者：%1\u3000发表日期：%2\u3000访问：291\u3000回复：21")
-                          .arg(post.author, post.date)
-                    : QStringLiteral("作者：%1\u3000回复日期：%2").arg(post.author, post.date);
-            EXPECT_EQ(row.at(1), expected);
-            EXPECT_TRUE(row.at(2).contains(QStringLiteral("original=\"http://img3.laibafile.cn/p/m/")));
-            EXPECT_FALSE(row.at(2).contains(QStringLiteral("广告")));
+        // Pages in order, each post's header line and body, nothing from the
+        // advertisement blocks or the side table.
+        const QStringList stored = h.posts();
+        ASSERT_EQ(stored.size(), 12);
+        for (int p = 0; p < 3; ++p) {
+            for (int i = 0; i < 4; ++i) {
+                const QStringList row = stored.at(p * 4 + i).split(u'|');
+                const FixturePost& post = thread.pages.at(p).at(i);
+                EXPECT_EQ(row.at(0), thread.pageIds.at(p));
+                // The header's text as the page shows it, ideographic spaces kept.
+                const QString expected =
+                    p == 0 && i == 0
+                        ? QStringLiteral("作者：%1\u3000发表日期：%2\u3000访问：291\u3000回复：21")
+                              .arg(post.author, post.date)
+                        : QStringLiteral("作者：%1\u3000回复日期：%2").arg(post.author, post.date);
+                EXPECT_EQ(row.at(1), expected);
+                EXPECT_TRUE(
+                    row.at(2).contains(QStringLiteral("original=\"http://img3.laibafile.cn/p/m/")));
+                EXPECT_FALSE(row.at(2).contains(QStringLiteral("广告")));
+            }
         }
     }
 }
 
 TEST(ThreadDownload, UpdateRewritesTheLastStoredPageInPlaceAndAddsNewPages)
 {
-    DownloadHarness h;
-    FixtureThread thread = threeThread();
-    h.serve(thread);
-    ASSERT_EQ(h.download(thread.address(0)).status, Status::Done);
-    const QStringList before = h.posts();
-    const qint64 firstIdOfLastPage =
-        h.count(QStringLiteral("SELECT min(ID) FROM tblArticles WHERE FPosturl = '103'"));
+    for (const int atOnce : kPagesAtOnce) {
+        SCOPED_TRACE(atOnce);
+        DownloadHarness h;
+        h.options.pagesAtOnce = atOnce;
+        FixtureThread thread = threeThread();
+        h.serve(thread);
+        ASSERT_EQ(h.download(thread.address(0)).status, Status::Done);
+        const QStringList before = h.posts();
+        const qint64 firstIdOfLastPage =
+            h.count(QStringLiteral("SELECT min(ID) FROM tblArticles WHERE FPosturl = '103'"));
 
-    // Later the last page got two more replies, one post was edited, and two
-    // more pages appeared.
-    FixtureThread grown = FixtureThread::make(thread.title, {QStringLiteral("101"), QStringLiteral("102"),
-                                              QStringLiteral("103")}, 6, 1);
-    grown.pages[2][1].body = QStringLiteral("修改过的内容");
-    grown.addPages({QStringLiteral("104"), QStringLiteral("105")}, 3, 1);
-    h.serve(grown);
-    h.server.clearRequests();
+        // Later the last page got two more replies, one post was edited, and two
+        // more pages appeared.
+        FixtureThread grown = FixtureThread::make(
+            thread.title, {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}, 6,
+            1);
+        grown.pages[2][1].body = QStringLiteral("修改过的内容");
+        grown.addPages({QStringLiteral("104"), QStringLiteral("105")}, 3, 1);
+        h.serve(grown);
+        h.server.clearRequests();
 
-    const DownloadResult result = h.download(thread.address(0));
+        const DownloadResult result = h.download(thread.address(0));
 
-    EXPECT_EQ(result.status, Status::Done) << text(result);
-    EXPECT_EQ(result.newPosts, 2 + 3 + 3);
-    EXPECT_EQ(h.server.requests(), pages(strings({"101", "103", "104", "105"})));
-    ASSERT_EQ(h.known.size(), 1);
-    EXPECT_FALSE(h.known.at(0).isNew);
-    EXPECT_EQ(h.known.at(0).starter, thread.starter());
-    const QStringList after = h.posts();
-    ASSERT_EQ(after.size(), 4 + 4 + 6 + 3 + 3);
-    // Pages 101 and 102 untouched; 103 rewritten in place, its first rows
-    // keep their ids.
-    EXPECT_EQ(after.mid(0, 8), before.mid(0, 8));
-    EXPECT_EQ(h.count(QStringLiteral("SELECT min(ID) FROM tblArticles WHERE FPosturl = '103'")),
-              firstIdOfLastPage);
-    EXPECT_EQ(after.at(9).split(u'|').at(2), QStringLiteral("修改过的内容"));
-    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '103'")), 6);
-    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '105'")), 3);
-    EXPECT_EQ(h.topicCount(), 1);
+        EXPECT_EQ(result.status, Status::Done) << text(result);
+        EXPECT_EQ(result.newPosts, 2 + 3 + 3);
+        expectRequests(h, pages(strings({"101", "103", "104", "105"})));
+        ASSERT_EQ(h.known.size(), 1);
+        EXPECT_FALSE(h.known.at(0).isNew);
+        EXPECT_EQ(h.known.at(0).starter, thread.starter());
+        const QStringList after = h.posts();
+        ASSERT_EQ(after.size(), 4 + 4 + 6 + 3 + 3);
+        // Pages 101 and 102 untouched; 103 rewritten in place, its first rows
+        // keep their ids.
+        EXPECT_EQ(after.mid(0, 8), before.mid(0, 8));
+        EXPECT_EQ(h.count(QStringLiteral("SELECT min(ID) FROM tblArticles WHERE FPosturl = '103'")),
+                  firstIdOfLastPage);
+        EXPECT_EQ(after.at(9).split(u'|').at(2), QStringLiteral("修改过的内容"));
+        EXPECT_EQ(
+            h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '103'")), 6);
+        EXPECT_EQ(
+            h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '105'")), 3);
+        EXPECT_EQ(h.topicCount(), 1);
+    }
 }
 
 TEST(ThreadDownload, PageWhoseAddressPrefixDiffersStopsSilentlyBeforeStoring)
@@ -166,7 +201,8 @@ TEST(ThreadDownload, PageWithoutAListOrWithAnEmptyOneIsReadAsOnePage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DownloadHarness h;
-        FixtureThread thread = FixtureThread::make(QStringLiteral("一页的帖子"), {QStringLiteral("777")}, 3, 2);
+        FixtureThread thread =
+            FixtureThread::make(QStringLiteral("一页的帖子"), {QStringLiteral("777")}, 3, 2);
         c.change(thread);
         h.serve(thread);
 
@@ -175,7 +211,8 @@ TEST(ThreadDownload, PageWithoutAListOrWithAnEmptyOneIsReadAsOnePage)
         EXPECT_EQ(result.status, Status::Done) << text(result);
         EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
         EXPECT_EQ(h.postCount(), 3);
-        EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '777'")), 3);
+        EXPECT_EQ(
+            h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '777'")), 3);
     }
 }
 
@@ -214,7 +251,8 @@ TEST(ThreadDownload, ReadOnlyLibraryIsReportedOnceAndNothingIsStored)
 TEST(ThreadDownload, HeaderLongerThan255CharactersIsStoredCutWithoutMessage)
 {
     DownloadHarness h;
-    FixtureThread thread = FixtureThread::make(QStringLiteral("长名字"), {QStringLiteral("301")}, 3, 4);
+    FixtureThread thread =
+        FixtureThread::make(QStringLiteral("长名字"), {QStringLiteral("301")}, 3, 4);
     thread.withPageList = false;
     thread.pages[0][1].author = QString(260, QChar(u'长'));
     h.serve(thread);
@@ -259,26 +297,18 @@ TEST(ThreadDownload, FailedPageLoadStopsTheRunWithItsAddressAndReason)
         const char* reason;
         int failingPage; // 0: the first request
     };
-    FixtureServer::Response notFound;
-    notFound.status = 404;
-    notFound.body = "<html><body><h1>『错误』 Not Found</h1></body></html>";
     FixtureServer::Response serverError;
     serverError.status = 500;
     serverError.body = "<html><body>oops</body></html>";
-    FixtureServer::Response picture;
-    picture.contentType = "image/png";
-    picture.body = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, 'x');
     FixtureServer::Response plain;
     plain.noContentType = true;
     plain.body = "just some text";
-    FixtureServer::Response hang;
-    hang.hang = true;
     const Case cases[] = {
-        {"HTTP 404", notFound, "HTTP 404", 0},
+        {"HTTP 404", FailingResponses::notFound(), "HTTP 404", 0},
         {"HTTP 500 on page 2", serverError, "HTTP 500", 1},
-        {"picture", picture, "image/png", 0},
+        {"picture", FailingResponses::picture(), "image/png", 0},
         {"text without type", plain, "不是网页", 0},
-        {"time-out", hang, "超时", 0},
+        {"time-out", FailingResponses::silence(), "超时", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +321,8 @@ TEST(ThreadDownload, FailedPageLoadStopsTheRunWithItsAddressAndReason)
         const DownloadResult result = h.download(thread.address(0));
 
         EXPECT_EQ(result.status, Status::Failed);
-        EXPECT_TRUE(result.message.startsWith(QStringLiteral("网页 %1 无法下载：").arg(thread.address(c.failingPage))))
+        EXPECT_TRUE(result.message.startsWith(
+            QStringLiteral("网页 %1 无法下载：").arg(thread.address(c.failingPage))))
             << text(result);
         EXPECT_TRUE(result.message.endsWith(QStringLiteral("。下载已停止。"))) << text(result);
         EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.reason))) << text(result);
@@ -356,7 +387,8 @@ TEST(ThreadDownload, AddressesWithoutWwwOrEmptyAreRefusedBeforeAnything)
 {
     const std::pair<QString, QString> cases[] = {
         {QString(), ThreadDownload::kAskForAddress},
-        {QStringLiteral("http://WWW.tianya.cn/publicforum/content/free/1/1.shtml"), ThreadDownload::kBadAddress},
+        {QStringLiteral("http://WWW.tianya.cn/publicforum/content/free/1/1.shtml"),
+         ThreadDownload::kBadAddress},
         {QStringLiteral("http://tianya.cn/1.shtml"), ThreadDownload::kBadAddress},
         {QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/1.shtml"), QString()},
         {QStringLiteral("x www.y"), QString()},
@@ -372,7 +404,8 @@ TEST(ThreadDownload, StoredThreadWhosePageIsGoneIsDoneWithoutDownloading)
     h.serve(thread);
     ASSERT_EQ(h.download(thread.address(0)).status, Status::Done);
     // The same title now lists other pages.
-    FixtureThread other = FixtureThread::make(thread.title, {QStringLiteral("501"), QStringLiteral("502")}, 2, 9);
+    FixtureThread other =
+        FixtureThread::make(thread.title, {QStringLiteral("501"), QStringLiteral("502")}, 2, 9);
     other.board = QStringLiteral("other");
     h.serve(other);
     h.server.clearRequests();
@@ -397,33 +430,50 @@ TEST(ThreadDownload, EachStoredPageReportsHowItEnds)
     // The last table's text is the last post's header; the last block is the
     // page's footer.
     const FixturePost& lastPost = thread.pages.at(2).constLast();
-    EXPECT_EQ(h.lastTable, QStringLiteral("作者：%1\u3000回复日期：%2").arg(lastPost.author, lastPost.date));
+    EXPECT_EQ(h.lastTable,
+              QStringLiteral("作者：%1\u3000回复日期：%2").arg(lastPost.author, lastPost.date));
     EXPECT_EQ(h.lastBlock, QStringLiteral("天涯社区 版权所有"));
 }
 
 TEST(ThreadDownload, RewindTakesTheRunBackToTheFirstPage)
 {
-    DownloadHarness h;
-    const FixtureThread thread = threeThread();
-    ThreadDownload run(thread.address(0), *h.library, h.options);
-    // While page 102 is being fetched the run is taken back.
-    bool rewound = false;
-    h.server.setHandler([&](const QString& url) {
-        const int page = int(thread.pageIds.indexOf(url.section(u'/', -1).section(u'.', 0, 0)));
-        if (page == 1 && !rewound) {
-            rewound = true;
-            run.rewind();
+    for (const int atOnce : kPagesAtOnce) {
+        SCOPED_TRACE(atOnce);
+        DownloadHarness h;
+        h.options.pagesAtOnce = atOnce;
+        const FixtureThread thread = threeThread();
+        ThreadDownload run(thread.address(0), *h.library, h.options);
+        // While page 102 is being fetched the run is taken back.
+        bool rewound = false;
+        h.server.setHandler([&](const QString& url) {
+            const int page = int(thread.pageIds.indexOf(url.section(u'/', -1).section(u'.', 0, 0)));
+            if (page == 1 && !rewound) {
+                rewound = true;
+                run.rewind();
+            }
+            FixtureServer::Response response;
+            response.body = ForumFixture::renderPage(thread, page);
+            return response;
+        });
+
+        const DownloadResult result = h.follow(run);
+
+        EXPECT_EQ(result.status, Status::Done) << text(result);
+        if (atOnce == 1) {
+            EXPECT_EQ(h.server.requests(), pages(strings({"101", "102", "101", "102", "103"})));
+        } else {
+            // Page 103, fetched with 102, may have been dropped before it
+            // was asked for.
+            const QStringList asked = h.server.requests();
+            EXPECT_EQ(asked.mid(0, 2), pages(strings({"101", "102"})));
+            EXPECT_EQ(asked.count(page(QStringLiteral("101"))), 2);
+            EXPECT_EQ(asked.count(page(QStringLiteral("102"))), 2);
+            EXPECT_GE(asked.count(page(QStringLiteral("103"))), 1);
         }
-        FixtureServer::Response response;
-        response.body = ForumFixture::renderPage(thread, page);
-        return response;
-    });
-
-    const DownloadResult result = h.follow(run);
-
-    EXPECT_EQ(result.status, Status::Done) << text(result);
-    EXPECT_EQ(h.server.requests(), pages(strings({"101", "102", "101", "102", "103"})));
-    EXPECT_EQ(h.postCount(), 12);
+        EXPECT_EQ(h.storedPages, QList<int>({0, 0, 1, 2}));
+        EXPECT_EQ(h.opened, pages(strings({"101", "102", "101", "102", "103"})));
+        EXPECT_EQ(h.postCount(), 12);
+    }
 }
 
 TEST(ThreadDownload, FirstPageFailuresEndTheRunAsTheyAlwaysHave)
@@ -435,8 +485,8 @@ TEST(ThreadDownload, FirstPageFailuresEndTheRunAsTheyAlwaysHave)
         QString message; // start of the message; empty for none
         qint64 topics;
     };
-    const QString notAThread =
-        QStringLiteral("网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 不是天涯帖子页面");
+    const QString notAThread = QStringLiteral(
+        "网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 不是天涯帖子页面");
     const Case cases[] = {
         {"no starter table", [](FixtureThread& t) { t.withFirstAuthor = false; }, QString(), 1},
         {"empty title", [](FixtureThread& t) { t.title = QString(); }, notAThread, 0},
@@ -476,7 +526,8 @@ TEST(ThreadDownload, StarterLineInTheWrongCharsetIsReportedAndNothingStored)
     const DownloadResult result = h.download(thread.address(0));
 
     EXPECT_EQ(result.status, Status::Failed);
-    EXPECT_TRUE(result.message.startsWith(QStringLiteral("网页 %1 中找不到楼主的名字").arg(thread.address(0))))
+    EXPECT_TRUE(result.message.startsWith(
+        QStringLiteral("网页 %1 中找不到楼主的名字").arg(thread.address(0))))
         << text(result);
     EXPECT_TRUE(result.message.endsWith(QStringLiteral("没有保存任何内容。")));
     EXPECT_EQ(h.topicCount(), 0);
@@ -494,7 +545,9 @@ TEST(ThreadDownload, TitleLongerThan255CharactersIsStoredCutWithOneWarning)
 
     EXPECT_EQ(result.status, Status::Done) << text(result);
     const QString cut = QStringLiteral("题").repeated(255);
-    EXPECT_EQ(h.warnings, QStringList{QStringLiteral("帖子标题长于 255 个字符，已截短为前 255 个字符保存：") + cut});
+    EXPECT_EQ(
+        h.warnings,
+        QStringList{QStringLiteral("帖子标题长于 255 个字符，已截短为前 255 个字符保存：") + cut});
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FTitle = ?"), {cut}), 1);
     ASSERT_EQ(h.known.size(), 1);
     EXPECT_EQ(h.known.at(0).title, cut);
@@ -514,7 +567,8 @@ TEST(ThreadDownload, CutTitleNeverSplitsACharacterOutsideTheBasicPlane)
     DownloadHarness h;
     FixtureThread thread = threeThread();
     // 254 characters, then one that takes two UTF-16 units, then more.
-    thread.title = QStringLiteral("题").repeated(254) + QStringLiteral("𠀀") + QStringLiteral("尾").repeated(10);
+    thread.title = QStringLiteral("题").repeated(254) + QStringLiteral("𠀀") +
+                   QStringLiteral("尾").repeated(10);
     h.serve(thread);
 
     EXPECT_EQ(h.download(thread.address(0)).status, Status::Done);
@@ -547,7 +601,8 @@ TEST(ThreadDownload, FailedNameLookUpIsReported)
     DownloadHarness h;
     NoNameServiceManager manager;
     h.options.network = &manager;
-    const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
+    const QString address =
+        ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("1"));
 
     const DownloadResult result = h.download(address);
 
@@ -570,18 +625,25 @@ TEST(ThreadDownload, PageIdsLongerThanTheFieldAreStoredCutAndFoundAgain)
     ASSERT_EQ(result.status, Status::Done) << text(result);
     const QString storedFirst = first.left(50);
     const QString storedSecond = second.left(50);
-    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = ?"), {storedFirst}), 3);
-    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = ?"), {storedSecond}), 3);
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = ?"),
+                      {storedFirst}),
+              3);
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = ?"),
+                      {storedSecond}),
+              3);
 
     FixtureThread grown = thread;
-    grown.pages[1].append({QStringLiteral("网友Z"), QStringLiteral("2011-06-01 10:00:00"), QStringLiteral("新回复")});
+    grown.pages[1].append(
+        {QStringLiteral("网友Z"), QStringLiteral("2011-06-01 10:00:00"), QStringLiteral("新回复")});
     h.serve(grown);
     h.server.clearRequests();
     const DownloadResult update = h.download(thread.address(0));
     EXPECT_EQ(update.status, Status::Done) << text(update);
     // The update went straight to the last stored page and added its reply.
     EXPECT_EQ(h.server.requests(), QStringList({thread.address(0), thread.address(1)}));
-    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = ?"), {storedSecond}), 4);
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = ?"),
+                      {storedSecond}),
+              4);
     EXPECT_EQ(h.postCount(), 7);
     EXPECT_EQ(update.newPosts, 1);
 }
@@ -591,8 +653,8 @@ TEST(ThreadDownload, PageIdsLongerThanTheFieldAreStoredCutAndFoundAgain)
 TEST(ThreadDownload, PageListsLongerThan32767IdsResumeAtTheirLastStoredPage)
 {
     DownloadHarness h;
-    FixtureThread thread = FixtureThread::make(QStringLiteral("很长很长的帖子"),
-                                               {QStringLiteral("1"), QStringLiteral("40000")}, 3, 62);
+    FixtureThread thread = FixtureThread::make(
+        QStringLiteral("很长很长的帖子"), {QStringLiteral("1"), QStringLiteral("40000")}, 3, 62);
     QString list;
     for (int id = 1; id <= 40000; ++id)
         list += QString::number(id) + QLatin1Char(',');
@@ -600,18 +662,21 @@ TEST(ThreadDownload, PageListsLongerThan32767IdsResumeAtTheirLastStoredPage)
     thread.pageListOverride = list;
     h.serve(thread);
     // Stored earlier: the thread and one post of its last page.
-    const StoreResult<ThreadRecord> stored = h.library->addThread(thread.title, thread.starter(), thread.address(0));
+    const StoreResult<ThreadRecord> stored =
+        h.library->addThread(thread.title, thread.starter(), thread.address(0));
     ASSERT_TRUE(stored.ok());
     ASSERT_TRUE(h.library
                     ->replacePagePosts(stored.value.id, QStringLiteral("40000"),
-                                       {PagePost{QStringLiteral("作者：旧\u3000回复日期：2011"), QStringLiteral("old")}})
+                                       {PagePost{QStringLiteral("作者：旧\u3000回复日期：2011"),
+                                                 QStringLiteral("old")}})
                     .ok());
 
     const DownloadResult result = h.download(thread.address(0));
 
     EXPECT_EQ(result.status, Status::Done) << text(result);
     EXPECT_EQ(h.server.requests(), QStringList({thread.address(0), thread.address(1)}));
-    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '40000'")), 3);
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FPosturl = '40000'")),
+              3);
 }
 
 TEST(ThreadDownload, ALibraryClosedWhileAPageLoadsEndsTheRun)

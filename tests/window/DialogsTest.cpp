@@ -130,6 +130,24 @@ TEST(OptionsDialog, PageDeadlineOutOfRangeInTheStoreGivesTheDefault)
     }
 }
 
+// Kept as a setting only: the dialog has no room for it.
+TEST(OptionsDialog, PagesAtOnceAreReadWithinTheDownloadsBounds)
+{
+    const std::pair<const char*, int> cases[] = {{nullptr, 4}, {"abc", 4}, {"1", 1}, {" 6 ", 6},
+                                                 {"0", 1},     {"-5", 1},  {"9", 8}, {"999999", 8}};
+    for (const auto& [stored, read] : cases) {
+        SCOPED_TRACE(stored ? stored : "absent");
+        Fixture f;
+        if (stored)
+            f.store.setValue(QStringLiteral("cfg/PagesAtOnce"), QString::fromLatin1(stored));
+        EXPECT_EQ(f.settings.pagesAtOnce(), read);
+    }
+    Fixture f;
+    f.settings.setPagesAtOnce(2);
+    EXPECT_EQ(f.store.value(QStringLiteral("cfg/PagesAtOnce")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(f.settings.pagesAtOnce(), 2);
+}
+
 TEST(OptionsDialog, CancelWritesNothing)
 {
     Fixture f;
