@@ -7,6 +7,7 @@
 #include "app/AuthorTreeView.h"
 #include "app/CategoryMenu.h"
 #include "app/DownloadDisplay.h"
+#include "app/ExportDisplay.h"
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
@@ -130,6 +131,7 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mViewerSlot, *mReader, this);
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
     mUpdateAll = new UpdateAllDisplay(mPrompts, mSession, *mStatus, mDownload->options(), this);
+    mExport = new ExportDisplay(mPrompts, mSession, *mStatus, *mReader, [this] { mStatus->repaint(); }, this);
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
     mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mReader);
@@ -252,6 +254,8 @@ void MainWindow::buildMenus()
     file->addSeparator();
     file->addAction(mActions->compactAction);
     file->addSeparator();
+    file->addAction(mActions->exportAction);
+    file->addSeparator();
     file->addAction(mActions->propertiesAction);
     file->addSeparator();
     file->addAction(mActions->exitAction);
@@ -291,6 +295,7 @@ void MainWindow::connectActions()
     connect(a.compactAction, &QAction::triggered, this,
             onLibrary([library] { library->compact(); }));
     connect(a.backupAction, &QAction::triggered, this, guarded([this] { backup(); }));
+    connect(a.exportAction, &QAction::triggered, this, guarded([this] { mExport->exportShownView(); }));
     connect(a.propertiesAction, &QAction::triggered, this,
             onLibrary([library] { library->properties(); }));
     connect(a.exitAction, &QAction::triggered, this, [this] { exit(); });
