@@ -7,6 +7,7 @@
 #include "app/AuthorTreeView.h"
 #include "app/CategoryMenu.h"
 #include "app/DownloadDisplay.h"
+#include "app/ExportDisplay.h"
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
@@ -131,6 +132,7 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
     mDownload->options().pagesAtOnce = mSettings.pagesAtOnce();
     mUpdateAll = new UpdateAllDisplay(mPrompts, mSession, *mStatus, mDownload->options(), this);
+    mExport = new ExportDisplay(mPrompts, mSession, *mStatus, *mReader, [this] { mStatus->repaint(); }, this);
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
     mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mReader);
@@ -253,6 +255,8 @@ void MainWindow::buildMenus()
     file->addSeparator();
     file->addAction(mActions->compactAction);
     file->addSeparator();
+    file->addAction(mActions->exportAction);
+    file->addSeparator();
     file->addAction(mActions->propertiesAction);
     file->addSeparator();
     file->addAction(mActions->exitAction);
@@ -292,6 +296,7 @@ void MainWindow::connectActions()
     connect(a.compactAction, &QAction::triggered, this,
             onLibrary([library] { library->compact(); }));
     connect(a.backupAction, &QAction::triggered, this, guarded([this] { backup(); }));
+    connect(a.exportAction, &QAction::triggered, this, guarded([this] { mExport->exportShownView(); }));
     connect(a.propertiesAction, &QAction::triggered, this,
             onLibrary([library] { library->properties(); }));
     connect(a.exitAction, &QAction::triggered, this, [this] { exit(); });

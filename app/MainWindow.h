@@ -15,6 +15,7 @@ class AuthorTreePane;
 class AuthorTreeView;
 class CategoryMenu;
 class DownloadDisplay;
+class ExportDisplay;
 class UpdateAllDisplay;
 class ElidedLabel;
 class InstanceLock;
@@ -129,6 +130,7 @@ private:
     ReaderController* mReader = nullptr;
     DownloadDisplay* mDownload = nullptr;
     UpdateAllDisplay* mUpdateAll = nullptr;
+    ExportDisplay* mExport = nullptr;
     AuthorTreeView* mTreeView = nullptr;
     ThreadListView* mListView = nullptr;
     AuthorTreePane* mAuthorPane = nullptr;

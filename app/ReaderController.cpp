@@ -91,6 +91,7 @@ void ReaderController::starterClicked(const QModelIndex& node)
     mStarterSelected = mTree.isStarter(node);
 
     mViewer.showHtml(mHelpHtml);
+    mShownView.reset();
 
     if (mStarterSelected) {
         mStarter = mTree.text(node);
@@ -293,6 +294,7 @@ void ReaderController::writeThreadPage(const PostView& view)
     mStatus.setPanelText(1, threadTitle(view.threadId));
     mStatus.setPanelText(2, QStringLiteral("下载完成。"));
     mViewer.navigateToFile(path);
+    mShownView = view;
 }
 
 QString ReaderController::buildThreadPage(const PostView& view)
@@ -307,6 +309,8 @@ QString ReaderController::buildThreadPage(const PostView& view)
     }
     if (!error.isEmpty())
         mPrompts.message(error, WindowTexts::kSystemTitle);
+    if (!page.isEmpty())
+        mShownView = view;
     return page;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include <functional>
 
 class AuthorTreeModel;
@@ -101,6 +103,9 @@ public:
     void writeThreadPage(const PostView& view);
     // Builds the same page in memory and returns it.
     QString buildThreadPage(const PostView& view);
+    // The view of a thread the viewer shows; none while it shows the help
+    // page or nothing.
+    const std::optional<PostView>& shownView() const { return mShownView; }
 
     // The text over the list: the chosen node's path and what it holds.
     const QString& titleText() const { return mTitleText; }
@@ -197,4 +202,5 @@ private:
     QString mAuthorText;
     QString mTitleText = QStringLiteral("#0");
     QString mPageFile;
+    std::optional<PostView> mShownView;
 };

@@ -36,6 +36,7 @@ WindowActions::WindowActions(QObject* parent) : QObject(parent)
                                QStringLiteral("Compact Database"));
     backupAction =
         makeAction(this, "backupAction", QStringLiteral("Backup"), 13, QStringLiteral("Backup"));
+    exportAction = makeAction(this, "exportAction", QStringLiteral("导出…"));
     propertiesAction = makeAction(this, "propertiesAction", QStringLiteral("Properti&es..."));
     exitAction =
         makeAction(this, "exitAction", QStringLiteral("E&xit"), 15, QStringLiteral("Exit"));

@@ -18,6 +18,7 @@ public:
     QAction* openLibraryAction;
     QAction* compactAction;
     QAction* backupAction;
+    QAction* exportAction; // the view on screen, as a book or a text
     QAction* propertiesAction;
     QAction* exitAction;
     // The categories of the author tree and the author pane.

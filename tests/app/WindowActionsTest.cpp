@@ -115,8 +115,8 @@ TEST(WindowActionsTest, MenusAsTheyAlwaysWere)
 
     ASSERT_NE(menuOf(w, QStringLiteral("&File")), nullptr);
     EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&File"))),
-              L({"New Database", "&Open...", "-", "Compact Database", "-", "Properti&es...", "-",
-                 "E&xit"}));
+              L({"New Database", "&Open...", "-", "Compact Database", "-", "导出…", "-", "Properti&es...",
+                 "-", "E&xit"}));
     EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&Tools"))), L({"全部更新", "-", "&Options..."}));
     EXPECT_EQ(captionsOf(&w.trayMenu()), L({"&Restore", "About", "-", "E&xit"}));
     // The backup is on the toolbar only.

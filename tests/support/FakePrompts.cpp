@@ -29,9 +29,9 @@ QString FakePrompts::inputBox(const QString& prompt, const QString& title,
 }
 
 QString FakePrompts::fileDialog(const QString& filter, const QString& title, bool save,
-                                const QString&, int* filterIndex)
+                                const QString& fileName, int* filterIndex)
 {
-    shown.append({QStringLiteral("file"), filter, title, Icon::Information, save});
+    shown.append({QStringLiteral("file"), filter, title, Icon::Information, save, fileName});
     if (files.isEmpty()) {
         ADD_FAILURE() << "unexpected file dialog: " << title.toStdString();
         return QString();

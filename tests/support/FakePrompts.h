@@ -18,7 +18,7 @@ public:
         QString title;
         Icon icon = Icon::Information;
         bool save = false; // file dialogs
-        QString defaultText; // input boxes
+        QString defaultText; // input boxes; the file name a file dialog offers
     };
 
     void message(const QString& text, const QString& title, Icon icon) override;

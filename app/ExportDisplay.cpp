@@ -1,0 +1,115 @@
+#include "app/ExportDisplay.h"
+
+#include "app/LibrarySession.h"
+#include "app/Prompts.h"
+#include "app/ReaderController.h"
+#include "app/StatusLine.h"
+#include "app/WindowTexts.h"
+#include "export/ThreadExport.h"
+#include "store/Library.h"
+
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScopeGuard>
+
+namespace {
+
+// A file name the desktop accepts, made of a thread's title.
+QString fileNameOf(const QString& title)
+{
+    QString name = title.simplified();
+    for (QChar& c : name)
+        if (c.isNull() || c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ||
+            QStringLiteral(":*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name.truncate(80);
+    return name.isEmpty() ? QStringLiteral("帖子") : name;
+}
+
+} // namespace
+
+ExportDisplay::ExportDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status, ReaderController& reader,
+                             std::function<void()> repaint, QObject* parent)
+    : QObject(parent), mPrompts(prompts), mSession(session), mStatus(status), mReader(reader),
+      mRepaint(std::move(repaint))
+{
+}
+
+void ExportDisplay::exportShownView()
+{
+    if (!mSession.require())
+        return;
+    const std::optional<PostView> view = mReader.shownView();
+    if (!view) {
+        mPrompts.message(kNothingShown, WindowTexts::kSystemTitle, Prompts::Icon::Exclamation);
+        return;
+    }
+    QString title;
+    if (const auto thread = mSession.library()->thread(view->threadId); thread.value)
+        title = thread.value->title;
+    bool epub = true;
+    const QString path = askForFile(title, &epub);
+    if (path.isEmpty())
+        return;
+
+    mShownPercent = -1;
+    mStatus.setPanelText(2, QStringLiteral("正在导出 %1...").arg(QFileInfo(path).fileName()));
+    mStatus.setProgressMaximum(100);
+    mStatus.setProgressValue(0);
+    mStatus.setProgressVisible(true);
+    ExportResult result;
+    {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        result = ThreadExport::write(*mSession.library(), *view, path,
+                                     epub ? ExportFormat::Epub : ExportFormat::Text,
+                                     [this](int done, int total) { showProgress(done, total); });
+    }
+    mStatus.setProgressVisible(false);
+    if (result.ok()) {
+        mStatus.setPanelText(2, QStringLiteral("已导出 %1 个帖子到 %2").arg(result.posts).arg(path));
+    } else {
+        mStatus.setPanelText(2, QStringLiteral("导出失败。"));
+        mPrompts.message(result.message, WindowTexts::kSystemTitle, Prompts::Icon::Exclamation);
+    }
+    emit finished(result, path);
+}
+
+QString ExportDisplay::askForFile(const QString& title, bool* epub)
+{
+    int filterIndex = 1;
+    QString path = mPrompts.fileDialog(kFilter, kTitle, true, fileNameOf(title) + QStringLiteral(".epub"),
+                                       &filterIndex);
+    if (path.isEmpty())
+        return QString();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("epub") || suffix == QLatin1String("txt")) {
+        *epub = suffix == QLatin1String("epub");
+    } else {
+        *epub = filterIndex != 2;
+        path += *epub ? QStringLiteral(".epub") : QStringLiteral(".txt");
+    }
+    if (QFileInfo(path).isDir()) {
+        mPrompts.message(QStringLiteral("%1 是一个文件夹，请另选一个文件名。").arg(path), WindowTexts::kSystemTitle,
+                         Prompts::Icon::Exclamation);
+        return QString();
+    }
+    if (QFileInfo::exists(path) &&
+        !mPrompts.askYesNo(QStringLiteral("文件 %1 已经存在，要替换它吗？").arg(path), kTitle))
+        return QString();
+    return path;
+}
+
+void ExportDisplay::showProgress(int done, int total)
+{
+    const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
+    if (percent == mShownPercent)
+        return;
+    mShownPercent = percent;
+    mStatus.setProgressValue(percent);
+    if (mRepaint)
+        mRepaint();
+}

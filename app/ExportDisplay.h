@@ -1,0 +1,50 @@
+#pragma once
+
+#include "export/ExportResult.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class LibrarySession;
+class Prompts;
+class ReaderController;
+class StatusLine;
+
+// The window's export of the view on screen to an EPUB book or a text file:
+// asks for the file, writes it with the progress in the status bar and says
+// how it went.
+class ExportDisplay : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString kTitle = QStringLiteral("导出");
+    static inline const QString kFilter =
+        QStringLiteral("EPUB 电子书(*.epub)|*.epub|文本文件(*.txt)|*.txt|");
+    static inline const QString kNothingShown = QStringLiteral("请先在帖子列表中选择一个帖子，导出的是浏览区中显示的帖子。");
+
+    // repaint, when set, shows the status bar at once: the export runs
+    // while the window waits, and a long one should still show its progress.
+    ExportDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status, ReaderController& reader,
+                  std::function<void()> repaint = {}, QObject* parent = nullptr);
+
+    // Exports the view the viewer shows.
+    void exportShownView();
+
+signals:
+    void finished(const ExportResult& result, const QString& path);
+
+private:
+    // The file the user chose, with the suffix of the chosen kind when it
+    // has none; empty when cancelled or not to be replaced.
+    QString askForFile(const QString& title, bool* epub);
+    void showProgress(int done, int total);
+
+    Prompts& mPrompts;
+    LibrarySession& mSession;
+    StatusLine& mStatus;
+    ReaderController& mReader;
+    std::function<void()> mRepaint;
+    int mShownPercent = -1;
+};

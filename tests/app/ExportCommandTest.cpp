@@ -1,0 +1,140 @@
+// File → 导出…: the view on screen written as a book or a text file.
+#include "support/WindowHarness.h"
+
+#include "app/ExportDisplay.h"
+#include "app/ReaderController.h"
+#include "app/StatusPane.h"
+#include "export/ThreadExport.h"
+#include "store/Database.h"
+#include "store/Library.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A window on a library of one thread: the starter's two posts and a
+// reply, one of them hostile.
+struct ExportHarness : WindowHarness
+{
+    ExportHarness()
+    {
+        const std::unique_ptr<Library> filling = Library::open(library);
+        Database& db = filling->database();
+        db.execute(QStringLiteral("INSERT INTO tblTopics (FTitle, CatID, FAuthor, Furl) VALUES ('旧帖/新说：<一>', 0, "
+                                  "'楼主', 'http://www.tianya.cn/publicforum/content/free/1/1.shtml')"));
+        thread = qint32(db.lastInsertId());
+        const char* posts[][2] = {
+            {"作者：楼主　回复日期：2010-1-1 10:00:00 回复", "第一段<br>　　第二段"},
+            {"作者：路人　回复日期：2010-1-1 11:00:00 回复", "<script>alert(1)</script>路过"},
+            {"作者：楼主　回复日期：2010-1-2 09:00:00 回复", "接着写&nbsp;下去"},
+        };
+        for (const auto& post : posts)
+            db.execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, FPosturl, FRead) "
+                                      "VALUES (?, ?, ?, '1', 0)"),
+                       {QString::fromUtf8(post[0]), QString::fromUtf8(post[1]), thread});
+    }
+
+    // What the companion's export writes for the view.
+    QByteArray expected(const PostView& view, ExportFormat format)
+    {
+        const QString path = dir.path(QStringLiteral("expected"));
+        QFile::remove(path);
+        EXPECT_TRUE(ThreadExport::write(*window->session().library(), view, path, format).ok());
+        return contentsOf(path);
+    }
+
+    qint32 thread = 0;
+};
+
+} // namespace
+
+TEST(ExportCommand, WritesTheViewOnScreenInTheChosenForm)
+{
+    struct Case
+    {
+        const char* name;
+        bool showAll;
+        const char* chosenName; // as typed in the file dialog
+        int filterIndex;
+        const char* fileName;   // as written
+        ExportFormat format;
+    };
+    const Case cases[] = {
+        {"starter's posts as text, suffix from the filter", false, "view", 2, "view.txt", ExportFormat::Text},
+        {"every post as text", true, "all.txt", 1, "all.txt", ExportFormat::Text},
+        {"starter's posts as a book", false, "book", 1, "book.epub", ExportFormat::Epub},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportHarness h;
+        ASSERT_TRUE(h.start());
+        h.window->reader().showThread(QString::number(h.thread), c.showAll);
+        const PostView view = c.showAll ? PostView::allOf(h.thread) : PostView::authorOf(h.thread, QStringLiteral("楼主"));
+        ASSERT_EQ(h.window->reader().shownView(), std::optional<PostView>(view));
+        h.prompts.shown.clear();
+        h.prompts.files.enqueue(h.dir.path(QString::fromLatin1(c.chosenName)));
+        h.prompts.fileFilterIndex = c.filterIndex;
+
+        h.actions().exportAction->trigger();
+
+        ASSERT_FALSE(h.prompts.shown.isEmpty());
+        EXPECT_EQ(h.prompts.shown.at(0).kind, QStringLiteral("file"));
+        EXPECT_TRUE(h.prompts.shown.at(0).save);
+        // The dialog offers the thread's title, made a file name.
+        EXPECT_EQ(h.prompts.shown.at(0).defaultText, QStringLiteral("旧帖_新说：_一_.epub"));
+        EXPECT_EQ(h.prompts.shown.size(), 1) << h.prompts.messages().join(u'\n').toStdString();
+        const QString written = h.dir.path(QString::fromLatin1(c.fileName));
+        ASSERT_TRUE(QFileInfo::exists(written));
+        if (c.format == ExportFormat::Text) {
+            EXPECT_EQ(contentsOf(written), h.expected(view, c.format));
+            const QString text = QString::fromUtf8(contentsOf(written));
+            EXPECT_EQ(text.contains(QStringLiteral("路过")), c.showAll);
+            EXPECT_FALSE(text.contains(QStringLiteral("alert")));
+        } else {
+            EXPECT_TRUE(contentsOf(written).startsWith("PK\x03\x04"));
+            EXPECT_TRUE(contentsOf(written).contains("mimetypeapplication/epub+zip"));
+        }
+        EXPECT_FALSE(h.window->statusPane().progressVisible());
+    }
+}
+
+TEST(ExportCommand, AsksBeforeReplacingAFileAndNeedsAThreadOnScreen)
+{
+    ExportHarness h;
+    ASSERT_TRUE(h.start());
+    // The help page is on screen: nothing to export, and no file asked for.
+    h.prompts.shown.clear();
+    h.actions().exportAction->trigger();
+    ASSERT_EQ(h.prompts.shown.size(), 1);
+    EXPECT_EQ(h.prompts.shown.at(0).text, ExportDisplay::kNothingShown);
+
+    h.window->reader().showThread(QString::number(h.thread), false);
+    const QString path = h.dir.path(QStringLiteral("kept.txt"));
+    {
+        QFile existing(path);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("mine");
+    }
+    h.prompts.shown.clear();
+    h.prompts.files.enqueue(path);
+    h.prompts.answers.enqueue(false);
+    h.actions().exportAction->trigger();
+    EXPECT_EQ(contentsOf(path), QByteArray("mine"));
+    ASSERT_EQ(h.prompts.shown.size(), 2);
+    EXPECT_EQ(h.prompts.shown.at(1).kind, QStringLiteral("question"));
+    EXPECT_TRUE(h.prompts.shown.at(1).text.contains(path));
+
+    h.prompts.files.enqueue(path);
+    h.prompts.answers.enqueue(true);
+    h.actions().exportAction->trigger();
+    EXPECT_EQ(contentsOf(path), h.expected(PostView::authorOf(h.thread, QStringLiteral("楼主")), ExportFormat::Text));
+}
