@@ -7,6 +7,7 @@ const QList<CliCommand>& cliCommands()
         addLibraryCommands(all);
         addMaintenanceCommands(all);
         addReaderCommands(all);
+        addSearchCommands(all);
         addDownloadCommands(all);
         return all;
     }();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/PostSearch.h"
 #include "store/PostView.h"
 #include "store/StoreError.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -101,9 +103,18 @@ public:
     // that path never names a half-made file; an empty file at path counts
     // as no file.
     static StoreError create(const QString& path);
+    // Reports posts brought into the search index so far of those waiting.
+    using IndexProgress = std::function<void(qint64 done, qint64 total)>;
+
     // Opens the file as a library: read-only when the user may not write it
     // or when it is damaged (isDamaged()). Null with *error set on failure.
-    static std::unique_ptr<Library> open(const QString& path, StoreError* error = nullptr);
+    // A library of an older schema is brought up to date, and posts that
+    // are not in the search index yet (every post, after the upgrade that
+    // added it) are indexed first, reporting to progress: that can take a
+    // while on a large library, and a run cut short goes on at the next
+    // opening.
+    static std::unique_ptr<Library> open(const QString& path, StoreError* error = nullptr,
+                                         const IndexProgress& progress = {});
     // True when the file's permission bits do not let the current user write
     // it (so that it holds for root as well) or its file system is read-only.
     static bool isFileReadOnly(const QString& path);
@@ -150,6 +161,13 @@ public:
     // Marks, in one unit, every unread post of the view up to postId read and
     // returns their ids in order; posts outside the view are not touched.
     StoreResult<QList<qint64>> markReadUpTo(const PostView& view, qint64 postId);
+
+    // Search.
+    // The posts whose visible text holds request.text, letter case ignored
+    // (LibrarySearch.cpp). A text of fewer than two characters is refused
+    // (TooShort); a library that is read-only and older than the search
+    // index has none to search (ReadOnly).
+    StoreResult<SearchResults> search(const SearchRequest& request);
 
     // Categories.
     StoreError addCategory(const QString& name, qint32 parent);

@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "store/Database.h"
+#include "store/SearchIndex.h"
 
 namespace Schema {
 
@@ -44,45 +45,48 @@ qsizetype endOfCharacters(const QString& text, int size)
     return text.size();
 }
 
+// Brings a schema of the given version up to date inside the caller's
+// unit, one version after the other.
+void upgradeFrom(Database& db, int version)
+{
+    if (version < 2)
+        SearchIndex::create(db);
+    db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kVersion));
+}
+
 } // namespace
 
 void create(Database& db)
 {
-    const QString sql =
-        QStringLiteral("BEGIN;"
-                       "CREATE TABLE Category (%1, %2, Parent SMALLINT);"
-                       "CREATE UNIQUE INDEX index1 ON Category (CatName);"
-                       "CREATE UNIQUE INDEX index2 ON Category (ID);")
-            .arg(kAutoId, text(QStringLiteral("CatName"), 50)) +
-        QStringLiteral("CREATE TABLE tblTopics (%1, %2, CatID INTEGER, %3, %4, %5);"
-                       "CREATE UNIQUE INDEX index3 ON tblTopics (FTitle);"
-                       "CREATE UNIQUE INDEX index4 ON tblTopics (ID);")
-            .arg(kAutoId, text(QStringLiteral("FTitle"), 255), memo(QStringLiteral("FComment")),
-                 text(QStringLiteral("FAuthor"), 255), text(QStringLiteral("Furl"), 255)) +
-        QStringLiteral("CREATE TABLE tblArticles (%1, %2, %3, TopicID INTEGER CONSTRAINT "
-                       "Topicarticles REFERENCES tblTopics (ID) ON UPDATE CASCADE ON DELETE "
-                       "CASCADE, %4, FRead BOOLEAN);"
-                       "CREATE UNIQUE INDEX index5 ON tblArticles (FPostTitle);"
-                       "CREATE UNIQUE INDEX index6 ON tblArticles (ID);"
-                       // The relation's own index: a thread's posts in order.
-                       "CREATE INDEX Topicarticles ON tblArticles (TopicID, ID);"
-                       // A thread's posts by the page they came from: the
-                       // download rewrites one page at a time.
-                       "CREATE INDEX Pagearticles ON tblArticles (TopicID, FPosturl, ID);")
-            .arg(kAutoId, text(QStringLiteral("FPostTitle"), 255),
-                 memo(QStringLiteral("FPostContent")), text(QStringLiteral("FPosturl"), 50)) +
-        QStringLiteral("PRAGMA application_id = %1;PRAGMA user_version = %2;COMMIT;")
-            .arg(kApplicationId)
-            .arg(kVersion);
-    try {
-        db.execute(sql);
-    } catch (const Fault&) {
-        try {
-            db.execute(QStringLiteral("ROLLBACK"));
-        } catch (const Fault&) {
-        }
-        throw;
-    }
+    Transaction unit(db);
+    db.execute(QStringLiteral("CREATE TABLE Category (%1, %2, Parent SMALLINT);"
+                              "CREATE UNIQUE INDEX index1 ON Category (CatName);"
+                              "CREATE UNIQUE INDEX index2 ON Category (ID);")
+                   .arg(kAutoId, text(QStringLiteral("CatName"), 50)) +
+               QStringLiteral("CREATE TABLE tblTopics (%1, %2, CatID INTEGER, %3, %4, %5);"
+                              "CREATE UNIQUE INDEX index3 ON tblTopics (FTitle);"
+                              "CREATE UNIQUE INDEX index4 ON tblTopics (ID);")
+                   .arg(kAutoId, text(QStringLiteral("FTitle"), 255),
+                        memo(QStringLiteral("FComment")), text(QStringLiteral("FAuthor"), 255),
+                        text(QStringLiteral("Furl"), 255)) +
+               QStringLiteral(
+                   "CREATE TABLE tblArticles (%1, %2, %3, TopicID INTEGER CONSTRAINT "
+                   "Topicarticles REFERENCES tblTopics (ID) ON UPDATE CASCADE ON DELETE "
+                   "CASCADE, %4, FRead BOOLEAN);"
+                   "CREATE UNIQUE INDEX index5 ON tblArticles (FPostTitle);"
+                   "CREATE UNIQUE INDEX index6 ON tblArticles (ID);"
+                   // The relation's own index: a thread's posts in order.
+                   "CREATE INDEX Topicarticles ON tblArticles (TopicID, ID);"
+                   // A thread's posts by the page they came from: the
+                   // download rewrites one page at a time.
+                   "CREATE INDEX Pagearticles ON tblArticles (TopicID, FPosturl, ID);")
+                   .arg(kAutoId, text(QStringLiteral("FPostTitle"), 255),
+                        memo(QStringLiteral("FPostContent")), text(QStringLiteral("FPosturl"), 50)) +
+               QStringLiteral("PRAGMA application_id = %1;").arg(kApplicationId));
+    // A new library is the first schema brought up to date, so that it is
+    // the same as an old library after its upgrades.
+    upgradeFrom(db, 1);
+    unit.commit();
 }
 
 QVariant textField(const QString& text, int size)
@@ -113,7 +117,12 @@ void verify(Database& db)
                                    "(schema %2).")
                         .arg(db.path())
                         .arg(version));
-    // Upgrades from older schemas go here, in order, when there are any.
+    if (version < kVersion && !db.isReadOnly()) {
+        Transaction unit(db);
+        // Another program may have upgraded the file meanwhile.
+        upgradeFrom(db, db.userVersion());
+        unit.commit();
+    }
 }
 
 } // namespace Schema

@@ -9,7 +9,9 @@ class Database;
 // library apart from any other SQLite file.
 namespace Schema {
 
-constexpr int kVersion = 1;             // PRAGMA user_version of a current library
+// PRAGMA user_version of a current library. 2 added the search index of
+// the posts (SearchIndex.h).
+constexpr int kVersion = 2;
 constexpr int kApplicationId = 0x564c4d52; // "VLMR", PRAGMA application_id
 
 // Characters of tblArticles.FPosturl, the id of the page a post came from.
@@ -27,7 +29,8 @@ QVariant textField(const QString& text, int size);
 QString fitField(const QString& text, int size);
 
 // Checks that an opened file is a library this program can use, bringing an
-// older schema up to date when the file is writable. Throws NotALibrary.
+// older schema up to date, in one unit, when the file is writable (a file
+// that may not be written is read as it is). Throws NotALibrary.
 void verify(Database& db);
 
 } // namespace Schema

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "store/PostSearch.h"
+
+#include <QtGlobal>
+
+#include <functional>
+
+class Database;
+
+// The library's full-text index of its posts' visible text and their
+// authors. It is derived data beside the library's own tables, which keep
+// their names and columns:
+//   SearchQueue  the ids of posts changed since they were last indexed,
+//                noted by triggers on tblArticles that use plain SQL only,
+//                so that every change is seen, whichever program made it
+//                (a thread's posts deleted along with it, a category's
+//                threads, another program's edits);
+//   SearchText   each indexed post's text (PostText) and author (AuthorName);
+//   SearchIndex  an FTS5 index of SearchText's text, by the trigram
+//                tokenizer: Chinese has no spaces between words, so every
+//                run of three characters is a term.
+// The store brings queued posts into the index in the same unit as its own
+// writes, and before a search.
+namespace SearchIndex {
+
+// Reports posts indexed so far of the total that was waiting.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+// Adds the index's tables and triggers and queues every stored post, inside
+// the caller's unit.
+void create(Database& db);
+bool exists(Database& db);
+
+// Brings every queued post into the index, inside the caller's unit.
+void indexQueued(Database& db);
+// Brings every queued post into the index in units of its own, so that a
+// large library (the first opening after an upgrade) is never held in one
+// unit and a run cut short goes on from where it stopped the next time.
+void catchUp(Database& db, const Progress& progress = {});
+
+// The posts whose visible text holds request.text; the caller has checked
+// its length.
+SearchResults find(Database& db, const SearchRequest& request);
+
+} // namespace SearchIndex
