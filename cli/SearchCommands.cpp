@@ -44,8 +44,8 @@ bool readRequest(CliContext& context, SearchRequest* request)
     request->text = args.positional.constFirst();
     request->author = args.options.value(QStringLiteral("author"));
     if (args.options.contains(QStringLiteral("thread")) &&
-        !readCliNumber(context, args.options.value(QStringLiteral("thread")), QStringLiteral("--thread"),
-                       &request->threadId))
+        !readCliNumber(context, args.options.value(QStringLiteral("thread")),
+                       QStringLiteral("--thread"), &request->threadId))
         return false;
     if (args.options.contains(QStringLiteral("limit"))) {
         qint32 limit = 0;
@@ -113,7 +113,8 @@ int search(CliContext& context)
 
 void addSearchCommands(QList<CliCommand>& commands)
 {
-    commands.append({QStringLiteral("search"), kUsage,
+    commands.append({QStringLiteral("search"),
+                     kUsage,
                      {QStringLiteral("library"), QStringLiteral("thread"), QStringLiteral("author"),
                       QStringLiteral("limit")},
                      search});

@@ -8,9 +8,9 @@ StoreResult<SearchResults> Library::search(const SearchRequest& request)
 {
     StoreResult<SearchResults> result;
     if (request.text.toUcs4().size() < SearchRequest::kShortestText) {
-        result.error = StoreError::of(StoreError::Kind::TooShort,
-                                      QStringLiteral("Search for at least %1 characters.")
-                                          .arg(SearchRequest::kShortestText));
+        result.error = StoreError::of(
+            StoreError::Kind::TooShort,
+            QStringLiteral("Search for at least %1 characters.").arg(SearchRequest::kShortestText));
         return result;
     }
     if (request.limit < 1)

@@ -14,7 +14,7 @@ struct SearchRequest
 
     QString text;
     qint32 threadId = 0; // 0: every thread
-    QString author;      // empty: every author; otherwise the name exactly, as the author views match it
+    QString author; // empty: every author; otherwise the name exactly, as the author views match it
     int limit = 100;
 };
 

@@ -18,8 +18,8 @@ void postTextFunction(sqlite3_context* context, int, sqlite3_value** args)
     const auto* body = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
     const QByteArray text =
         fromBody(QString::fromUtf8(body, sqlite3_value_bytes(args[0]))).toUtf8();
-    sqlite3_result_text64(context, text.constData(), sqlite3_uint64(text.size()),
-                          SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_result_text64(context, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                          SQLITE_UTF8);
 }
 
 } // namespace

@@ -59,30 +59,29 @@ void upgradeFrom(Database& db, int version)
 void create(Database& db)
 {
     Transaction unit(db);
-    db.execute(QStringLiteral("CREATE TABLE Category (%1, %2, Parent SMALLINT);"
-                              "CREATE UNIQUE INDEX index1 ON Category (CatName);"
-                              "CREATE UNIQUE INDEX index2 ON Category (ID);")
-                   .arg(kAutoId, text(QStringLiteral("CatName"), 50)) +
-               QStringLiteral("CREATE TABLE tblTopics (%1, %2, CatID INTEGER, %3, %4, %5);"
-                              "CREATE UNIQUE INDEX index3 ON tblTopics (FTitle);"
-                              "CREATE UNIQUE INDEX index4 ON tblTopics (ID);")
-                   .arg(kAutoId, text(QStringLiteral("FTitle"), 255),
-                        memo(QStringLiteral("FComment")), text(QStringLiteral("FAuthor"), 255),
-                        text(QStringLiteral("Furl"), 255)) +
-               QStringLiteral(
-                   "CREATE TABLE tblArticles (%1, %2, %3, TopicID INTEGER CONSTRAINT "
-                   "Topicarticles REFERENCES tblTopics (ID) ON UPDATE CASCADE ON DELETE "
-                   "CASCADE, %4, FRead BOOLEAN);"
-                   "CREATE UNIQUE INDEX index5 ON tblArticles (FPostTitle);"
-                   "CREATE UNIQUE INDEX index6 ON tblArticles (ID);"
-                   // The relation's own index: a thread's posts in order.
-                   "CREATE INDEX Topicarticles ON tblArticles (TopicID, ID);"
-                   // A thread's posts by the page they came from: the
-                   // download rewrites one page at a time.
-                   "CREATE INDEX Pagearticles ON tblArticles (TopicID, FPosturl, ID);")
-                   .arg(kAutoId, text(QStringLiteral("FPostTitle"), 255),
-                        memo(QStringLiteral("FPostContent")), text(QStringLiteral("FPosturl"), 50)) +
-               QStringLiteral("PRAGMA application_id = %1;").arg(kApplicationId));
+    db.execute(
+        QStringLiteral("CREATE TABLE Category (%1, %2, Parent SMALLINT);"
+                       "CREATE UNIQUE INDEX index1 ON Category (CatName);"
+                       "CREATE UNIQUE INDEX index2 ON Category (ID);")
+            .arg(kAutoId, text(QStringLiteral("CatName"), 50)) +
+        QStringLiteral("CREATE TABLE tblTopics (%1, %2, CatID INTEGER, %3, %4, %5);"
+                       "CREATE UNIQUE INDEX index3 ON tblTopics (FTitle);"
+                       "CREATE UNIQUE INDEX index4 ON tblTopics (ID);")
+            .arg(kAutoId, text(QStringLiteral("FTitle"), 255), memo(QStringLiteral("FComment")),
+                 text(QStringLiteral("FAuthor"), 255), text(QStringLiteral("Furl"), 255)) +
+        QStringLiteral("CREATE TABLE tblArticles (%1, %2, %3, TopicID INTEGER CONSTRAINT "
+                       "Topicarticles REFERENCES tblTopics (ID) ON UPDATE CASCADE ON DELETE "
+                       "CASCADE, %4, FRead BOOLEAN);"
+                       "CREATE UNIQUE INDEX index5 ON tblArticles (FPostTitle);"
+                       "CREATE UNIQUE INDEX index6 ON tblArticles (ID);"
+                       // The relation's own index: a thread's posts in order.
+                       "CREATE INDEX Topicarticles ON tblArticles (TopicID, ID);"
+                       // A thread's posts by the page they came from: the
+                       // download rewrites one page at a time.
+                       "CREATE INDEX Pagearticles ON tblArticles (TopicID, FPosturl, ID);")
+            .arg(kAutoId, text(QStringLiteral("FPostTitle"), 255),
+                 memo(QStringLiteral("FPostContent")), text(QStringLiteral("FPosturl"), 50)) +
+        QStringLiteral("PRAGMA application_id = %1;").arg(kApplicationId));
     // A new library is the first schema brought up to date, so that it is
     // the same as an old library after its upgrades.
     upgradeFrom(db, 1);

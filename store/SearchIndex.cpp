@@ -20,9 +20,8 @@ constexpr int kShortestTerm = 3;
 
 // A post is queued once, whichever program changed it; the triggers use
 // no function of ours, so that other programs can still write posts.
-const QString kQueue = QStringLiteral(
-    "INSERT INTO SearchQueue (PostID) SELECT %1 WHERE NOT EXISTS "
-    "(SELECT 1 FROM SearchQueue WHERE PostID = %1);");
+const QString kQueue = QStringLiteral("INSERT INTO SearchQueue (PostID) SELECT %1 WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM SearchQueue WHERE PostID = %1);");
 
 const QString kQueuedUpTo = QStringLiteral("(SELECT PostID FROM SearchQueue WHERE PostID <= ?1)");
 
@@ -57,9 +56,9 @@ void indexUpTo(Database& db, qint64 bound)
 // when the batch takes all that is left.
 qint64 batchEnd(Database& db)
 {
-    const Query last = db.query(
-        QStringLiteral("SELECT PostID FROM SearchQueue ORDER BY PostID LIMIT 1 OFFSET ?"),
-        {kBatch - 1});
+    const Query last =
+        db.query(QStringLiteral("SELECT PostID FROM SearchQueue ORDER BY PostID LIMIT 1 OFFSET ?"),
+                 {kBatch - 1});
     return last.eof() ? std::numeric_limits<qint64>::max() : last.integer(0);
 }
 
@@ -107,7 +106,8 @@ void create(Database& db)
 
 bool exists(Database& db)
 {
-    return !db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'SearchIndex'")).eof();
+    return !db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'SearchIndex'"))
+                .eof();
 }
 
 void indexQueued(Database& db)
@@ -141,8 +141,8 @@ void catchUp(Database& db, const Progress& progress)
 SearchResults find(Database& db, const SearchRequest& request)
 {
     const bool indexed = characters(request.text) >= kShortestTerm;
-    QString sql = QStringLiteral(
-        "SELECT x.ID, a.TopicID, a.FPosturl, t.FTitle, x.Author, x.Body FROM ");
+    QString sql =
+        QStringLiteral("SELECT x.ID, a.TopicID, a.FPosturl, t.FTitle, x.Author, x.Body FROM ");
     QVariantList params;
     if (indexed) {
         sql += QStringLiteral("SearchIndex JOIN SearchText x ON x.ID = SearchIndex.rowid "

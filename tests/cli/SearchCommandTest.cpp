@@ -38,21 +38,24 @@ protected:
         ASSERT_TRUE(Library::create(path).ok());
         std::unique_ptr<Library> library = Library::open(path);
         ASSERT_TRUE(library);
-        const auto first = library->addThread(QStringLiteral("游记\t\x1b[31m红"), QStringLiteral("驴友"),
-                                              QStringLiteral("http://www.tianya.cn/t/1.shtml"));
+        const auto first =
+            library->addThread(QStringLiteral("游记\t\x1b[31m红"), QStringLiteral("驴友"),
+                               QStringLiteral("http://www.tianya.cn/t/1.shtml"));
         const auto second = library->addThread(QStringLiteral("闲聊"), QStringLiteral("路人"),
                                                QStringLiteral("http://www.tianya.cn/t/2.shtml"));
         ASSERT_TRUE(first.ok() && second.ok());
-        ASSERT_TRUE(library
-                        ->replacePagePosts(first.value.id, QStringLiteral("3061"),
-                                           {{QStringLiteral("作者：驴友　回复日期：2011-3-1 10:00:00"),
-                                             QStringLiteral("我们去了<b>西湖</b>，<br>风景很好")}})
-                        .ok());
-        ASSERT_TRUE(library
-                        ->replacePagePosts(second.value.id, QStringLiteral("3062"),
-                                           {{QStringLiteral("作者：路人　回复日期：2011-3-2 10:00:00"),
-                                             QStringLiteral("西湖醋鱼&amp;龙井虾仁")}})
-                        .ok());
+        ASSERT_TRUE(
+            library
+                ->replacePagePosts(first.value.id, QStringLiteral("3061"),
+                                   {{QStringLiteral("作者：驴友　回复日期：2011-3-1 10:00:00"),
+                                     QStringLiteral("我们去了<b>西湖</b>，<br>风景很好")}})
+                .ok());
+        ASSERT_TRUE(
+            library
+                ->replacePagePosts(second.value.id, QStringLiteral("3062"),
+                                   {{QStringLiteral("作者：路人　回复日期：2011-3-2 10:00:00"),
+                                     QStringLiteral("西湖醋鱼&amp;龙井虾仁")}})
+                .ok());
     }
 
     QStringList search(const QStringList& more)
@@ -69,8 +72,9 @@ TEST_F(SearchCommandTest, PrintsOneLineAMatchingPostAndNothingElseOnStdout)
 {
     const CliRun run = cli(search({QStringLiteral("西湖")}));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, QStringLiteral("1\t游记  [31m红\t驴友\t3061\t1\t我们去了【西湖】， 风景很好\n"
-                                      "2\t闲聊\t路人\t3062\t2\t【西湖】醋鱼&龙井虾仁\n"));
+    EXPECT_EQ(run.out,
+              QStringLiteral("1\t游记  [31m红\t驴友\t3061\t1\t我们去了【西湖】， 风景很好\n"
+                             "2\t闲聊\t路人\t3062\t2\t【西湖】醋鱼&龙井虾仁\n"));
     EXPECT_TRUE(run.err.contains(QStringLiteral("2 posts found"))) << run.err.toStdString();
 }
 
@@ -83,12 +87,18 @@ TEST_F(SearchCommandTest, OptionsNarrowTheSearch)
         QStringList postIds;
         const char* errPart;
     } cases[] = {
-        {"one thread", {QStringLiteral("西湖"), QStringLiteral("--thread"), QStringLiteral("2")},
-         {QStringLiteral("2")}, "1 post found"},
-        {"one author", {QStringLiteral("西湖"), QStringLiteral("--author"), QStringLiteral("驴友")},
-         {QStringLiteral("1")}, "1 post found"},
-        {"a limit", {QStringLiteral("西湖"), QStringLiteral("--limit"), QStringLiteral("1")},
-         {QStringLiteral("1")}, "more match"},
+        {"one thread",
+         {QStringLiteral("西湖"), QStringLiteral("--thread"), QStringLiteral("2")},
+         {QStringLiteral("2")},
+         "1 post found"},
+        {"one author",
+         {QStringLiteral("西湖"), QStringLiteral("--author"), QStringLiteral("驴友")},
+         {QStringLiteral("1")},
+         "1 post found"},
+        {"a limit",
+         {QStringLiteral("西湖"), QStringLiteral("--limit"), QStringLiteral("1")},
+         {QStringLiteral("1")},
+         "more match"},
         {"nothing found", {QStringLiteral("断桥残雪")}, {}, "0 posts found"},
     };
     for (const auto& c : cases) {
@@ -115,9 +125,18 @@ TEST_F(SearchCommandTest, RefusalsGoToStderrWithTheStatusOfOtherCommands)
         {"one character", {QStringLiteral("湖")}, 2, "at least 2 characters"},
         {"no text", {}, 2, "usage: velmora-cli search TEXT"},
         {"two texts", {QStringLiteral("西湖"), QStringLiteral("断桥")}, 2, "usage"},
-        {"a limit of none", {QStringLiteral("西湖"), QStringLiteral("--limit"), QStringLiteral("0")}, 2, "--limit"},
-        {"a thread that is no number", {QStringLiteral("西湖"), QStringLiteral("--thread"), QStringLiteral("x")}, 2, "--thread"},
-        {"a thread the library lacks", {QStringLiteral("西湖"), QStringLiteral("--thread"), QStringLiteral("99")}, 1, "no thread 99"},
+        {"a limit of none",
+         {QStringLiteral("西湖"), QStringLiteral("--limit"), QStringLiteral("0")},
+         2,
+         "--limit"},
+        {"a thread that is no number",
+         {QStringLiteral("西湖"), QStringLiteral("--thread"), QStringLiteral("x")},
+         2,
+         "--thread"},
+        {"a thread the library lacks",
+         {QStringLiteral("西湖"), QStringLiteral("--thread"), QStringLiteral("99")},
+         1,
+         "no thread 99"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,8 @@ TEST(SearchSnippetTest, ShowsTheFoundTextWithWhatSurroundsItOnOneLine)
     } cases[] = {
         {"short text", QStringLiteral("我们去了西湖"), QStringLiteral("西湖"),
          QStringLiteral("我们去了西湖"), QStringLiteral("西湖")},
-        {"long text cut on both sides", before + QStringLiteral("西湖") + after, QStringLiteral("西湖"),
+        {"long text cut on both sides", before + QStringLiteral("西湖") + after,
+         QStringLiteral("西湖"),
          QStringLiteral("…") + QString(20, u'前') + QStringLiteral("西湖") + QString(40, u'后') +
              QStringLiteral("…"),
          QStringLiteral("西湖")},
@@ -28,7 +29,8 @@ TEST(SearchSnippetTest, ShowsTheFoundTextWithWhatSurroundsItOnOneLine)
          QStringLiteral("world"), QStringLiteral("Hello World"), QStringLiteral("World")},
         {"a letter outside the basic plane is not split",
          QStringLiteral("a𠀀") + QString(19, u'x') + QStringLiteral("西湖"), QStringLiteral("西湖"),
-         QStringLiteral("…𠀀") + QString(19, u'x') + QStringLiteral("西湖"), QStringLiteral("西湖")},
+         QStringLiteral("…𠀀") + QString(19, u'x') + QStringLiteral("西湖"),
+         QStringLiteral("西湖")},
         {"not found: the beginning", QStringLiteral("没有") + after, QStringLiteral("西湖"),
          QStringLiteral("没有") + QString(38, u'后') + QStringLiteral("…"), QString()},
     };

@@ -47,7 +47,8 @@ protected:
         request.threadId = threadId;
         request.author = author;
         const StoreResult<SearchResults> result = library->search(request);
-        EXPECT_TRUE(result.ok()) << text.toStdString() << ": " << result.error.message.toStdString();
+        EXPECT_TRUE(result.ok()) << text.toStdString() << ": "
+                                 << result.error.message.toStdString();
         QStringList names;
         for (const SearchHit& hit : result.value.hits)
             names.append(names_.value(hit.postId, QStringLiteral("?")));
@@ -85,50 +86,51 @@ protected:
 
 TEST_F(SearchTest, FindsTheVisibleTextOfPostsAndNeverTheirMarkup)
 {
-    storeThread(QStringLiteral("杭州美食"),
-                {{QStringLiteral("plain"),
-                  QStringLiteral("　　天涯社区的朋友们好！<br>今天聊聊杭州的美食。")},
-                 {QStringLiteral("split"), QStringLiteral("欢迎来到天<b>涯</b>社区")},
-                 {QStringLiteral("link"),
-                  QStringLiteral("<a href=\"http://www.tianya.cn/淘宝商城\" title=\"西湖龙井\" "
-                                 "target=_blank>看这里</a>")},
-                 {QStringLiteral("tags"), QStringLiteral("<font color=red>红色</font><span>大字"
-                                                         "</span>")},
-                 {QStringLiteral("entities"),
-                  QStringLiteral("AT&amp;T 手机 &lt;100&nbsp;元 &#x5929;&#28079;")},
-                 {QStringLiteral("picture"),
-                  QStringLiteral("<img src=\"http://static.tianya.cn/img/placeholder.gif\" "
-                                 "original=\"http://img3.laibafile.cn/p/天涯图片.jpg\"><br>图后文字")},
-                 {QStringLiteral("script"),
-                  QStringLiteral("正文<script>var 脚本里的字 = 1;</script><style>.x{}</style>")}});
+    storeThread(
+        QStringLiteral("杭州美食"),
+        {{QStringLiteral("plain"),
+          QStringLiteral("　　天涯社区的朋友们好！<br>今天聊聊杭州的美食。")},
+         {QStringLiteral("split"), QStringLiteral("欢迎来到天<b>涯</b>社区")},
+         {QStringLiteral("link"),
+          QStringLiteral("<a href=\"http://www.tianya.cn/淘宝商城\" title=\"西湖龙井\" "
+                         "target=_blank>看这里</a>")},
+         {QStringLiteral("tags"), QStringLiteral("<font color=red>红色</font><span>大字"
+                                                 "</span>")},
+         {QStringLiteral("entities"),
+          QStringLiteral("AT&amp;T 手机 &lt;100&nbsp;元 &#x5929;&#28079;")},
+         {QStringLiteral("picture"),
+          QStringLiteral("<img src=\"http://static.tianya.cn/img/placeholder.gif\" "
+                         "original=\"http://img3.laibafile.cn/p/天涯图片.jpg\"><br>图后文字")},
+         {QStringLiteral("script"),
+          QStringLiteral("正文<script>var 脚本里的字 = 1;</script><style>.x{}</style>")}});
 
     const struct
     {
         const char* text;
         QStringList posts;
     } cases[] = {
-        {"美食", {QStringLiteral("plain")}},                        // two characters
+        {"美食", {QStringLiteral("plain")}},                              // two characters
         {"天涯社区", {QStringLiteral("plain"), QStringLiteral("split")}}, // four
-        {"涯社", {QStringLiteral("plain"), QStringLiteral("split")}}, // two, across a tag
+        {"涯社", {QStringLiteral("plain"), QStringLiteral("split")}},     // two, across a tag
         {"来到天涯", {QStringLiteral("split")}},
         {"看这里", {QStringLiteral("link")}},
-        {"淘宝", {}},      // an address
-        {"西湖龙井", {}},  // an attribute's value
-        {"blank", {}},     // an attribute value without quotes
-        {"font", {}},      // a tag name
-        {"color", {}},     // an attribute name
+        {"淘宝", {}},     // an address
+        {"西湖龙井", {}}, // an attribute's value
+        {"blank", {}},    // an attribute value without quotes
+        {"font", {}},     // a tag name
+        {"color", {}},    // an attribute name
         {"红色大字", {QStringLiteral("tags")}},
         {"AT&T", {QStringLiteral("entities")}},
         {"at&t", {QStringLiteral("entities")}}, // letter case ignored
         {"<100", {QStringLiteral("entities")}},
         {"天涯", {QStringLiteral("plain"), QStringLiteral("split"), QStringLiteral("entities")}},
-        {"amp", {}},       // an entity's letters
+        {"amp", {}}, // an entity's letters
         {"nbsp", {}},
         {"x5929", {}},
         {"placeholder", {}},
-        {"天涯图片", {}},  // a picture's address
+        {"天涯图片", {}}, // a picture's address
         {"图后文字", {QStringLiteral("picture")}},
-        {"脚本", {}},      // a script is no text
+        {"脚本", {}}, // a script is no text
         {"正文", {QStringLiteral("script")}},
     };
     for (const auto& c : cases)
@@ -153,7 +155,8 @@ TEST_F(SearchTest, SearchTextIsMatchedAsTheCharactersItIs)
     QList<std::pair<QString, QString>> posts = {
         {QStringLiteral("decoy"), QStringLiteral("天涯社区 NEAR Body a OR b")}};
     for (const QString& text : hostile)
-        posts.append({text, QStringLiteral("前面") + text.toHtmlEscaped() + QStringLiteral("后面")});
+        posts.append(
+            {text, QStringLiteral("前面") + text.toHtmlEscaped() + QStringLiteral("后面")});
     storeThread(QStringLiteral("怪字"), posts);
 
     for (const QString& text : hostile)
@@ -164,7 +167,8 @@ TEST_F(SearchTest, SearchTextIsMatchedAsTheCharactersItIs)
 
 TEST_F(SearchTest, TooShortATextIsRefused)
 {
-    storeThread(QStringLiteral("字"), {{QStringLiteral("wide"), QStringLiteral("生僻字𠀀𠀁在这里")}});
+    storeThread(QStringLiteral("字"),
+                {{QStringLiteral("wide"), QStringLiteral("生僻字𠀀𠀁在这里")}});
     for (const QString& text : {QString(), QStringLiteral("字"), QStringLiteral("𠀀")}) {
         const StoreResult<SearchResults> result = library->search({text});
         EXPECT_EQ(result.error.kind, StoreError::Kind::TooShort) << text.toStdString();
@@ -181,9 +185,9 @@ TEST_F(SearchTest, ThreadAuthorAndLimitNarrowTheResults)
                                      {{QStringLiteral("a1"), QStringLiteral("天涯明月刀")},
                                       {QStringLiteral("a2"), QStringLiteral("天涯明月夜")}},
                                      QStringLiteral("李白"));
-    const qint32 second = storeThread(QStringLiteral("二"),
-                                      {{QStringLiteral("b1"), QStringLiteral("天涯明月光")}},
-                                      QStringLiteral("WangWei"));
+    const qint32 second =
+        storeThread(QStringLiteral("二"), {{QStringLiteral("b1"), QStringLiteral("天涯明月光")}},
+                    QStringLiteral("WangWei"));
     const QStringList all = {QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("b1")};
     const struct
     {
@@ -221,10 +225,11 @@ TEST_F(SearchTest, ThreadAuthorAndLimitNarrowTheResults)
 
 TEST_F(SearchTest, HitsCarryWhatAListOfResultsShows)
 {
-    const qint32 thread = storeThread(QStringLiteral("游记"),
-                                      {{QStringLiteral("p"), QStringLiteral("第一行<br>我们去了西湖，"
-                                                                            "风景很好")}},
-                                      QStringLiteral("旅行者"));
+    const qint32 thread =
+        storeThread(QStringLiteral("游记"),
+                    {{QStringLiteral("p"), QStringLiteral("第一行<br>我们去了西湖，"
+                                                          "风景很好")}},
+                    QStringLiteral("旅行者"));
     const StoreResult<SearchResults> result = library->search({QStringLiteral("西湖")});
     ASSERT_TRUE(result.ok());
     ASSERT_EQ(result.value.hits.size(), 1);
@@ -244,12 +249,14 @@ TEST_F(SearchTest, TheIndexFollowsEveryChangeOfThePosts)
                                     {{QStringLiteral("kept"), QStringLiteral("留下的长江大桥")}});
     const qint32 gone = storeThread(QStringLiteral("删除"),
                                     {{QStringLiteral("gone"), QStringLiteral("删掉的长江大桥")}});
-    ASSERT_EQ(found(QStringLiteral("长江大桥")), (QStringList{QStringLiteral("kept"), QStringLiteral("gone")}));
+    ASSERT_EQ(found(QStringLiteral("长江大桥")),
+              (QStringList{QStringLiteral("kept"), QStringLiteral("gone")}));
 
     // The page stored again with a new text rewrites its post.
-    ASSERT_TRUE(library->replacePagePosts(kept, QStringLiteral("8800"),
-                                          {{header(QStringLiteral("网友甲"), 1),
-                                            QStringLiteral("改过的黄河大桥")}})
+    ASSERT_TRUE(library
+                    ->replacePagePosts(
+                        kept, QStringLiteral("8800"),
+                        {{header(QStringLiteral("网友甲"), 1), QStringLiteral("改过的黄河大桥")}})
                     .ok());
     EXPECT_EQ(found(QStringLiteral("长江")), QStringList{QStringLiteral("gone")});
     EXPECT_EQ(found(QStringLiteral("黄河大桥")), QStringList{QStringLiteral("kept")});
@@ -260,11 +267,12 @@ TEST_F(SearchTest, TheIndexFollowsEveryChangeOfThePosts)
 
     // Another program adds a post and edits one, knowing nothing of the index.
     library.reset();
-    sqlite3(path, QStringLiteral("INSERT INTO tblArticles (ID, TopicID, FPostTitle, FPostContent, "
-                                 "FPosturl) VALUES (900, %1, 'h900', '<b>别处</b>写的珠江大桥', '1');"
-                                 "UPDATE tblArticles SET FPostContent = '又改成钱塘江大桥' "
-                                 "WHERE ID <> 900;")
-                      .arg(kept));
+    sqlite3(path,
+            QStringLiteral("INSERT INTO tblArticles (ID, TopicID, FPostTitle, FPostContent, "
+                           "FPosturl) VALUES (900, %1, 'h900', '<b>别处</b>写的珠江大桥', '1');"
+                           "UPDATE tblArticles SET FPostContent = '又改成钱塘江大桥' "
+                           "WHERE ID <> 900;")
+                .arg(kept));
     reopen();
     names_.insert(900, QStringLiteral("other program"));
     EXPECT_EQ(found(QStringLiteral("珠江大桥")), QStringList{QStringLiteral("other program")});
@@ -274,15 +282,18 @@ TEST_F(SearchTest, TheIndexFollowsEveryChangeOfThePosts)
     FileOps ops;
     const LibraryCompactor::Result compacted = LibraryCompactor(ops).compact(*library);
     ASSERT_TRUE(compacted.done) << compacted.error.toStdString();
-    EXPECT_EQ(found(QStringLiteral("大桥")), (QStringList{QStringLiteral("kept"), QStringLiteral("other program")}));
+    EXPECT_EQ(found(QStringLiteral("大桥")),
+              (QStringList{QStringLiteral("kept"), QStringLiteral("other program")}));
     EXPECT_EQ(found(QStringLiteral("钱塘江大桥")), QStringList{QStringLiteral("kept")});
     EXPECT_TRUE(indexIsSound());
 
-    const qint32 filed = storeThread(QStringLiteral("分类"), {{QStringLiteral("filed"), QStringLiteral("分类里的大桥")}});
+    const qint32 filed = storeThread(QStringLiteral("分类"),
+                                     {{QStringLiteral("filed"), QStringLiteral("分类里的大桥")}});
     ASSERT_TRUE(library->addCategory(QStringLiteral("桥"), 0).ok());
     db().execute(QStringLiteral("UPDATE tblTopics SET CatID = 1 WHERE ID = ?"), {filed});
     ASSERT_TRUE(library->deleteCategory(1).ok());
-    EXPECT_EQ(found(QStringLiteral("大桥")), (QStringList{QStringLiteral("kept"), QStringLiteral("other program")}));
+    EXPECT_EQ(found(QStringLiteral("大桥")),
+              (QStringList{QStringLiteral("kept"), QStringLiteral("other program")}));
     EXPECT_TRUE(indexIsSound());
 }
 

@@ -17,17 +17,18 @@ protected:
     {
         LibraryFixture::SetUp();
         library.reset();
-        sqlite3(path, QStringLiteral(
-                          "DROP TRIGGER SearchQueueInsert; DROP TRIGGER SearchQueueUpdate;"
-                          "DROP TRIGGER SearchQueueDelete; DROP TABLE SearchIndex;"
-                          "DROP TABLE SearchText; DROP TABLE SearchQueue; PRAGMA user_version = 1;"
-                          "INSERT INTO tblTopics (ID, FTitle, FAuthor) VALUES (1, '老帖子', '楼主');"
-                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                          "WHERE i < %1) INSERT INTO tblArticles (TopicID, FPostTitle, "
-                          "FPostContent, FPosturl) SELECT 1, '作者：楼主　回复日期：' || i, "
-                          "'<p>第' || i || '楼：<b>天</b>涯&amp;海角 <img original=\"x.jpg\"></p>', "
-                          "'1' FROM n;")
-                          .arg(kPosts));
+        sqlite3(path,
+                QStringLiteral(
+                    "DROP TRIGGER SearchQueueInsert; DROP TRIGGER SearchQueueUpdate;"
+                    "DROP TRIGGER SearchQueueDelete; DROP TABLE SearchIndex;"
+                    "DROP TABLE SearchText; DROP TABLE SearchQueue; PRAGMA user_version = 1;"
+                    "INSERT INTO tblTopics (ID, FTitle, FAuthor) VALUES (1, '老帖子', '楼主');"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                    "WHERE i < %1) INSERT INTO tblArticles (TopicID, FPostTitle, "
+                    "FPostContent, FPosturl) SELECT 1, '作者：楼主　回复日期：' || i, "
+                    "'<p>第' || i || '楼：<b>天</b>涯&amp;海角 <img original=\"x.jpg\"></p>', "
+                    "'1' FROM n;")
+                    .arg(kPosts));
         ASSERT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
     }
 
@@ -79,9 +80,12 @@ TEST_F(SearchUpgradeTest, AnUpgradeCutShortGoesOnAtTheNextOpening)
     });
     ASSERT_FALSE(library);
     EXPECT_EQ(error.kind, StoreError::Kind::NoSpace);
-    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QString::number(Schema::kVersion));
-    EXPECT_NE(sqlite3(path, QStringLiteral("SELECT count(*) FROM SearchQueue")), QStringLiteral("0"));
-    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT count(*) FROM tblArticles")), QString::number(kPosts));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")),
+              QString::number(Schema::kVersion));
+    EXPECT_NE(sqlite3(path, QStringLiteral("SELECT count(*) FROM SearchQueue")),
+              QStringLiteral("0"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT count(*) FROM tblArticles")),
+              QString::number(kPosts));
 
     qint64 resumedFrom = -1;
     library = Library::open(path, &error, [&](qint64 done, qint64 total) {
