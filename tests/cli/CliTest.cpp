@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "CliRun.h"
 #include "store/Library.h"
 #include "support/TempDir.h"
 
@@ -7,25 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun
-{
-    int status;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QStringList& args)
-{
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int status = runCli(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {status, out, err};
-}
 
 TEST(CliTest, CreateThenListThreads)
 {
