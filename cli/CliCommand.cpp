@@ -24,8 +24,8 @@ std::unique_ptr<Library> openCliLibrary(CliContext& context)
         return nullptr;
     }
     StoreError error;
-    // The first opening after the search index was added indexes every
-    // post; it is told as it goes, once a percent.
+    // Bringing an older library up to date indexes every post for search;
+    // it is told as it goes, once a percent.
     int shownPercent = -1;
     const auto progress = [&](qint64 done, qint64 total) {
         const int percent = total > 0 ? int(done * 100 / total) : 100;

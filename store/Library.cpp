@@ -172,9 +172,7 @@ std::unique_ptr<Library> Library::open(const QString& path, StoreError* error,
         const bool damaged = Rescue::isDamaged(*db);
         if (damaged && !readOnly)
             db = Database::open(path, true);
-        Schema::verify(*db);
-        if (!db->isReadOnly())
-            SearchIndex::catchUp(*db, progress);
+        Schema::verify(*db, progress);
         library.reset(new Library(std::move(db), damaged));
     });
     if (error)
@@ -324,7 +322,7 @@ StoreError Library::deleteThread(qint32 id)
             throw Fault(FaultCode::NoCurrentRow, QStringLiteral("No current record."));
         Transaction unit(*mDb);
         mDb->execute(QStringLiteral("DELETE FROM tblTopics WHERE ID = ?"), {id});
-        SearchIndex::indexQueued(*mDb);
+        SearchIndex::dropDeleted(*mDb);
         unit.commit();
     });
     if (error.ok())
@@ -391,7 +389,7 @@ StoreResult<int> Library::replacePagePosts(qint32 threadId, const QString& pageI
             if (position < stored.size())
                 ++position;
         }
-        SearchIndex::indexQueued(*mDb);
+        SearchIndex::indexThread(*mDb, threadId);
         unit.commit();
     });
     if (!result.ok())
@@ -489,7 +487,7 @@ StoreError Library::deleteCategory(qint32 id)
         Transaction unit(*mDb);
         mDb->execute(QStringLiteral("DELETE FROM Category WHERE ID = ?"), {id});
         mDb->execute(QStringLiteral("DELETE FROM tblTopics WHERE CatID = ?"), {id});
-        SearchIndex::indexQueued(*mDb);
+        SearchIndex::dropDeleted(*mDb);
         unit.commit();
     });
 }

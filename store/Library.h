@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/PostSearch.h"
 #include "store/PostView.h"
+#include "store/SearchIndex.h"
 #include "store/StoreError.h"
 
 #include <QList>
@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -104,15 +103,14 @@ public:
     // as no file.
     static StoreError create(const QString& path);
     // Reports posts brought into the search index so far of those waiting.
-    using IndexProgress = std::function<void(qint64 done, qint64 total)>;
+    using IndexProgress = SearchIndex::Progress;
 
     // Opens the file as a library: read-only when the user may not write it
     // or when it is damaged (isDamaged()). Null with *error set on failure.
-    // A library of an older schema is brought up to date, and posts that
-    // are not in the search index yet (every post, after the upgrade that
-    // added it) are indexed first, reporting to progress: that can take a
-    // while on a large library, and a run cut short goes on at the next
-    // opening.
+    // A writable library of an older schema is brought up to date first,
+    // in one unit; the upgrade that adds the search index indexes every
+    // post, which takes a while on a large library, and reports to
+    // progress. Cut short, it leaves the library as it was.
     static std::unique_ptr<Library> open(const QString& path, StoreError* error = nullptr,
                                          const IndexProgress& progress = {});
     // True when the file's permission bits do not let the current user write

@@ -47,10 +47,12 @@ qsizetype endOfCharacters(const QString& text, int size)
 
 // Brings a schema of the given version up to date inside the caller's
 // unit, one version after the other.
-void upgradeFrom(Database& db, int version)
+void upgradeFrom(Database& db, int version, const SearchIndex::Progress& progress)
 {
-    if (version < 2)
+    if (version < 2) {
         SearchIndex::create(db);
+        SearchIndex::indexQueued(db, progress);
+    }
     db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kVersion));
 }
 
@@ -84,7 +86,7 @@ void create(Database& db)
         QStringLiteral("PRAGMA application_id = %1;").arg(kApplicationId));
     // A new library is the first schema brought up to date, so that it is
     // the same as an old library after its upgrades.
-    upgradeFrom(db, 1);
+    upgradeFrom(db, 1, {});
     unit.commit();
 }
 
@@ -102,7 +104,7 @@ QString fitField(const QString& text, int size)
     return text.left(endOfCharacters(text, size));
 }
 
-void verify(Database& db)
+void verify(Database& db, const SearchIndex::Progress& progress)
 {
     Query ids = db.query(QStringLiteral("PRAGMA application_id"));
     const qint64 applicationId = ids.eof() ? 0 : ids.integer(0);
@@ -119,7 +121,7 @@ void verify(Database& db)
     if (version < kVersion && !db.isReadOnly()) {
         Transaction unit(db);
         // Another program may have upgraded the file meanwhile.
-        upgradeFrom(db, db.userVersion());
+        upgradeFrom(db, db.userVersion(), progress);
         unit.commit();
     }
 }

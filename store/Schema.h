@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/SearchIndex.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -29,8 +31,9 @@ QVariant textField(const QString& text, int size);
 QString fitField(const QString& text, int size);
 
 // Checks that an opened file is a library this program can use, bringing an
-// older schema up to date, in one unit, when the file is writable (a file
-// that may not be written is read as it is). Throws NotALibrary.
-void verify(Database& db);
+// older schema up to date when the file is writable (a file that may not be
+// written is read as it is). The upgrade is one unit: cut short, it leaves
+// the file as it was, to be upgraded at its next opening. Throws NotALibrary.
+void verify(Database& db, const SearchIndex::Progress& progress = {});
 
 } // namespace Schema

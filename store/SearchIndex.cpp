@@ -11,8 +11,8 @@ namespace SearchIndex {
 
 namespace {
 
-// Posts indexed in one unit while catching up: small enough that a unit
-// stays short, large enough that committing costs little.
+// Posts indexed by one run of the statements: the engine's work per
+// statement stays small, and progress is reported as often.
 constexpr qint64 kBatch = 2000;
 
 // The trigram tokenizer answers texts of three characters or more.
@@ -23,33 +23,32 @@ constexpr int kShortestTerm = 3;
 const QString kQueue = QStringLiteral("INSERT INTO SearchQueue (PostID) SELECT %1 WHERE NOT EXISTS "
                                       "(SELECT 1 FROM SearchQueue WHERE PostID = %1);");
 
-const QString kQueuedUpTo = QStringLiteral("(SELECT PostID FROM SearchQueue WHERE PostID <= ?1)");
-
 qint64 queued(Database& db)
 {
     return db.query(QStringLiteral("SELECT count(*) FROM SearchQueue")).integer(0);
 }
 
-// Indexes the queued posts up to bound anew: their old entries go, and the
-// posts that are still stored come back with their text of now.
-void indexUpTo(Database& db, qint64 bound)
+// Indexes anew the queued posts that condition (on SearchQueue's PostID,
+// with its parameters numbered ?1 …) picks: their old entries go, and the posts
+// that are still stored come back with their text of now.
+void indexWhere(Database& db, const QString& condition, const QVariantList& params = {})
 {
-    const QVariantList params{bound};
+    const QString picked =
+        QStringLiteral("(SELECT PostID FROM SearchQueue WHERE %1)").arg(condition);
     db.execute(QStringLiteral("INSERT INTO SearchIndex (SearchIndex, rowid, Body) "
                               "SELECT 'delete', ID, Body FROM SearchText WHERE ID IN ") +
-                   kQueuedUpTo,
+                   picked,
                params);
-    db.execute(QStringLiteral("DELETE FROM SearchText WHERE ID IN ") + kQueuedUpTo, params);
+    db.execute(QStringLiteral("DELETE FROM SearchText WHERE ID IN ") + picked, params);
     db.execute(QStringLiteral("INSERT INTO SearchText (ID, Author, Body) SELECT a.ID, %1, "
-                              "post_text(a.FPostContent) FROM SearchQueue q JOIN tblArticles a "
-                              "ON a.ID = q.PostID WHERE q.PostID <= ?1")
-                   .arg(AuthorName::sqlExpression(QStringLiteral("a.FPostTitle"))),
+                              "post_text(a.FPostContent) FROM tblArticles a WHERE a.ID IN %2")
+                   .arg(AuthorName::sqlExpression(QStringLiteral("a.FPostTitle")), picked),
                params);
     db.execute(QStringLiteral("INSERT INTO SearchIndex (rowid, Body) SELECT ID, Body FROM "
                               "SearchText WHERE ID IN ") +
-                   kQueuedUpTo,
+                   picked,
                params);
-    db.execute(QStringLiteral("DELETE FROM SearchQueue WHERE PostID <= ?1"), params);
+    db.execute(QStringLiteral("DELETE FROM SearchQueue WHERE ") + condition, params);
 }
 
 // The id of the last post of the next batch of the queue; the largest id
@@ -110,12 +109,7 @@ bool exists(Database& db)
                 .eof();
 }
 
-void indexQueued(Database& db)
-{
-    indexUpTo(db, std::numeric_limits<qint64>::max());
-}
-
-void catchUp(Database& db, const Progress& progress)
+void indexQueued(Database& db, const Progress& progress)
 {
     const qint64 total = queued(db);
     if (total == 0)
@@ -123,19 +117,33 @@ void catchUp(Database& db, const Progress& progress)
     qint64 done = 0;
     if (progress)
         progress(done, total);
-    for (;;) {
-        Transaction unit(db);
-        const qint64 bound = batchEnd(db);
-        indexUpTo(db, bound);
-        const qint64 indexed = db.changes();
-        unit.commit();
-        // Another program may have queued more meanwhile; the count goes on.
-        done = qMin(total, done + indexed);
+    for (qint64 bound = 0; bound != std::numeric_limits<qint64>::max();) {
+        bound = batchEnd(db);
+        indexWhere(db, QStringLiteral("PostID <= ?1"), {bound});
+        done = qMin(total, done + db.changes());
         if (progress)
             progress(done, total);
-        if (bound == std::numeric_limits<qint64>::max())
-            break;
     }
+}
+
+void indexThread(Database& db, qint32 threadId)
+{
+    indexWhere(db, QStringLiteral("PostID IN (SELECT ID FROM tblArticles WHERE TopicID = ?1)"),
+               {threadId});
+}
+
+void dropDeleted(Database& db)
+{
+    indexWhere(db, QStringLiteral("PostID NOT IN (SELECT ID FROM tblArticles)"));
+}
+
+void catchUp(Database& db)
+{
+    if (queued(db) == 0)
+        return;
+    Transaction unit(db);
+    indexQueued(db);
+    unit.commit();
 }
 
 SearchResults find(Database& db, const SearchRequest& request)

@@ -20,8 +20,10 @@ class Database;
 //   SearchIndex  an FTS5 index of SearchText's text, by the trigram
 //                tokenizer: Chinese has no spaces between words, so every
 //                run of three characters is a term.
-// The store brings queued posts into the index in the same unit as its own
-// writes, and before a search.
+// The store brings the posts it writes or deletes into the index in the
+// same unit as the change; those that other programs changed, before a
+// search; opening a library never writes to it, except
+// to bring an older schema up to date (which indexes every post).
 namespace SearchIndex {
 
 // Reports posts indexed so far of the total that was waiting.
@@ -32,12 +34,18 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 void create(Database& db);
 bool exists(Database& db);
 
-// Brings every queued post into the index, inside the caller's unit.
-void indexQueued(Database& db);
-// Brings every queued post into the index in units of its own, so that a
-// large library (the first opening after an upgrade) is never held in one
-// unit and a run cut short goes on from where it stopped the next time.
-void catchUp(Database& db, const Progress& progress = {});
+// Brings every queued post into the index inside the caller's unit, a
+// batch at a time, reporting after each.
+void indexQueued(Database& db, const Progress& progress = {});
+// Brings the queued posts of a thread into the index, inside the caller's
+// unit: after the store wrote its posts.
+void indexThread(Database& db, qint32 threadId);
+// Takes the queued posts that are no longer stored out of the index, inside
+// the caller's unit: after the store deleted posts.
+void dropDeleted(Database& db);
+// Brings the posts that other programs changed into the index, in a unit
+// of its own; nothing is written when none are queued.
+void catchUp(Database& db);
 
 // The posts whose visible text holds request.text; the caller has checked
 // its length.

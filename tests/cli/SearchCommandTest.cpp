@@ -1,5 +1,6 @@
 #include "CliRun.h"
 #include "store/Library.h"
+#include "support/FirstSchemaLibrary.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
@@ -131,20 +132,34 @@ TEST_F(SearchCommandTest, RefusalsGoToStderrWithTheStatusOfOtherCommands)
     EXPECT_TRUE(noLibrary.out.isEmpty());
 }
 
-TEST_F(SearchCommandTest, IndexingPostsOfAnotherProgramIsReportedOnStderr)
+// Runs SQL on the library through the sqlite3 shell, as another program.
+void shell(const QString& path, const QString& sql)
 {
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"),
-                {path, QStringLiteral("INSERT INTO tblArticles (TopicID, FPostTitle, FPostContent, "
-                                      "FPosturl) VALUES (2, '作者：路人　回复日期：2011-3-3', "
-                                      "'断桥<i>残雪</i>', '3062');")});
-    ASSERT_TRUE(shell.waitForFinished(60000));
-    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {path, sql});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
 
+const QString kAnotherProgramsPost =
+    QStringLiteral("INSERT INTO tblArticles (TopicID, FPostTitle, FPostContent, FPosturl) VALUES "
+                   "(2, '作者：路人　回复日期：2011-3-3', '断桥<i>残雪</i>', '3062');");
+
+TEST_F(SearchCommandTest, FindsWhatAnotherProgramStored)
+{
+    shell(path, kAnotherProgramsPost);
     const CliRun run = cli(search({QStringLiteral("断桥残雪")}));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("2\t闲聊\t路人\t3062\t3\t【断桥残雪】\n"));
-    EXPECT_TRUE(run.err.contains(QStringLiteral("indexing posts for search: 100% (1 of 1)")))
+}
+
+TEST_F(SearchCommandTest, TheUpgradeOfAnOldLibraryIsReportedOnStderr)
+{
+    shell(path, firstSchemaSql() + kAnotherProgramsPost);
+    const CliRun run = cli(search({QStringLiteral("西湖")}));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count(QLatin1Char('\n')), 2) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("indexing posts for search: 100% (3 of 3)")))
         << run.err.toStdString();
 }
 

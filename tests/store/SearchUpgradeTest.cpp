@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 
 #include "store/Schema.h"
+#include "support/FirstSchemaLibrary.h"
 
 #include <QFile>
 
@@ -18,17 +19,15 @@ protected:
         LibraryFixture::SetUp();
         library.reset();
         sqlite3(path,
-                QStringLiteral(
-                    "DROP TRIGGER SearchQueueInsert; DROP TRIGGER SearchQueueUpdate;"
-                    "DROP TRIGGER SearchQueueDelete; DROP TABLE SearchIndex;"
-                    "DROP TABLE SearchText; DROP TABLE SearchQueue; PRAGMA user_version = 1;"
-                    "INSERT INTO tblTopics (ID, FTitle, FAuthor) VALUES (1, '老帖子', '楼主');"
-                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                    "WHERE i < %1) INSERT INTO tblArticles (TopicID, FPostTitle, "
-                    "FPostContent, FPosturl) SELECT 1, '作者：楼主　回复日期：' || i, "
-                    "'<p>第' || i || '楼：<b>天</b>涯&amp;海角 <img original=\"x.jpg\"></p>', "
-                    "'1' FROM n;")
-                    .arg(kPosts));
+                firstSchemaSql() +
+                    QStringLiteral(
+                        "INSERT INTO tblTopics (ID, FTitle, FAuthor) VALUES (1, '老帖子', '楼主');"
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < %1) INSERT INTO tblArticles (TopicID, FPostTitle, "
+                        "FPostContent, FPosturl) SELECT 1, '作者：楼主　回复日期：' || i, "
+                        "'<p>第' || i || '楼：<b>天</b>涯&amp;海角 <img original=\"x.jpg\"></p>', "
+                        "'1' FROM n;")
+                        .arg(kPosts));
         ASSERT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
     }
 
@@ -63,15 +62,16 @@ TEST_F(SearchUpgradeTest, AnOldLibraryIsIndexedWithProgressThenSearched)
     EXPECT_EQ(searchCount(QStringLiteral("海角")), kPosts);
     EXPECT_EQ(searchCount(QStringLiteral("amp")), 0);
 
-    // Opened again, nothing is left to index.
-    reports.clear();
+    // Opened again, nothing is left to do.
+    const QString upgraded = sqlite3(path, QStringLiteral(".dump"));
     reopen();
-    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(sqlite3(path, QStringLiteral(".dump")), upgraded);
 }
 
-TEST_F(SearchUpgradeTest, AnUpgradeCutShortGoesOnAtTheNextOpening)
+TEST_F(SearchUpgradeTest, AnUpgradeCutShortLeavesTheLibraryAsItWasForTheNextOpening)
 {
-    // The second unit of indexing fails as a full disk would.
+    const QString before = sqlite3(path, QStringLiteral(".dump"));
+    // The second batch of indexing fails as a full disk would.
     int calls = 0;
     StoreError error;
     library = Library::open(path, &error, [&](qint64, qint64) {
@@ -80,20 +80,11 @@ TEST_F(SearchUpgradeTest, AnUpgradeCutShortGoesOnAtTheNextOpening)
     });
     ASSERT_FALSE(library);
     EXPECT_EQ(error.kind, StoreError::Kind::NoSpace);
-    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")),
-              QString::number(Schema::kVersion));
-    EXPECT_NE(sqlite3(path, QStringLiteral("SELECT count(*) FROM SearchQueue")),
-              QStringLiteral("0"));
-    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT count(*) FROM tblArticles")),
-              QString::number(kPosts));
+    EXPECT_EQ(sqlite3(path, QStringLiteral(".dump")), before);
 
-    qint64 resumedFrom = -1;
-    library = Library::open(path, &error, [&](qint64 done, qint64 total) {
-        if (resumedFrom < 0)
-            resumedFrom = kPosts - total + done;
-    });
+    library = Library::open(path, &error);
     ASSERT_TRUE(library) << error.message.toStdString();
-    EXPECT_GT(resumedFrom, 0); // the posts indexed before were not indexed again
+    EXPECT_EQ(db().userVersion(), Schema::kVersion);
     EXPECT_EQ(searchCount(QStringLiteral("天涯&海角")), kPosts);
     EXPECT_EQ(searchCount(QStringLiteral("第1楼")), 1);
 }
