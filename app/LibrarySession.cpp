@@ -14,7 +14,7 @@ LibrarySession::~LibrarySession() = default;
 StoreError LibrarySession::open(const QString& path)
 {
     StoreError error;
-    std::unique_ptr<Library> library = Library::open(path, &error);
+    std::unique_ptr<Library> library = Library::open(path, &error, mUpgradeProgress);
     if (!library)
         return error;
     mLibrary = std::move(library);

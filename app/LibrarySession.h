@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Library;
@@ -23,6 +24,12 @@ public:
     // opened takes nothing away: the library that was open stays open.
     StoreError open(const QString& path);
     void close();
+    // Told how far an opening that brings an older library up to date has
+    // come: posts indexed for the search so far, of total.
+    void setUpgradeProgress(std::function<void(qint64 done, qint64 total)> progress)
+    {
+        mUpgradeProgress = std::move(progress);
+    }
 
     Library* library() const { return mLibrary.get(); }
     bool isOpen() const { return mLibrary != nullptr; }
@@ -44,4 +51,5 @@ private:
     Prompts& mPrompts;
     std::unique_ptr<Library> mLibrary;
     QString mPath;
+    std::function<void(qint64, qint64)> mUpgradeProgress;
 };

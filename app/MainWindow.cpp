@@ -14,6 +14,7 @@
 #include "app/OptionsDialog.h"
 #include "app/Pictures.h"
 #include "app/ReaderController.h"
+#include "app/SearchDialog.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "app/StatusPane.h"
@@ -23,6 +24,7 @@
 #include "app/TitleBar.h"
 #include "app/TrayBehaviour.h"
 #include "app/UpdateAllDisplay.h"
+#include "app/UpgradeProgressDialog.h"
 #include "app/Twips.h"
 #include "app/ViewFilterBar.h"
 #include "app/ViewerSlot.h"
@@ -132,6 +134,9 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
     mDownload->options().pagesAtOnce = mSettings.pagesAtOnce();
     mUpdateAll = new UpdateAllDisplay(mPrompts, mSession, *mStatus, mDownload->options(), this);
+    mSearch = new SearchDialog(mSession, this);
+    mUpgradeProgress = std::make_unique<UpgradeProgressDialog>(this);
+    mSession.setUpgradeProgress([this](qint64 done, qint64 total) { mUpgradeProgress->report(done, total); });
     mExport = new ExportDisplay(mPrompts, mSession, *mStatus, *mReader, [this] { mStatus->repaint(); }, this);
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
@@ -262,6 +267,7 @@ void MainWindow::buildMenus()
     file->addAction(mActions->exitAction);
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("toolsMenu"));
+    tools->addAction(mActions->searchAction);
     tools->addAction(mActions->updateAllAction);
     tools->addSeparator();
     tools->addAction(mActions->optionsAction);
@@ -311,6 +317,9 @@ void MainWindow::connectActions()
             onLibrary([thread] { thread->showSelected(); }));
     connect(a.deleteThreadAction, &QAction::triggered, this,
             onLibrary([thread] { thread->deleteSelected(); }));
+    connect(a.searchAction, &QAction::triggered, this, onLibrary([this] { mSearch->showForSearch(); }));
+    connect(mSearch, &SearchDialog::postChosen, this,
+            onLibrary([this](qint32 threadId, qint64 postId) { mReader->showPost(threadId, postId); }));
     connect(a.updateAllAction, &QAction::triggered, this, guarded([this] { mUpdateAll->startOrCancel(); }));
     connect(mUpdateAll, &UpdateAllDisplay::runningChanged, this, [this](bool running) {
         mActions->updateAllAction->setText(running ? UpdateAllDisplay::kCancelText : UpdateAllDisplay::kCommandText);

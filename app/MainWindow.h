@@ -15,6 +15,8 @@ class AuthorTreePane;
 class AuthorTreeView;
 class CategoryMenu;
 class DownloadDisplay;
+class SearchDialog;
+class UpgradeProgressDialog;
 class ExportDisplay;
 class UpdateAllDisplay;
 class ElidedLabel;
@@ -131,6 +133,8 @@ private:
     DownloadDisplay* mDownload = nullptr;
     UpdateAllDisplay* mUpdateAll = nullptr;
     ExportDisplay* mExport = nullptr;
+    SearchDialog* mSearch = nullptr;
+    std::unique_ptr<UpgradeProgressDialog> mUpgradeProgress;
     AuthorTreeView* mTreeView = nullptr;
     ThreadListView* mListView = nullptr;
     AuthorTreePane* mAuthorPane = nullptr;

@@ -314,6 +314,17 @@ QString ReaderController::buildThreadPage(const PostView& view)
     return page;
 }
 
+void ReaderController::showPost(qint32 threadId, qint64 postId)
+{
+    showThread(QString::number(threadId), true);
+    if (mShownView != PostView::allOf(threadId))
+        return;
+    // The post's block carries its id; the script runs once the page has loaded.
+    mViewer.runScript(QStringLiteral("(function(){var p=document.getElementById('%1');"
+                                     "if(p)p.parentNode.scrollIntoView();})();")
+                          .arg(postId));
+}
+
 void ReaderController::showThread(const QString& id, bool showAll)
 {
     // Without a library the user has been told already.

@@ -93,6 +93,9 @@ public:
     // activation's own choice; tells the user when the library holds no
     // such thread. The ID as the user wrote it.
     void showThread(const QString& id, bool showAll);
+    // Shows every post of a thread, as 显示全部 would, scrolled to one of
+    // them (a post found by a search).
+    void showPost(qint32 threadId, qint64 postId);
 
     // The viewer's navigation filter: true when the address must not load
     // (a read-mark link, which marks its posts read here).

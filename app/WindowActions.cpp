@@ -56,6 +56,8 @@ WindowActions::WindowActions(QObject* parent) : QObject(parent)
     deleteThreadAction = makeAction(this, "deleteThreadAction", QStringLiteral("&Delete"), 8,
                                     QStringLiteral("Delete Code"));
 
+    searchAction = makeAction(this, "searchAction", QStringLiteral("搜索帖子…"));
+    searchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     updateAllAction = makeAction(this, "updateAllAction", UpdateAllDisplay::kCommandText);
     optionsAction = makeAction(this, "optionsAction", QStringLiteral("&Options..."));
     aboutAction =

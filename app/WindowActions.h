@@ -29,6 +29,8 @@ public:
     // The selected thread.
     QAction* showThreadAction;
     QAction* deleteThreadAction;
+    // The search of every stored post (Ctrl+F).
+    QAction* searchAction;
     // Every stored thread; reads "停止全部更新" while a run is under way.
     QAction* updateAllAction;
     // The program.

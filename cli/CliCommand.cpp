@@ -24,7 +24,19 @@ std::unique_ptr<Library> openCliLibrary(CliContext& context)
         return nullptr;
     }
     StoreError error;
-    std::unique_ptr<Library> library = Library::open(path, &error);
+    // Bringing an older library up to date indexes every post for search;
+    // it is told as it goes, once a percent.
+    int shownPercent = -1;
+    const auto progress = [&](qint64 done, qint64 total) {
+        const int percent = total > 0 ? int(done * 100 / total) : 100;
+        if (percent == shownPercent)
+            return;
+        shownPercent = percent;
+        context.err << "velmora-cli: indexing posts for search: " << percent << "% (" << done
+                    << " of " << total << ")\n";
+        context.err.flush();
+    };
+    std::unique_ptr<Library> library = Library::open(path, &error, progress);
     if (!library) {
         context.err << "velmora-cli: cannot open library " << path << ": " << error.message << "\n";
         return nullptr;

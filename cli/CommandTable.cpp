@@ -8,6 +8,7 @@ const QList<CliCommand>& cliCommands()
         addMaintenanceCommands(all);
         addReaderCommands(all);
         addExportCommands(all);
+        addSearchCommands(all);
         addDownloadCommands(all);
         return all;
     }();

@@ -9,4 +9,5 @@ void addLibraryCommands(QList<CliCommand>& commands);
 void addMaintenanceCommands(QList<CliCommand>& commands);
 void addReaderCommands(QList<CliCommand>& commands);
 void addExportCommands(QList<CliCommand>& commands);
+void addSearchCommands(QList<CliCommand>& commands);
 void addDownloadCommands(QList<CliCommand>& commands);

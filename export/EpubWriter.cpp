@@ -1,6 +1,6 @@
 #include "export/EpubWriter.h"
 
-#include "export/PostText.h"
+#include "export/ExportText.h"
 #include "export/XhtmlBody.h"
 #include "reader/PostBody.h"
 
@@ -64,7 +64,7 @@ bool EpubWriter::addPost(int position, const StoredPost& post)
         mChapterPage = post.pageId;
     }
     mChapterLast = position;
-    mChapterPosts += EpubDocuments::post(position, PostText::headerLine(post.header),
+    mChapterPosts += EpubDocuments::post(position, ExportText::headerLine(post.header),
                                          XhtmlBody::fromSafeHtml(PostBody::safe(post.bodyHtml)));
     return true;
 }

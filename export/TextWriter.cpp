@@ -1,6 +1,6 @@
 #include "export/TextWriter.h"
 
-#include "export/PostText.h"
+#include "export/ExportText.h"
 #include "export/XmlText.h"
 
 #include <QDir>
@@ -26,8 +26,8 @@ TextWriter::TextWriter(const QString& path, const ExportPlan& plan) : mFile(path
 
 bool TextWriter::addPost(int, const StoredPost& post)
 {
-    const QString body = PostText::fromBody(post.bodyHtml);
-    return write(u'\n' + PostText::headerLine(post.header) + u'\n' +
+    const QString body = ExportText::body(post.bodyHtml);
+    return write(u'\n' + ExportText::headerLine(post.header) + u'\n' +
                  (body.isEmpty() ? QString() : body + u'\n'));
 }
 

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/AuthorName.h"
+#include "store/PostText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,12 +62,14 @@ Fault faultFor(int rc, int extended, const QString& message, const QString& path
 
 // Every connection works the same way: related posts follow their thread,
 // another process holding the file briefly makes us wait rather than fail, and
-// the queries find the author of a post by the program's own rule.
+// the queries find the author of a post and the text of its body by the
+// program's own rules.
 void configure(sqlite3* db)
 {
     sqlite3_exec(db, "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db, 5000);
     AuthorName::registerSqlFunction(db);
+    PostText::registerSqlFunction(db);
 }
 
 void bind(sqlite3_stmt* stmt, int index, const QVariant& value)

@@ -5,6 +5,7 @@
 #include "store/FileMove.h"
 #include "store/Rescue.h"
 #include "store/Schema.h"
+#include "store/SearchIndex.h"
 #include "store/StagingFile.h"
 
 #include <QDir>
@@ -153,7 +154,8 @@ StoreError Library::create(const QString& path)
     return guarded([&] { createLibraryFile(path); });
 }
 
-std::unique_ptr<Library> Library::open(const QString& path, StoreError* error)
+std::unique_ptr<Library> Library::open(const QString& path, StoreError* error,
+                                       const IndexProgress& progress)
 {
     if (error)
         *error = {};
@@ -170,7 +172,7 @@ std::unique_ptr<Library> Library::open(const QString& path, StoreError* error)
         const bool damaged = Rescue::isDamaged(*db);
         if (damaged && !readOnly)
             db = Database::open(path, true);
-        Schema::verify(*db);
+        Schema::verify(*db, progress);
         library.reset(new Library(std::move(db), damaged));
     });
     if (error)
@@ -318,7 +320,10 @@ StoreError Library::deleteThread(qint32 id)
     const StoreError error = guarded([&] {
         if (mDb->query(QStringLiteral("SELECT ID FROM tblTopics WHERE ID = ?"), {id}).eof())
             throw Fault(FaultCode::NoCurrentRow, QStringLiteral("No current record."));
+        Transaction unit(*mDb);
         mDb->execute(QStringLiteral("DELETE FROM tblTopics WHERE ID = ?"), {id});
+        SearchIndex::dropDeleted(*mDb);
+        unit.commit();
     });
     if (error.ok())
         emit threadDeleted(id);
@@ -384,6 +389,7 @@ StoreResult<int> Library::replacePagePosts(qint32 threadId, const QString& pageI
             if (position < stored.size())
                 ++position;
         }
+        SearchIndex::indexThread(*mDb, threadId);
         unit.commit();
     });
     if (!result.ok())
@@ -481,6 +487,7 @@ StoreError Library::deleteCategory(qint32 id)
         Transaction unit(*mDb);
         mDb->execute(QStringLiteral("DELETE FROM Category WHERE ID = ?"), {id});
         mDb->execute(QStringLiteral("DELETE FROM tblTopics WHERE CatID = ?"), {id});
+        SearchIndex::dropDeleted(*mDb);
         unit.commit();
     });
 }

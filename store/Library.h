@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/PostView.h"
+#include "store/SearchIndex.h"
 #include "store/StoreError.h"
 
 #include <QList>
@@ -101,9 +102,17 @@ public:
     // that path never names a half-made file; an empty file at path counts
     // as no file.
     static StoreError create(const QString& path);
+    // Reports posts brought into the search index so far of those waiting.
+    using IndexProgress = SearchIndex::Progress;
+
     // Opens the file as a library: read-only when the user may not write it
     // or when it is damaged (isDamaged()). Null with *error set on failure.
-    static std::unique_ptr<Library> open(const QString& path, StoreError* error = nullptr);
+    // A writable library of an older schema is brought up to date first,
+    // in one unit; the upgrade that adds the search index indexes every
+    // post, which takes a while on a large library, and reports to
+    // progress. Cut short, it leaves the library as it was.
+    static std::unique_ptr<Library> open(const QString& path, StoreError* error = nullptr,
+                                         const IndexProgress& progress = {});
     // True when the file's permission bits do not let the current user write
     // it (so that it holds for root as well) or its file system is read-only.
     static bool isFileReadOnly(const QString& path);
@@ -150,6 +159,13 @@ public:
     // Marks, in one unit, every unread post of the view up to postId read and
     // returns their ids in order; posts outside the view are not touched.
     StoreResult<QList<qint64>> markReadUpTo(const PostView& view, qint64 postId);
+
+    // Search.
+    // The posts whose visible text holds request.text, letter case ignored
+    // (LibrarySearch.cpp). A text of fewer than two characters is refused
+    // (TooShort); a library that is read-only and older than the search
+    // index has none to search (ReadOnly).
+    StoreResult<SearchResults> search(const SearchRequest& request);
 
     // Categories.
     StoreError addCategory(const QString& name, qint32 parent);

@@ -1,6 +1,7 @@
 #include "store/Rescue.h"
 
 #include "store/Database.h"
+#include "store/SearchIndex.h"
 
 #include <QStringList>
 
@@ -240,6 +241,8 @@ Counts copyReadableRows(Database& damaged, Database& fresh)
             ++counts.unreadable; // the thread's row was named nowhere else
     });
     keepNumbering(damaged, fresh);
+    // The saved posts are searchable in the new library from the start.
+    SearchIndex::indexQueued(fresh);
     transaction.commit();
     return counts;
 }

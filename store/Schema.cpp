@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "store/Database.h"
+#include "store/SearchIndex.h"
 
 namespace Schema {
 
@@ -44,13 +45,24 @@ qsizetype endOfCharacters(const QString& text, int size)
     return text.size();
 }
 
+// Brings a schema of the given version up to date inside the caller's
+// unit, one version after the other.
+void upgradeFrom(Database& db, int version, const SearchIndex::Progress& progress)
+{
+    if (version < 2) {
+        SearchIndex::create(db);
+        SearchIndex::indexQueued(db, progress);
+    }
+    db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kVersion));
+}
+
 } // namespace
 
 void create(Database& db)
 {
-    const QString sql =
-        QStringLiteral("BEGIN;"
-                       "CREATE TABLE Category (%1, %2, Parent SMALLINT);"
+    Transaction unit(db);
+    db.execute(
+        QStringLiteral("CREATE TABLE Category (%1, %2, Parent SMALLINT);"
                        "CREATE UNIQUE INDEX index1 ON Category (CatName);"
                        "CREATE UNIQUE INDEX index2 ON Category (ID);")
             .arg(kAutoId, text(QStringLiteral("CatName"), 50)) +
@@ -71,18 +83,11 @@ void create(Database& db)
                        "CREATE INDEX Pagearticles ON tblArticles (TopicID, FPosturl, ID);")
             .arg(kAutoId, text(QStringLiteral("FPostTitle"), 255),
                  memo(QStringLiteral("FPostContent")), text(QStringLiteral("FPosturl"), 50)) +
-        QStringLiteral("PRAGMA application_id = %1;PRAGMA user_version = %2;COMMIT;")
-            .arg(kApplicationId)
-            .arg(kVersion);
-    try {
-        db.execute(sql);
-    } catch (const Fault&) {
-        try {
-            db.execute(QStringLiteral("ROLLBACK"));
-        } catch (const Fault&) {
-        }
-        throw;
-    }
+        QStringLiteral("PRAGMA application_id = %1;").arg(kApplicationId));
+    // A new library is the first schema brought up to date, so that it is
+    // the same as an old library after its upgrades.
+    upgradeFrom(db, 1, {});
+    unit.commit();
 }
 
 QVariant textField(const QString& text, int size)
@@ -99,7 +104,7 @@ QString fitField(const QString& text, int size)
     return text.left(endOfCharacters(text, size));
 }
 
-void verify(Database& db)
+void verify(Database& db, const SearchIndex::Progress& progress)
 {
     Query ids = db.query(QStringLiteral("PRAGMA application_id"));
     const qint64 applicationId = ids.eof() ? 0 : ids.integer(0);
@@ -113,7 +118,12 @@ void verify(Database& db)
                                    "(schema %2).")
                         .arg(db.path())
                         .arg(version));
-    // Upgrades from older schemas go here, in order, when there are any.
+    if (version < kVersion && !db.isReadOnly()) {
+        Transaction unit(db);
+        // Another program may have upgraded the file meanwhile.
+        upgradeFrom(db, db.userVersion(), progress);
+        unit.commit();
+    }
 }
 
 } // namespace Schema

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/SearchIndex.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -9,7 +11,9 @@ class Database;
 // library apart from any other SQLite file.
 namespace Schema {
 
-constexpr int kVersion = 1;             // PRAGMA user_version of a current library
+// PRAGMA user_version of a current library. 2 added the search index of
+// the posts (SearchIndex.h).
+constexpr int kVersion = 2;
 constexpr int kApplicationId = 0x564c4d52; // "VLMR", PRAGMA application_id
 
 // Characters of tblArticles.FPosturl, the id of the page a post came from.
@@ -27,7 +31,9 @@ QVariant textField(const QString& text, int size);
 QString fitField(const QString& text, int size);
 
 // Checks that an opened file is a library this program can use, bringing an
-// older schema up to date when the file is writable. Throws NotALibrary.
-void verify(Database& db);
+// older schema up to date when the file is writable (a file that may not be
+// written is read as it is). The upgrade is one unit: cut short, it leaves
+// the file as it was, to be upgraded at its next opening. Throws NotALibrary.
+void verify(Database& db, const SearchIndex::Progress& progress = {});
 
 } // namespace Schema

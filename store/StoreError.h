@@ -23,6 +23,7 @@ struct StoreError
         InvalidPath,  // a path the file system refuses
         Exists,       // a file that must not exist is there
         TooLong,      // a text longer than its field
+        TooShort,     // a search text too short to search for
         Engine,       // anything else the engine reports
     };
 

@@ -117,7 +117,7 @@ TEST(WindowActionsTest, MenusAsTheyAlwaysWere)
     EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&File"))),
               L({"New Database", "&Open...", "-", "Compact Database", "-", "导出…", "-", "Properti&es...",
                  "-", "E&xit"}));
-    EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&Tools"))), L({"全部更新", "-", "&Options..."}));
+    EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&Tools"))), L({"搜索帖子…", "全部更新", "-", "&Options..."}));
     EXPECT_EQ(captionsOf(&w.trayMenu()), L({"&Restore", "About", "-", "E&xit"}));
     // The backup is on the toolbar only.
     for (QMenu* menu : w.findChildren<QMenu*>())

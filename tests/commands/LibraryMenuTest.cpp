@@ -7,6 +7,7 @@
 #include "commands/LibraryCompactor.h"
 #include "store/Database.h"
 #include "store/Library.h"
+#include "store/Schema.h"
 #include "support/LibraryDamage.h"
 
 #include <QFile>
@@ -185,7 +186,8 @@ TEST_F(LibraryMenuTest, PropertiesShowVersionGroupedSizeAndUpdatable)
     const qint64 size = QFileInfo(library).size();
     ASSERT_GE(size, 1000);
     const QString version = session.library()->properties().version;
-    EXPECT_TRUE(version.contains(QLatin1String("schema 1"))) << version.toStdString();
+    EXPECT_TRUE(version.contains(QStringLiteral("schema %1").arg(Schema::kVersion)))
+        << version.toStdString();
     const QLocale saved;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.locale.name().toStdString());

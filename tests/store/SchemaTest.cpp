@@ -9,9 +9,15 @@ using SchemaTest = LibraryFixture;
 TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
 {
     library.reset();
+    // The three tables of the library, and the search index's beside them.
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND "
-                                           "name NOT LIKE 'sqlite_%' ORDER BY name")),
+                                           "name NOT LIKE 'sqlite_%' AND name NOT LIKE 'Search%' "
+                                           "ORDER BY name")),
               QStringLiteral("Category\ntblArticles\ntblTopics"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND "
+                                           "name LIKE 'Search%' AND name NOT LIKE 'SearchIndex_%' "
+                                           "ORDER BY name")),
+              QStringLiteral("SearchIndex\nSearchQueue\nSearchText"));
 
     const struct
     {
@@ -46,7 +52,7 @@ TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT (SELECT count(*) FROM Category) + (SELECT count(*) "
                                            "FROM tblTopics) + (SELECT count(*) FROM tblArticles)")),
               QStringLiteral("0"));
-    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
 }
 
 TEST_F(SchemaTest, DuplicateTitlesAndHeadersAreRefusedWhateverTheirCase)

@@ -1,0 +1,115 @@
+#include "app/SearchDialog.h"
+
+#include "app/LibrarySession.h"
+#include "store/Library.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column { Title, Author, Text };
+constexpr int kPostRole = Qt::UserRole;
+constexpr int kThreadRole = Qt::UserRole + 1;
+
+// The text around the match, the match between 【】 as the companion shows it.
+QString markedSnippet(const SearchHit& hit)
+{
+    QString text = hit.snippet;
+    text.insert(hit.matchStart + hit.matchLength, QStringLiteral("】"));
+    text.insert(hit.matchStart, QStringLiteral("【"));
+    return text.simplified();
+}
+
+} // namespace
+
+SearchDialog::SearchDialog(LibrarySession& session, QWidget* parent)
+    : QDialog(parent), mSession(session), mText(new QLineEdit), mResults(new QTreeWidget), mSummary(new QLabel)
+{
+    setObjectName(QStringLiteral("searchDialog"));
+    setWindowTitle(kCaption);
+    mText->setObjectName(QStringLiteral("searchEdit"));
+    mText->setPlaceholderText(QStringLiteral("要找的文字（至少两个字）"));
+    mText->setClearButtonEnabled(true);
+    auto* find = new QPushButton(QStringLiteral("搜索"));
+    find->setObjectName(QStringLiteral("searchButton"));
+    find->setAutoDefault(false);
+    mResults->setObjectName(QStringLiteral("searchResults"));
+    mResults->setHeaderLabels({QStringLiteral("帖子"), QStringLiteral("作者"), QStringLiteral("内容")});
+    mResults->setRootIsDecorated(false);
+    mResults->setUniformRowHeights(true);
+    mResults->setAllColumnsShowFocus(true);
+    mResults->header()->setStretchLastSection(true);
+    mResults->setColumnWidth(Title, 200);
+    mResults->setColumnWidth(Author, 100);
+    mSummary->setObjectName(QStringLiteral("searchSummary"));
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(mText, 1);
+    row->addWidget(find);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(row);
+    column->addWidget(mResults, 1);
+    column->addWidget(mSummary);
+    resize(720, 420);
+
+    connect(mText, &QLineEdit::returnPressed, this, &SearchDialog::search);
+    connect(find, &QPushButton::clicked, this, &SearchDialog::search);
+    connect(mResults, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choose(item); });
+}
+
+void SearchDialog::showForSearch()
+{
+    show();
+    raise();
+    activateWindow();
+    mText->setFocus();
+    mText->selectAll();
+}
+
+void SearchDialog::search()
+{
+    mResults->clear();
+    Library* library = mSession.library();
+    if (!library) {
+        mSummary->setText(QStringLiteral("没有打开帖子库。"));
+        return;
+    }
+    SearchRequest request;
+    request.text = mText->text().trimmed();
+    request.limit = kLimit;
+    const StoreResult<SearchResults> found = library->search(request);
+    if (!found.ok()) {
+        mSummary->setText(found.error.kind == StoreError::Kind::TooShort ? kTooShort : found.error.message);
+        return;
+    }
+    QList<QTreeWidgetItem*> items;
+    for (const SearchHit& hit : found.value.hits) {
+        auto* item = new QTreeWidgetItem({hit.title, hit.author, markedSnippet(hit)});
+        item->setData(Title, kPostRole, hit.postId);
+        item->setData(Title, kThreadRole, hit.threadId);
+        item->setToolTip(Text, hit.snippet);
+        items.append(item);
+    }
+    mResults->addTopLevelItems(items);
+    if (items.isEmpty()) {
+        mSummary->setText(QStringLiteral("没有找到含“%1”的帖子。").arg(request.text));
+        return;
+    }
+    mResults->setCurrentItem(items.constFirst());
+    mSummary->setText(found.value.more
+                          ? QStringLiteral("找到的帖子超过 %1 个，只列出前 %1 个；请输入更长的文字。").arg(kLimit)
+                          : QStringLiteral("找到 %1 个帖子。双击一个帖子，在浏览区中显示它。").arg(items.size()));
+}
+
+void SearchDialog::choose(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    emit postChosen(item->data(Title, kThreadRole).toInt(), item->data(Title, kPostRole).toLongLong());
+}

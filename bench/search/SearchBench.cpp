@@ -1,0 +1,274 @@
+// Builds a library of many posts of Chinese text with the forum's markup,
+// indexes it as the first opening after the search index was added does,
+// then times searches of three characters (answered by the index) and of
+// two (every stored text is read), and prints how much of the file the
+// index takes.
+//   bench_search [POSTS] [FOLDER]   (1,000,000 posts by default; the library
+//                                   is kept when FOLDER is given)
+#include "store/Database.h"
+#include "store/Library.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+constexpr qint64 kDefaultPosts = 1000000;
+constexpr int kPostsPerThread = 500;
+constexpr int kRuns = 3;
+
+// Common characters of forum Chinese; words are made of them, and used
+// with a skewed frequency, as words are in real text.
+const QString kCharacters = QStringLiteral("的一是在不了有和人这中大为上个国我以要他时来用们生到作"
+                                           "地于出就分对成会可主发年动同工也能下过子说产"
+                                           "种面而方后多定行学法所民得经十三之进着等部度家电力里如"
+                                           "水化高自二理起小物现实加量都两体制机当使点从业"
+                                           "本去把性好应开它合还因由其些然前外天政四日那社义事平形"
+                                           "相全表间样与关各重新线内数正心反你明看原又么利"
+                                           "比或但质气第向道命此变条只没结解问意建月公无系军很情者"
+                                           "最立代想已通并提直题党程展五果料象员革位入常文"
+                                           "总次品式活设及管特件长求老头基资边流路级少图山统接知较"
+                                           "将组见计别她手角期根论运农指几九区强放决西被干"
+                                           "做必战先回则任取据处队南给色光门即保治北造百规热领七海"
+                                           "口东导器压志世金增争济阶油思术极交受联什认六共"
+                                           "权收证改清己美再采转更单风切打白教速花带安场身车例真务"
+                                           "具万每目至达走积示议声报斗完类八离华名确才科张"
+                                           "信马节话米整空元况今集温传土许步群广石记需段研界拉林律"
+                                           "叫且究观越织装影算低持音众书布复容儿须际商非验"
+                                           "连断深难近矿千周委素技备半办青省列习响约支般史感劳便团"
+                                           "往酸历市克何除消构府称太准精值号率族维划选标写"
+                                           "存候毛亲快效斯院查江型眼王按格养易置派层片始却专状育厂"
+                                           "京识适属圆包火住调满县局照参红细引听该铁价严龙");
+
+// A vocabulary of words of one to four characters; rank 0 is the most used.
+QStringList makeVocabulary(std::mt19937& random)
+{
+    std::uniform_int_distribution<qsizetype> character(0, kCharacters.size() - 1);
+    std::discrete_distribution<int> length({15, 55, 20, 10});
+    QStringList words;
+    for (int i = 0; i < 20000; ++i) {
+        QString word;
+        for (int n = length(random) + 1; n > 0; --n)
+            word += kCharacters.at(character(random));
+        words.append(word);
+    }
+    return words;
+}
+
+class TextMaker
+{
+public:
+    explicit TextMaker(std::mt19937& random) : mRandom(random), mWords(makeVocabulary(random))
+    {
+        // Zipf's law: the word of rank r is used about 1/(r+1) as often as the first.
+        std::vector<double> weights;
+        for (qsizetype r = 0; r < mWords.size(); ++r)
+            weights.push_back(1.0 / double(r + 1));
+        mWordOf = std::discrete_distribution<int>(weights.begin(), weights.end());
+    }
+
+    const QStringList& words() const { return mWords; }
+
+    // A post body as the forum serves it: indented paragraphs split by
+    // <br>, some bold text, an entity, a picture placeholder, a link.
+    QString body()
+    {
+        static const QString kPunctuation = QStringLiteral("，，，。。！？");
+        std::uniform_int_distribution<int> paragraphs(1, 4), sentences(1, 3), words(4, 12),
+            percent(0, 99);
+        QString body;
+        for (int p = paragraphs(mRandom); p > 0; --p) {
+            body += QStringLiteral("　　");
+            for (int s = sentences(mRandom); s > 0; --s) {
+                for (int w = words(mRandom); w > 0; --w) {
+                    const QString& word = mWords.at(mWordOf(mRandom));
+                    body += percent(mRandom) < 3 ? QStringLiteral("<b>%1</b>").arg(word) : word;
+                }
+                body += kPunctuation.at(percent(mRandom) % kPunctuation.size());
+            }
+            if (percent(mRandom) < 5)
+                body += QStringLiteral("&nbsp;&amp;");
+            if (percent(mRandom) < 8)
+                body += QStringLiteral("<img src=\"http://static.tianya.cn/img/placeholder.gif\" "
+                                       "original=\"http://img3.laibafile.cn/p/m/%1.jpg\">")
+                            .arg(percent(mRandom));
+            if (percent(mRandom) < 4)
+                body += QStringLiteral("<a href=\"http://www.tianya.cn/techforum/%1\" "
+                                       "target=\"_blank\">链接</a>")
+                            .arg(percent(mRandom));
+            body += QStringLiteral("<br>");
+        }
+        return body;
+    }
+
+private:
+    std::mt19937& mRandom;
+    QStringList mWords;
+    std::discrete_distribution<int> mWordOf;
+};
+
+double seconds(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+bool build(const QString& path, qint64 posts, TextMaker& text, QTextStream& out)
+{
+    if (const StoreError error = Library::create(path)) {
+        out << "cannot create " << path << ": " << error.message << "\n";
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    qint64 bodyCharacters = 0;
+    {
+        auto db = Database::open(path, false);
+        Transaction unit(*db);
+        qint64 topic = 0;
+        for (qint64 post = 0; post < posts; ++post) {
+            if (post % kPostsPerThread == 0) {
+                db->execute(
+                    QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES "
+                                   "(?, ?, ?)"),
+                    {QStringLiteral("帖子 %1").arg(post / kPostsPerThread),
+                     QStringLiteral("楼主%1").arg(post % 97),
+                     QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/%1.shtml")
+                         .arg(post)});
+                topic = db->lastInsertId();
+            }
+            const QString body = text.body();
+            bodyCharacters += body.size();
+            db->execute(
+                QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, "
+                               "TopicID, FPosturl, FRead) VALUES (?, ?, ?, ?, 0)"),
+                {QStringLiteral("作者：网友%1　回复日期：2010-5-1 12:%2").arg(post % 997).arg(post),
+                 body, topic, QString::number(post % kPostsPerThread / 100 + 1)});
+        }
+        unit.commit();
+    }
+    out << "stored " << posts << " posts (" << bodyCharacters / posts
+        << " characters of markup and text each) in " << seconds(timer) << " s\n";
+    out.flush();
+    return true;
+}
+
+std::unique_ptr<Library> openAndIndex(const QString& path, QTextStream& out)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qint64 lastTenth = -1;
+    StoreError error;
+    auto library = Library::open(path, &error, [&](qint64 done, qint64 total) {
+        if (done * 10 / total != lastTenth) {
+            lastTenth = done * 10 / total;
+            out << "  indexed " << done << " of " << total << " (" << seconds(timer) << " s)\n";
+            out.flush();
+        }
+    });
+    if (!library)
+        out << "cannot open " << path << ": " << error.message << "\n";
+    else
+        out << "indexing took " << seconds(timer) << " s\n";
+    return library;
+}
+
+void reportSizes(Library& library, QTextStream& out)
+{
+    Database& db = library.database();
+    qint64 index = 0;
+    qint64 text = 0;
+    qint64 posts = 0;
+    for (Query rows =
+             db.query(QStringLiteral("SELECT name, sum(pgsize) FROM dbstat GROUP BY name"));
+         !rows.eof(); rows.next()) {
+        const QString name = rows.text(0);
+        if (name.startsWith(QLatin1String("SearchIndex")))
+            index += rows.integer(1);
+        else if (name.startsWith(QLatin1String("SearchText")))
+            text += rows.integer(1);
+        else if (name == QLatin1String("tblArticles"))
+            posts += rows.integer(1);
+    }
+    const qint64 file = QFileInfo(library.path()).size();
+    const auto mb = [](qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); };
+    out << "file " << mb(file) << " MB; posts (tblArticles) " << mb(posts) << " MB; "
+        << "post texts (SearchText and its author index) " << mb(text) << " MB; trigram index "
+        << mb(index) << " MB ("
+        << QString::number(100.0 * double(index + text) / double(file), 'f', 1)
+        << "% of the file is search)\n";
+}
+
+void timeSearch(Library& library, const char* what, const QString& text, int limit,
+                QTextStream& out)
+{
+    double best = 1e9;
+    SearchResults results;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const StoreResult<SearchResults> found = library.search({text, 0, QString(), limit});
+        best = std::min(best, seconds(timer));
+        if (!found.ok()) {
+            out << what << ": " << found.error.message << "\n";
+            return;
+        }
+        results = found.value;
+    }
+    out << what << " \"" << text << "\", limit " << limit << ": " << results.hits.size()
+        << (results.more ? "+" : "") << " posts, best of " << kRuns << " " << best << " s\n";
+    out.flush();
+}
+
+// A word of the vocabulary with that many characters, near the rank given.
+QString wordOf(const QStringList& words, qsizetype length, qsizetype rank)
+{
+    for (qsizetype r = rank; r < words.size(); ++r) {
+        if (words.at(r).size() == length)
+            return words.at(r);
+    }
+    return QString(length, u'的');
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    const qint64 posts = args.size() > 1 ? args.at(1).toLongLong() : kDefaultPosts;
+    if (posts < 1) {
+        out << "usage: bench_search [POSTS] [FOLDER]\n";
+        return 2;
+    }
+    QTemporaryDir temporary;
+    const QString folder = args.size() > 2 ? args.at(2) : temporary.path();
+    const QString path = folder + QStringLiteral("/search-%1.mdb").arg(posts);
+
+    std::mt19937 random(20110301);
+    TextMaker text(random);
+    if (!QFileInfo::exists(path) && !build(path, posts, text, out))
+        return 1;
+    const std::unique_ptr<Library> library = openAndIndex(path, out);
+    if (!library)
+        return 1;
+    reportSizes(*library, out);
+
+    const QStringList& words = text.words();
+    timeSearch(*library, "three characters, common", wordOf(words, 3, 0), 100, out);
+    timeSearch(*library, "three characters, rare", wordOf(words, 3, 5000), 100, out);
+    timeSearch(*library, "three characters, common, every match", wordOf(words, 3, 0), 1000000000,
+               out);
+    timeSearch(*library, "two characters, common", wordOf(words, 2, 0), 100, out);
+    timeSearch(*library, "two characters, rare", wordOf(words, 2, 5000), 100, out);
+    // Characters no post has: every text is read to the end.
+    timeSearch(*library, "two characters, in no post", QStringLiteral("鑫龘"), 100, out);
+    timeSearch(*library, "four characters, in no post", QStringLiteral("鑫龘鑫龘"), 100, out);
+    return 0;
+}

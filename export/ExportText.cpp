@@ -1,0 +1,24 @@
+#include "export/ExportText.h"
+
+#include "export/XmlText.h"
+#include "reader/PostBody.h"
+#include "reader/PostPageWriter.h"
+#include "store/PostText.h"
+
+namespace ExportText {
+
+QString headerLine(const QString& storedHeader)
+{
+    return XmlText::printable(PostPageWriter::headerText(storedHeader)).trimmed();
+}
+
+QString body(const QString& storedBody)
+{
+    QString text = XmlText::printable(PostText::fromBody(PostBody::safe(storedBody)));
+    // Line breaks that end a body would only stretch the gap to the next post.
+    while (text.endsWith(u'\n') || text.endsWith(u'\t'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace ExportText

@@ -1,0 +1,194 @@
+#include "store/SearchIndex.h"
+
+#include "store/AuthorName.h"
+#include "store/Database.h"
+#include "store/PostText.h"
+#include "store/SearchSnippet.h"
+
+#include <limits>
+
+namespace SearchIndex {
+
+namespace {
+
+// Posts indexed by one run of the statements: the engine's work per
+// statement stays small, and progress is reported as often.
+constexpr qint64 kBatch = 2000;
+
+// The trigram tokenizer answers texts of three characters or more.
+constexpr int kShortestTerm = 3;
+
+// A post is queued once, whichever program changed it; the triggers use
+// no function of ours, so that other programs can still write posts.
+const QString kQueue = QStringLiteral("INSERT INTO SearchQueue (PostID) SELECT %1 WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM SearchQueue WHERE PostID = %1);");
+
+qint64 queued(Database& db)
+{
+    return db.query(QStringLiteral("SELECT count(*) FROM SearchQueue")).integer(0);
+}
+
+// Indexes anew the queued posts that condition (on SearchQueue's PostID,
+// with its parameters numbered ?1 …) picks: their old entries go, and the posts
+// that are still stored come back with their text of now.
+void indexWhere(Database& db, const QString& condition, const QVariantList& params = {})
+{
+    const QString picked =
+        QStringLiteral("(SELECT PostID FROM SearchQueue WHERE %1)").arg(condition);
+    db.execute(QStringLiteral("INSERT INTO SearchIndex (SearchIndex, rowid, Body) "
+                              "SELECT 'delete', ID, Body FROM SearchText WHERE ID IN ") +
+                   picked,
+               params);
+    db.execute(QStringLiteral("DELETE FROM SearchText WHERE ID IN ") + picked, params);
+    db.execute(QStringLiteral("INSERT INTO SearchText (ID, Author, Body) SELECT a.ID, %1, "
+                              "post_text(a.FPostContent) FROM tblArticles a WHERE a.ID IN %2")
+                   .arg(AuthorName::sqlExpression(QStringLiteral("a.FPostTitle")), picked),
+               params);
+    db.execute(QStringLiteral("INSERT INTO SearchIndex (rowid, Body) SELECT ID, Body FROM "
+                              "SearchText WHERE ID IN ") +
+                   picked,
+               params);
+    db.execute(QStringLiteral("DELETE FROM SearchQueue WHERE ") + condition, params);
+}
+
+// The id of the last post of the next batch of the queue; the largest id
+// when the batch takes all that is left.
+qint64 batchEnd(Database& db)
+{
+    const Query last =
+        db.query(QStringLiteral("SELECT PostID FROM SearchQueue ORDER BY PostID LIMIT 1 OFFSET ?"),
+                 {kBatch - 1});
+    return last.eof() ? std::numeric_limits<qint64>::max() : last.integer(0);
+}
+
+int characters(const QString& text)
+{
+    return int(text.toUcs4().size());
+}
+
+QString likePattern(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// The text as one FTS5 string: whatever it holds (quotes, operators, "*",
+// NEAR, column names) is matched as the characters it is.
+QString phrase(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+void create(Database& db)
+{
+    db.execute(
+        QStringLiteral(
+            "CREATE TABLE SearchQueue (PostID INTEGER PRIMARY KEY);"
+            "CREATE TABLE SearchText (ID INTEGER PRIMARY KEY, Author TEXT, Body TEXT);"
+            "CREATE INDEX SearchTextAuthor ON SearchText (Author COLLATE NOCASE, ID);"
+            "CREATE VIRTUAL TABLE SearchIndex USING fts5(Body, content='SearchText', "
+            "content_rowid='ID', tokenize='trigram');"
+            "CREATE TRIGGER SearchQueueInsert AFTER INSERT ON tblArticles BEGIN %1 END;"
+            "CREATE TRIGGER SearchQueueUpdate AFTER UPDATE OF ID, FPostTitle, FPostContent ON "
+            "tblArticles BEGIN %2 %1 END;"
+            "CREATE TRIGGER SearchQueueDelete AFTER DELETE ON tblArticles BEGIN %2 END;"
+            "INSERT INTO SearchQueue (PostID) SELECT ID FROM tblArticles;")
+            .arg(kQueue.arg(QStringLiteral("new.ID")), kQueue.arg(QStringLiteral("old.ID"))));
+}
+
+bool exists(Database& db)
+{
+    return !db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'SearchIndex'"))
+                .eof();
+}
+
+void indexQueued(Database& db, const Progress& progress)
+{
+    const qint64 total = queued(db);
+    if (total == 0)
+        return;
+    qint64 done = 0;
+    if (progress)
+        progress(done, total);
+    for (qint64 bound = 0; bound != std::numeric_limits<qint64>::max();) {
+        bound = batchEnd(db);
+        indexWhere(db, QStringLiteral("PostID <= ?1"), {bound});
+        done = qMin(total, done + db.changes());
+        if (progress)
+            progress(done, total);
+    }
+}
+
+void indexThread(Database& db, qint32 threadId)
+{
+    indexWhere(db, QStringLiteral("PostID IN (SELECT ID FROM tblArticles WHERE TopicID = ?1)"),
+               {threadId});
+}
+
+void dropDeleted(Database& db)
+{
+    indexWhere(db, QStringLiteral("PostID NOT IN (SELECT ID FROM tblArticles)"));
+}
+
+void catchUp(Database& db)
+{
+    if (queued(db) == 0)
+        return;
+    Transaction unit(db);
+    indexQueued(db);
+    unit.commit();
+}
+
+SearchResults find(Database& db, const SearchRequest& request)
+{
+    const bool indexed = characters(request.text) >= kShortestTerm;
+    QString sql =
+        QStringLiteral("SELECT x.ID, a.TopicID, a.FPosturl, t.FTitle, x.Author, x.Body FROM ");
+    QVariantList params;
+    if (indexed) {
+        sql += QStringLiteral("SearchIndex JOIN SearchText x ON x.ID = SearchIndex.rowid "
+                              "JOIN tblArticles a ON a.ID = x.ID JOIN tblTopics t ON "
+                              "t.ID = a.TopicID WHERE SearchIndex MATCH ?");
+        params << phrase(request.text);
+    } else {
+        // Too short for a term of the index: every stored text is read.
+        sql += QStringLiteral("SearchText x JOIN tblArticles a ON a.ID = x.ID JOIN tblTopics t "
+                              "ON t.ID = a.TopicID WHERE x.Body LIKE ? ESCAPE '\\'");
+        params << likePattern(request.text);
+    }
+    if (request.threadId != 0) {
+        sql += QStringLiteral(" AND a.TopicID = ?");
+        params << request.threadId;
+    }
+    if (!request.author.isEmpty()) {
+        sql += QStringLiteral(" AND x.Author = ? COLLATE NOCASE");
+        params << request.author;
+    }
+    // The index yields its rows in id order: no sorting of every match.
+    sql += indexed ? QStringLiteral(" ORDER BY SearchIndex.rowid LIMIT ?")
+                   : QStringLiteral(" ORDER BY x.ID LIMIT ?");
+    params << qint64(request.limit) + 1;
+
+    SearchResults results;
+    for (Query rows = db.query(sql, params); !rows.eof(); rows.next()) {
+        if (results.hits.size() == request.limit) {
+            results.more = true;
+            break;
+        }
+        const SearchSnippet snippet = SearchSnippet::around(rows.text(5), request.text);
+        results.hits.append({rows.integer(0), qint32(rows.integer(1)),
+                             rows.isNull(2) ? QString() : rows.text(2), rows.text(3),
+                             rows.isNull(4) ? QString() : rows.text(4), snippet.text,
+                             snippet.matchStart, snippet.matchLength});
+    }
+    return results;
+}
+
+} // namespace SearchIndex

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "store/PostSearch.h"
+
+#include <QtGlobal>
+
+#include <functional>
+
+class Database;
+
+// The library's full-text index of its posts' visible text and their
+// authors. It is derived data beside the library's own tables, which keep
+// their names and columns:
+//   SearchQueue  the ids of posts changed since they were last indexed,
+//                noted by triggers on tblArticles that use plain SQL only,
+//                so that every change is seen, whichever program made it
+//                (a thread's posts deleted along with it, a category's
+//                threads, another program's edits);
+//   SearchText   each indexed post's text (PostText) and author (AuthorName);
+//   SearchIndex  an FTS5 index of SearchText's text, by the trigram
+//                tokenizer: Chinese has no spaces between words, so every
+//                run of three characters is a term.
+// The store brings the posts it writes or deletes into the index in the
+// same unit as the change; those that other programs changed, before a
+// search; opening a library never writes to it, except
+// to bring an older schema up to date (which indexes every post).
+namespace SearchIndex {
+
+// Reports posts indexed so far of the total that was waiting.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+// Adds the index's tables and triggers and queues every stored post, inside
+// the caller's unit.
+void create(Database& db);
+bool exists(Database& db);
+
+// Brings every queued post into the index inside the caller's unit, a
+// batch at a time, reporting after each.
+void indexQueued(Database& db, const Progress& progress = {});
+// Brings the queued posts of a thread into the index, inside the caller's
+// unit: after the store wrote its posts.
+void indexThread(Database& db, qint32 threadId);
+// Takes the queued posts that are no longer stored out of the index, inside
+// the caller's unit: after the store deleted posts.
+void dropDeleted(Database& db);
+// Brings the posts that other programs changed into the index, in a unit
+// of its own; nothing is written when none are queued.
+void catchUp(Database& db);
+
+// The posts whose visible text holds request.text; the caller has checked
+// its length.
+SearchResults find(Database& db, const SearchRequest& request);
+
+} // namespace SearchIndex
