@@ -3,6 +3,7 @@
 #include "store/AuthorName.h"
 #include "store/Database.h"
 #include "store/FileMove.h"
+#include "store/PictureStore.h"
 #include "store/Rescue.h"
 #include "store/Schema.h"
 #include "store/StagingFile.h"
@@ -318,7 +319,10 @@ StoreError Library::deleteThread(qint32 id)
     const StoreError error = guarded([&] {
         if (mDb->query(QStringLiteral("SELECT ID FROM tblTopics WHERE ID = ?"), {id}).eof())
             throw Fault(FaultCode::NoCurrentRow, QStringLiteral("No current record."));
+        Transaction unit(*mDb);
         mDb->execute(QStringLiteral("DELETE FROM tblTopics WHERE ID = ?"), {id});
+        PictureStore::removeUnused(*mDb);
+        unit.commit();
     });
     if (error.ok())
         emit threadDeleted(id);
@@ -481,6 +485,7 @@ StoreError Library::deleteCategory(qint32 id)
         Transaction unit(*mDb);
         mDb->execute(QStringLiteral("DELETE FROM Category WHERE ID = ?"), {id});
         mDb->execute(QStringLiteral("DELETE FROM tblTopics WHERE CatID = ?"), {id});
+        PictureStore::removeUnused(*mDb);
         unit.commit();
     });
 }

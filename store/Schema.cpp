@@ -44,6 +44,49 @@ qsizetype endOfCharacters(const QString& text, int size)
     return text.size();
 }
 
+// The pictures the posts show, one row per address across the library, and
+// which threads show each: a picture goes when no thread shows it any more.
+void addPictures(Database& db)
+{
+    db.execute(QStringLiteral(
+        "CREATE TABLE Pictures (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "Address TEXT NOT NULL UNIQUE, Type TEXT, Bytes BLOB, Fetched TEXT, Failure TEXT);"
+        "CREATE TABLE PictureUses (TopicID INTEGER NOT NULL REFERENCES tblTopics (ID) "
+        "ON DELETE CASCADE, PictureID INTEGER NOT NULL REFERENCES Pictures (ID) ON DELETE CASCADE, "
+        "PRIMARY KEY (TopicID, PictureID)) WITHOUT ROWID;"
+        "CREATE INDEX PictureUsesByPicture ON PictureUses (PictureID);"));
+}
+
+// Each upgrade brings a library of the version before it to its own version.
+struct Upgrade
+{
+    int version;
+    void (*apply)(Database&);
+};
+
+const Upgrade kUpgrades[] = {
+    {2, addPictures},
+};
+
+// Runs, inside the caller's unit, every upgrade past version in order.
+void upgradeFrom(Database& db, int version)
+{
+    for (const Upgrade& upgrade : kUpgrades) {
+        if (upgrade.version <= version)
+            continue;
+        upgrade.apply(db);
+        db.execute(QStringLiteral("PRAGMA user_version = %1").arg(upgrade.version));
+    }
+}
+
+void rollBack(Database& db)
+{
+    try {
+        db.execute(QStringLiteral("ROLLBACK"));
+    } catch (const Fault&) {
+    }
+}
+
 } // namespace
 
 void create(Database& db)
@@ -71,16 +114,13 @@ void create(Database& db)
                        "CREATE INDEX Pagearticles ON tblArticles (TopicID, FPosturl, ID);")
             .arg(kAutoId, text(QStringLiteral("FPostTitle"), 255),
                  memo(QStringLiteral("FPostContent")), text(QStringLiteral("FPosturl"), 50)) +
-        QStringLiteral("PRAGMA application_id = %1;PRAGMA user_version = %2;COMMIT;")
-            .arg(kApplicationId)
-            .arg(kVersion);
+        QStringLiteral("PRAGMA application_id = %1;PRAGMA user_version = 1;").arg(kApplicationId);
     try {
         db.execute(sql);
+        upgradeFrom(db, 1);
+        db.execute(QStringLiteral("COMMIT"));
     } catch (const Fault&) {
-        try {
-            db.execute(QStringLiteral("ROLLBACK"));
-        } catch (const Fault&) {
-        }
+        rollBack(db);
         throw;
     }
 }
@@ -113,7 +153,13 @@ void verify(Database& db)
                                    "(schema %2).")
                         .arg(db.path())
                         .arg(version));
-    // Upgrades from older schemas go here, in order, when there are any.
+    // A library that may not be written is read as it is: what its schema
+    // lacks is missing to the reader, and nothing else.
+    if (version == kVersion || db.isReadOnly())
+        return;
+    Transaction unit(db);
+    upgradeFrom(db, version);
+    unit.commit();
 }
 
 } // namespace Schema

@@ -9,13 +9,14 @@ class Database;
 // library apart from any other SQLite file.
 namespace Schema {
 
-constexpr int kVersion = 1;             // PRAGMA user_version of a current library
+constexpr int kVersion = 2;                // PRAGMA user_version of a current library
 constexpr int kApplicationId = 0x564c4d52; // "VLMR", PRAGMA application_id
 
 // Characters of tblArticles.FPosturl, the id of the page a post came from.
 constexpr int kPageIdSize = 50;
 
-// Builds every table, index and the relation of a new library, in one unit.
+// Builds every table, index and the relation of a new library, in one unit:
+// the first schema, brought up to date by every upgrade in order.
 void create(Database& db);
 
 // A text for a Text field of the given size, refused with FieldTooSmall

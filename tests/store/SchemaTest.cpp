@@ -2,6 +2,8 @@
 
 #include "store/Schema.h"
 
+#include <QFile>
+
 namespace {
 
 using SchemaTest = LibraryFixture;
@@ -11,7 +13,7 @@ TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
     library.reset();
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND "
                                            "name NOT LIKE 'sqlite_%' ORDER BY name")),
-              QStringLiteral("Category\ntblArticles\ntblTopics"));
+              QStringLiteral("Category\nPictureUses\nPictures\ntblArticles\ntblTopics"));
 
     const struct
     {
@@ -46,7 +48,48 @@ TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT (SELECT count(*) FROM Category) + (SELECT count(*) "
                                            "FROM tblTopics) + (SELECT count(*) FROM tblArticles)")),
               QStringLiteral("0"));
-    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
+}
+
+// A library of the first schema: the tables of the current one that it
+// lacks go, and its version says so.
+void makeFirstSchema(const QString& path)
+{
+    const std::unique_ptr<Database> db = Database::open(path, false);
+    db->execute(
+        QStringLiteral("DROP TABLE PictureUses; DROP TABLE Pictures; PRAGMA user_version = 1;"));
+}
+
+TEST_F(SchemaTest, OpeningALibraryOfTheFirstSchemaAddsThePictureTablesAndKeepsEveryRow)
+{
+    const qint64 topic = addThread(QStringLiteral("kept"), QStringLiteral("a"));
+    addPost(topic, QStringLiteral("h1"));
+    library.reset();
+    makeFirstSchema(path);
+    // Every table and index there was, as the engine keeps its definition.
+    const QString oldTables = QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE tbl_name NOT LIKE 'Picture%' ORDER BY name");
+    const QString before = sqlite3(path, oldTables);
+
+    reopen();
+    EXPECT_EQ(library->database().userVersion(), Schema::kVersion);
+    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM Pictures")).integer(0), 0);
+    EXPECT_EQ(
+        db().query(QStringLiteral("SELECT group_concat(FPostTitle) FROM tblArticles")).text(0),
+        QStringLiteral("h1"));
+    library.reset();
+    // The tables there were stay exactly as they were.
+    EXPECT_EQ(sqlite3(path, oldTables), before);
+}
+
+TEST_F(SchemaTest, ALibraryOfTheFirstSchemaThatMayNotBeWrittenOpensAsItIs)
+{
+    library.reset();
+    makeFirstSchema(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    reopen();
+    EXPECT_TRUE(library->isReadOnly());
+    EXPECT_EQ(library->database().userVersion(), 1);
 }
 
 TEST_F(SchemaTest, DuplicateTitlesAndHeadersAreRefusedWhateverTheirCase)
