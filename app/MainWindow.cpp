@@ -11,6 +11,7 @@
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
 #include "app/OptionsDialog.h"
+#include "app/PictureCollectorDisplay.h"
 #include "app/Pictures.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
@@ -21,11 +22,13 @@
 #include "app/ThreadMenu.h"
 #include "app/TitleBar.h"
 #include "app/TrayBehaviour.h"
-#include "app/UpdateAllDisplay.h"
 #include "app/Twips.h"
+#include "app/UpdateAllDisplay.h"
 #include "app/ViewFilterBar.h"
 #include "app/WindowActions.h"
 #include "app/WindowTexts.h"
+#include "store/Library.h"
+#include "store/PictureStore.h"
 #include "viewer/PostViewer.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/TrayIcon.h"
@@ -130,6 +133,14 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mViewer, *mReader, this);
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
     mUpdateAll = new UpdateAllDisplay(mPrompts, mSession, *mStatus, mDownload->options(), this);
+    mPictures = new PictureCollectorDisplay(mSession, mDownload->options(), *mStatus, this);
+    mPictures->setKeeping(mSettings.keepPictures());
+    connect(mDownload, &DownloadDisplay::finished, mPictures, &PictureCollectorDisplay::endRun);
+    connect(mUpdateAll, &UpdateAllDisplay::finished, mPictures, &PictureCollectorDisplay::endRun);
+    mViewer->setPictureSource([this](const QString& address) -> std::optional<StoredPicture> {
+        Library* library = mSession.library();
+        return library ? PictureStore(*library).picture(address).value : std::nullopt;
+    });
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
     mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mReader);
@@ -418,6 +429,7 @@ void MainWindow::showOptions()
         mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
         // The pictures choice holds from the next page on.
         applyWebPictures();
+        mPictures->setKeeping(mSettings.keepPictures());
     }
 }
 

@@ -16,6 +16,7 @@ class AuthorTreeView;
 class CategoryMenu;
 class PostViewer;
 class DownloadDisplay;
+class PictureCollectorDisplay;
 class UpdateAllDisplay;
 class ElidedLabel;
 class InstanceLock;
@@ -72,6 +73,7 @@ public:
     ReaderController& reader() { return *mReader; }
     PostViewer& viewer() { return *mViewer; }
     DownloadDisplay& download() { return *mDownload; }
+    PictureCollectorDisplay& pictures() { return *mPictures; }
     WindowActions& actions() { return *mActions; }
     AddressBar& addressBar() { return *mAddressBar; }
     ViewFilterBar& filterBar() { return *mFilterBar; }
@@ -125,6 +127,7 @@ private:
     ReaderController* mReader = nullptr;
     DownloadDisplay* mDownload = nullptr;
     UpdateAllDisplay* mUpdateAll = nullptr;
+    PictureCollectorDisplay* mPictures = nullptr;
     AuthorTreeView* mTreeView = nullptr;
     ThreadListView* mListView = nullptr;
     AuthorTreePane* mAuthorPane = nullptr;
