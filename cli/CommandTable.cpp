@@ -8,6 +8,7 @@ const QList<CliCommand>& cliCommands()
         addMaintenanceCommands(all);
         addReaderCommands(all);
         addDownloadCommands(all);
+        addPictureCommands(all);
         return all;
     }();
     return commands;

@@ -9,3 +9,4 @@ void addLibraryCommands(QList<CliCommand>& commands);
 void addMaintenanceCommands(QList<CliCommand>& commands);
 void addReaderCommands(QList<CliCommand>& commands);
 void addDownloadCommands(QList<CliCommand>& commands);
+void addPictureCommands(QList<CliCommand>& commands);

@@ -3,7 +3,9 @@
 #include "cli/CliCommand.h"
 #include "cli/CommandTable.h"
 
+#include "cli/PictureWait.h"
 #include "download/LibraryUpdate.h"
+#include "download/PictureCollector.h"
 #include "download/ThreadDownload.h"
 #include "store/Library.h"
 
@@ -114,6 +116,17 @@ bool readDownloadOptions(CliContext& context, ThreadDownload::Options* options)
     return true;
 }
 
+// Keeps the pictures of the stored pages unless --no-pictures; null then.
+std::unique_ptr<PictureCollector> collectPictures(CliContext& context, Library& library,
+                                                  const ThreadDownload::Options& options)
+{
+    if (context.args.has(QStringLiteral("no-pictures")))
+        return nullptr;
+    auto pictures = std::make_unique<PictureCollector>(library, options);
+    pictures->followLibrary();
+    return pictures;
+}
+
 int download(CliContext& context)
 {
     if (context.args.positional.size() != 1) {
@@ -148,6 +161,7 @@ int download(CliContext& context)
         progress.message(refusal);
         return 1;
     }
+    const std::unique_ptr<PictureCollector> pictures = collectPictures(context, *library, options);
     ThreadDownload run(address, *library, options);
     QString title;
     DownloadResult result;
@@ -166,6 +180,8 @@ int download(CliContext& context)
     run.start();
     loop.exec();
     progress.finish();
+    if (pictures)
+        waitForPictures(*pictures, context.err);
     if (!result.message.isEmpty())
         progress.message(result.message);
     if (result.status != DownloadResult::Status::Done)
@@ -195,6 +211,7 @@ int updateAll(CliContext& context)
         return 2;
 
     StderrProgress progress(context.err);
+    const std::unique_ptr<PictureCollector> pictures = collectPictures(context, *library, options);
     LibraryUpdate run(*library, options);
     UpdateSummary summary;
     QEventLoop loop;
@@ -216,6 +233,8 @@ int updateAll(CliContext& context)
     if (run.isRunning())
         loop.exec();
     progress.finish();
+    if (pictures)
+        waitForPictures(*pictures, context.err);
     if (!summary.problem.isEmpty()) {
         progress.message(summary.problem);
         return summary.threads == 0 && summary.problem == LibraryUpdate::kNoThreads ? 0 : 1;
@@ -232,10 +251,14 @@ int updateAll(CliContext& context)
 } // namespace
 void addDownloadCommands(QList<CliCommand>& commands)
 {
-    commands.append({QStringLiteral("download"),
-                     QStringLiteral("download ADDRESS --library FILE [--timeout SECONDS]"),
-                     {QStringLiteral("library"), QStringLiteral("timeout")}, download});
-    commands.append({QStringLiteral("update-all"),
-                     QStringLiteral("update-all --library FILE [--timeout SECONDS]"),
-                     {QStringLiteral("library"), QStringLiteral("timeout")}, updateAll});
+    commands.append(
+        {QStringLiteral("download"),
+         QStringLiteral("download ADDRESS --library FILE [--timeout SECONDS] [--no-pictures]"),
+         {QStringLiteral("library"), QStringLiteral("timeout")},
+         download});
+    commands.append(
+        {QStringLiteral("update-all"),
+         QStringLiteral("update-all --library FILE [--timeout SECONDS] [--no-pictures]"),
+         {QStringLiteral("library"), QStringLiteral("timeout")},
+         updateAll});
 }
