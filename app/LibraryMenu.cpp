@@ -117,12 +117,14 @@ void LibraryMenu::properties()
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     QString text = QStringLiteral("帖子库版本： ") + properties.version +
                    QStringLiteral("\r\n文件大小： ") + locale.toString(properties.fileSize) +
-                   QStringLiteral(" bytes\r\n可更新： ") +
-                   (properties.updatable ? QStringLiteral("True") : QStringLiteral("False"));
-    // A library of an older schema that may not be written has no pictures.
+                   QStringLiteral(" bytes");
+    // What of that size pictures take; a library of an older schema that may
+    // not be written has none.
     if (const StoreResult<PictureTotals> pictures = PictureStore(*library).totals(); pictures.ok())
         text += QStringLiteral("\r\n图片： %1 张，%2 bytes")
                     .arg(locale.toString(pictures.value.stored),
                          locale.toString(pictures.value.storedBytes));
+    text += QStringLiteral("\r\n可更新： ") +
+            (properties.updatable ? QStringLiteral("True") : QStringLiteral("False"));
     mPrompts.message(text, QStringLiteral("Properties"));
 }
