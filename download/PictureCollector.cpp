@@ -11,6 +11,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 bool isPictureType(const QString& contentType)
@@ -40,6 +42,11 @@ PictureCollector::PictureCollector(Library& library, const ThreadDownload::Optio
     else if (options.proxy)
         mOwnManager.setProxy(*options.proxy);
     connect(&library, &QObject::destroyed, this, &PictureCollector::stop);
+    // Outcomes are written a few at a time: each write of the file costs a
+    // sync that the page download would wait for.
+    mFlush.setSingleShot(true);
+    mFlush.setInterval(250);
+    connect(&mFlush, &QTimer::timeout, this, &PictureCollector::flush);
 }
 
 PictureCollector::~PictureCollector()
@@ -111,6 +118,8 @@ void PictureCollector::stop()
 {
     const bool wasBusy = isBusy();
     mQueue.clear();
+    mFlush.stop();
+    mOutcomes.clear();
     const auto replies = mTransfers.keys();
     mTransfers.clear();
     for (QNetworkReply* reply : replies) {
@@ -238,31 +247,32 @@ void PictureCollector::onFinished(QNetworkReply* reply)
     if (transfer.refusal.isEmpty())
         transfer.bytes += reply->read(kMaximumBytes + 1 - transfer.bytes.size());
     const QString failure = failureOf(reply, transfer);
-    record(transfer.address, PictureType::of(transfer.bytes), transfer.bytes, failure);
-    emit pendingChanged(pending());
+    mOutcomes.append({transfer.address, PictureType::of(transfer.bytes), transfer.bytes, failure});
     startNext();
-    if (!isBusy())
-        emit idle();
+    if (mQueue.isEmpty() && mTransfers.isEmpty())
+        flush();
+    else if (!mFlush.isActive())
+        mFlush.start();
 }
 
-void PictureCollector::record(const QString& address, const QString& type, const QByteArray& bytes,
-                              const QString& failure)
+void PictureCollector::flush()
 {
+    mFlush.stop();
+    const QList<PictureOutcome> outcomes = std::exchange(mOutcomes, {});
     if (!mLibrary)
         return;
-    PictureStore store(*mLibrary);
-    QString reason = failure;
-    if (reason.isEmpty()) {
-        if (const StoreError error = store.store(address, type, bytes); !error.ok())
-            reason = error.message;
-    } else {
-        store.recordFailure(address, reason);
+    const StoreError error = PictureStore(*mLibrary).record(outcomes);
+    for (const PictureOutcome& outcome : outcomes) {
+        const QString reason = error.ok() ? outcome.failure : error.message;
+        if (reason.isEmpty()) {
+            ++mStored;
+            emit pictureStored(outcome.address);
+        } else {
+            ++mFailed;
+            emit pictureFailed(outcome.address, reason);
+        }
     }
-    if (reason.isEmpty()) {
-        ++mStored;
-        emit pictureStored(address);
-    } else {
-        ++mFailed;
-        emit pictureFailed(address, reason);
-    }
+    emit pendingChanged(pending());
+    if (!isBusy())
+        emit idle();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/ThreadDownload.h"
+#include "store/PictureStore.h"
 
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -9,6 +10,7 @@
 #include <QQueue>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 class Library;
 class QNetworkReply;
@@ -46,7 +48,7 @@ public:
     void stop();
 
     // Pictures waiting or on their way.
-    int pending() const { return int(mQueue.size() + mTransfers.size()); }
+    int pending() const { return int(mQueue.size() + mTransfers.size() + mOutcomes.size()); }
     bool isBusy() const { return pending() > 0; }
     int storedCount() const { return mStored; }
     int failedCount() const { return mFailed; }
@@ -75,8 +77,8 @@ private:
     void onReadyRead(QNetworkReply* reply);
     void onFinished(QNetworkReply* reply);
     QString failureOf(QNetworkReply* reply, const Transfer& transfer) const;
-    void record(const QString& address, const QString& type, const QByteArray& bytes,
-                const QString& failure);
+    // Writes the outcomes gathered so far into the library, in one unit.
+    void flush();
 
     QPointer<Library> mLibrary;
     ThreadDownload::Options mOptions;
@@ -88,6 +90,8 @@ private:
     QSet<QString> mSeen;
     QQueue<QString> mQueue;
     QHash<QNetworkReply*, Transfer> mTransfers;
+    QList<PictureOutcome> mOutcomes;
+    QTimer mFlush;
     int mStored = 0;
     int mFailed = 0;
 };

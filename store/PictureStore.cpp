@@ -78,26 +78,34 @@ StoreResult<QStringList> PictureStore::unfetched()
 
 StoreError PictureStore::store(const QString& address, const QString& type, const QByteArray& bytes)
 {
-    return guarded([&] {
-        Database& db = mLibrary.database();
-        db.execute(QStringLiteral("INSERT OR IGNORE INTO Pictures (Address) VALUES (?)"),
-                   {address});
-        db.execute(
-            QStringLiteral("UPDATE Pictures SET Type = ?, Bytes = ?, Fetched = ?, Failure = NULL "
-                           "WHERE Address = ?"),
-            {type, bytes, now(), address});
-    });
+    return record({{address, type, bytes, QString()}});
 }
 
 StoreError PictureStore::recordFailure(const QString& address, const QString& reason)
 {
+    return record(
+        {{address, QString(), QByteArray(), reason.isEmpty() ? QStringLiteral("?") : reason}});
+}
+
+StoreError PictureStore::record(const QList<PictureOutcome>& outcomes)
+{
     return guarded([&] {
         Database& db = mLibrary.database();
-        db.execute(QStringLiteral("INSERT OR IGNORE INTO Pictures (Address) VALUES (?)"),
-                   {address});
-        // A picture already held keeps its bytes; the failure is still told.
-        db.execute(QStringLiteral("UPDATE Pictures SET Failure = ? WHERE Address = ?"),
-                   {reason.isEmpty() ? QStringLiteral("?") : reason, address});
+        Transaction unit(db);
+        const QString fetched = now();
+        for (const PictureOutcome& outcome : outcomes) {
+            db.execute(QStringLiteral("INSERT OR IGNORE INTO Pictures (Address) VALUES (?)"),
+                       {outcome.address});
+            // A picture already held keeps its bytes; the failure is still told.
+            if (outcome.failure.isEmpty())
+                db.execute(QStringLiteral("UPDATE Pictures SET Type = ?, Bytes = ?, Fetched = ?, "
+                                          "Failure = NULL WHERE Address = ?"),
+                           {outcome.type, outcome.bytes, fetched, outcome.address});
+            else
+                db.execute(QStringLiteral("UPDATE Pictures SET Failure = ? WHERE Address = ?"),
+                           {outcome.failure, outcome.address});
+        }
+        unit.commit();
     });
 }
 

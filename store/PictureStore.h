@@ -29,6 +29,15 @@ struct PictureTotals
     qint64 waiting = 0;     // pictures known to a post but never fetched yet
 };
 
+// What one fetch of a picture gave: its type and bytes, or why it failed.
+struct PictureOutcome
+{
+    QString address;
+    QString type;
+    QByteArray bytes;
+    QString failure; // empty when the bytes are the picture
+};
+
 // A stored post's body, for finding the pictures it shows.
 struct PostBodyRow
 {
@@ -54,6 +63,8 @@ public:
     StoreResult<QStringList> unfetched();
     StoreError store(const QString& address, const QString& type, const QByteArray& bytes);
     StoreError recordFailure(const QString& address, const QString& reason);
+    // Several outcomes in one unit: each write of the file costs a sync.
+    StoreError record(const QList<PictureOutcome>& outcomes);
 
     // The picture at a real address; none when the library holds no bytes
     // for it. This is what every page and export shows.
