@@ -62,7 +62,8 @@ TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
 // lacks go, and its version says so.
 void makeFirstSchema(const QString& path)
 {
-    LibraryFixture::sqlite3(path, firstSchemaSql());
+    const std::unique_ptr<Database> db = Database::open(path, false);
+    db->execute(firstSchemaSql());
 }
 
 TEST_F(SchemaTest, OpeningALibraryOfTheFirstSchemaAddsTheNewTablesAndKeepsEveryRow)
@@ -74,7 +75,7 @@ TEST_F(SchemaTest, OpeningALibraryOfTheFirstSchemaAddsTheNewTablesAndKeepsEveryR
     // Every table and index there was, as the engine keeps its definition.
     const QString oldTables = QStringLiteral(
         "SELECT name, sql FROM sqlite_master WHERE tbl_name NOT LIKE 'Picture%' AND tbl_name NOT LIKE 'Search%' "
-        "ORDER BY name");
+        "AND name NOT LIKE 'Search%' ORDER BY name");
     const QString before = sqlite3(path, oldTables);
 
     reopen();
