@@ -8,6 +8,7 @@
 #include "commands/FileOps.h"
 #include "commands/LibraryCompactor.h"
 #include "store/Library.h"
+#include "store/PictureStore.h"
 
 #include <QLocale>
 
@@ -114,9 +115,16 @@ void LibraryMenu::properties()
     // "#,##0": always grouped, with the separator of the user's locale.
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    const QString text = QStringLiteral("帖子库版本： ") + properties.version +
-                         QStringLiteral("\r\n文件大小： ") + locale.toString(properties.fileSize) +
-                         QStringLiteral(" bytes\r\n可更新： ") +
-                         (properties.updatable ? QStringLiteral("True") : QStringLiteral("False"));
+    QString text = QStringLiteral("帖子库版本： ") + properties.version +
+                   QStringLiteral("\r\n文件大小： ") + locale.toString(properties.fileSize) +
+                   QStringLiteral(" bytes");
+    // What of that size pictures take; a library of an older schema that may
+    // not be written has none.
+    if (const StoreResult<PictureTotals> pictures = PictureStore(*library).totals(); pictures.ok())
+        text += QStringLiteral("\r\n图片： %1 张，%2 bytes")
+                    .arg(locale.toString(pictures.value.stored),
+                         locale.toString(pictures.value.storedBytes));
+    text += QStringLiteral("\r\n可更新： ") +
+            (properties.updatable ? QStringLiteral("True") : QStringLiteral("False"));
     mPrompts.message(text, QStringLiteral("Properties"));
 }

@@ -12,6 +12,7 @@
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
 #include "app/OptionsDialog.h"
+#include "app/PictureCollectorDisplay.h"
 #include "app/Pictures.h"
 #include "app/ReaderController.h"
 #include "app/SearchDialog.h"
@@ -23,13 +24,15 @@
 #include "app/ThreadMenu.h"
 #include "app/TitleBar.h"
 #include "app/TrayBehaviour.h"
-#include "app/UpdateAllDisplay.h"
 #include "app/UpgradeProgressDialog.h"
 #include "app/Twips.h"
+#include "app/UpdateAllDisplay.h"
 #include "app/ViewFilterBar.h"
 #include "app/ViewerSlot.h"
 #include "app/WindowActions.h"
 #include "app/WindowTexts.h"
+#include "store/Library.h"
+#include "store/PictureStore.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/TrayIcon.h"
 
@@ -138,6 +141,14 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mUpgradeProgress = std::make_unique<UpgradeProgressDialog>(this);
     mSession.setUpgradeProgress([this](qint64 done, qint64 total) { mUpgradeProgress->report(done, total); });
     mExport = new ExportDisplay(mPrompts, mSession, *mStatus, *mReader, [this] { mStatus->repaint(); }, this);
+    mPictures = new PictureCollectorDisplay(mSession, mDownload->options(), *mStatus, this);
+    mPictures->setKeeping(mSettings.keepPictures());
+    connect(mDownload, &DownloadDisplay::finished, mPictures, &PictureCollectorDisplay::endRun);
+    connect(mUpdateAll, &UpdateAllDisplay::finished, mPictures, &PictureCollectorDisplay::endRun);
+    mViewerSlot->setPictureSource([this](const QString& address) -> std::optional<StoredPicture> {
+        Library* library = mSession.library();
+        return library ? PictureStore(*library).picture(address).value : std::nullopt;
+    });
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
     mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mReader);
@@ -438,6 +449,7 @@ void MainWindow::showOptions()
         mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
         // The pictures choice holds from the next page on.
         applyWebPictures();
+        mPictures->setKeeping(mSettings.keepPictures());
     }
 }
 

@@ -18,6 +18,7 @@ class DownloadDisplay;
 class SearchDialog;
 class UpgradeProgressDialog;
 class ExportDisplay;
+class PictureCollectorDisplay;
 class UpdateAllDisplay;
 class ElidedLabel;
 class InstanceLock;
@@ -79,6 +80,7 @@ public:
     PostViewer& viewer();
     ViewerSlot& viewerSlot() { return *mViewerSlot; }
     DownloadDisplay& download() { return *mDownload; }
+    PictureCollectorDisplay& pictures() { return *mPictures; }
     WindowActions& actions() { return *mActions; }
     AddressBar& addressBar() { return *mAddressBar; }
     ViewFilterBar& filterBar() { return *mFilterBar; }
@@ -135,6 +137,7 @@ private:
     ExportDisplay* mExport = nullptr;
     SearchDialog* mSearch = nullptr;
     std::unique_ptr<UpgradeProgressDialog> mUpgradeProgress;
+    PictureCollectorDisplay* mPictures = nullptr;
     AuthorTreeView* mTreeView = nullptr;
     ThreadListView* mListView = nullptr;
     AuthorTreePane* mAuthorPane = nullptr;

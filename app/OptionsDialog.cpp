@@ -90,7 +90,12 @@ OptionsDialog::OptionsDialog(Settings& settings, Prompts& prompts, LibraryFilePr
     mCancel->setObjectName(QStringLiteral("cancelButton"));
     place(mCancel, 4785, 1395, 1065, 345, dpi);
 
-    addWebPicturesRow(dpi);
+    mWebPictures = new QCheckBox(QStringLiteral("Load pictures from the web"), this);
+    mWebPictures->setObjectName(QStringLiteral("webPicturesOption"));
+    addOptionRow(mWebPictures, mTrayOption, dpi);
+    mKeepPictures = new QCheckBox(QStringLiteral("Keep pictures with the posts"), this);
+    mKeepPictures->setObjectName(QStringLiteral("keepPicturesOption"));
+    addOptionRow(mKeepPictures, mWebPictures, dpi);
 
     connect(mBrowse, &FlatButton::Click, this, &OptionsDialog::choosePath);
     connect(mOk, &FlatButton::Click, this, &OptionsDialog::save);
@@ -98,19 +103,16 @@ OptionsDialog::OptionsDialog(Settings& settings, Prompts& prompts, LibraryFilePr
     load();
 }
 
-void OptionsDialog::addWebPicturesRow(qreal dpi)
+void OptionsDialog::addOptionRow(QCheckBox* option, QWidget* above, qreal dpi)
 {
-    mWebPictures = new QCheckBox(QStringLiteral("Load pictures from the web"), this);
-    mWebPictures->setObjectName(QStringLiteral("webPicturesOption"));
     const int gap = Twips::toPixels(60, dpi);
-    const int below = mTrayOption->geometry().bottom();
-    place(mWebPictures, 300, 0, 4350, 195, dpi);
-    mWebPictures->setGeometry(mWebPictures->x(), below + gap, mWebPictures->width(),
-                              qMax(mWebPictures->height(), mWebPictures->sizeHint().height()));
-    // What lay under the tray option moves down by the new row.
-    const int row = mWebPictures->height() + gap;
+    const int below = above->geometry().bottom();
+    place(option, 300, 0, 4350, 195, dpi);
+    option->setGeometry(option->x(), below + gap, option->width(),
+                        qMax(option->height(), option->sizeHint().height()));
+    const int row = option->height() + gap;
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child != mWebPictures && child->y() > below)
+        if (child != option && child->y() > below)
             child->move(child->x(), child->y() + row);
     }
     setFixedSize(width(), height() + row);
@@ -128,6 +130,7 @@ void OptionsDialog::load()
     mTrayOption->setChecked(mSettings.minsize().trimmed().toInt() == 1);
     mDeadline->setValue(mSettings.pageDeadline());
     mWebPictures->setChecked(mSettings.webPictures());
+    mKeepPictures->setChecked(mSettings.keepPictures());
 }
 
 void OptionsDialog::choosePath()
@@ -143,6 +146,7 @@ void OptionsDialog::save()
     mSettings.setMinsize(mTrayOption->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     mSettings.setPageDeadline(mDeadline->value());
     mSettings.setWebPictures(mWebPictures->isChecked());
+    mSettings.setKeepPictures(mKeepPictures->isChecked());
     // A store that cannot be written would lose the choice without a word:
     // say so and keep the dialog open.
     if (!mSettings.saved()) {

@@ -12,8 +12,9 @@ class Settings;
 class FlatButton;
 
 // The options dialog: the library opened at start-up, whether minimising
-// goes to the notification area, how long a page of a download may take
-// and whether the viewer loads pictures from the web. Writes the settings
+// goes to the notification area, how long a page of a download may take,
+// whether the viewer loads pictures from the web and whether downloads keep
+// the pictures. Writes the settings
 // on OK, nothing on Cancel.
 class OptionsDialog : public QDialog
 {
@@ -29,6 +30,7 @@ public:
     QCheckBox* trayOption() const { return mTrayOption; }
     QSpinBox* deadlineBox() const { return mDeadline; }
     QCheckBox* webPicturesOption() const { return mWebPictures; }
+    QCheckBox* keepPicturesOption() const { return mKeepPictures; }
     FlatButton* browseButton() const { return mBrowse; }
     FlatButton* okButton() const { return mOk; }
     FlatButton* cancelButton() const { return mCancel; }
@@ -37,8 +39,9 @@ private:
     void load();
     void choosePath();
     void save();
-    // The row of the web pictures option, below the tray option.
-    void addWebPicturesRow(qreal dpi);
+    // A row of its own for an option, below the row of above; what lay
+    // under it moves down.
+    void addOptionRow(QCheckBox* option, QWidget* above, qreal dpi);
 
     Settings& mSettings;
     Prompts& mPrompts;
@@ -49,6 +52,7 @@ private:
     QCheckBox* mTrayOption;
     QSpinBox* mDeadline;
     QCheckBox* mWebPictures = nullptr;
+    QCheckBox* mKeepPictures = nullptr;
     FlatButton* mOk;
     FlatButton* mCancel;
 };

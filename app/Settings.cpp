@@ -11,6 +11,7 @@ const QString kGroup = QStringLiteral("cfg");
 const QString kDbPath = QStringLiteral("cfg/dbPath");
 const QString kMinsize = QStringLiteral("cfg/Minsize");
 const QString kWebPictures = QStringLiteral("cfg/WebPictures");
+const QString kKeepPictures = QStringLiteral("cfg/KeepPictures");
 const QString kPageDeadline = QStringLiteral("cfg/PageDeadline");
 const QString kPagesAtOnce = QStringLiteral("cfg/PagesAtOnce");
 const QString kWindowGeometry = QStringLiteral("window/geometry");
@@ -72,6 +73,18 @@ bool Settings::webPictures() const
 void Settings::setWebPictures(bool allowed)
 {
     mStore.setValue(kWebPictures, allowed ? QStringLiteral("1") : QStringLiteral("0"));
+    mStore.sync();
+}
+
+bool Settings::keepPictures() const
+{
+    return mStore.value(kKeepPictures, QStringLiteral("1")).toString().trimmed() !=
+           QLatin1String("0");
+}
+
+void Settings::setKeepPictures(bool keep)
+{
+    mStore.setValue(kKeepPictures, keep ? QStringLiteral("1") : QStringLiteral("0"));
     mStore.sync();
 }
 

@@ -8,9 +8,10 @@ class QSettings;
 // The program's settings, group "cfg": the default library ("dbPath"),
 // whether minimising goes to the notification area ("Minsize"), the time
 // a page of a download may take at most ("PageDeadline", in seconds), how
-// many pages a download fetches at once ("PagesAtOnce") and whether the
-// viewer may load pictures from the web ("WebPictures"); and group
-// "window": where the main window was left.
+// many pages a download fetches at once ("PagesAtOnce"), whether the viewer
+// may load pictures from the web ("WebPictures") and whether downloads keep
+// the posts' pictures in the library ("KeepPictures"); and group "window":
+// where the main window was left.
 class Settings
 {
 public:
@@ -25,6 +26,9 @@ public:
     // Off when absent: showing a stored thread fetches nothing by default.
     bool webPictures() const;
     void setWebPictures(bool allowed);
+    // On when absent: a stored thread keeps its pictures.
+    bool keepPictures() const;
+    void setKeepPictures(bool keep);
     // Within kMinimumPageDeadline … kMaximumPageDeadline; the default when
     // absent or out of range.
     int pageDeadline() const;

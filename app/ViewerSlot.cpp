@@ -41,6 +41,13 @@ void ViewerSlot::setWebPictures(bool allowed)
         mViewer->setWebPictures(allowed);
 }
 
+void ViewerSlot::setPictureSource(PictureSchemeHandler::Source source)
+{
+    mPictureSource = std::move(source);
+    if (mViewer)
+        mViewer->setPictureSource(mPictureSource);
+}
+
 void ViewerSlot::showHtml(const QString& html)
 {
     showPage({false, html});
@@ -97,6 +104,8 @@ void ViewerSlot::makeViewer()
         mViewer->setBaseFolder(*mBaseFolder);
     if (mWebPictures)
         mViewer->setWebPictures(*mWebPictures);
+    if (mPictureSource)
+        mViewer->setPictureSource(mPictureSource);
     connect(mViewer, &PostViewer::commandLinkRequested, this, &ViewerSlot::commandLinkRequested);
     layout()->addWidget(mViewer);
     // In a slot already on screen it takes its place at once.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Viewer.h"
+#include "viewer/PictureSchemeHandler.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -27,6 +28,7 @@ public:
     void setStatusLine(StatusLine* status);
     void setBaseFolder(const QString& folder);
     void setWebPictures(bool allowed);
+    void setPictureSource(PictureSchemeHandler::Source source);
 
     void showHtml(const QString& html) override;
     void navigateToFile(const QString& path) override;
@@ -62,6 +64,7 @@ private:
     StatusLine* mStatus = nullptr;
     std::optional<QString> mBaseFolder;
     std::optional<bool> mWebPictures;
+    PictureSchemeHandler::Source mPictureSource;
     std::optional<Page> mPendingPage;
     QStringList mPendingScripts;
 };

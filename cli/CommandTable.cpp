@@ -10,6 +10,7 @@ const QList<CliCommand>& cliCommands()
         addExportCommands(all);
         addSearchCommands(all);
         addDownloadCommands(all);
+        addPictureCommands(all);
         return all;
     }();
     return commands;

@@ -11,3 +11,4 @@ void addReaderCommands(QList<CliCommand>& commands);
 void addExportCommands(QList<CliCommand>& commands);
 void addSearchCommands(QList<CliCommand>& commands);
 void addDownloadCommands(QList<CliCommand>& commands);
+void addPictureCommands(QList<CliCommand>& commands);

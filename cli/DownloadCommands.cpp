@@ -3,7 +3,9 @@
 #include "cli/CliCommand.h"
 #include "cli/CommandTable.h"
 
+#include "cli/PictureWait.h"
 #include "download/LibraryUpdate.h"
+#include "download/PictureCollector.h"
 #include "download/ThreadDownload.h"
 #include "store/Library.h"
 
@@ -121,6 +123,17 @@ bool readDownloadOptions(CliContext& context, ThreadDownload::Options* options)
     return true;
 }
 
+// Keeps the pictures of the stored pages unless --no-pictures; null then.
+std::unique_ptr<PictureCollector> collectPictures(CliContext& context, Library& library,
+                                                  const ThreadDownload::Options& options)
+{
+    if (context.args.has(QStringLiteral("no-pictures")))
+        return nullptr;
+    auto pictures = std::make_unique<PictureCollector>(library, options);
+    pictures->followLibrary();
+    return pictures;
+}
+
 int download(CliContext& context)
 {
     if (context.args.positional.size() != 1) {
@@ -155,6 +168,7 @@ int download(CliContext& context)
         progress.message(refusal);
         return 1;
     }
+    const std::unique_ptr<PictureCollector> pictures = collectPictures(context, *library, options);
     ThreadDownload run(address, *library, options);
     QString title;
     DownloadResult result;
@@ -173,6 +187,8 @@ int download(CliContext& context)
     run.start();
     loop.exec();
     progress.finish();
+    if (pictures)
+        waitForPictures(*pictures, context.err);
     if (!result.message.isEmpty())
         progress.message(result.message);
     if (result.status != DownloadResult::Status::Done)
@@ -202,6 +218,7 @@ int updateAll(CliContext& context)
         return 2;
 
     StderrProgress progress(context.err);
+    const std::unique_ptr<PictureCollector> pictures = collectPictures(context, *library, options);
     LibraryUpdate run(*library, options);
     UpdateSummary summary;
     QEventLoop loop;
@@ -223,6 +240,8 @@ int updateAll(CliContext& context)
     if (run.isRunning())
         loop.exec();
     progress.finish();
+    if (pictures)
+        waitForPictures(*pictures, context.err);
     if (!summary.problem.isEmpty()) {
         progress.message(summary.problem);
         return summary.threads == 0 && summary.problem == LibraryUpdate::kNoThreads ? 0 : 1;
@@ -240,11 +259,11 @@ int updateAll(CliContext& context)
 void addDownloadCommands(QList<CliCommand>& commands)
 {
     commands.append({QStringLiteral("download"),
-                     QStringLiteral("download ADDRESS --library FILE [--timeout SECONDS] [--parallel N]"),
+                     QStringLiteral("download ADDRESS --library FILE [--timeout SECONDS] [--parallel N] [--no-pictures]"),
                      {QStringLiteral("library"), QStringLiteral("timeout"), QStringLiteral("parallel")},
                      download});
     commands.append({QStringLiteral("update-all"),
-                     QStringLiteral("update-all --library FILE [--timeout SECONDS] [--parallel N]"),
+                     QStringLiteral("update-all --library FILE [--timeout SECONDS] [--parallel N] [--no-pictures]"),
                      {QStringLiteral("library"), QStringLiteral("timeout"), QStringLiteral("parallel")},
                      updateAll});
 }

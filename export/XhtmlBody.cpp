@@ -2,6 +2,7 @@
 
 #include "download/GumboTree.h"
 #include "export/XmlText.h"
+#include "reader/PictureAddress.h"
 #include "reader/PostBodyRules.h"
 
 #include <QHash>
@@ -157,7 +158,11 @@ QString startTag(const QString& tag, const GumboNode* node)
 
 EpubPicture pictureOf(const GumboNode* node)
 {
-    QString address = webAddress(attributeOf(node, "original"));
+    // Pages name a kept picture by the program's own address for it.
+    QString address = PictureAddress::fromLocal(QUrl(attributeOf(node, "src")));
+    if (!address.isEmpty())
+        return {address, XmlText::printable(attributeOf(node, "alt"))};
+    address = webAddress(attributeOf(node, "original"));
     if (address.isEmpty())
         address = webAddress(attributeOf(node, "src"));
     return {address, XmlText::printable(attributeOf(node, "alt"))};

@@ -1,5 +1,7 @@
 #include "reader/PagePolicy.h"
 
+#include "reader/PictureAddress.h"
+
 #include <QCryptographicHash>
 
 namespace PagePolicy {
@@ -33,14 +35,17 @@ QString policy(const QString& scripts, const QString& pictures)
 
 QString forScript(const QString& script, bool webPictures)
 {
+    // Pictures come from the library; from the web as well when allowed.
+    const QString library = PictureAddress::kScheme + QLatin1Char(':');
     return policy(hashSource(script),
-                  webPictures ? QStringLiteral("http: https:") : QStringLiteral("'none'"));
+                  webPictures ? library + QStringLiteral(" http: https:") : library);
 }
 
 QString forNonce(const QString& nonce)
 {
     return policy(QStringLiteral("'nonce-") + nonce + QLatin1Char('\''),
-                  QStringLiteral("file: http: https:"));
+                  QStringLiteral("file: ") + PictureAddress::kScheme +
+                      QStringLiteral(": http: https:"));
 }
 
 QString meta(const QString& policy)

@@ -9,11 +9,12 @@
 namespace PagePolicy {
 
 // The policy of a page whose one script has the given text (what stands
-// between its script tags), showing pictures from the web when allowed.
+// between its script tags), showing pictures from the library, and from the
+// web when allowed.
 QString forScript(const QString& script, bool webPictures);
 // The policy of a document that runs the scripts carrying nonce, and shows
-// pictures from the program's folder and the web (the viewer decides which
-// actually load).
+// pictures from the program's folder, the library and the web (the viewer
+// decides which actually load).
 QString forNonce(const QString& nonce);
 // The head element that puts a policy in force.
 QString meta(const QString& policy);

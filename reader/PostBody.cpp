@@ -2,9 +2,11 @@
 
 #include "download/GumboTree.h"
 #include "download/MarkupNesting.h"
+#include "reader/PictureAddress.h"
 #include "reader/PostBodyRules.h"
 #include "reader/PostBodyScan.h"
 
+#include <QSet>
 
 #include <vector>
 
@@ -102,21 +104,47 @@ PostBodyRules::Element ruleOf(const GumboNode* node, QString* tag)
     return PostBodyRules::element(*tag);
 }
 
+QString attributeValue(const GumboVector& attributes, const char* name)
+{
+    const GumboAttribute* attribute = gumbo_get_attribute(&attributes, name);
+    return attribute ? QString::fromUtf8(attribute->value) : QString();
+}
+
+// The real address of a picture element; empty when it shows none.
+QString pictureAddress(const GumboVector& attributes)
+{
+    return PictureAddress::real(attributeValue(attributes, "src"),
+                                attributeValue(attributes, "original"));
+}
+
+void appendAttribute(QString& out, const QString& name, const QString& value)
+{
+    out += u' ';
+    out += name;
+    out += QLatin1String("=\"");
+    appendEscaped(out, value, true);
+    out += u'"';
+}
+
 void appendStartTag(QString& out, const QString& tag, const GumboVector& attributes)
 {
     out += u'<';
     out += tag;
+    // A picture shows its real address from the library; one without a web
+    // address shows its alternative text.
+    const bool picture = tag == QLatin1String("img");
+    if (picture) {
+        if (const QString address = pictureAddress(attributes); !address.isEmpty())
+            appendAttribute(out, QStringLiteral("src"), PictureAddress::local(address));
+    }
     for (unsigned i = 0; i < attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
         const QString name = QString::fromUtf8(attribute->name).toLower();
         const QString value = QString::fromUtf8(attribute->value);
-        if (!PostBodyRules::keepsAttribute(name, value))
+        if (picture && (name == QLatin1String("src") || name == QLatin1String("original")))
             continue;
-        out += u' ';
-        out += name;
-        out += QLatin1String("=\"");
-        appendEscaped(out, value, true);
-        out += u'"';
+        if (PostBodyRules::keepsAttribute(name, value))
+            appendAttribute(out, name, value);
     }
     out += u'>';
 }
@@ -169,20 +197,52 @@ QString serialise(const GumboNode* fragmentRoot)
     return out;
 }
 
-QString rewrite(const QString& body)
+// The real addresses of the pictures among the kept part of the tree.
+QStringList pictures(const GumboNode* fragmentRoot)
 {
-    // The body sits inside a div of the page.
-    const GumboTree tree(flattened(body), GUMBO_TAG_DIV);
-    return tree.root() ? serialise(tree.root()) : QString();
+    QStringList addresses;
+    QSet<QString> seen;
+    std::vector<const GumboVector*> pending{&fragmentRoot->v.element.children};
+    while (!pending.empty()) {
+        const GumboVector* children = pending.back();
+        pending.pop_back();
+        for (unsigned i = 0; i < children->length; ++i) {
+            const auto* node = static_cast<const GumboNode*>(children->data[i]);
+            if (node->type != GUMBO_NODE_ELEMENT)
+                continue;
+            QString tag;
+            if (ruleOf(node, &tag) == PostBodyRules::Element::Drop)
+                continue;
+            if (tag == QLatin1String("img")) {
+                const QString address = pictureAddress(node->v.element.attributes);
+                if (!address.isEmpty() && !seen.contains(address)) {
+                    seen.insert(address);
+                    addresses.append(address);
+                }
+            }
+            pending.push_back(&node->v.element.children);
+        }
+    }
+    return addresses;
 }
 
 } // namespace
 
+// The body sits inside a div of the page.
 QString safe(const QString& body)
 {
     if (PostBodyScan::isClean(body))
         return body;
-    return rewrite(body);
+    const GumboTree tree(flattened(body), GUMBO_TAG_DIV);
+    return tree.root() ? serialise(tree.root()) : QString();
+}
+
+QStringList pictures(const QString& body)
+{
+    if (!body.contains(QLatin1String("<img"), Qt::CaseInsensitive))
+        return {};
+    const GumboTree tree(flattened(body), GUMBO_TAG_DIV);
+    return tree.root() ? pictures(tree.root()) : QStringList();
 }
 
 } // namespace PostBody

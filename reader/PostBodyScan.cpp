@@ -78,6 +78,9 @@ private:
         const QString tag = name();
         if (atEnd() || PostBodyRules::element(tag) != PostBodyRules::Element::Keep)
             return false;
+        // A picture is shown from the library: its address is written anew.
+        if (tag == QLatin1String("img"))
+            return false;
         for (;;) {
             skipSpaces();
             if (atEnd())

@@ -3,6 +3,7 @@
 #include "store/AuthorName.h"
 #include "store/Database.h"
 #include "store/FileMove.h"
+#include "store/PictureStore.h"
 #include "store/Rescue.h"
 #include "store/Schema.h"
 #include "store/SearchIndex.h"
@@ -323,6 +324,7 @@ StoreError Library::deleteThread(qint32 id)
         Transaction unit(*mDb);
         mDb->execute(QStringLiteral("DELETE FROM tblTopics WHERE ID = ?"), {id});
         SearchIndex::dropDeleted(*mDb);
+        PictureStore::removeUnused(*mDb);
         unit.commit();
     });
     if (error.ok())
@@ -488,6 +490,7 @@ StoreError Library::deleteCategory(qint32 id)
         mDb->execute(QStringLiteral("DELETE FROM Category WHERE ID = ?"), {id});
         mDb->execute(QStringLiteral("DELETE FROM tblTopics WHERE CatID = ?"), {id});
         SearchIndex::dropDeleted(*mDb);
+        PictureStore::removeUnused(*mDb);
         unit.commit();
     });
 }

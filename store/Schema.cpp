@@ -45,6 +45,19 @@ qsizetype endOfCharacters(const QString& text, int size)
     return text.size();
 }
 
+// The pictures the posts show, one row per address across the library, and
+// which threads show each: a picture goes when no thread shows it any more.
+void addPictures(Database& db)
+{
+    db.execute(QStringLiteral(
+        "CREATE TABLE Pictures (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "Address TEXT NOT NULL UNIQUE, Type TEXT, Bytes BLOB, Fetched TEXT, Failure TEXT);"
+        "CREATE TABLE PictureUses (TopicID INTEGER NOT NULL REFERENCES tblTopics (ID) "
+        "ON DELETE CASCADE, PictureID INTEGER NOT NULL REFERENCES Pictures (ID) ON DELETE CASCADE, "
+        "PRIMARY KEY (TopicID, PictureID)) WITHOUT ROWID;"
+        "CREATE INDEX PictureUsesByPicture ON PictureUses (PictureID);"));
+}
+
 // Brings a schema of the given version up to date inside the caller's
 // unit, one version after the other.
 void upgradeFrom(Database& db, int version, const SearchIndex::Progress& progress)
@@ -53,6 +66,8 @@ void upgradeFrom(Database& db, int version, const SearchIndex::Progress& progres
         SearchIndex::create(db);
         SearchIndex::indexQueued(db, progress);
     }
+    if (version < 3)
+        addPictures(db);
     db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kVersion));
 }
 

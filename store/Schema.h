@@ -12,14 +12,15 @@ class Database;
 namespace Schema {
 
 // PRAGMA user_version of a current library. 2 added the search index of
-// the posts (SearchIndex.h).
-constexpr int kVersion = 2;
+// the posts (SearchIndex.h), 3 the pictures the posts show (PictureStore.h).
+constexpr int kVersion = 3;
 constexpr int kApplicationId = 0x564c4d52; // "VLMR", PRAGMA application_id
 
 // Characters of tblArticles.FPosturl, the id of the page a post came from.
 constexpr int kPageIdSize = 50;
 
-// Builds every table, index and the relation of a new library, in one unit.
+// Builds every table, index and the relation of a new library, in one unit:
+// the first schema, brought up to date by every upgrade in order.
 void create(Database& db);
 
 // A text for a Text field of the given size, refused with FieldTooSmall

@@ -3,6 +3,7 @@
 #include "app/StatusLine.h"
 #include "app/ViewerStatus.h"
 #include "reader/PagePolicy.h"
+#include "reader/PictureAddress.h"
 #include "viewer/CommandLinkSchemeHandler.h"
 #include "viewer/PostViewerPage.h"
 #include "viewer/RequestGuard.h"
@@ -50,11 +51,13 @@ QString scriptString(const QString& text)
 
 PostViewer::PostViewer(QWidget* parent)
     : QWebEngineView(parent), mProfile(new QWebEngineProfile(this)),
-      mSchemeHandler(new CommandLinkSchemeHandler(this)), mPage(nullptr), mNonce(randomNonce()),
+      mSchemeHandler(new CommandLinkSchemeHandler(this)),
+      mPictureHandler(new PictureSchemeHandler(this)), mPage(nullptr), mNonce(randomNonce()),
       mOpenLink([](const QUrl& address) { QDesktopServices::openUrl(address); })
 {
     setObjectName(QStringLiteral("postViewer"));
     mProfile->installUrlSchemeHandler(QByteArrayLiteral("zorv"), mSchemeHandler);
+    mProfile->installUrlSchemeHandler(PictureAddress::kScheme.toLatin1(), mPictureHandler);
     mGuard = new RequestGuard(this);
     mProfile->setUrlRequestInterceptor(mGuard);
     mPage = new PostViewerPage(mProfile, this);
@@ -93,9 +96,15 @@ void PostViewer::setBaseFolder(const QString& folder)
     mGuard->setAllowedFolder(folder);
 }
 
+void PostViewer::setPictureSource(PictureSchemeHandler::Source source)
+{
+    mPictureHandler->setSource(std::move(source));
+}
+
 void PostViewer::setWebPictures(bool allowed)
 {
     mGuard->setWebPictures(allowed);
+    mPictureHandler->setWebPictures(allowed);
     // The pages are local files: without this, they reach nothing remote.
     mPage->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allowed);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Viewer.h"
+#include "viewer/PictureSchemeHandler.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -37,6 +38,8 @@ public:
     // Whether pages may show pictures from the web.
     void setWebPictures(bool allowed);
     bool webPictures() const;
+    // Where the pages' pictures come from: the library the window has open.
+    void setPictureSource(PictureSchemeHandler::Source source);
     // What opens a web link the user clicked; the desktop's browser unless
     // set.
     void setLinkOpener(std::function<void(const QUrl&)> opener) { mOpenLink = std::move(opener); }
@@ -71,6 +74,7 @@ private:
     QWebEngineProfile* mProfile;
     RequestGuard* mGuard = nullptr;
     CommandLinkSchemeHandler* mSchemeHandler;
+    PictureSchemeHandler* mPictureHandler;
     PostViewerPage* mPage;
     StatusLine* mStatus = nullptr;
     QUrl mBaseUrl;

@@ -1,5 +1,7 @@
 #include "viewer/RequestGuard.h"
 
+#include "reader/PictureAddress.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -40,7 +42,8 @@ void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
     }
     const QString scheme = url.scheme();
     if (scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
-        scheme == QLatin1String("zorv") || scheme == QLatin1String("about"))
+        scheme == QLatin1String("zorv") || scheme == QLatin1String("about") ||
+        scheme == PictureAddress::kScheme)
         return;
     // Everything else reaches the network.
     const bool picture = type == QWebEngineUrlRequestInfo::ResourceTypeImage &&

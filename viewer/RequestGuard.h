@@ -5,7 +5,7 @@
 
 // What the viewer's pages may fetch. Posts come from the forum and may name
 // anything, so a page may show pictures from the program's own folder (the
-// help page's) and, when the user allowed it, pictures from the web; it
+// help page's), from the library and, when the user allowed it, from the web; it
 // loads no frame, no other local file and nothing else from the network.
 // Pages the program opens itself are not affected.
 class RequestGuard : public QWebEngineUrlRequestInterceptor

@@ -1,5 +1,7 @@
 #include "viewer/ViewerSchemes.h"
 
+#include "reader/PictureAddress.h"
+
 #include <QWebEngineUrlScheme>
 
 void registerViewerSchemes()
@@ -10,4 +12,10 @@ void registerViewerSchemes()
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::NoAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
+
+    // The pictures the library keeps, for the program's local pages only.
+    QWebEngineUrlScheme pictures(PictureAddress::kScheme.toLatin1());
+    pictures.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    pictures.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::NoAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(pictures);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
-// Makes the viewer's private link scheme "zorv" known to the browser engine.
+// Makes the viewer's private link scheme "zorv" and its picture scheme known
+// to the browser engine.
 // Must run before the QApplication is created.
 void registerViewerSchemes();

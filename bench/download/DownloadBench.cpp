@@ -7,7 +7,9 @@
 // at once, with their ratios to (a). Then (c) an update run after two more
 // pages appeared, and the peak memory of the downloads.
 // usage: bench_download [PAGES [LATENCY_MS ...]] (300 pages at 0 5 20 50 ms);
-// VELMORA_BENCH_KEEP=1 keeps the libraries.
+// VELMORA_BENCH_KEEP=1 keeps the libraries. The page runs leave pictures
+// out; VELMORA_BENCH_PICTURES=1 also times (d) a download of a thread with a
+// few pictures a page, with its pictures kept beside it and without them.
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 
@@ -21,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
 
@@ -98,7 +102,7 @@ long childPeakKb()
 }
 
 double runCli(const QString& cli, quint16 port, const QString& address, const QString& library,
-              int pagesAtOnce)
+              int pagesAtOnce, const QStringList& more = {QStringLiteral("--no-pictures")})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -108,14 +112,62 @@ double runCli(const QString& cli, quint16 port, const QString& address, const QS
     process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    process.start(cli, {QStringLiteral("download"), address, QStringLiteral("--library"), library,
-                        QStringLiteral("--parallel"), QString::number(pagesAtOnce)});
+    process.start(cli, QStringList{QStringLiteral("download"), address, QStringLiteral("--library"), library,
+                                   QStringLiteral("--parallel"), QString::number(pagesAtOnce)} +
+                           more);
     process.waitForFinished(-1);
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         std::fprintf(stderr, "velmora-cli failed (%d): %s\n", process.exitCode(),
                      process.readAllStandardError().right(2000).constData());
     return seconds;
+}
+
+// (d): pages whose every fifth post shows a picture of 50–200 KB, as the
+// forum writes them (a placeholder, the real address in original).
+void picturesRun(const QString& cli, FixtureServer& server, const QTemporaryDir& dir, int pages)
+{
+    const int postsPerPage = 20;
+    FixtureThread thread =
+        FixtureThread::make(QStringLiteral("基准测试图片帖"), ids(1, pages), postsPerPage, 3);
+    thread.board = QStringLiteral("pictures");
+    std::srand(7);
+    qint64 pictureBytes = 0;
+    int pictures = 0;
+    for (int page = 0; page < pages; ++page) {
+        for (int i = 0; i < postsPerPage; ++i) {
+            FixturePost& post = thread.pages[page][i];
+            if (i % 5 != 0) {
+                post.body = QStringLiteral("　　没有图片的一帖。<br>");
+                continue;
+            }
+            FixtureServer::Response picture;
+            picture.contentType = "image/jpeg";
+            picture.body = QByteArray(50 * 1024 + std::rand() % (150 * 1024), 'j');
+            picture.body.replace(0, 3, "\xFF\xD8\xFF");
+            pictureBytes += picture.body.size();
+            ++pictures;
+            const QString address =
+                QStringLiteral("http://img3.laibafile.cn/bench/%1_%2.jpg").arg(page).arg(i);
+            server.setResponse(address, picture);
+            post.body = QStringLiteral(
+                            "<img src=\"http://static.tianya.cn/img/loading.gif\" original=\"%1\">")
+                            .arg(address);
+        }
+    }
+    serve(server, thread);
+    std::printf("(d) %d pages with %d pictures (%.1f MB), pictures off, then on\n", pages, pictures,
+                pictureBytes / 1e6);
+    const double off =
+        runCli(cli, server.serverPort(), thread.address(0),
+               dir.filePath(QStringLiteral("no-pictures.mdb")), 4, {QStringLiteral("--no-pictures")});
+    std::printf("  pictures off: %.2f s, %.1f pages/s\n", off, pages / off);
+    server.clearRequests();
+    const double on = runCli(cli, server.serverPort(), thread.address(0),
+                             dir.filePath(QStringLiteral("pictures.mdb")), 4, {});
+    std::printf("  pictures on:  %.2f s, %.1f pages/s, %d requests\n", on, pages / on,
+                int(server.requests().size()));
+    std::printf("  ratio on/off = %.2f\n", on / off);
 }
 
 } // namespace
@@ -207,6 +259,9 @@ int main(int argc, char** argv)
     for (const QString& url : asked)
         names.append(url.section(QLatin1Char('/'), -1));
     std::printf("  %.2f s, pages fetched: %s\n", c, qPrintable(names.join(QStringLiteral(", "))));
+
+    if (!qEnvironmentVariableIsEmpty("VELMORA_BENCH_PICTURES"))
+        picturesRun(cli, *server, dir, std::min(options.pages, 100));
 
     QMetaObject::invokeMethod(
         server,

@@ -1,14 +1,15 @@
 // The user's choice on pictures from the web reaches the viewer and the
 // pages the window builds.
 #include "app/InstanceLock.h"
+#include "app/MainWindow.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/MainWindow.h"
-#include "viewer/PostViewer.h"
+#include "reader/PictureAddress.h"
 #include "store/Database.h"
-#include "support/NewLibrary.h"
 #include "support/FakePrompts.h"
+#include "support/NewLibrary.h"
 #include "support/TempDir.h"
+#include "viewer/PostViewer.h"
 
 #include <QFile>
 #include <QSettings>
@@ -27,9 +28,10 @@ TEST(WebPictures, TheSettingReachesTheViewerAndThePages)
         QString pictures;
     };
     const QList<Case> cases = {
-        {"never chosen", QString(), false, QStringLiteral("img-src 'none';")},
-        {"allowed", QStringLiteral("1"), true, QStringLiteral("img-src http: https:;")},
-        {"refused", QStringLiteral("0"), false, QStringLiteral("img-src 'none';")},
+        {"never chosen", QString(), false, QStringLiteral("img-src velmora-picture:;")},
+        {"allowed", QStringLiteral("1"), true,
+         QStringLiteral("img-src velmora-picture: http: https:;")},
+        {"refused", QStringLiteral("0"), false, QStringLiteral("img-src velmora-picture:;")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,8 +69,10 @@ TEST(WebPictures, TheSettingReachesTheViewerAndThePages)
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(page.readAll());
         EXPECT_TRUE(text.contains(c.pictures)) << text.left(600).toStdString();
-        EXPECT_TRUE(
-            text.contains(QStringLiteral("<img src=\"http://img3.laibafile.cn/p/m/1.jpg\">")));
+        // The picture is shown from the library, by its address.
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("<img src=\"%1\">")
+                .arg(PictureAddress::local(QStringLiteral("http://img3.laibafile.cn/p/m/1.jpg")))));
         qunsetenv("TEMP");
     }
 }

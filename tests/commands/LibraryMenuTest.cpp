@@ -7,6 +7,7 @@
 #include "commands/LibraryCompactor.h"
 #include "store/Database.h"
 #include "store/Library.h"
+#include "store/PictureStore.h"
 #include "store/Schema.h"
 #include "support/LibraryDamage.h"
 
@@ -183,6 +184,11 @@ TEST_F(LibraryMenuTest, PropertiesShowVersionGroupedSizeAndUpdatable)
     const Row rows[] = {{QLocale(QLocale::English, QLocale::UnitedStates), QLatin1Char(',')},
                         {QLocale(QLocale::German, QLocale::Germany), QLatin1Char('.')},
                         {QLocale::c(), QLatin1Char(',')}};
+    // Pictures count by their bytes, grouped like the file's size.
+    ASSERT_TRUE(PictureStore(*session.library())
+                    .store(QStringLiteral("http://img3.laibafile.cn/p/m/1.png"),
+                           QStringLiteral("image/png"), QByteArray(1234, 'p'))
+                    .ok());
     const qint64 size = QFileInfo(library).size();
     ASSERT_GE(size, 1000);
     const QString version = session.library()->properties().version;
@@ -198,7 +204,8 @@ TEST_F(LibraryMenuTest, PropertiesShowVersionGroupedSizeAndUpdatable)
         EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Properties"));
         EXPECT_EQ(prompts.shown[0].text,
                   QStringLiteral("帖子库版本： ") + version + QStringLiteral("\r\n文件大小： ") +
-                      grouped(size, row.separator) + QStringLiteral(" bytes\r\n可更新： True"));
+                      grouped(size, row.separator) + QStringLiteral(" bytes\r\n图片： 1 张，") +
+                      grouped(1234, row.separator) + QStringLiteral(" bytes\r\n可更新： True"));
     }
     QLocale::setDefault(saved);
 }

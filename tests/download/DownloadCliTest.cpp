@@ -3,6 +3,7 @@
 #include "TempDir.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
+#include "fixture/PictureThread.h"
 
 #include "store/Database.h"
 #include "store/Library.h"
@@ -89,8 +90,9 @@ TEST(DownloadCli, DownloadsIntoANewLibraryAndUpdatesIt)
     CliResult second = runCli(server, {QStringLiteral("download"), thread.address(0),
                                        QStringLiteral("--library"), library});
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
-    EXPECT_EQ(server.requests(),
-              QStringList({thread.address(0), thread.address(1), thread.address(2)}));
+    // The pages asked for; the posts' pictures are fetched beside them.
+    const QStringList pages = server.requests().filter(QStringLiteral("://") + ForumFixture::kHost + u'/');
+    EXPECT_EQ(pages, QStringList({thread.address(0), thread.address(1), thread.address(2)}));
 
     const std::unique_ptr<Library> stored = Library::open(library);
     ASSERT_TRUE(stored);
@@ -360,4 +362,70 @@ TEST(DownloadCli, PagesAtOnceOutsideTheBoundsAreBroughtWithinThemAndWordsAreRefu
     EXPECT_EQ(words.exitCode, 2);
     EXPECT_TRUE(words.err.contains(QStringLiteral("--parallel must be a number")))
         << words.err.toStdString();
+}
+
+namespace {
+
+CliResult runCli(FixtureServer& server, const QString& command, const QString& library,
+                 const QStringList& more = {})
+{
+    return runCli(server,
+                  QStringList{command} + more + QStringList{QStringLiteral("--library"), library});
+}
+
+QString picturesReport(qint64 stored, qint64 bytes, qint64 failed, qint64 missing)
+{
+    return QStringLiteral(
+               "stored: %1 pictures, %2 bytes\nfailed: %3 pictures\nmissing: %4 pictures\n")
+        .arg(stored)
+        .arg(bytes)
+        .arg(failed)
+        .arg(missing);
+}
+
+} // namespace
+
+TEST(DownloadCli, PicturesAreCountedFetchedOnRequestAndKeptThroughCompactionAndBackup)
+{
+    TempDir dir;
+    FixtureServer server;
+    ASSERT_TRUE(server.start());
+    const PictureThread forum = PictureThread::make();
+    forum.serve(server, PictureThread::signaturesOnly());
+    const QString library = dir.path(QStringLiteral("pictures.mdb"));
+
+    const CliResult plain = runCli(server, QStringLiteral("download"), library,
+                                   {forum.thread.address(0), QStringLiteral("--no-pictures")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_EQ(server.requests(), QStringList{forum.thread.address(0)});
+    const CliResult counted = runCli(server, QStringLiteral("pictures"), library);
+    ASSERT_EQ(counted.exitCode, 0) << counted.err.toStdString();
+    EXPECT_EQ(counted.out, picturesReport(0, 0, 0, 7));
+
+    const CliResult retried =
+        runCli(server, QStringLiteral("pictures"), library, {QStringLiteral("--retry")});
+    ASSERT_EQ(retried.exitCode, 0) << retried.err.toStdString();
+    EXPECT_EQ(retried.out, picturesReport(3, 14 + 8 + 13, 4, 0));
+    EXPECT_TRUE(retried.err.contains(QStringLiteral("pictures: 3 stored, 4 failed")))
+        << retried.err.toStdString();
+
+    // The next update tries the failed ones again; the gone one is back.
+    forum.serve(server, PictureThread::signaturesOnly(), true);
+    const CliResult update = runCli(server, QStringLiteral("update-all"), library);
+    ASSERT_EQ(update.exitCode, 0) << update.err.toStdString();
+    EXPECT_TRUE(update.err.contains(QStringLiteral("pictures: 1 stored, 3 failed")))
+        << update.err.toStdString();
+    const QString kept = picturesReport(4, 14 + 8 + 13 + 8, 3, 0);
+    EXPECT_EQ(runCli(server, QStringLiteral("pictures"), library).out, kept);
+
+    ASSERT_EQ(runCli(server, QStringLiteral("compact"), library).exitCode, 0);
+    EXPECT_EQ(runCli(server, QStringLiteral("pictures"), library).out, kept);
+    const QString copy = dir.path(QStringLiteral("copy.mdb"));
+    ASSERT_EQ(runCli(server, QStringLiteral("backup"), library, {copy}).exitCode, 0);
+    EXPECT_EQ(runCli(server, QStringLiteral("pictures"), copy).out, kept);
+
+    ASSERT_EQ(
+        runCli(server, QStringLiteral("delete-thread"), library, {QStringLiteral("1")}).exitCode,
+        0);
+    EXPECT_EQ(runCli(server, QStringLiteral("pictures"), library).out, picturesReport(0, 0, 0, 0));
 }

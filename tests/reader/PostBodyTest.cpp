@@ -20,8 +20,6 @@ struct Case
 const QList<QString> kHarmless = {
     QStringLiteral("　　楼主好文，顶一个！<br>　　再顶<br>"),
     QStringLiteral("<font color=red size=3>红字</font><br/><b>粗</b><i>斜</i><u>线</u>"),
-    QStringLiteral("<img src=\"http://static.tianya.cn/img/placeholder.gif\" "
-                   "original=\"http://img3.laibafile.cn/p/m/123456.jpg\" alt=\"图\" border=0>"),
     QStringLiteral("<p>one<p>two<p align='center'>three"),
     QStringLiteral("<table border=1 cellpadding=2><tr><td>甲<td>乙</tr><tr><td colspan=2>丙</td>"
                    "</tr></table>"),

@@ -32,7 +32,8 @@ QString sha256(const QString& text)
 // The page's script, and in front of it the one line a page has gained: the
 // policy that lets only this script run and fetches nothing.
 QString expectedHead(qint32 topic, const QString& encodedName, const QString& showAll,
-                     const QString& withStarter, const QString& pictures = QStringLiteral("'none'"))
+                     const QString& withStarter,
+                     const QString& pictures = QStringLiteral("velmora-picture:"))
 {
     const QString script =
         QStringLiteral(" function showstyle(s){") +

@@ -1,6 +1,9 @@
 #include "LibraryFixture.h"
+#include "support/FirstSchemaLibrary.h"
 
 #include "store/Schema.h"
+
+#include <QFile>
 
 namespace {
 
@@ -13,7 +16,7 @@ TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND "
                                            "name NOT LIKE 'sqlite_%' AND name NOT LIKE 'Search%' "
                                            "ORDER BY name")),
-              QStringLiteral("Category\ntblArticles\ntblTopics"));
+              QStringLiteral("Category\nPictureUses\nPictures\ntblArticles\ntblTopics"));
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND "
                                            "name LIKE 'Search%' AND name NOT LIKE 'SearchIndex_%' "
                                            "ORDER BY name")),
@@ -52,7 +55,48 @@ TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT (SELECT count(*) FROM Category) + (SELECT count(*) "
                                            "FROM tblTopics) + (SELECT count(*) FROM tblArticles)")),
               QStringLiteral("0"));
-    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
+}
+
+// A library of the first schema: the tables of the current one that it
+// lacks go, and its version says so.
+void makeFirstSchema(const QString& path)
+{
+    const std::unique_ptr<Database> db = Database::open(path, false);
+    db->execute(firstSchemaSql());
+}
+
+TEST_F(SchemaTest, OpeningALibraryOfTheFirstSchemaAddsTheNewTablesAndKeepsEveryRow)
+{
+    const qint64 topic = addThread(QStringLiteral("kept"), QStringLiteral("a"));
+    addPost(topic, QStringLiteral("h1"));
+    library.reset();
+    makeFirstSchema(path);
+    // Every table and index there was, as the engine keeps its definition.
+    const QString oldTables = QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE tbl_name NOT LIKE 'Picture%' AND tbl_name NOT LIKE 'Search%' "
+        "AND name NOT LIKE 'Search%' ORDER BY name");
+    const QString before = sqlite3(path, oldTables);
+
+    reopen();
+    EXPECT_EQ(library->database().userVersion(), Schema::kVersion);
+    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM Pictures")).integer(0), 0);
+    EXPECT_EQ(
+        db().query(QStringLiteral("SELECT group_concat(FPostTitle) FROM tblArticles")).text(0),
+        QStringLiteral("h1"));
+    library.reset();
+    // The tables there were stay exactly as they were.
+    EXPECT_EQ(sqlite3(path, oldTables), before);
+}
+
+TEST_F(SchemaTest, ALibraryOfTheFirstSchemaThatMayNotBeWrittenOpensAsItIs)
+{
+    library.reset();
+    makeFirstSchema(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    reopen();
+    EXPECT_TRUE(library->isReadOnly());
+    EXPECT_EQ(library->database().userVersion(), 1);
 }
 
 TEST_F(SchemaTest, DuplicateTitlesAndHeadersAreRefusedWhateverTheirCase)

@@ -2,6 +2,7 @@
 // read-mark address while the viewer keeps its page. A fresh view per test.
 #include "HostilePostsTest.h"
 #include "PendingWorkTest.h"
+#include "PicturesOfflineTest.h"
 #include "WebTest.h"
 
 #include "app/InstanceLock.h"
@@ -286,8 +287,10 @@ int main(int argc, char** argv)
     PostViewerTest viewer;
     HostilePostsTest hostile;
     PendingWorkTest pending;
+    PicturesOfflineTest pictures;
     int failures = QTest::qExec(&viewer, argc, argv);
     failures += QTest::qExec(&hostile, argc, argv);
+    failures += QTest::qExec(&pictures, argc, argv);
     return failures + QTest::qExec(&pending, argc, argv);
 }
 

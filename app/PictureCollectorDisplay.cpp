@@ -1,0 +1,53 @@
+#include "app/PictureCollectorDisplay.h"
+
+#include "app/LibrarySession.h"
+#include "download/PictureCollector.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+PictureCollectorDisplay::PictureCollectorDisplay(LibrarySession& session,
+                                                 const ThreadDownload::Options& options,
+                                                 QStatusBar& status, QObject* parent)
+    : QObject(parent), mSession(session), mOptions(options), mLabel(new QLabel(&status))
+{
+    mLabel->setObjectName(QStringLiteral("picturesStatus"));
+    mLabel->setVisible(false);
+    status.addPermanentWidget(mLabel);
+    connect(&mSession, &LibrarySession::opened, this, &PictureCollectorDisplay::follow);
+}
+
+PictureCollectorDisplay::~PictureCollectorDisplay() = default;
+
+void PictureCollectorDisplay::setKeeping(bool keep)
+{
+    if (keep == mKeep)
+        return;
+    mKeep = keep;
+    follow();
+}
+
+void PictureCollectorDisplay::endRun()
+{
+    if (mCollector)
+        mCollector->endRun();
+}
+
+void PictureCollectorDisplay::follow()
+{
+    // The pictures on their way belong to the library they were found in.
+    mCollector.reset();
+    showPending(0);
+    if (!mKeep || !mSession.library())
+        return;
+    mCollector = std::make_unique<PictureCollector>(*mSession.library(), mOptions);
+    connect(mCollector.get(), &PictureCollector::pendingChanged, this,
+            &PictureCollectorDisplay::showPending);
+    mCollector->followLibrary();
+}
+
+void PictureCollectorDisplay::showPending(int pending)
+{
+    mLabel->setText(kPendingText.arg(pending));
+    mLabel->setVisible(pending > 0);
+}

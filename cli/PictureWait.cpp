@@ -1,0 +1,18 @@
+#include "cli/PictureWait.h"
+
+#include "download/PictureCollector.h"
+
+#include <QEventLoop>
+
+void waitForPictures(PictureCollector& pictures, QTextStream& err)
+{
+    if (pictures.isBusy()) {
+        err << "pictures: " << pictures.pending() << " still on their way\n";
+        err.flush();
+        QEventLoop loop;
+        QObject::connect(&pictures, &PictureCollector::idle, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    err << "pictures: " << pictures.storedCount() << " stored, " << pictures.failedCount()
+        << " failed\n";
+}

@@ -1,0 +1,178 @@
+#include "store/PictureStore.h"
+
+#include "store/Database.h"
+#include "store/Library.h"
+
+#include <QDateTime>
+#include <QHash>
+
+namespace {
+
+template <typename Body> StoreError guarded(Body body)
+{
+    try {
+        body();
+        return {};
+    } catch (const Fault& fault) {
+        return StoreError::fromFault(fault);
+    }
+}
+
+QString now()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+QStringList addresses(Query rows)
+{
+    QStringList list;
+    for (; !rows.eof(); rows.next())
+        list.append(rows.text(0));
+    return list;
+}
+
+} // namespace
+
+PictureStore::PictureStore(Library& library) : mLibrary(library) {}
+
+StoreError PictureStore::noteUses(qint32 threadId, const QStringList& addresses)
+{
+    if (addresses.isEmpty())
+        return {};
+    return guarded([&] {
+        Database& db = mLibrary.database();
+        Transaction unit(db);
+        for (const QString& address : addresses) {
+            db.execute(QStringLiteral("INSERT OR IGNORE INTO Pictures (Address) VALUES (?)"),
+                       {address});
+            db.execute(QStringLiteral("INSERT OR IGNORE INTO PictureUses (TopicID, PictureID) "
+                                      "SELECT ?, ID FROM Pictures WHERE Address = ?"),
+                       {threadId, address});
+        }
+        unit.commit();
+    });
+}
+
+StoreResult<QStringList> PictureStore::unfetched(qint32 threadId)
+{
+    StoreResult<QStringList> result;
+    result.error = guarded([&] {
+        result.value = addresses(mLibrary.database().query(
+            QStringLiteral(
+                "SELECT p.Address FROM PictureUses u JOIN Pictures p ON p.ID = u.PictureID "
+                "WHERE u.TopicID = ? AND p.Bytes IS NULL ORDER BY p.ID"),
+            {threadId}));
+    });
+    return result;
+}
+
+StoreResult<QStringList> PictureStore::unfetched()
+{
+    StoreResult<QStringList> result;
+    result.error = guarded([&] {
+        result.value = addresses(mLibrary.database().query(
+            QStringLiteral("SELECT Address FROM Pictures WHERE Bytes IS NULL ORDER BY ID")));
+    });
+    return result;
+}
+
+StoreError PictureStore::store(const QString& address, const QString& type, const QByteArray& bytes)
+{
+    return record({{address, type, bytes, QString()}});
+}
+
+StoreError PictureStore::recordFailure(const QString& address, const QString& reason)
+{
+    return record(
+        {{address, QString(), QByteArray(), reason.isEmpty() ? QStringLiteral("?") : reason}});
+}
+
+StoreError PictureStore::record(const QList<PictureOutcome>& outcomes)
+{
+    return guarded([&] {
+        Database& db = mLibrary.database();
+        Transaction unit(db);
+        const QString fetched = now();
+        for (const PictureOutcome& outcome : outcomes) {
+            db.execute(QStringLiteral("INSERT OR IGNORE INTO Pictures (Address) VALUES (?)"),
+                       {outcome.address});
+            // A picture already held keeps its bytes; the failure is still told.
+            if (outcome.failure.isEmpty())
+                db.execute(QStringLiteral("UPDATE Pictures SET Type = ?, Bytes = ?, Fetched = ?, "
+                                          "Failure = NULL WHERE Address = ?"),
+                           {outcome.type, outcome.bytes, fetched, outcome.address});
+            else
+                db.execute(QStringLiteral("UPDATE Pictures SET Failure = ? WHERE Address = ?"),
+                           {outcome.failure, outcome.address});
+        }
+        unit.commit();
+    });
+}
+
+StoreResult<std::optional<StoredPicture>> PictureStore::picture(const QString& address)
+{
+    StoreResult<std::optional<StoredPicture>> result;
+    result.error = guarded([&] {
+        Query rows = mLibrary.database().query(
+            QStringLiteral(
+                "SELECT Type, Bytes FROM Pictures WHERE Address = ? AND Bytes IS NOT NULL"),
+            {address});
+        if (!rows.eof())
+            result.value = StoredPicture{rows.text(0), rows.value(1).toByteArray()};
+    });
+    return result;
+}
+
+StoreResult<PictureTotals> PictureStore::totals()
+{
+    StoreResult<PictureTotals> result;
+    result.error = guarded([&] {
+        Query rows = mLibrary.database().query(QStringLiteral(
+            "SELECT count(Bytes), coalesce(sum(length(Bytes)), 0), "
+            "count(CASE WHEN Bytes IS NULL AND Failure IS NOT NULL THEN 1 END), "
+            "count(CASE WHEN Bytes IS NULL AND Failure IS NULL THEN 1 END) FROM Pictures"));
+        result.value = {rows.integer(0), rows.integer(1), rows.integer(2), rows.integer(3)};
+    });
+    return result;
+}
+
+StoreResult<QHash<QString, bool>> PictureStore::fetchedStates()
+{
+    StoreResult<QHash<QString, bool>> result;
+    result.error = guarded([&] {
+        for (Query rows = mLibrary.database().query(
+                 QStringLiteral("SELECT Address, Bytes IS NOT NULL FROM Pictures "
+                                "WHERE Bytes IS NOT NULL OR Failure IS NOT NULL"));
+             !rows.eof(); rows.next())
+            result.value.insert(rows.text(0), rows.integer(1) != 0);
+    });
+    return result;
+}
+
+StoreResult<QList<PostBodyRow>>
+PictureStore::bodiesWithPictures(qint32 threadId, qint64 afterPostId, qint64* lastPostId)
+{
+    StoreResult<QList<PostBodyRow>> result;
+    result.error = guarded([&] {
+        Database& db = mLibrary.database();
+        Query last = db.query(
+            QStringLiteral("SELECT coalesce(max(ID), 0) FROM tblArticles WHERE TopicID = ?"),
+            {threadId});
+        *lastPostId = last.integer(0);
+        for (Query rows = db.query(
+                 QStringLiteral(
+                     "SELECT ID, FPostContent FROM tblArticles WHERE TopicID = ? AND "
+                     "FPostContent LIKE '%<img%' AND (ID > ? OR FPosturl = (SELECT "
+                     "FPosturl FROM tblArticles WHERE ID = ? AND TopicID = ?)) ORDER BY ID"),
+                 {threadId, afterPostId, afterPostId, threadId});
+             !rows.eof(); rows.next())
+            result.value.append({rows.integer(0), rows.text(1)});
+    });
+    return result;
+}
+
+void PictureStore::removeUnused(Database& db)
+{
+    db.execute(
+        QStringLiteral("DELETE FROM Pictures WHERE ID NOT IN (SELECT PictureID FROM PictureUses)"));
+}

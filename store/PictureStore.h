@@ -1,0 +1,88 @@
+#pragma once
+
+#include "store/StoreError.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Database;
+class Library;
+
+// A picture the library holds: its type (image/png …) and its bytes.
+struct StoredPicture
+{
+    QString type;
+    QByteArray bytes;
+};
+
+// How much of the library pictures take.
+struct PictureTotals
+{
+    qint64 stored = 0;      // pictures held
+    qint64 storedBytes = 0; // their bytes
+    qint64 failed = 0;      // pictures whose last fetch failed
+    qint64 waiting = 0;     // pictures known to a post but never fetched yet
+};
+
+// What one fetch of a picture gave: its type and bytes, or why it failed.
+struct PictureOutcome
+{
+    QString address;
+    QString type;
+    QByteArray bytes;
+    QString failure; // empty when the bytes are the picture
+};
+
+// A stored post's body, for finding the pictures it shows.
+struct PostBodyRow
+{
+    qint64 postId = 0;
+    QString bodyHtml;
+};
+
+// The pictures the posts show, kept in the library: one row per address
+// across the library, with the threads that show it. A picture is known as
+// soon as a thread shows it, and holds bytes once fetched or the reason its
+// last fetch failed.
+class PictureStore
+{
+public:
+    explicit PictureStore(Library& library);
+
+    // Records that the thread shows the pictures at these addresses.
+    StoreError noteUses(qint32 threadId, const QStringList& addresses);
+    // The addresses the thread shows that have no bytes yet (never fetched,
+    // or failed last time).
+    StoreResult<QStringList> unfetched(qint32 threadId);
+    // The same across the library.
+    StoreResult<QStringList> unfetched();
+    StoreError store(const QString& address, const QString& type, const QByteArray& bytes);
+    StoreError recordFailure(const QString& address, const QString& reason);
+    // Several outcomes in one unit: each write of the file costs a sync.
+    StoreError record(const QList<PictureOutcome>& outcomes);
+
+    // The picture at a real address; none when the library holds no bytes
+    // for it. This is what every page and export shows.
+    StoreResult<std::optional<StoredPicture>> picture(const QString& address);
+    StoreResult<PictureTotals> totals();
+    // Addresses known to the library and whether each holds bytes (true) or
+    // failed last time (false); those never fetched are left out.
+    StoreResult<QHash<QString, bool>> fetchedStates();
+
+    // The posts of the thread after afterPostId, and those of the page that
+    // post came from (an update writes that page again), whose bodies hold
+    // a picture; and the thread's last post id.
+    StoreResult<QList<PostBodyRow>> bodiesWithPictures(qint32 threadId, qint64 afterPostId,
+                                                       qint64* lastPostId);
+
+    // Drops the pictures no thread shows any more; part of deleting threads.
+    static void removeUnused(Database& db);
+
+private:
+    Library& mLibrary;
+};

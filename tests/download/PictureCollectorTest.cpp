@@ -1,0 +1,171 @@
+#include "DownloadHarness.h"
+#include "Eventually.h"
+#include "fixture/PictureThread.h"
+
+#include "download/PictureCollector.h"
+#include "download/PictureType.h"
+#include "store/PictureStore.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A download with the pictures kept beside it, as the companion and the
+// window run it.
+class PictureCollectorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        forum.serve(h.server, PictureThread::signaturesOnly());
+        collector = std::make_unique<PictureCollector>(*h.library, h.options);
+        collector->followLibrary();
+    }
+
+    // Downloads the thread and waits for its pictures.
+    void downloadWithPictures()
+    {
+        const DownloadResult result = h.download(forum.thread.address(0));
+        ASSERT_EQ(result.status, DownloadResult::Status::Done) << result.message.toStdString();
+        EXPECT_EVENTUALLY(!collector->isBusy(), 120000);
+    }
+
+    QString failure(const QString& address)
+    {
+        Query row = h.library->database().query(
+            QStringLiteral("SELECT Failure FROM Pictures WHERE Address = ? AND Bytes IS NULL"),
+            {address});
+        return row.eof() ? QStringLiteral("<held or unknown>") : row.text(0);
+    }
+
+    qint64 requestsOf(const QString& address) { return h.server.requests().count(address); }
+
+    DownloadHarness h;
+    PictureThread forum = PictureThread::make();
+    std::unique_ptr<PictureCollector> collector;
+};
+
+TEST_F(PictureCollectorTest, ThePicturesOfStoredPostsAreKeptOncePerAddressWithTheirType)
+{
+    downloadWithPictures();
+    const PictureThread::Pictures sent = PictureThread::signaturesOnly();
+    const struct
+    {
+        QString address;
+        QString type;
+        QByteArray bytes;
+    } kept[] = {
+        {PictureThread::kPlain, QStringLiteral("image/png"), sent.png},
+        {PictureThread::kLazy, QStringLiteral("image/jpeg"), sent.jpeg},
+        {PictureThread::kShared, QStringLiteral("image/gif"), sent.gif},
+    };
+    PictureStore store(*h.library);
+    for (const auto& picture : kept) {
+        const auto held = store.picture(picture.address);
+        ASSERT_TRUE(held.ok());
+        ASSERT_TRUE(held.value.has_value()) << picture.address.toStdString();
+        EXPECT_EQ(held.value->type, picture.type);
+        EXPECT_EQ(held.value->bytes, picture.bytes);
+    }
+    // Two posts show the shared picture: fetched and kept once.
+    EXPECT_EQ(requestsOf(PictureThread::kShared), 1);
+    // The forum's placeholder is never taken for the picture.
+    EXPECT_EQ(requestsOf(PictureThread::kPlaceholder), 0);
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM Pictures")),
+              PictureThread::keptAddresses().size() + PictureThread::failingAddresses().size());
+    EXPECT_EQ(collector->storedCount(), 3);
+    EXPECT_EQ(collector->failedCount(), 4);
+}
+
+TEST_F(PictureCollectorTest, WhatIsNoPictureIsRecordedAsTheFailureOfItsAddress)
+{
+    downloadWithPictures();
+    const struct
+    {
+        QString address;
+        QString reason;
+    } failures[] = {
+        {PictureThread::kGone, QStringLiteral("HTTP 404")},
+        {PictureThread::kNotAPicture, QStringLiteral("不是 PNG、JPEG、GIF、WebP 或 BMP 图片")},
+        {PictureThread::kHuge, QStringLiteral("图片大于 20 MB")},
+        {PictureThread::kToLocalFile, QStringLiteral("转向了不是网址的地方，已拒绝")},
+    };
+    for (const auto& expected : failures)
+        EXPECT_TRUE(failure(expected.address).contains(expected.reason))
+            << expected.address.toStdString() << ": " << failure(expected.address).toStdString();
+}
+
+TEST_F(PictureCollectorTest, AHostilePostFetchesNothingAndNamesNoPicture)
+{
+    downloadWithPictures();
+    QStringList fetched = PictureThread::keptAddresses() + PictureThread::failingAddresses();
+    fetched.append(forum.thread.address(0));
+    for (const QString& request : h.server.requests())
+        EXPECT_TRUE(fetched.contains(request)) << request.toStdString();
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM Pictures WHERE Address NOT LIKE "
+                                     "'http://img3.laibafile.cn/p/%'")),
+              0);
+}
+
+TEST_F(PictureCollectorTest, AFailedPictureIsTriedAgainByTheNextUpdateAndKeptWhenItCameBack)
+{
+    downloadWithPictures();
+    ASSERT_FALSE(PictureStore(*h.library).picture(PictureThread::kGone).value.has_value());
+
+    // Within the run, a failed picture is not asked for again.
+    h.server.clearRequests();
+    collector->collectThread(h.known.constFirst().threadId);
+    EXPECT_FALSE(collector->isBusy());
+    EXPECT_EQ(requestsOf(PictureThread::kGone), 0);
+
+    collector->endRun();
+    forum.serve(h.server, PictureThread::signaturesOnly(), true);
+    downloadWithPictures();
+    const auto gone = PictureStore(*h.library).picture(PictureThread::kGone);
+    ASSERT_TRUE(gone.value.has_value());
+    EXPECT_EQ(gone.value->type, QStringLiteral("image/jpeg"));
+    EXPECT_EQ(failure(PictureThread::kGone), QStringLiteral("<held or unknown>"));
+    // What was kept is not fetched again; what failed is tried again.
+    EXPECT_EQ(requestsOf(PictureThread::kPlain), 0);
+    EXPECT_EQ(requestsOf(PictureThread::kNotAPicture), 1);
+}
+
+TEST_F(PictureCollectorTest, TheLibraryGoingAwayStopsTheFetches)
+{
+    h.server.setLatency(2000);
+    const DownloadResult result = h.download(forum.thread.address(0));
+    ASSERT_EQ(result.status, DownloadResult::Status::Done);
+    ASSERT_TRUE(collector->isBusy());
+    h.library.reset();
+    EXPECT_FALSE(collector->isBusy());
+    QTest::qWait(2500); // answers arriving now find nothing to write into
+}
+
+TEST(PictureTypeTest, KnowsPicturesByTheirBytes)
+{
+    QByteArray bmp("BM", 2);
+    bmp += QByteArray(8, '\0') + QByteArray("\x36\0\0\0", 4) + QByteArray(60, '\0');
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* type;
+    } cases[] = {
+        {"png", QByteArray("\x89PNG\r\n\x1A\n....", 12), "image/png"},
+        {"jpeg", QByteArray("\xFF\xD8\xFF\xE0", 4), "image/jpeg"},
+        {"gif87", "GIF87a..", "image/gif"},
+        {"gif89", "GIF89a..", "image/gif"},
+        {"webp", QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), "image/webp"},
+        {"bmp", bmp, "image/bmp"},
+        {"page", "<html><body>", ""},
+        {"riff that is no webp", QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16), ""},
+        {"bmp header alone", QByteArray("BM"), ""},
+        {"empty", QByteArray(), ""},
+        {"svg", "<svg xmlns='http://www.w3.org/2000/svg'>", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureType::of(c.bytes), QString::fromLatin1(c.type)) << c.name;
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#include "LibraryFixture.h"
+
+#include "store/PictureStore.h"
+
+namespace {
+
+class PictureStoreTest : public LibraryFixture
+{
+protected:
+    PictureStore pictures() { return PictureStore(*library); }
+
+    qint64 rows(const QString& table)
+    {
+        return db().query(QStringLiteral("SELECT count(*) FROM ") + table).integer(0);
+    }
+
+    const QString shared = QStringLiteral("http://img3.laibafile.cn/p/m/shared.jpg");
+    const QString own = QStringLiteral("http://img3.laibafile.cn/p/m/own.jpg");
+    const QString other = QStringLiteral("http://img3.laibafile.cn/p/m/other.jpg");
+};
+
+TEST_F(PictureStoreTest, APictureShownByTwoThreadsIsKeptOnceAndGoesWithTheLastThreadShowingIt)
+{
+    const qint32 first = qint32(addThread(QStringLiteral("first"), QStringLiteral("a")));
+    const qint32 second = qint32(addThread(QStringLiteral("second"), QStringLiteral("b")));
+    ASSERT_TRUE(pictures().noteUses(first, {shared, own}).ok());
+    ASSERT_TRUE(pictures().noteUses(second, {shared, other}).ok());
+    ASSERT_TRUE(pictures().noteUses(second, {shared}).ok()); // told again on the next page
+    ASSERT_TRUE(pictures().store(shared, QStringLiteral("image/jpeg"), "\xFF\xD8\xFF shared").ok());
+    ASSERT_TRUE(pictures().store(own, QStringLiteral("image/png"), "\x89PNG own").ok());
+    EXPECT_EQ(rows(QStringLiteral("Pictures")), 3);
+
+    ASSERT_TRUE(library->deleteThread(first).ok());
+    EXPECT_FALSE(pictures().picture(own).value.has_value());
+    ASSERT_TRUE(pictures().picture(shared).value.has_value());
+    EXPECT_EQ(pictures().picture(shared).value->bytes, QByteArray("\xFF\xD8\xFF shared"));
+    EXPECT_EQ(rows(QStringLiteral("Pictures")), 2);
+
+    ASSERT_TRUE(library->deleteThread(second).ok());
+    EXPECT_EQ(rows(QStringLiteral("Pictures")), 0);
+    EXPECT_EQ(rows(QStringLiteral("PictureUses")), 0);
+}
+
+TEST_F(PictureStoreTest, DeletingACategoryDropsThePicturesOnlyItsThreadsShowed)
+{
+    db().execute(QStringLiteral("INSERT INTO Category (CatName, Parent) VALUES ('c', 0)"));
+    const qint32 category = qint32(db().lastInsertId());
+    const qint32 filed = qint32(addThread(QStringLiteral("filed"), QStringLiteral("a")));
+    const qint32 kept = qint32(addThread(QStringLiteral("kept"), QStringLiteral("b")));
+    db().execute(QStringLiteral("UPDATE tblTopics SET CatID = ? WHERE ID = ?"), {category, filed});
+    ASSERT_TRUE(pictures().noteUses(filed, {own, shared}).ok());
+    ASSERT_TRUE(pictures().noteUses(kept, {shared}).ok());
+
+    ASSERT_TRUE(library->deleteCategory(category).ok());
+    EXPECT_EQ(db().query(QStringLiteral("SELECT group_concat(Address) FROM Pictures")).text(0),
+              shared);
+}
+
+TEST_F(PictureStoreTest, AFailureIsKeptUntilTheBytesArriveAndUnfetchedListsWhatHasNoBytes)
+{
+    const qint32 thread = qint32(addThread(QStringLiteral("t"), QStringLiteral("a")));
+    const qint32 elsewhere = qint32(addThread(QStringLiteral("u"), QStringLiteral("a")));
+    ASSERT_TRUE(pictures().noteUses(thread, {own, shared}).ok());
+    ASSERT_TRUE(pictures().noteUses(elsewhere, {other}).ok());
+    ASSERT_TRUE(pictures().recordFailure(own, QStringLiteral("HTTP 404")).ok());
+    EXPECT_EQ(pictures().unfetched(thread).value, QStringList({own, shared}));
+
+    PictureTotals totals = pictures().totals().value;
+    EXPECT_EQ(totals.failed, 1);
+    EXPECT_EQ(totals.waiting, 2);
+    EXPECT_EQ(totals.stored, 0);
+    EXPECT_EQ(pictures().fetchedStates().value, (QHash<QString, bool>{{own, false}}));
+
+    ASSERT_TRUE(pictures().store(own, QStringLiteral("image/gif"), QByteArray("GIF89a", 6)).ok());
+    EXPECT_EQ(pictures().unfetched(thread).value, QStringList({shared}));
+    EXPECT_EQ(pictures().unfetched().value, QStringList({shared, other}));
+    totals = pictures().totals().value;
+    EXPECT_EQ(totals.stored, 1);
+    EXPECT_EQ(totals.storedBytes, 6);
+    EXPECT_EQ(totals.failed, 0);
+    EXPECT_EQ(
+        db().query(QStringLiteral("SELECT Failure IS NULL AND Fetched IS NOT NULL FROM Pictures "
+                                  "WHERE Address = ?"),
+                   {own})
+            .integer(0),
+        1);
+    EXPECT_EQ(pictures().picture(own).value->type, QStringLiteral("image/gif"));
+}
+
+TEST_F(PictureStoreTest, BodiesWithPicturesAreTheNewPostsAndThoseOfTheLastScannedPostsPage)
+{
+    const qint64 thread = addThread(QStringLiteral("t"), QStringLiteral("a"));
+    auto post = [&](const QString& header, const QString& page, const QString& body) {
+        db().execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, "
+                                    "FPosturl) VALUES (?, ?, ?, ?)"),
+                     {header, body, thread, page});
+        return db().lastInsertId();
+    };
+    post(QStringLiteral("h1"), QStringLiteral("1"), QStringLiteral("<IMG src=x>"));
+    const qint64 scanned = post(QStringLiteral("h2"), QStringLiteral("2"), QStringLiteral("text"));
+    const qint64 samePage =
+        post(QStringLiteral("h0"), QStringLiteral("2"), QStringLiteral("<img src=y>"));
+    post(QStringLiteral("h3"), QStringLiteral("3"), QStringLiteral("no picture"));
+    const qint64 last =
+        post(QStringLiteral("h4"), QStringLiteral("3"), QStringLiteral("a<img src=z>"));
+
+    qint64 lastId = 0;
+    const auto rowsAfter = pictures().bodiesWithPictures(qint32(thread), scanned, &lastId);
+    ASSERT_TRUE(rowsAfter.ok());
+    QList<qint64> ids;
+    for (const PostBodyRow& row : rowsAfter.value)
+        ids.append(row.postId);
+    EXPECT_EQ(ids, (QList<qint64>{samePage, last}));
+    EXPECT_EQ(lastId, last);
+    EXPECT_EQ(pictures().bodiesWithPictures(qint32(thread), 0, &lastId).value.size(), 3);
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "fixture/FixtureServer.h"
+
+#include <QObject>
+
+class PicturesOfflineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void storedPicturesShowWithoutTheNetwork_data();
+    void storedPicturesShowWithoutTheNetwork();
+
+private:
+    FixtureServer mServer;
+};
