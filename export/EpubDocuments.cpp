@@ -77,7 +77,8 @@ QByteArray container()
         .toUtf8();
 }
 
-QByteArray package(const EpubBook& book, const QList<EpubChapter>& chapters)
+QByteArray package(const EpubBook& book, const QList<EpubChapter>& chapters,
+                   const QList<EpubImage>& images)
 {
     QString opf = kXmlDeclaration;
     opf += QStringLiteral("<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
@@ -100,6 +101,9 @@ QByteArray package(const EpubBook& book, const QList<EpubChapter>& chapters)
         opf += QStringLiteral("<item id=\"") + chapterId(i) + QStringLiteral("\" href=\"") +
                attr(chapters.at(i).file) +
                QStringLiteral("\" media-type=\"application/xhtml+xml\"/>\n");
+    for (int i = 0; i < images.size(); ++i)
+        opf += QStringLiteral("<item id=\"image-%1\" href=\"").arg(i + 1) + attr(images.at(i).file) +
+               QStringLiteral("\" media-type=\"") + attr(images.at(i).mediaType) + QStringLiteral("\"/>\n");
     opf += QStringLiteral("</manifest>\n<spine toc=\"ncx\">\n");
     for (int i = 0; i < chapters.size(); ++i)
         opf += QStringLiteral("<itemref idref=\"") + chapterId(i) + QStringLiteral("\"/>\n");

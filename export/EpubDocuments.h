@@ -21,6 +21,14 @@ struct EpubBook
     static EpubBook of(const ThreadRecord& thread);
 };
 
+// A picture a book carries: kept in the library and of a type every reader
+// shows.
+struct EpubImage
+{
+    QString file;      // beside the package document
+    QString mediaType; // "image/png", "image/jpeg" or "image/gif"
+};
+
 struct EpubChapter
 {
     QString file;  // beside the package document
@@ -34,7 +42,8 @@ inline const QString kFolder = QStringLiteral("OEBPS/");
 
 QByteArray mimetype();
 QByteArray container();
-QByteArray package(const EpubBook& book, const QList<EpubChapter>& chapters);
+QByteArray package(const EpubBook& book, const QList<EpubChapter>& chapters,
+                   const QList<EpubImage>& images = {});
 // The table of contents for EPUB 3 readers (nav.xhtml) and for older ones
 // (toc.ncx).
 QByteArray navigation(const EpubBook& book, const QList<EpubChapter>& chapters);

@@ -2,6 +2,7 @@
 
 #include "export/ExportText.h"
 #include "export/XhtmlBody.h"
+#include "export/XmlText.h"
 #include "reader/PostBody.h"
 
 #include <QDir>
@@ -23,9 +24,10 @@ QString chapterLabel(int first, int last)
 
 } // namespace
 
-EpubWriter::EpubWriter(const QString& path, const ExportPlan& plan)
+EpubWriter::EpubWriter(const QString& path, const ExportPlan& plan, PictureSource pictures)
     : mPath(path), mBook(EpubBook::of(plan.thread)), mByPage(plan.pagesKnown),
-      mChapterFolder(QFileInfo(path).absolutePath() + QStringLiteral("/.velmora-export-XXXXXX"))
+      mChapterFolder(QFileInfo(path).absolutePath() + QStringLiteral("/.velmora-export-XXXXXX")),
+      mPictures(std::move(pictures))
 {
     if (!mChapterFolder.isValid()) {
         mError = failure(path, mChapterFolder.errorString());
@@ -65,8 +67,50 @@ bool EpubWriter::addPost(int position, const StoredPost& post)
     }
     mChapterLast = position;
     mChapterPosts += EpubDocuments::post(position, ExportText::headerLine(post.header),
-                                         XhtmlBody::fromSafeHtml(PostBody::safe(post.bodyHtml)));
-    return true;
+                                         XhtmlBody::fromSafeHtml(PostBody::safe(post.bodyHtml),
+                                                                 [this](const EpubPicture& picture) {
+                                                                     return pictureMarkup(picture);
+                                                                 }));
+    return !failed();
+}
+
+QString EpubWriter::pictureMarkup(const EpubPicture& picture)
+{
+    const QString file = picture.address.isEmpty() ? QString() : imageFile(picture.address);
+    if (file.isEmpty())
+        return EpubPicture::placeholder(picture);
+    return QStringLiteral("<img src=\"") + XmlText::escaped(file) + QStringLiteral("\" alt=\"") +
+           XmlText::escaped(picture.alt.simplified()) + QStringLiteral("\"/>");
+}
+
+QString EpubWriter::imageFile(const QString& address)
+{
+    if (const auto known = mImageFiles.constFind(address); known != mImageFiles.constEnd())
+        return *known;
+    QString& file = mImageFiles[address];
+    if (!mPictures || failed())
+        return file;
+    const std::optional<StoredPicture> picture = mPictures(address);
+    static const QHash<QString, QString> kSuffixes = {{QStringLiteral("image/png"), QStringLiteral("png")},
+                                                      {QStringLiteral("image/jpeg"), QStringLiteral("jpg")},
+                                                      {QStringLiteral("image/gif"), QStringLiteral("gif")}};
+    if (!picture || picture->bytes.isEmpty() || !kSuffixes.contains(picture->type))
+        return file;
+    const QString name =
+        QStringLiteral("images/picture-%1.%2").arg(mImages.size() + 1).arg(kSuffixes.value(picture->type));
+    // The archive reads the bytes when it is written, from a file of its own.
+    QFile bytes(mChapterFolder.filePath(QFileInfo(name).fileName()));
+    if (!bytes.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        bytes.write(picture->bytes) != picture->bytes.size() || !bytes.flush()) {
+        mError = failure(mPath, bytes.errorString());
+        return file;
+    }
+    bytes.close();
+    if (!packed(mArchive->addFile(EpubDocuments::kFolder + name, bytes.fileName())))
+        return file;
+    mImages.append({name, picture->type});
+    file = name;
+    return file;
 }
 
 bool EpubWriter::endChapter()
@@ -104,6 +148,6 @@ bool EpubWriter::finish()
                            EpubDocuments::ncx(mBook, mChapters)) &&
         mArchive->addBytes(folder + QStringLiteral("style.css"), EpubDocuments::styleSheet()) &&
         mArchive->addBytes(folder + QStringLiteral("content.opf"),
-                           EpubDocuments::package(mBook, mChapters)) &&
+                           EpubDocuments::package(mBook, mChapters, mImages)) &&
         mArchive->commit());
 }

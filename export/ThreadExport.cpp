@@ -3,6 +3,7 @@
 #include "export/EpubWriter.h"
 #include "export/TextWriter.h"
 #include "store/Library.h"
+#include "store/PictureStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,11 +66,13 @@ ExportResult checkDestination(const QString& path)
     return {};
 }
 
-std::unique_ptr<ExportWriter> writerFor(ExportFormat format, const QString& path,
+std::unique_ptr<ExportWriter> writerFor(Library& library, ExportFormat format, const QString& path,
                                         const ExportPlan& plan)
 {
     if (format == ExportFormat::Epub)
-        return std::make_unique<EpubWriter>(path, plan);
+        return std::make_unique<EpubWriter>(path, plan, [&library](const QString& address) {
+            return PictureStore(library).picture(address).value;
+        });
     return std::make_unique<TextWriter>(path, plan);
 }
 
@@ -84,7 +87,7 @@ ExportResult write(Library& library, const PostView& view, const QString& path, 
     if (ExportResult result = checkDestination(path); !result.ok())
         return result;
 
-    const std::unique_ptr<ExportWriter> writer = writerFor(format, path, plan);
+    const std::unique_ptr<ExportWriter> writer = writerFor(library, format, path, plan);
     PostCursor posts = library.postsOf(view);
     int done = 0;
     try {

@@ -4,6 +4,7 @@
 #include "export/ThreadExport.h"
 #include "export/XmlText.h"
 #include "store/Database.h"
+#include "store/PictureStore.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -16,6 +17,15 @@
 namespace {
 
 const QString kValidator = QStringLiteral("/usr/share/java/epubcheck.jar");
+
+// The real address of the first post's picture, and a picture of one
+// green dot.
+const QString kPictureAddress = QStringLiteral("http://img3.laibafile.cn/p/m/123.jpg");
+const QByteArray kPng = QByteArray::fromRawData(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00"
+    "\x01\x08\x02\x00\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf"
+    "\xc0\x00\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    69);
 
 // What a check needs of an XML document of the book.
 struct Scan
@@ -123,8 +133,13 @@ TEST_F(EpubExportTest, ABookOfHostilePostsPassesTheValidator)
     const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
     if (!QFileInfo::exists(kValidator) || java.isEmpty())
         GTEST_SKIP() << "the EPUB validator (Debian's epubcheck, with java) is not installed";
+    // The book carries the picture the library keeps.
+    PictureStore pictures(store.library());
+    ASSERT_TRUE(pictures.noteUses(threadId, {kPictureAddress}).ok());
+    ASSERT_TRUE(pictures.store(kPictureAddress, QStringLiteral("image/png"), kPng).ok());
     const QString path = exportBook(PostView::allOf(threadId));
     ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(EpubArchive(path).names().contains(QStringLiteral("OEBPS/images/picture-1.png")));
     QProcess validator;
     validator.setProcessChannelMode(QProcess::MergedChannels);
     validator.start(java, {QStringLiteral("-jar"), kValidator, path});
@@ -343,3 +358,39 @@ TEST_F(EpubExportTest, ProgressCountsEveryPostOfTheView)
 }
 
 } // namespace
+
+TEST_F(EpubExportTest, KeptPicturesOfTypesEveryReaderShowsAreCarriedOnce)
+{
+    // The first post's picture is kept as a PNG; a later post shows it
+    // again, and another shows a picture kept in a type readers need not
+    // show.
+    const QString webp = QStringLiteral("http://img3.laibafile.cn/p/m/456.jpg");
+    PictureStore pictures(store.library());
+    ASSERT_TRUE(pictures.noteUses(threadId, {kPictureAddress, webp}).ok());
+    ASSERT_TRUE(pictures.store(kPictureAddress, QStringLiteral("image/png"), kPng).ok());
+    ASSERT_TRUE(pictures.store(webp, QStringLiteral("image/webp"), QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16)).ok());
+    const std::pair<int, QString> added[] = {
+        {0, QStringLiteral("<img src=\"%1\" alt=\"又一张\">").arg(kPictureAddress)},
+        {1, QStringLiteral("<img src=\"%1\" alt=\"动图\">").arg(webp)},
+    };
+    for (const auto& [minute, body] : added)
+        store.library().database().execute(
+            QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, FPosturl, FRead) "
+                           "VALUES (?, ?, ?, '31020', 0)"),
+            {QStringLiteral("作者：网友Y　回复日期：2011-06-09 09:0%1:00　回复").arg(minute), body, threadId});
+
+    const EpubArchive book(exportBook(PostView::allOf(threadId)));
+    ASSERT_TRUE(book.isOpen());
+    const QString package = book.text(QStringLiteral("OEBPS/content.opf"));
+    QString chapters;
+    for (const QString& chapter : book.chapters())
+        chapters += book.text(chapter);
+    EXPECT_EQ(book.names().filter(QStringLiteral("images/")),
+              QStringList{QStringLiteral("OEBPS/images/picture-1.png")});
+    EXPECT_TRUE(package.contains(QStringLiteral("href=\"images/picture-1.png\" media-type=\"image/png\"")))
+        << package.toStdString();
+    EXPECT_EQ(chapters.count(QStringLiteral("<img src=\"images/picture-1.png\"")), 2);
+    EXPECT_TRUE(chapters.contains(QStringLiteral("alt=\"风景\"")));
+    EXPECT_FALSE(chapters.contains(QStringLiteral("[图片：风景]")));
+    EXPECT_TRUE(chapters.contains(QStringLiteral("[图片：动图]")));
+}
