@@ -3,8 +3,10 @@
 #include "app/StatusLine.h"
 #include "app/ViewerStatus.h"
 #include "reader/PagePolicy.h"
+#include "reader/PostWindow.h"
 #include "viewer/CommandLinkSchemeHandler.h"
 #include "viewer/PostViewerPage.h"
+#include "viewer/PostWindowSchemeHandler.h"
 #include "viewer/RequestGuard.h"
 
 #include <QCoreApplication>
@@ -50,11 +52,13 @@ QString scriptString(const QString& text)
 
 PostViewer::PostViewer(QWidget* parent)
     : QWebEngineView(parent), mProfile(new QWebEngineProfile(this)),
-      mSchemeHandler(new CommandLinkSchemeHandler(this)), mPage(nullptr), mNonce(randomNonce()),
+      mSchemeHandler(new CommandLinkSchemeHandler(this)),
+      mPostsHandler(new PostWindowSchemeHandler(this)), mPage(nullptr), mNonce(randomNonce()),
       mOpenLink([](const QUrl& address) { QDesktopServices::openUrl(address); })
 {
     setObjectName(QStringLiteral("postViewer"));
     mProfile->installUrlSchemeHandler(QByteArrayLiteral("zorv"), mSchemeHandler);
+    mProfile->installUrlSchemeHandler(PostWindow::kScheme.toLatin1(), mPostsHandler);
     mGuard = new RequestGuard(this);
     mProfile->setUrlRequestInterceptor(mGuard);
     mPage = new PostViewerPage(mProfile, this);
@@ -185,6 +189,11 @@ void PostViewer::navigateToFile(const QString& path)
     mShowsFile = true;
     setVisible(true);
     mPage->load(QUrl::fromLocalFile(path));
+}
+
+void PostViewer::setPostWindow(std::shared_ptr<const PostWindow> window)
+{
+    mPostsHandler->setWindow(std::move(window));
 }
 
 void PostViewer::runScript(const QString& script)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class CommandLinkSchemeHandler;
+class PostWindowSchemeHandler;
 class PostViewerPage;
 class RequestGuard;
 class QWebEngineProfile;
@@ -43,6 +44,7 @@ public:
 
     void showHtml(const QString& html) override;
     void navigateToFile(const QString& path) override;
+    void setPostWindow(std::shared_ptr<const PostWindow> window) override;
     void runScript(const QString& script) override;
 
     // A page is shown or on its way; none once the page's process died.
@@ -71,6 +73,7 @@ private:
     QWebEngineProfile* mProfile;
     RequestGuard* mGuard = nullptr;
     CommandLinkSchemeHandler* mSchemeHandler;
+    PostWindowSchemeHandler* mPostsHandler;
     PostViewerPage* mPage;
     StatusLine* mStatus = nullptr;
     QUrl mBaseUrl;

@@ -1,5 +1,7 @@
 #include "viewer/ViewerSchemes.h"
 
+#include "reader/PostWindow.h"
+
 #include <QWebEngineUrlScheme>
 
 void registerViewerSchemes()
@@ -10,4 +12,11 @@ void registerViewerSchemes()
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::NoAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
+
+    // A long view's page asks for its posts from the page file's origin:
+    // that needs CORS, whose answers the engine makes itself.
+    QWebEngineUrlScheme posts(PostWindow::kScheme.toLatin1());
+    posts.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    posts.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(posts);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
-// Makes the viewer's private link scheme "zorv" known to the browser engine.
+// Makes the viewer's private schemes known to the browser engine: the
+// command links "zorv" and the long views' requests for posts.
 // Must run before the QApplication is created.
 void registerViewerSchemes();

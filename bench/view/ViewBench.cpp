@@ -27,10 +27,14 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
-constexpr int kPatience = 180000;
+// The longest wait for one step; BENCH_PATIENCE (milliseconds) sets another.
+const int kPatience = qEnvironmentVariableIntValue("BENCH_PATIENCE") > 0
+                          ? qEnvironmentVariableIntValue("BENCH_PATIENCE")
+                          : 900000;
 const QString kStarter = QStringLiteral("楼主");
 
 class SilentPrompts : public Prompts
@@ -113,16 +117,16 @@ const QString kProbe = QStringLiteral(R"JS(
   requestAnimationFrame(tick);
 })();)JS");
 
-QVariant evaluate(QWebEnginePage& page, const QString& script)
+// A script sent while a page is replaced never answers: polling gives up
+// on it after a second and asks again. The answer may come after the wait
+// gave up: it goes to shared state.
+QVariant evaluate(QWebEnginePage& page, const QString& script, int patience = 1000)
 {
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, kPatience);
-    return result;
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    page.runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                       [answer](const QVariant& value) { *answer = value; });
+    (void)QTest::qWaitFor([&] { return answer->has_value(); }, patience);
+    return answer->value_or(QVariant());
 }
 
 long procKb(qint64 pid, const char* field)
@@ -138,6 +142,7 @@ long procKb(qint64 pid, const char* field)
 
 struct Figures
 {
+    double written = -1;    // the program's part: the page written, its load asked for
     double firstPaint = -1; // first contentful paint
     double firstPost = -1;  // a frame after the first post arrived
     double complete = -1;   // loaded, scrolled to the end, the last post there
@@ -145,8 +150,9 @@ struct Figures
     long peakKb = -1;
 };
 
-// A fresh viewer (its own renderer) with the engine warmed up.
-std::unique_ptr<PostViewer> freshViewer()
+// A fresh viewer (its own renderer) that has shown a short page file, as
+// after an earlier click: the engine and the page files' renderer are up.
+std::unique_ptr<PostViewer> freshViewer(const QString& folder)
 {
     auto viewer = std::make_unique<PostViewer>();
     viewer->resize(1000, 700);
@@ -157,7 +163,12 @@ std::unique_ptr<PostViewer> freshViewer()
     probe.setWorldId(QWebEngineScript::ApplicationWorld);
     probe.setSourceCode(kProbe);
     viewer->page()->scripts().insert(probe);
-    viewer->showHtml(QStringLiteral("<p>warm</p>"));
+    const QString warm = folder + QStringLiteral("/warm.html");
+    QFile file(warm);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("<html><body><p>warm</p></body></html>");
+    file.close();
+    viewer->navigateToFile(warm);
     (void)QTest::qWaitFor([&] { return !viewer->isLoading(); }, kPatience);
     QTest::qWait(300);
     return viewer;
@@ -171,6 +182,7 @@ Figures measure(PostViewer& viewer, qint64 lastPost, const std::function<void()>
     QElapsedTimer clock;
     clock.start();
     start();
+    f.written = double(clock.nsecsElapsed()) / 1e9;
     QWebEnginePage& page = *viewer.page();
     const auto since = [&](const QString& name) {
         const double at = evaluate(page, QStringLiteral("window.%1 || 0").arg(name)).toDouble();
@@ -203,8 +215,8 @@ qint64 lastPostOf(Library& library, const PostView& view)
 
 void row(const QString& what, const Figures& f)
 {
-    std::printf("%-44s %9.3f %9.3f %9.3f %9.1f %9.1f\n", qPrintable(what), f.firstPaint,
-                f.firstPost, f.complete, f.rssKb / 1024.0, f.peakKb / 1024.0);
+    std::printf("%-40s %8.3f %8.3f %8.3f %8.3f %8.1f %8.1f\n", qPrintable(what), f.written,
+                f.firstPaint, f.firstPost, f.complete, f.rssKb / 1024.0, f.peakKb / 1024.0);
     std::fflush(stdout);
 }
 
@@ -237,8 +249,8 @@ int main(int argc, char** argv)
     qputenv("TEMP", QFile::encodeName(dir.path()));
 
     std::printf("threads with the first half read; seconds from the click, renderer memory in "
-                "MB\n%-44s %9s %9s %9s %9s %9s\n",
-                "", "paint", "1st post", "complete", "RSS", "peak RSS");
+                "MB\n%-40s %8s %8s %8s %8s %8s %8s\n",
+                "", "written", "paint", "1st post", "complete", "RSS", "peak RSS");
     for (const auto& [posts, topic] : threads) {
         for (const bool all : {true, false}) {
             const QString name =
@@ -253,7 +265,7 @@ int main(int argc, char** argv)
                 all ? PostView::allOf(topic) : PostView::authorOf(topic, kStarter);
             const qint64 last = lastPostOf(*session.library(), view);
             {
-                std::unique_ptr<PostViewer> viewer = freshViewer();
+                std::unique_ptr<PostViewer> viewer = freshViewer(dir.path());
                 AuthorTreeModel tree;
                 ThreadListModel list;
                 MemoryStatusLine status;
@@ -276,7 +288,7 @@ int main(int argc, char** argv)
             {
                 const QString file = dir.filePath(QStringLiteral("whole.html"));
                 PostPageWriter(*session.library()).writeFile(view, file);
-                std::unique_ptr<PostViewer> viewer = freshViewer();
+                std::unique_ptr<PostViewer> viewer = freshViewer(dir.path());
                 ::row(name + QStringLiteral(", whole page file"),
                       measure(*viewer, last, [&] { viewer->navigateToFile(file); }));
             }

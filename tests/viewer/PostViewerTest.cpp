@@ -1,6 +1,7 @@
 // The real viewer: a click on "已读" must reach the program with the exact
 // read-mark address while the viewer keeps its page. A fresh view per test.
 #include "HostilePostsTest.h"
+#include "LongViewTest.h"
 #include "PendingWorkTest.h"
 #include "WebTest.h"
 
@@ -286,7 +287,9 @@ int main(int argc, char** argv)
     PostViewerTest viewer;
     HostilePostsTest hostile;
     PendingWorkTest pending;
+    LongViewTest longView;
     int failures = QTest::qExec(&viewer, argc, argv);
+    failures += QTest::qExec(&longView, argc, argv);
     failures += QTest::qExec(&hostile, argc, argv);
     return failures + QTest::qExec(&pending, argc, argv);
 }
