@@ -9,6 +9,7 @@
 #include "app/WindowTexts.h"
 #include "reader/PageFile.h"
 #include "reader/PostPageWriter.h"
+#include "reader/PostWindow.h"
 #include "reader/ReadMarkLink.h"
 #include "reader/ReadMarks.h"
 #include "store/Library.h"
@@ -267,6 +268,12 @@ PostPageWriter ReaderController::pageWriter() const
     return PostPageWriter(library(), {mWebPictures});
 }
 
+QString ReaderController::threadStarter(qint32 threadId) const
+{
+    const StoreResult<std::optional<ThreadRecord>> thread = library().thread(threadId);
+    return thread.value ? thread.value->starter : QString();
+}
+
 QString ReaderController::threadTitle(qint32 threadId) const
 {
     Library* library = mSession.library();
@@ -280,8 +287,18 @@ void ReaderController::writeThreadPage(const PostView& view)
 {
     const QString path = pageFilePath();
     WriteResult result;
+    std::shared_ptr<const PostWindow> window;
     try {
-        result = pageWriter().writeFile(view, path);
+        // A long view is shown a window of posts at a time: a page of every
+        // post would keep the viewer busy for seconds.
+        auto posts =
+            std::make_shared<const PostWindow>(library(), view, threadStarter(view.threadId));
+        if (posts->error().ok() && posts->isLong()) {
+            window = posts;
+            result = pageWriter().writeWindowFile(*window, path);
+        } else {
+            result = pageWriter().writeFile(view, path);
+        }
     } catch (const Fault& fault) {
         result.error =
             PostPageWriter::failureText(PostPageWriter::Form::File, StoreError::fromFault(fault));
@@ -293,6 +310,7 @@ void ReaderController::writeThreadPage(const PostView& view)
     mStatus.setProgressVisible(false);
     mStatus.setPanelText(1, threadTitle(view.threadId));
     mStatus.setPanelText(2, QStringLiteral("下载完成。"));
+    mViewer.setPostWindow(window);
     mViewer.navigateToFile(path);
     mShownView = view;
 }

@@ -179,6 +179,8 @@ private:
     // the user when none is selected.
     bool selectedThread(qint32* threadId, QString* starter);
     QString threadTitle(qint32 threadId) const;
+    // The thread's starter, whom a page's read-mark links name.
+    QString threadStarter(qint32 threadId) const;
 
     Prompts& mPrompts;
     LibrarySession& mSession;

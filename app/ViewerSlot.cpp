@@ -48,6 +48,13 @@ void ViewerSlot::setPictureSource(PictureSchemeHandler::Source source)
         mViewer->setPictureSource(mPictureSource);
 }
 
+void ViewerSlot::setPostWindow(std::shared_ptr<const PostWindow> window)
+{
+    mPostWindow = std::move(window);
+    if (mViewer)
+        mViewer->setPostWindow(mPostWindow);
+}
+
 void ViewerSlot::showHtml(const QString& html)
 {
     showPage({false, html});
@@ -106,6 +113,8 @@ void ViewerSlot::makeViewer()
         mViewer->setWebPictures(*mWebPictures);
     if (mPictureSource)
         mViewer->setPictureSource(mPictureSource);
+    if (mPostWindow)
+        mViewer->setPostWindow(mPostWindow);
     connect(mViewer, &PostViewer::commandLinkRequested, this, &ViewerSlot::commandLinkRequested);
     layout()->addWidget(mViewer);
     // In a slot already on screen it takes its place at once.

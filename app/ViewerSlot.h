@@ -33,6 +33,7 @@ public:
     void showHtml(const QString& html) override;
     void navigateToFile(const QString& path) override;
     void runScript(const QString& script) override;
+    void setPostWindow(std::shared_ptr<const PostWindow> window) override;
 
     // The viewer, made now if it does not exist yet.
     PostViewer& viewer();
@@ -65,6 +66,7 @@ private:
     std::optional<QString> mBaseFolder;
     std::optional<bool> mWebPictures;
     PictureSchemeHandler::Source mPictureSource;
+    std::shared_ptr<const PostWindow> mPostWindow;
     std::optional<Page> mPendingPage;
     QStringList mPendingScripts;
 };

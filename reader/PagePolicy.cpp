@@ -22,23 +22,24 @@ QString hashSource(const QString& script)
            QLatin1Char('\'');
 }
 
-QString policy(const QString& scripts, const QString& pictures)
+QString policy(const QString& scripts, const QString& pictures, const QString& connectSource = {})
 {
     // The pages' bodies refuse the context menu with this handler.
     return QStringLiteral("default-src 'none'; script-src ") + scripts +
            QStringLiteral(" 'unsafe-hashes' ") + hashSource(QStringLiteral("return false;")) +
            QStringLiteral("; style-src 'unsafe-inline'; img-src ") + pictures +
-           QStringLiteral("; base-uri 'none'; form-action 'none'");
+           QStringLiteral("; base-uri 'none'; form-action 'none'") +
+           (connectSource.isEmpty() ? QString() : QStringLiteral("; connect-src ") + connectSource);
 }
 
 } // namespace
 
-QString forScript(const QString& script, bool webPictures)
+QString forScript(const QString& script, bool webPictures, const QString& connectSource)
 {
     // Pictures come from the library; from the web as well when allowed.
     const QString library = PictureAddress::kScheme + QLatin1Char(':');
     return policy(hashSource(script),
-                  webPictures ? library + QStringLiteral(" http: https:") : library);
+                  webPictures ? library + QStringLiteral(" http: https:") : library, connectSource);
 }
 
 QString forNonce(const QString& nonce)

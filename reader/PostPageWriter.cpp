@@ -1,7 +1,9 @@
 #include "reader/PostPageWriter.h"
 
 #include "reader/PagePolicy.h"
+#include "reader/PageScripts.h"
 #include "reader/PostBody.h"
+#include "reader/PostWindow.h"
 #include "reader/ReadMarkLink.h"
 #include "store/Library.h"
 
@@ -39,8 +41,7 @@ QString PostPageWriter::failureText(Form form, const StoreError& error)
     return prefix + QString::number(error.code) + QLatin1Char('-') + error.message;
 }
 
-StoreError PostPageWriter::emitParts(const PostView& view,
-                                     const std::function<bool(const QString&)>& part)
+StoreError PostPageWriter::emitParts(const PostView& view, const PartSink& part)
 {
     const StoreResult<std::optional<ThreadRecord>> thread = mLibrary.thread(view.threadId);
     const ThreadRecord record = thread.value.value_or(ThreadRecord{});
@@ -89,10 +90,60 @@ QString PostPageWriter::build(const PostView& view, QString* error)
 
 WriteResult PostPageWriter::writeTo(const PostView& view, QIODevice& device)
 {
+    return writePartsTo([&](const PartSink& part) { return emitParts(view, part); }, device);
+}
+
+WriteResult PostPageWriter::writeFile(const PostView& view, const QString& path)
+{
+    return writePartsToFile([&](const PartSink& part) { return emitParts(view, part); }, path);
+}
+
+WriteResult PostPageWriter::writeWindowFile(const PostWindow& window, const QString& path)
+{
+    return writePartsToFile([&](const PartSink& part) { return emitWindowParts(window, part); },
+                            path);
+}
+
+StoreError PostPageWriter::emitWindowParts(const PostWindow& window, const PartSink& part)
+{
+    const StoreResult<std::optional<ThreadRecord>> thread = mLibrary.thread(window.view().threadId);
+    StoreError failure = window.error().ok() ? thread.error : window.error();
+    QString posts;
+    if (failure.ok() && !window.blocks(window.openingFirst(), window.openingCount(), &posts))
+        failure = StoreError::of(StoreError::Kind::Io,
+                                 QStringLiteral("The posts of the view could not be read."));
+    // The spacers stand before and after the window, which holds no margin
+    // of its own, so that their heights and the posts' add up to the page.
+    const QStringList parts = {
+        QStringLiteral("<html>"),
+        windowHead(window, mOptions.webPictures),
+        kBodyOpen,
+        titleBlock(thread.value.value_or(ThreadRecord{}).title),
+        QStringLiteral("<div style='height: 0px;'></div>"),
+        QStringLiteral("<div id='postWindow' style='display: flow-root;' data-source='%1:%2/' "
+                       "data-total='%3' data-first='%4'>")
+            .arg(PostWindow::kScheme, window.token())
+            .arg(window.size())
+            .arg(window.openingFirst()),
+        posts,
+        QStringLiteral("</div>"),
+        QStringLiteral("<div style='height: 0px;'></div>"),
+        QStringLiteral("</body>"),
+        QStringLiteral("</html>"),
+    };
+    for (const QString& text : parts) {
+        if (!part(text))
+            break;
+    }
+    return failure;
+}
+
+WriteResult PostPageWriter::writePartsTo(const PageParts& parts, QIODevice& device)
+{
     if (!device.isOpen())
         return {false, fileFailure(FaultCode::FileNotOpen, QStringLiteral("Bad file name or number"))};
     bool complete = device.write("\xEF\xBB\xBF", 3) == 3;
-    const StoreError failure = emitParts(view, [&](const QString& text) {
+    const StoreError failure = parts([&](const QString& text) {
         const QByteArray bytes = text.toUtf8();
         complete = complete && device.write(bytes) == bytes.size() && device.write("\r\n", 2) == 2;
         return complete;
@@ -102,7 +153,7 @@ WriteResult PostPageWriter::writeTo(const PostView& view, QIODevice& device)
     return {true, failure.ok() ? QString() : failureText(Form::File, failure)};
 }
 
-WriteResult PostPageWriter::writeFile(const PostView& view, const QString& path)
+WriteResult PostPageWriter::writePartsToFile(const PageParts& parts, const QString& path)
 {
     const QFileInfo info(path);
     if ((info.exists() || info.isSymLink()) && !QFile::remove(path))
@@ -114,7 +165,7 @@ WriteResult PostPageWriter::writeFile(const PostView& view, const QString& path)
             return {false, fileFailure(FaultCode::PathNotFound, QStringLiteral("Path not found"))};
         return {false, fileFailure(kPathFileAccessError, QStringLiteral("Path/File access error"))};
     }
-    WriteResult result = writeTo(view, file);
+    WriteResult result = writePartsTo(parts, file);
     file.close();
     if (result.written && file.error() != QFileDevice::NoError)
         return {false, diskFull()};
@@ -144,18 +195,35 @@ QString PostPageWriter::headerText(const QString& postHeader)
     return last < 0 ? postHeader : postHeader.left(last);
 }
 
-QString PostPageWriter::head(const PostView& view, const QString& starter, bool webPictures)
+QString PostPageWriter::readMarkScript(const PostView& view, const QString& starter)
 {
-    const QString script = QStringLiteral(" function showstyle(s){ document.getElementById(s).") +
-                           kReadHeaderStyle +
-                           QStringLiteral("; document.getElementById('s'+s).") + kReadLinkStyle +
-                           QStringLiteral("; window.location.href=\"") + ReadMarkLink::kPrefix +
-                           QStringLiteral("\"+s+\"|") + ReadMarkLink::viewFields(view, starter) +
-                           QStringLiteral("\"; }");
-    // The policy lets this script alone run.
-    return QStringLiteral(" <head>") + PagePolicy::meta(PagePolicy::forScript(script, webPictures)) +
+    return QStringLiteral(" function showstyle(s){ document.getElementById(s).") +
+           kReadHeaderStyle + QStringLiteral("; document.getElementById('s'+s).") + kReadLinkStyle +
+           QStringLiteral("; window.location.href=\"") + ReadMarkLink::kPrefix +
+           QStringLiteral("\"+s+\"|") + ReadMarkLink::viewFields(view, starter) +
+           QStringLiteral("\"; }");
+}
+
+QString PostPageWriter::headWith(const QString& script, const QString& policy)
+{
+    return QStringLiteral(" <head>") + PagePolicy::meta(policy) +
            QStringLiteral("<script language='JavaScript' type='text/javascript'>") + script +
            QStringLiteral("</script></head>");
+}
+
+QString PostPageWriter::head(const PostView& view, const QString& starter, bool webPictures)
+{
+    const QString script = readMarkScript(view, starter) + PageScripts::opening();
+    // The policy lets this script alone run.
+    return headWith(script, PagePolicy::forScript(script, webPictures));
+}
+
+QString PostPageWriter::windowHead(const PostWindow& window, bool webPictures)
+{
+    const QString script = readMarkScript(window.view(), window.starter()) + PageScripts::window();
+    // The script may ask the program for posts, and nothing else.
+    return headWith(
+        script, PagePolicy::forScript(script, webPictures, PostWindow::kScheme + QLatin1Char(':')));
 }
 
 QString PostPageWriter::titleBlock(const QString& title)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class Library;
+class PostWindow;
 class QIODevice;
 
 // What became of a page written to a file.
@@ -54,6 +55,10 @@ public:
     // Writes the file form to a new file at path; whatever was at path goes
     // first, and the page never writes through a name someone else put there.
     WriteResult writeFile(const PostView& view, const QString& path);
+    // The page of a long view in file form: the window's opening posts
+    // between the spacers that stand for the rest, which the page's script
+    // asks for as the reader scrolls.
+    WriteResult writeWindowFile(const PostWindow& window, const QString& path);
     // The file form to a device that is already open (the companion's output).
     WriteResult writeTo(const PostView& view, QIODevice& device);
     // The text form; *error, when given, receives the report ("ArticlesShow-…")
@@ -66,6 +71,8 @@ public:
     // The page's parts.
     // starter is the thread's starter, whom the read-mark links name.
     static QString head(const PostView& view, const QString& starter, bool webPictures);
+    // The head of a long view's page, whose script may ask for posts.
+    static QString windowHead(const PostWindow& window, bool webPictures);
     static QString titleBlock(const QString& title);
     // One post: header as shown, position counting from 1 within the view.
     static QString postBlock(qint64 id, const QString& header, int position,
@@ -77,9 +84,19 @@ public:
     static QString headerText(const QString& postHeader);
 
 private:
+    using PartSink = std::function<bool(const QString&)>;
+    using PageParts = std::function<StoreError(const PartSink&)>;
+
+    WriteResult writePartsToFile(const PageParts& parts, const QString& path);
+    WriteResult writePartsTo(const PageParts& parts, QIODevice& device);
+    StoreError emitWindowParts(const PostWindow& window, const PartSink& part);
+    // The read-mark function of a view's page.
+    static QString readMarkScript(const PostView& view, const QString& starter);
+    static QString headWith(const QString& script, const QString& policy);
+
     // Hands the page's parts to part in order; stops when part returns
     // false. Returns what kept posts from being read.
-    StoreError emitParts(const PostView& view, const std::function<bool(const QString&)>& part);
+    StoreError emitParts(const PostView& view, const PartSink& part);
 
     Library& mLibrary;
     PageOptions mOptions;

@@ -403,17 +403,49 @@ StoreResult<int> Library::replacePagePosts(qint32 threadId, const QString& pageI
 
 PostCursor Library::postsOf(const PostView& view)
 {
+    return postsWhere(view, QString(), {});
+}
+
+PostCursor Library::postsBetween(const PostView& view, qint64 firstId, qint64 lastId)
+{
+    return postsWhere(view, QStringLiteral(" AND tblarticles.ID BETWEEN ? AND ?"),
+                      {firstId, lastId});
+}
+
+PostCursor Library::postsWhere(const PostView& view, const QString& condition,
+                               const QVariantList& conditionParams)
+{
     std::unique_ptr<Query> rows;
     const StoreError error = guarded([&] {
         QVariantList params;
-        const QString where = viewCondition(view, &params);
+        const QString where = QLatin1Char('(') + viewCondition(view, &params) + QLatin1Char(')');
+        params += conditionParams;
         rows = std::make_unique<Query>(mDb->query(
-            QStringLiteral("SELECT tblarticles.ID, tblarticles.FPostTitle, tblarticles.FPostContent, "
-                           "tblarticles.FPosturl, tblarticles.FRead") +
-                kViewJoin + where + QStringLiteral(" ORDER BY tblarticles.ID;"),
+            QStringLiteral(
+                "SELECT tblarticles.ID, tblarticles.FPostTitle, tblarticles.FPostContent, "
+                "tblarticles.FPosturl, tblarticles.FRead") +
+                kViewJoin + where + condition + QStringLiteral(" ORDER BY tblarticles.ID;"),
             params));
     });
     return PostCursor(std::move(rows), error);
+}
+
+StoreResult<QList<PostMark>> Library::postMarksOf(const PostView& view)
+{
+    StoreResult<QList<PostMark>> result;
+    result.error = guarded([&] {
+        QVariantList params;
+        const QString where = viewCondition(view, &params);
+        for (Query rows =
+                 mDb->query(QStringLiteral("SELECT tblarticles.ID, tblarticles.FRead") + kViewJoin +
+                                where + QStringLiteral(" ORDER BY tblarticles.ID"),
+                            params);
+             !rows.eof(); rows.next())
+            result.value.append({rows.integer(0), isRead(rows, 1)});
+    });
+    if (!result.ok())
+        result.value.clear();
+    return result;
 }
 
 StoreResult<QStringList> Library::authorsOf(qint32 threadId)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -48,6 +49,13 @@ struct StoredPost
     QString header;
     QString bodyHtml;
     QString pageId;
+    bool read = false;
+};
+
+// A post of a view as the view's outline knows it.
+struct PostMark
+{
+    qint64 id = 0;
     bool read = false;
 };
 
@@ -154,6 +162,11 @@ public:
     StoreResult<int> replacePagePosts(qint32 threadId, const QString& pageId,
                                       const QList<PagePost>& posts);
     PostCursor postsOf(const PostView& view);
+    // The view's posts with ids from firstId to lastId, both included: a
+    // stretch of a long view, found through the thread's index.
+    PostCursor postsBetween(const PostView& view, qint64 firstId, qint64 lastId);
+    // Every post of the view, in order, without header or body.
+    StoreResult<QList<PostMark>> postMarksOf(const PostView& view);
     // Each author of the thread once, in the order of their first post.
     StoreResult<QStringList> authorsOf(qint32 threadId);
     // Marks, in one unit, every unread post of the view up to postId read and
@@ -186,6 +199,10 @@ signals:
 
 private:
     Library(std::unique_ptr<Database> db, bool damaged);
+    // The view's posts that also meet condition (" AND …", its parameters
+    // after the view's).
+    PostCursor postsWhere(const PostView& view, const QString& condition,
+                          const QVariantList& conditionParams);
 
     std::unique_ptr<Database> mDb;
     bool mDamaged = false;

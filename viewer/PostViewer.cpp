@@ -4,8 +4,10 @@
 #include "app/ViewerStatus.h"
 #include "reader/PagePolicy.h"
 #include "reader/PictureAddress.h"
+#include "reader/PostWindow.h"
 #include "viewer/CommandLinkSchemeHandler.h"
 #include "viewer/PostViewerPage.h"
+#include "viewer/PostWindowSchemeHandler.h"
 #include "viewer/RequestGuard.h"
 
 #include <QCoreApplication>
@@ -52,12 +54,13 @@ QString scriptString(const QString& text)
 PostViewer::PostViewer(QWidget* parent)
     : QWebEngineView(parent), mProfile(new QWebEngineProfile(this)),
       mSchemeHandler(new CommandLinkSchemeHandler(this)),
-      mPictureHandler(new PictureSchemeHandler(this)), mPage(nullptr), mNonce(randomNonce()),
+      mPictureHandler(new PictureSchemeHandler(this)), mPostsHandler(new PostWindowSchemeHandler(this)), mPage(nullptr), mNonce(randomNonce()),
       mOpenLink([](const QUrl& address) { QDesktopServices::openUrl(address); })
 {
     setObjectName(QStringLiteral("postViewer"));
     mProfile->installUrlSchemeHandler(QByteArrayLiteral("zorv"), mSchemeHandler);
     mProfile->installUrlSchemeHandler(PictureAddress::kScheme.toLatin1(), mPictureHandler);
+    mProfile->installUrlSchemeHandler(PostWindow::kScheme.toLatin1(), mPostsHandler);
     mGuard = new RequestGuard(this);
     mProfile->setUrlRequestInterceptor(mGuard);
     mPage = new PostViewerPage(mProfile, this);
@@ -194,6 +197,11 @@ void PostViewer::navigateToFile(const QString& path)
     mShowsFile = true;
     setVisible(true);
     mPage->load(QUrl::fromLocalFile(path));
+}
+
+void PostViewer::setPostWindow(std::shared_ptr<const PostWindow> window)
+{
+    mPostsHandler->setWindow(std::move(window));
 }
 
 void PostViewer::runScript(const QString& script)

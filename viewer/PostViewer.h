@@ -11,6 +11,7 @@
 #include <optional>
 
 class CommandLinkSchemeHandler;
+class PostWindowSchemeHandler;
 class PostViewerPage;
 class RequestGuard;
 class QWebEngineProfile;
@@ -46,6 +47,7 @@ public:
 
     void showHtml(const QString& html) override;
     void navigateToFile(const QString& path) override;
+    void setPostWindow(std::shared_ptr<const PostWindow> window) override;
     void runScript(const QString& script) override;
 
     // A page is shown or on its way; none once the page's process died.
@@ -75,6 +77,7 @@ private:
     RequestGuard* mGuard = nullptr;
     CommandLinkSchemeHandler* mSchemeHandler;
     PictureSchemeHandler* mPictureHandler;
+    PostWindowSchemeHandler* mPostsHandler;
     PostViewerPage* mPage;
     StatusLine* mStatus = nullptr;
     QUrl mBaseUrl;

@@ -1,6 +1,7 @@
 #include "viewer/RequestGuard.h"
 
 #include "reader/PictureAddress.h"
+#include "reader/PostWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,6 +42,12 @@ void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
         return;
     }
     const QString scheme = url.scheme();
+    // A long view's page asks for its posts with XMLHttpRequest; a post's
+    // picture or link never reaches that scheme.
+    if (scheme == PostWindow::kScheme) {
+        info.block(type != QWebEngineUrlRequestInfo::ResourceTypeXhr);
+        return;
+    }
     if (scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
         scheme == QLatin1String("zorv") || scheme == QLatin1String("about") ||
         scheme == PictureAddress::kScheme)

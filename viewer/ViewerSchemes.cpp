@@ -1,6 +1,7 @@
 #include "viewer/ViewerSchemes.h"
 
 #include "reader/PictureAddress.h"
+#include "reader/PostWindow.h"
 
 #include <QWebEngineUrlScheme>
 
@@ -18,4 +19,10 @@ void registerViewerSchemes()
     pictures.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     pictures.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::NoAccessAllowed);
     QWebEngineUrlScheme::registerScheme(pictures);
+    // A long view's page asks for its posts from the page file's origin:
+    // that needs CORS, whose answers the engine makes itself.
+    QWebEngineUrlScheme posts(PostWindow::kScheme.toLatin1());
+    posts.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    posts.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(posts);
 }

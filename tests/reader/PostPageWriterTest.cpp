@@ -2,6 +2,7 @@
 // viewer has always been given.
 #include "ReaderLibrary.h"
 
+#include "reader/PageScripts.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"
 #include "store/Library.h"
@@ -30,7 +31,8 @@ QString sha256(const QString& text)
 }
 
 // The page's script, and in front of it the one line a page has gained: the
-// policy that lets only this script run and fetches nothing.
+// policy that lets only this script run and fetches nothing. The script
+// ends in the part that opens the page at the reader's place.
 QString expectedHead(qint32 topic, const QString& encodedName, const QString& showAll,
                      const QString& withStarter,
                      const QString& pictures = QStringLiteral("velmora-picture:"))
@@ -41,7 +43,9 @@ QString expectedHead(qint32 topic, const QString& encodedName, const QString& sh
         QStringLiteral(" document.getElementById('s'+s).style.display='none';") +
         QStringLiteral(" window.location.href=\"zorv://Showstyle|\"+s+\"|") +
         QString::number(topic) + QStringLiteral("|") + encodedName + QStringLiteral("|") + showAll +
-        QStringLiteral("|") + withStarter + QStringLiteral("/\";") + QStringLiteral(" }");
+        QStringLiteral("|") + withStarter + QStringLiteral("/\";") + QStringLiteral(" }") +
+        // Where the page opens; the viewer's tests show what it does.
+        PageScripts::opening();
     const QString policy =
         QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
                        "'none'; script-src 'sha256-") +

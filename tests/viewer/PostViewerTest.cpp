@@ -1,6 +1,7 @@
 // The real viewer: a click on "已读" must reach the program with the exact
 // read-mark address while the viewer keeps its page. A fresh view per test.
 #include "HostilePostsTest.h"
+#include "LongViewTest.h"
 #include "PendingWorkTest.h"
 #include "PicturesOfflineTest.h"
 #include "WebTest.h"
@@ -288,7 +289,9 @@ int main(int argc, char** argv)
     HostilePostsTest hostile;
     PendingWorkTest pending;
     PicturesOfflineTest pictures;
+    LongViewTest longView;
     int failures = QTest::qExec(&viewer, argc, argv);
+    failures += QTest::qExec(&longView, argc, argv);
     failures += QTest::qExec(&hostile, argc, argv);
     failures += QTest::qExec(&pictures, argc, argv);
     return failures + QTest::qExec(&pending, argc, argv);
