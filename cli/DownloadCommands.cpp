@@ -100,6 +100,23 @@ bool libraryFolderWritable(CliContext& context, const QString& path)
     return false;
 }
 
+// The --library file a download writes into; empty, after saying why, when
+// it is missing (*status 2) or its folder may not be written (*status 1).
+QString libraryToWrite(CliContext& context, int* status)
+{
+    const QString path = context.args.options.value(QStringLiteral("library"));
+    if (path.isEmpty()) {
+        context.err << "velmora-cli: --library FILE is required\n";
+        *status = 2;
+        return QString();
+    }
+    if (!libraryFolderWritable(context, path)) {
+        *status = 1;
+        return QString();
+    }
+    return path;
+}
+
 // The options every download takes from the command line.
 bool readDownloadOptions(CliContext& context, ThreadDownload::Options* options)
 {
@@ -140,13 +157,10 @@ int download(CliContext& context)
         context.err << "usage: velmora-cli download ADDRESS --library FILE\n";
         return 2;
     }
-    const QString path = context.args.options.value(QStringLiteral("library"));
-    if (path.isEmpty()) {
-        context.err << "velmora-cli: --library FILE is required\n";
-        return 2;
-    }
-    if (!libraryFolderWritable(context, path))
-        return 1;
+    int status = 0;
+    const QString path = libraryToWrite(context, &status);
+    if (path.isEmpty())
+        return status;
     if (!Library::fileExists(path)) {
         if (const StoreError error = Library::create(path)) {
             context.err << "velmora-cli: the library " << path << " could not be created: "
@@ -203,13 +217,10 @@ int updateAll(CliContext& context)
         context.err << "usage: velmora-cli update-all --library FILE\n";
         return 2;
     }
-    const QString path = context.args.options.value(QStringLiteral("library"));
-    if (path.isEmpty()) {
-        context.err << "velmora-cli: --library FILE is required\n";
-        return 2;
-    }
-    if (!libraryFolderWritable(context, path))
-        return 1;
+    int status = 0;
+    const QString path = libraryToWrite(context, &status);
+    if (path.isEmpty())
+        return status;
     const std::unique_ptr<Library> library = openCliLibrary(context);
     if (!library)
         return 1;
