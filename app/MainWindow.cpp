@@ -456,7 +456,6 @@ void MainWindow::showOptions()
 void MainWindow::applyWebPictures()
 {
     const bool allowed = mSettings.webPictures();
-    mReader->setWebPictures(allowed);
     mViewerSlot->setWebPictures(allowed);
 }
 

@@ -265,7 +265,7 @@ QString ReaderController::pageFilePath()
 
 PostPageWriter ReaderController::pageWriter() const
 {
-    return PostPageWriter(library(), {mWebPictures});
+    return PostPageWriter(library());
 }
 
 QString ReaderController::threadStarter(qint32 threadId) const

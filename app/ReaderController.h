@@ -142,11 +142,9 @@ public:
     // The node chosen last; invalid once the tree was filled again.
     QModelIndex chosenNode() const { return mChosenNode; }
 
-    // What the window gives the views: the help page a tree choice shows,
-    // and whether pages may show pictures from the web.
+    // What the window gives the views: the help page a tree choice shows.
     const QString& helpHtml() const { return mHelpHtml; }
     void setHelpHtml(const QString& html) { mHelpHtml = html; }
-    void setWebPictures(bool allowed) { mWebPictures = allowed; }
     // The page file the views are written to.
     QString pageFilePath();
     void setPageFilePath(const QString& path) { mPageFile = path; }
@@ -199,7 +197,6 @@ private:
     qint32 mCategoryId = 0;
     qint32 mThreadId = 0;
     QString mHelpHtml;
-    bool mWebPictures = false;
     bool mSortToggle = false;
     bool mActivated = false;
     ViewOption mViewOption = ViewOption::None;

@@ -1,6 +1,9 @@
 #include "download/PageFetcher.h"
 
 #include "download/PageDecoder.h"
+#include "net/AddressGuard.h"
+#include "net/EnvironmentProxyFactory.h"
+#include "net/UserAgent.h"
 #include "store/Fault.h"
 
 #include <QNetworkProxy>
@@ -13,16 +16,9 @@
 
 namespace {
 
-// Follows the proxy settings of the environment (http_proxy, https_proxy,
-// no_proxy) and of the desktop, for this fetcher only.
-class EnvironmentProxyFactory : public QNetworkProxyFactory
-{
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
-    {
-        return systemProxyForQuery(query);
-    }
-};
+// Marks a reply whose redirect was refused for leading to this machine or
+// the reader's network.
+constexpr char kRefusedRedirect[] = "velmoraRefusedRedirect";
 
 bool looksLikeHtml(const QByteArray& body)
 {
@@ -59,8 +55,7 @@ PageFetcher::~PageFetcher()
 
 QString PageFetcher::userAgent()
 {
-    return QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
-                          "(KHTML, like Gecko) Chrome/102.0.5005.115 Safari/537.36");
+    return browserUserAgent();
 }
 
 void PageFetcher::setProxy(const QNetworkProxy& proxy)
@@ -112,9 +107,36 @@ QNetworkReply* PageFetcher::startRequest(const QUrl& url)
     request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.8");
     request.setRawHeader("Accept-Language", "zh-CN,zh;q=0.9");
     request.setMaximumRedirectsAllowed(10);
+    // Each redirect is looked at: a forum's page may lead anywhere on its
+    // own host, never from https to http, and never from another host to
+    // this machine or the reader's network.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    return mManager->get(request);
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply* reply = mManager->get(request);
+    connect(reply, &QNetworkReply::redirected, this,
+            [this, reply, page = url](const QUrl& target) { checkRedirect(reply, page, target); });
+    return reply;
+}
+
+void PageFetcher::checkRedirect(QNetworkReply* reply, const QUrl& page, const QUrl& target)
+{
+    const QUrl next = reply->url().resolved(target);
+    if (reply->url().scheme().toLower() == QLatin1String("https") &&
+        next.scheme().toLower() != QLatin1String("https")) {
+        reply->abort();
+        return;
+    }
+    QNetworkRequest request(next);
+    const AddressGuard guard(*mManager, page);
+    guard.check(request, reply, [reply](const AddressGuard::Target& checked) {
+        if (checked.refused) {
+            reply->setProperty(kRefusedRedirect, true);
+            reply->abort();
+        } else {
+            // A name that cannot be looked up fails on its own when asked for.
+            emit reply->redirectAllowed();
+        }
+    });
 }
 
 void PageFetcher::prefetch(const QString& address)
@@ -245,6 +267,8 @@ QString PageFetcher::failureReason(QNetworkReply* reply) const
             .arg(mDeadlineMs / 1000.0);
     if (mTimedOut)
         return QStringLiteral("服务器在 %1 秒内没有回应（超时）").arg(mTimeoutMs / 1000.0);
+    if (reply->property(kRefusedRedirect).toBool())
+        return QStringLiteral("网页转向了本机或局域网的地址，已拒绝");
     if (mTooLarge || reply->bytesAvailable() > kMaximumPageBytes)
         return QStringLiteral("页面大于 %1 MB，不是帖子页面")
             .arg(kMaximumPageBytes / (1024 * 1024));

@@ -78,6 +78,8 @@ signals:
 
 private:
     QNetworkReply* startRequest(const QUrl& url);
+    // Lets a redirect of the page at page go on, or stops it.
+    void checkRedirect(QNetworkReply* reply, const QUrl& page, const QUrl& target);
     void dropReply(QPointer<QNetworkReply>& reply);
     void watch(QNetworkReply* reply);
     void onFinished(QNetworkReply* reply);

@@ -1,36 +1,14 @@
 #include "download/PictureCollector.h"
 
-#include "download/EnvironmentProxyFactory.h"
-#include "download/PictureType.h"
+#include "net/EnvironmentProxyFactory.h"
 #include "reader/PictureAddress.h"
 #include "reader/PostBody.h"
 #include "store/Library.h"
 #include "store/PictureStore.h"
 
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 
 #include <utility>
-
-namespace {
-
-bool isPictureType(const QString& contentType)
-{
-    return contentType.section(QLatin1Char(';'), 0, 0)
-        .trimmed()
-        .toLower()
-        .startsWith(QLatin1String("image/"));
-}
-
-QString redirectRefusal(const QUrl& target)
-{
-    if (target.isEmpty())
-        return QStringLiteral("图片地址转向了不是网址的地方，已拒绝");
-    return QStringLiteral("图片地址转向了不是网址的地方（%1），已拒绝").arg(target.toString());
-}
-
-} // namespace
 
 PictureCollector::PictureCollector(Library& library, const ThreadDownload::Options& options,
                                    QObject* parent)
@@ -86,8 +64,11 @@ void PictureCollector::collectThread(qint32 threadId)
         return;
     mScanned.insert(threadId, last);
     const StoreResult<QStringList> wanted = store.unfetched(threadId);
-    if (wanted.ok())
-        enqueue(wanted.value);
+    if (!wanted.ok())
+        return;
+    const auto thread = mLibrary->thread(threadId);
+    enqueue(wanted.value,
+            thread.ok() && thread.value ? QUrl(thread.value->address) : QUrl());
 }
 
 void PictureCollector::collectLibrary()
@@ -99,18 +80,22 @@ void PictureCollector::collectLibrary()
         mScanned.remove(thread.thread.id);
         collectThread(thread.thread.id);
     }
+    // Pictures no thread shows are gone with their threads; what is left
+    // was found through a thread above.
     const StoreResult<QStringList> wanted = PictureStore(*mLibrary).unfetched();
     if (wanted.ok())
-        enqueue(wanted.value);
+        enqueue(wanted.value, QUrl());
 }
 
 void PictureCollector::endRun()
 {
     mScanned.clear();
     // What waits or is on its way stays known, so that it is not fetched twice.
-    QSet<QString> current(mQueue.cbegin(), mQueue.cend());
-    for (const Transfer& transfer : std::as_const(mTransfers))
-        current.insert(transfer.address);
+    QSet<QString> current;
+    for (const Wanted& wanted : std::as_const(mQueue))
+        current.insert(wanted.address);
+    for (const PictureFetch* fetch : std::as_const(mFetches))
+        current.insert(fetch->address());
     mSeen = current;
 }
 
@@ -120,25 +105,24 @@ void PictureCollector::stop()
     mQueue.clear();
     mFlush.stop();
     mOutcomes.clear();
-    const auto replies = mTransfers.keys();
-    mTransfers.clear();
-    for (QNetworkReply* reply : replies) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+    const QList<PictureFetch*> fetches = std::exchange(mFetches, {});
+    for (PictureFetch* fetch : fetches) {
+        fetch->disconnect(this);
+        fetch->abort();
+        fetch->deleteLater();
     }
     if (wasBusy)
         emit pendingChanged(0);
 }
 
-void PictureCollector::enqueue(const QStringList& addresses)
+void PictureCollector::enqueue(const QStringList& addresses, const QUrl& pageAddress)
 {
     const int before = pending();
     for (const QString& address : addresses) {
         if (mSeen.contains(address))
             continue;
         mSeen.insert(address);
-        mQueue.enqueue(address);
+        mQueue.enqueue({address, pageAddress});
     }
     if (pending() != before)
         emit pendingChanged(pending());
@@ -147,109 +131,28 @@ void PictureCollector::enqueue(const QStringList& addresses)
 
 void PictureCollector::startNext()
 {
-    while (!mQueue.isEmpty() && mTransfers.size() < kConnections && mLibrary)
+    while (!mQueue.isEmpty() && mFetches.size() < kConnections && mLibrary)
         start(mQueue.dequeue());
 }
 
-void PictureCollector::start(const QString& address)
+void PictureCollector::start(const Wanted& wanted)
 {
-    QNetworkRequest request{QUrl(address)};
-    request.setHeader(QNetworkRequest::UserAgentHeader, PageFetcher::userAgent());
-    request.setRawHeader("Accept", "image/webp,image/png,image/*;q=0.8,*/*;q=0.5");
-    request.setMaximumRedirectsAllowed(10);
-    // Each redirect is looked at: one to anything but the web is refused.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setTransferTimeout(mOptions.timeoutMs);
-    QNetworkReply* reply = mManager->get(request);
-    mTransfers.insert(reply, Transfer{address, {}, {}});
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
-        if (PictureAddress::isFetchable(reply->url().resolved(target)))
-            emit reply->redirectAllowed();
-        else
-            refuse(reply, redirectRefusal(target));
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { onMetaData(reply); });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onReadyRead(reply); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
-    // However slowly the bytes trickle in, a picture gets the time of a page.
-    QTimer::singleShot(mOptions.deadlineMs, reply, [self = QPointer(this), reply] {
-        if (self)
-            self->refuse(
-                reply,
-                QStringLiteral("图片在 %1 秒内没有下载完").arg(self->mOptions.deadlineMs / 1000.0));
-    });
+    auto* fetch = new PictureFetch(*mManager, wanted.address, wanted.pageAddress,
+                                   {mOptions.timeoutMs, mOptions.deadlineMs}, this);
+    mFetches.append(fetch);
+    connect(fetch, &PictureFetch::finished, this,
+            [this, fetch](const PictureFetchResult& result) { onFinished(fetch, result); });
+    fetch->start();
 }
 
-void PictureCollector::refuse(QNetworkReply* reply, const QString& reason)
+void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult& result)
 {
-    const auto transfer = mTransfers.find(reply);
-    if (transfer == mTransfers.end() || !transfer->refusal.isEmpty())
-        return;
-    transfer->refusal = reason;
-    reply->abort();
-}
-
-void PictureCollector::onMetaData(QNetworkReply* reply)
-{
-    // What will not be a picture, or is too large, is not read at all.
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 300 && status < 400)
-        return; // a redirect, looked at on its own
-    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    if (status < 400 && !isPictureType(contentType))
-        refuse(reply, QStringLiteral("服务器送回的不是图片（内容类型 %1）")
-                          .arg(contentType.isEmpty() ? QStringLiteral("未知") : contentType));
-    else if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaximumBytes)
-        refuse(reply, QStringLiteral("图片大于 %1 MB").arg(kMaximumBytes / (1024 * 1024)));
-}
-
-void PictureCollector::onReadyRead(QNetworkReply* reply)
-{
-    const auto transfer = mTransfers.find(reply);
-    if (transfer == mTransfers.end() || !transfer->refusal.isEmpty())
-        return;
-    transfer->bytes += reply->read(kMaximumBytes + 1 - transfer->bytes.size());
-    if (transfer->bytes.size() > kMaximumBytes)
-        refuse(reply, QStringLiteral("图片大于 %1 MB").arg(kMaximumBytes / (1024 * 1024)));
-}
-
-QString PictureCollector::failureOf(QNetworkReply* reply, const Transfer& transfer) const
-{
-    if (!transfer.refusal.isEmpty())
-        return transfer.refusal;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400) {
-        const QString phrase =
-            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        return QStringLiteral("服务器回答 HTTP %1 %2").arg(status).arg(phrase).trimmed();
-    }
-    // The network access itself refuses a redirect to a scheme it does not
-    // know (file:, data: …) before asking.
-    if (reply->error() == QNetworkReply::ProtocolUnknownError)
-        return redirectRefusal(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
-    if (reply->error() != QNetworkReply::NoError)
-        return reply->errorString();
-    if (PictureType::of(transfer.bytes).isEmpty())
-        return QStringLiteral("内容不是 PNG、JPEG、GIF、WebP 或 BMP 图片");
-    return QString();
-}
-
-void PictureCollector::onFinished(QNetworkReply* reply)
-{
-    const auto found = mTransfers.find(reply);
-    if (found == mTransfers.end())
-        return;
-    Transfer transfer = *found;
-    mTransfers.erase(found);
-    reply->disconnect(this);
-    reply->deleteLater();
-    if (transfer.refusal.isEmpty())
-        transfer.bytes += reply->read(kMaximumBytes + 1 - transfer.bytes.size());
-    const QString failure = failureOf(reply, transfer);
-    mOutcomes.append({transfer.address, PictureType::of(transfer.bytes), transfer.bytes, failure});
+    mFetches.removeOne(fetch);
+    fetch->disconnect(this);
+    fetch->deleteLater();
+    mOutcomes.append({result.address, result.type, result.bytes, result.failure, result.refused});
     startNext();
-    if (mQueue.isEmpty() && mTransfers.isEmpty())
+    if (mQueue.isEmpty() && mFetches.isEmpty())
         flush();
     else if (!mFlush.isActive())
         mFlush.start();

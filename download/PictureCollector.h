@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/ThreadDownload.h"
+#include "net/PictureFetch.h"
 #include "store/PictureStore.h"
 
 #include <QHash>
@@ -13,20 +14,19 @@
 #include <QTimer>
 
 class Library;
-class QNetworkReply;
 
 // Keeps the pictures of stored posts in the library. Told of a thread (or
 // following the library's stored pages), it finds the pictures of the
 // thread's posts stored since it last looked, and fetches those the library
-// lacks with a few connections of its own, beside whatever else runs. A
-// picture must be a picture (by its type and by its bytes) of at most
-// kMaximumBytes from a web address; whatever else comes back is recorded as
-// the picture's failure, and tried again in the next run. It shows nothing.
+// lacks with a few connections of its own, beside whatever else runs. Each
+// is a PictureFetch: only from the web, only a picture; whatever else comes
+// back is recorded as the picture's failure, and tried again in the next
+// run, but for an address of this machine or the reader's network, which is
+// never asked for. It shows nothing.
 class PictureCollector : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qint64 kMaximumBytes = 20 * 1024 * 1024;
     static constexpr int kConnections = 4;
 
     // Fetches with the proxy, network access and time limits of pages.
@@ -48,7 +48,7 @@ public:
     void stop();
 
     // Pictures waiting or on their way.
-    int pending() const { return int(mQueue.size() + mTransfers.size() + mOutcomes.size()); }
+    int pending() const { return int(mQueue.size() + mFetches.size() + mOutcomes.size()); }
     bool isBusy() const { return pending() > 0; }
     int storedCount() const { return mStored; }
     int failedCount() const { return mFailed; }
@@ -62,21 +62,17 @@ signals:
     void idle();
 
 private:
-    struct Transfer
+    // A picture to fetch, and the page of the thread that shows it.
+    struct Wanted
     {
         QString address;
-        QByteArray bytes;
-        QString refusal; // why the fetch was stopped early
+        QUrl pageAddress;
     };
 
-    void enqueue(const QStringList& addresses);
+    void enqueue(const QStringList& addresses, const QUrl& pageAddress);
     void startNext();
-    void start(const QString& address);
-    void refuse(QNetworkReply* reply, const QString& reason);
-    void onMetaData(QNetworkReply* reply);
-    void onReadyRead(QNetworkReply* reply);
-    void onFinished(QNetworkReply* reply);
-    QString failureOf(QNetworkReply* reply, const Transfer& transfer) const;
+    void start(const Wanted& wanted);
+    void onFinished(PictureFetch* fetch, const PictureFetchResult& result);
     // Writes the outcomes gathered so far into the library, in one unit.
     void flush();
 
@@ -88,8 +84,8 @@ private:
     QHash<qint32, qint64> mScanned;
     // Pictures waiting, on their way or tried in this run.
     QSet<QString> mSeen;
-    QQueue<QString> mQueue;
-    QHash<QNetworkReply*, Transfer> mTransfers;
+    QQueue<Wanted> mQueue;
+    QList<PictureFetch*> mFetches;
     QList<PictureOutcome> mOutcomes;
     QTimer mFlush;
     int mStored = 0;

@@ -34,12 +34,9 @@ QString policy(const QString& scripts, const QString& pictures, const QString& c
 
 } // namespace
 
-QString forScript(const QString& script, bool webPictures, const QString& connectSource)
+QString forScript(const QString& script, const QString& connectSource)
 {
-    // Pictures come from the library; from the web as well when allowed.
-    const QString library = PictureAddress::kScheme + QLatin1Char(':');
-    return policy(hashSource(script),
-                  webPictures ? library + QStringLiteral(" http: https:") : library, connectSource);
+    return policy(hashSource(script), PictureAddress::kScheme + QLatin1Char(':'), connectSource);
 }
 
 QString forNonce(const QString& nonce)

@@ -9,9 +9,10 @@
 namespace PagePolicy {
 
 // The policy of a page whose one script has the given text (what stands
-// between its script tags), showing pictures from the library, and from the
-// web when allowed; the script may fetch from connectSource when one is given.
-QString forScript(const QString& script, bool webPictures, const QString& connectSource = {});
+// between its script tags), showing pictures only through the program's
+// picture scheme (the library, and the web when the user allowed it, fetched
+// by the program); the script may fetch from connectSource when one is given.
+QString forScript(const QString& script, const QString& connectSource = {});
 // The policy of a document that runs the scripts carrying nonce, and shows
 // pictures from the program's folder, the library and the web (the viewer
 // decides which actually load).

@@ -29,8 +29,7 @@ QString diskFull()
 
 } // namespace
 
-PostPageWriter::PostPageWriter(Library& library, PageOptions options)
-    : mLibrary(library), mOptions(options)
+PostPageWriter::PostPageWriter(Library& library) : mLibrary(library)
 {
 }
 
@@ -49,7 +48,7 @@ StoreError PostPageWriter::emitParts(const PostView& view, const PartSink& part)
     StoreError failure = posts.error().ok() ? thread.error : posts.error();
 
     if (!part(QStringLiteral("<html>")) ||
-        !part(head(view, record.starter, mOptions.webPictures)) || !part(kBodyOpen))
+        !part(head(view, record.starter)) || !part(kBodyOpen))
         return failure;
     // Posts that cannot be read leave a page without title and posts.
     if (posts.error().ok()) {
@@ -116,7 +115,7 @@ StoreError PostPageWriter::emitWindowParts(const PostWindow& window, const PartS
     // of its own, so that their heights and the posts' add up to the page.
     const QStringList parts = {
         QStringLiteral("<html>"),
-        windowHead(window, mOptions.webPictures),
+        windowHead(window),
         kBodyOpen,
         titleBlock(thread.value.value_or(ThreadRecord{}).title),
         QStringLiteral("<div style='height: 0px;'></div>"),
@@ -211,19 +210,19 @@ QString PostPageWriter::headWith(const QString& script, const QString& policy)
            QStringLiteral("</script></head>");
 }
 
-QString PostPageWriter::head(const PostView& view, const QString& starter, bool webPictures)
+QString PostPageWriter::head(const PostView& view, const QString& starter)
 {
     const QString script = readMarkScript(view, starter) + PageScripts::opening();
     // The policy lets this script alone run.
-    return headWith(script, PagePolicy::forScript(script, webPictures));
+    return headWith(script, PagePolicy::forScript(script));
 }
 
-QString PostPageWriter::windowHead(const PostWindow& window, bool webPictures)
+QString PostPageWriter::windowHead(const PostWindow& window)
 {
     const QString script = readMarkScript(window.view(), window.starter()) + PageScripts::window();
     // The script may ask the program for posts, and nothing else.
     return headWith(
-        script, PagePolicy::forScript(script, webPictures, PostWindow::kScheme + QLatin1Char(':')));
+        script, PagePolicy::forScript(script, PostWindow::kScheme + QLatin1Char(':')));
 }
 
 QString PostPageWriter::titleBlock(const QString& title)

@@ -21,12 +21,6 @@ struct WriteResult
     QString error;
 };
 
-// What the user chose for the pages.
-struct PageOptions
-{
-    bool webPictures = false; // the page may show pictures from the web
-};
-
 // The post view page: the thread's title and one block per post of a view,
 // with a script that marks posts read through a read-mark link. One page in
 // two forms: a file (UTF-8 with a byte order mark, one part per line ending
@@ -50,7 +44,7 @@ public:
     static inline const QString kReadHeaderStyle = QStringLiteral("style.backgroundColor='#FFF'");
     static inline const QString kReadLinkStyle = QStringLiteral("style.display='none'");
 
-    explicit PostPageWriter(Library& library, PageOptions options = {});
+    explicit PostPageWriter(Library& library);
 
     // Writes the file form to a new file at path; whatever was at path goes
     // first, and the page never writes through a name someone else put there.
@@ -70,9 +64,9 @@ public:
 
     // The page's parts.
     // starter is the thread's starter, whom the read-mark links name.
-    static QString head(const PostView& view, const QString& starter, bool webPictures);
+    static QString head(const PostView& view, const QString& starter);
     // The head of a long view's page, whose script may ask for posts.
-    static QString windowHead(const PostWindow& window, bool webPictures);
+    static QString windowHead(const PostWindow& window);
     static QString titleBlock(const QString& title);
     // One post: header as shown, position counting from 1 within the view.
     static QString postBlock(qint64 id, const QString& header, int position,
@@ -99,5 +93,4 @@ private:
     StoreError emitParts(const PostView& view, const PartSink& part);
 
     Library& mLibrary;
-    PageOptions mOptions;
 };

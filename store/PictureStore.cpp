@@ -60,7 +60,7 @@ StoreResult<QStringList> PictureStore::unfetched(qint32 threadId)
         result.value = addresses(mLibrary.database().query(
             QStringLiteral(
                 "SELECT p.Address FROM PictureUses u JOIN Pictures p ON p.ID = u.PictureID "
-                "WHERE u.TopicID = ? AND p.Bytes IS NULL ORDER BY p.ID"),
+                "WHERE u.TopicID = ? AND p.Bytes IS NULL AND p.Refused = 0 ORDER BY p.ID"),
             {threadId}));
     });
     return result;
@@ -71,7 +71,8 @@ StoreResult<QStringList> PictureStore::unfetched()
     StoreResult<QStringList> result;
     result.error = guarded([&] {
         result.value = addresses(mLibrary.database().query(
-            QStringLiteral("SELECT Address FROM Pictures WHERE Bytes IS NULL ORDER BY ID")));
+            QStringLiteral(
+                "SELECT Address FROM Pictures WHERE Bytes IS NULL AND Refused = 0 ORDER BY ID")));
     });
     return result;
 }
@@ -99,11 +100,12 @@ StoreError PictureStore::record(const QList<PictureOutcome>& outcomes)
             // A picture already held keeps its bytes; the failure is still told.
             if (outcome.failure.isEmpty())
                 db.execute(QStringLiteral("UPDATE Pictures SET Type = ?, Bytes = ?, Fetched = ?, "
-                                          "Failure = NULL WHERE Address = ?"),
+                                          "Failure = NULL, Refused = 0 WHERE Address = ?"),
                            {outcome.type, outcome.bytes, fetched, outcome.address});
             else
-                db.execute(QStringLiteral("UPDATE Pictures SET Failure = ? WHERE Address = ?"),
-                           {outcome.failure, outcome.address});
+                db.execute(
+                    QStringLiteral("UPDATE Pictures SET Failure = ?, Refused = ? WHERE Address = ?"),
+                    {outcome.failure, outcome.refused ? 1 : 0, outcome.address});
         }
         unit.commit();
     });

@@ -36,6 +36,9 @@ struct PictureOutcome
     QString type;
     QByteArray bytes;
     QString failure; // empty when the bytes are the picture
+    // The address is never to be fetched (it leads to this machine or the
+    // reader's own network): it is not tried again.
+    bool refused = false;
 };
 
 // A stored post's body, for finding the pictures it shows.
@@ -57,7 +60,7 @@ public:
     // Records that the thread shows the pictures at these addresses.
     StoreError noteUses(qint32 threadId, const QStringList& addresses);
     // The addresses the thread shows that have no bytes yet (never fetched,
-    // or failed last time).
+    // or failed last time), but for those refused.
     StoreResult<QStringList> unfetched(qint32 threadId);
     // The same across the library.
     StoreResult<QStringList> unfetched();

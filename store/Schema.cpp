@@ -58,6 +58,14 @@ void addPictures(Database& db)
         "CREATE INDEX PictureUsesByPicture ON PictureUses (PictureID);"));
 }
 
+// A picture whose address leads to this machine or the reader's network is
+// refused, and never asked for again.
+void addPictureRefusals(Database& db)
+{
+    db.execute(
+        QStringLiteral("ALTER TABLE Pictures ADD COLUMN Refused INTEGER NOT NULL DEFAULT 0"));
+}
+
 // Brings a schema of the given version up to date inside the caller's
 // unit, one version after the other.
 void upgradeFrom(Database& db, int version, const SearchIndex::Progress& progress)
@@ -68,6 +76,8 @@ void upgradeFrom(Database& db, int version, const SearchIndex::Progress& progres
     }
     if (version < 3)
         addPictures(db);
+    if (version < 4)
+        addPictureRefusals(db);
     db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kVersion));
 }
 

@@ -1,9 +1,17 @@
 #include "viewer/PictureSchemeHandler.h"
 
+#include "net/EnvironmentProxyFactory.h"
+#include "net/PictureFetch.h"
 #include "reader/PictureAddress.h"
 
 #include <QBuffer>
+#include <QPointer>
 #include <QWebEngineUrlRequestJob>
+
+PictureSchemeHandler::PictureSchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent)
+{
+    mNetwork.setProxyFactory(new EnvironmentProxyFactory);
+}
 
 void PictureSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
 {
@@ -19,10 +27,28 @@ void PictureSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
         job->reply(picture->type.toLatin1(), bytes);
         return;
     }
-    // The web is asked only when the user allowed it; the viewer's guard
-    // sees that request like any other.
     if (mWebPictures)
-        job->redirect(QUrl(address));
+        fetchFromWeb(job, address);
     else
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+}
+
+void PictureSchemeHandler::fetchFromWeb(QWebEngineUrlRequestJob* job, const QString& address)
+{
+    // The fetch is the job's: a page that goes away takes it along.
+    auto* fetch = new PictureFetch(mNetwork, address, QUrl(), {}, job);
+    connect(fetch, &PictureFetch::finished, job,
+            [job = QPointer(job), fetch](const PictureFetchResult& result) {
+                fetch->deleteLater();
+                if (!job)
+                    return;
+                if (!result.failure.isEmpty()) {
+                    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+                    return;
+                }
+                auto* bytes = new QBuffer(job);
+                bytes->setData(result.bytes);
+                job->reply(result.type.toLatin1(), bytes);
+            });
+    fetch->start();
 }

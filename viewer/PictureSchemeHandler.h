@@ -2,6 +2,7 @@
 
 #include "store/PictureStore.h"
 
+#include <QNetworkAccessManager>
 #include <QWebEngineUrlSchemeHandler>
 
 #include <functional>
@@ -9,8 +10,11 @@
 
 // Answers the pages' picture addresses (PictureAddress) from the library:
 // the picture's bytes with the type they were stored with. A picture the
-// library lacks loads from the web only when the user allowed web pictures;
-// otherwise the page shows its alternative text in its place.
+// library lacks is fetched from the web only when the user allowed web
+// pictures, and then as every picture a post names is fetched
+// (PictureFetch): never from this machine or the reader's network, only a
+// picture of a bounded size. Otherwise the page shows its alternative text
+// in its place. The engine itself never reaches the web.
 class PictureSchemeHandler : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT
@@ -19,7 +23,7 @@ public:
     // none when it holds no bytes for it.
     using Source = std::function<std::optional<StoredPicture>(const QString& address)>;
 
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    explicit PictureSchemeHandler(QObject* parent = nullptr);
 
     void setSource(Source source) { mSource = std::move(source); }
     void setWebPictures(bool allowed) { mWebPictures = allowed; }
@@ -27,6 +31,9 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
+    void fetchFromWeb(QWebEngineUrlRequestJob* job, const QString& address);
+
     Source mSource;
     bool mWebPictures = false;
+    QNetworkAccessManager mNetwork;
 };

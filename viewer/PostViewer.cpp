@@ -106,15 +106,15 @@ void PostViewer::setPictureSource(PictureSchemeHandler::Source source)
 
 void PostViewer::setWebPictures(bool allowed)
 {
-    mGuard->setWebPictures(allowed);
+    // The pages themselves still reach nothing remote: the picture scheme
+    // fetches what the library lacks.
+    mWebPictures = allowed;
     mPictureHandler->setWebPictures(allowed);
-    // The pages are local files: without this, they reach nothing remote.
-    mPage->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allowed);
 }
 
 bool PostViewer::webPictures() const
 {
-    return mGuard->webPictures();
+    return mWebPictures;
 }
 
 void PostViewer::openWebLink(const QUrl& address)

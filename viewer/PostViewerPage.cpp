@@ -28,8 +28,7 @@ PostViewerPage::PostViewerPage(QWebEngineProfile* profile, QObject* parent)
 {
     QWebEngineSettings* s = settings();
     // Local pages may show pictures of the program's folder; RequestGuard
-    // decides which files, and keeps frames and other files out. Remote
-    // pictures wait for the user's leave (PostViewer::setWebPictures).
+    // decides which files, and keeps frames, other files and the web out.
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

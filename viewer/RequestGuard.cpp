@@ -52,9 +52,8 @@ void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
         scheme == QLatin1String("zorv") || scheme == QLatin1String("about") ||
         scheme == PictureAddress::kScheme)
         return;
-    // Everything else reaches the network.
-    const bool picture = type == QWebEngineUrlRequestInfo::ResourceTypeImage &&
-                         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    if (!(picture && mWebPictures))
-        info.block(true);
+    // Everything else would reach the network: the engine asks for
+    // nothing there. Pictures from the web come through the picture scheme,
+    // which fetches them as every address a post names is fetched.
+    info.block(true);
 }

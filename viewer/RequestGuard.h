@@ -5,9 +5,9 @@
 
 // What the viewer's pages may fetch. Posts come from the forum and may name
 // anything, so a page may show pictures from the program's own folder (the
-// help page's), from the library and, when the user allowed it, from the web; it
-// loads no frame, no other local file and nothing else from the network.
-// Pages the program opens itself are not affected.
+// help page's) and through the picture scheme (the library, and the web when
+// the user allowed it); it loads no frame, no other local file and nothing
+// from the network itself. Pages the program opens itself are not affected.
 class RequestGuard : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
@@ -17,9 +17,6 @@ public:
     // The folder whose files pages may use.
     void setAllowedFolder(const QString& folder);
     QString allowedFolder() const { return mFolder; }
-    // Whether pictures from the web may load.
-    void setWebPictures(bool allowed) { mWebPictures = allowed; }
-    bool webPictures() const { return mWebPictures; }
 
     // Whether a page may load the local file at that path as one of its parts.
     bool allows(const QString& path) const;
@@ -28,5 +25,4 @@ public:
 
 private:
     QString mFolder; // clean, absolute, ending in "/"
-    bool mWebPictures = false;
 };

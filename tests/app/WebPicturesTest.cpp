@@ -29,8 +29,9 @@ TEST(WebPictures, TheSettingReachesTheViewerAndThePages)
     };
     const QList<Case> cases = {
         {"never chosen", QString(), false, QStringLiteral("img-src velmora-picture:;")},
-        {"allowed", QStringLiteral("1"), true,
-         QStringLiteral("img-src velmora-picture: http: https:;")},
+        // Allowed or not, the page itself reaches no web address: the
+        // program's picture scheme fetches what the library lacks.
+        {"allowed", QStringLiteral("1"), true, QStringLiteral("img-src velmora-picture:;")},
         {"refused", QStringLiteral("0"), false, QStringLiteral("img-src velmora-picture:;")},
     };
     for (const Case& c : cases) {

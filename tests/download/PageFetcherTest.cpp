@@ -209,3 +209,38 @@ TEST(PageFetcher, PageNestedTooDeeplyFailsWithTheReason)
     EXPECT_EQ(failed.constFirst().at(0).toString(), address);
     EXPECT_TRUE(failed.constFirst().at(1).toString().contains(QStringLiteral("嵌套")));
 }
+
+// A forum's page may lead anywhere on its own host; another host that leads
+// to this machine or the reader's network is refused before any request
+// goes there, as the pictures of its posts are.
+TEST(PageFetcher, ARedirectFromAnotherHostToThisMachineIsRefused)
+{
+    FetcherHarness h;
+    FixtureServer service;
+    ASSERT_TRUE(service.start());
+    const QString address = ForumFixture::threadAddress(QStringLiteral("free"), QStringLiteral("7"));
+    const QString elsewhere = QStringLiteral("http://bbs.example.cn/moved.shtml");
+    const QList<QByteArray> targets = {
+        QStringLiteral("http://127.0.0.1:%1/admin").arg(service.serverPort()).toUtf8(),
+        QStringLiteral("http://localhost:%1/admin").arg(service.serverPort()).toUtf8(),
+        "http://192.168.1.1/reboot",
+    };
+    for (const QByteArray& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        FixtureServer::Response away;
+        away.status = 302;
+        away.location = elsewhere.toUtf8();
+        h.server.setResponse(address, away);
+        FixtureServer::Response local = away;
+        local.location = target;
+        h.server.setResponse(elsewhere, local);
+        h.server.clearRequests();
+        QSignalSpy failed(&h.fetcher, &PageFetcher::loadFailed);
+        h.fetcher.fetch(address);
+        ASSERT_TRUE(failed.wait(30000));
+        EXPECT_TRUE(failed.constFirst().at(1).toString().contains(QStringLiteral("本机或局域网")))
+            << failed.constFirst().at(1).toString().toStdString();
+        EXPECT_EQ(h.server.requests(), (QStringList{address, elsewhere}));
+    }
+    EXPECT_EQ(service.requests(), QStringList());
+}

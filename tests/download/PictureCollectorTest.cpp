@@ -3,7 +3,7 @@
 #include "fixture/PictureThread.h"
 
 #include "download/PictureCollector.h"
-#include "download/PictureType.h"
+#include "net/PictureType.h"
 #include "store/PictureStore.h"
 
 #include <QSignalSpy>

@@ -85,14 +85,17 @@ TEST(PicturesInPosts, AProgramAddressGivesBackExactlyTheRealAddressAndNothingEls
         EXPECT_EQ(PictureAddress::fromLocal(QUrl(address)), QString()) << address.toStdString();
 }
 
-TEST(PicturesInPosts, PagesShowPicturesFromTheLibraryAndTheWebOnlyWhenAllowed)
+TEST(PicturesInPosts, PagesShowPicturesOnlyThroughTheProgramsPictureScheme)
 {
-    const QString offline = PagePolicy::forScript(QStringLiteral("x()"), false);
-    EXPECT_TRUE(offline.contains(QStringLiteral("img-src velmora-picture:;")))
-        << offline.toStdString();
-    const QString online = PagePolicy::forScript(QStringLiteral("x()"), true);
-    EXPECT_TRUE(online.contains(QStringLiteral("img-src velmora-picture: http: https:;")))
-        << online.toStdString();
+    // The web's pictures, when allowed, come through the same scheme: the
+    // page itself may never reach the web.
+    for (const QString& policy : {PagePolicy::forScript(QStringLiteral("x()")),
+                                  PagePolicy::forScript(QStringLiteral("x()"),
+                                                        QStringLiteral("velmora-posts:"))}) {
+        EXPECT_TRUE(policy.contains(QStringLiteral("img-src velmora-picture:;")))
+            << policy.toStdString();
+        EXPECT_FALSE(policy.contains(QStringLiteral("http:"))) << policy.toStdString();
+    }
 }
 
 } // namespace

@@ -248,8 +248,8 @@ TEST_F(PostPageWriterTest, TheFileAndTheTextAreTheSamePage)
         PostView::allOf(topic), PostView::starterOf(topic),
         PostView::authorOf(topic, QStringLiteral("路人"), true),
         PostView::authorOf(topic, QStringLiteral("nobody")), PostView::allOf(other)};
-    for (const bool pictures : {false, true}) {
-        PostPageWriter pageWriter(lib.library(), {pictures});
+    {
+        PostPageWriter pageWriter(lib.library());
         for (const PostView& view : views) {
             SCOPED_TRACE(ReadMarkLink::viewFields(view, QString()).toStdString());
             const QString text = pageWriter.build(view);
@@ -292,11 +292,11 @@ TEST_F(PostPageWriterTest, NamesThatClashWithTheScriptOrTheLinkAreEncoded)
 {
     const QString name = QStringLiteral("a\"b\\c|d/e:f%g</script>\n");
     const QString head =
-        PostPageWriter::head(PostView::authorOf(topic, name, true), QStringLiteral("楼主"), false);
+        PostPageWriter::head(PostView::authorOf(topic, name, true), QStringLiteral("楼主"));
     EXPECT_TRUE(head.contains(
         QStringLiteral("|a%22b%5Cc%7Cd%2Fe%3Af%25g%3C%2Fscript%3E%0A|False|True/\";")));
     // The starter's name travels encoded the same way.
-    EXPECT_TRUE(PostPageWriter::head(PostView::starterOf(topic), name, false)
+    EXPECT_TRUE(PostPageWriter::head(PostView::starterOf(topic), name)
                     .contains(QStringLiteral("|a%22b%5Cc%7Cd%2Fe%3Af%25g%3C%2Fscript%3E%0A|False|False/\";")));
 }
 

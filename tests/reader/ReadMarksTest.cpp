@@ -59,7 +59,7 @@ TEST_F(ReadMarksTest, FifthOfEightMarksTheFirstFiveAndDrawsExactlyThem)
     // The redraw gives the look the page's own script gives a read post.
     EXPECT_TRUE(marked.redrawScript.contains(QStringLiteral("row.style.backgroundColor='#FFF'")));
     EXPECT_TRUE(marked.redrawScript.contains(QStringLiteral("link.style.display='none'")));
-    const QString head = PostPageWriter::head(starterView(), QStringLiteral("楼主"), false);
+    const QString head = PostPageWriter::head(starterView(), QStringLiteral("楼主"));
     EXPECT_TRUE(head.contains(QStringLiteral("getElementById(s).style.backgroundColor='#FFF';")));
     EXPECT_TRUE(head.contains(QStringLiteral("getElementById('s'+s).style.display='none';")));
 

@@ -18,6 +18,8 @@
 #include "viewer/PostViewer.h"
 
 #include <QFile>
+#include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -83,10 +85,9 @@ QString base(const FixtureServer& server)
 }
 
 // A page of the view: whatever stands before, then one unread post.
-QString pageOf(const PostView& view, const QString& before, qint64 post, const QString& body,
-               bool webPictures = false)
+QString pageOf(const PostView& view, const QString& before, qint64 post, const QString& body)
 {
-    return QStringLiteral("<html>") + PostPageWriter::head(view, kStarter, webPictures) +
+    return QStringLiteral("<html>") + PostPageWriter::head(view, kStarter) +
            PostPageWriter::kBodyOpen + before +
            PostPageWriter::postBlock(post, QStringLiteral("作者：x"), 1, body, false) +
            QStringLiteral("</body></html>");
@@ -285,7 +286,9 @@ void HostilePostsTest::picturesFromTheWebLoadOnlyWhenAllowed_data()
 void HostilePostsTest::picturesFromTheWebLoadOnlyWhenAllowed()
 {
     QFETCH(bool, allowed);
-    mServer.setResponse(base(mServer) + QStringLiteral("/picture.gif"), [] {
+    // A picture host of the web, reached through the fixture as a proxy.
+    const QString web = QStringLiteral("http://img3.laibafile.cn/p/m/picture.gif");
+    mServer.setResponse(web, [] {
         FixtureServer::Response response;
         response.contentType = "image/gif";
         // A transparent picture of one pixel.
@@ -293,13 +296,21 @@ void HostilePostsTest::picturesFromTheWebLoadOnlyWhenAllowed()
             QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
         return response;
     }());
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, mServer.proxyHost(), mServer.serverPort()));
+    const auto restore = qScopeGuard([&] { QNetworkProxy::setApplicationProxy(before); });
+
     const PostView view = PostView::starterOf(4);
-    const QString page =
-        pageOf(view, QString(), 6,
-               QStringLiteral("<img class='pic' alt='图一' src='%1/picture.gif'><img alt='图二' "
-                              "src='/images/face.gif'>")
-                   .arg(base(mServer)),
-               allowed);
+    // The page shows every picture through the picture scheme: the web
+    // picture, and two on this machine that must never be asked for.
+    const QString page = pageOf(
+        view, QString(), 6,
+        QStringLiteral("<img class='pic' alt='图一' src='%1'><img alt='图二' "
+                       "src='/images/face.gif'><img alt='图三' src='%2/local.gif'><img alt='图四' "
+                       "src='http://localhost:%3/named.gif'>")
+            .arg(web, base(mServer))
+            .arg(mServer.serverPort()));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("TEMP.html"));
     writeFile(path, page);
@@ -314,17 +325,16 @@ void HostilePostsTest::picturesFromTheWebLoadOnlyWhenAllowed()
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(viewer, QStringLiteral("document.querySelector('.pic').naturalWidth")).toInt(),
             1, kPatience);
-        QCOMPARE(mServer.requests(), QStringList{base(mServer) + QStringLiteral("/picture.gif")});
-    } else {
-        // The picture gives way to its alternative text, not a broken icon.
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(viewer, QStringLiteral("document.querySelectorAll('img').length")).toInt(), 0,
-            kPatience);
-        const QString text = evaluate(viewer, QStringLiteral("document.body.innerText")).toString();
-        QVERIFY(text.contains(QStringLiteral("图一")));
-        QVERIFY(text.contains(QStringLiteral("图二")));
-        WebTest::settle(500);
-        QCOMPARE(mServer.requests(), QStringList());
     }
+    // The other pictures give way to their alternative text, not a broken icon.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(viewer, QStringLiteral("document.querySelectorAll('img').length")).toInt(),
+        allowed ? 1 : 0, kPatience);
+    const QString text = evaluate(viewer, QStringLiteral("document.body.innerText")).toString();
+    for (const char* alt : {"图二", "图三", "图四"})
+        QVERIFY2(text.contains(QString::fromUtf8(alt)), alt);
+    QCOMPARE(text.contains(QStringLiteral("图一")), !allowed);
+    WebTest::settle(500);
+    QCOMPARE(mServer.requests(), allowed ? QStringList{web} : QStringList());
     mServer.clearResponses();
 }

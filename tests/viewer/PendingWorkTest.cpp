@@ -6,6 +6,7 @@
 #include "NestedLoopProbe.h"
 #include "WebTest.h"
 
+#include "reader/PictureAddress.h"
 #include "viewer/PostViewer.h"
 
 #include <QEventLoop>
@@ -55,8 +56,16 @@ void PendingWorkTest::initTestCase()
     QVERIFY(mServer.start());
     FixtureServer::Response never;
     never.hang = true;
-    mServer.setResponse(QStringLiteral("http://127.0.0.1:%1/never.gif").arg(mServer.serverPort()),
-                        never);
+    mServer.setResponse(kNeverSent, never);
+    // The picture host of the web is reached through the fixture.
+    mProxyBefore = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, mServer.proxyHost(), mServer.serverPort()));
+}
+
+void PendingWorkTest::cleanupTestCase()
+{
+    QNetworkProxy::setApplicationProxy(mProxyBefore);
 }
 
 QString PendingWorkTest::filePath(const QString& id) const
@@ -79,9 +88,8 @@ QString PendingWorkTest::hangingPageFile(const QString& id)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(QStringLiteral("<html><body><p id='%1'>%1</p>"
-                                  "<img src='http://127.0.0.1:%2/never.gif'></body></html>")
-                       .arg(id)
-                       .arg(mServer.serverPort())
+                                  "<img src='%2'></body></html>")
+                       .arg(id, PictureAddress::local(kNeverSent))
                        .toUtf8());
     return path;
 }

@@ -2,6 +2,7 @@
 
 #include "fixture/FixtureServer.h"
 
+#include <QNetworkProxy>
 #include <QObject>
 #include <QTemporaryDir>
 
@@ -13,6 +14,7 @@ class PendingWorkTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void theProbeNoticesANestedLoop();
     void latestPageAskedWhileLoadingIsShown_data();
     void latestPageAskedWhileLoadingIsShown();
@@ -29,12 +31,16 @@ private:
     // path.
     QString pageFile(const QString& id);
     // A page file that never finishes loading: it shows a web picture the
-    // server does not send.
+    // server does not send (through the viewer's picture scheme, as pages
+    // show pictures from the web).
     QString hangingPageFile(const QString& id);
     // Runs the requests ("file:ID html:ID script", one a word) back to back,
     // as the program's own code does, checking that none handles events.
     void request(PostViewer& viewer, const QString& requests);
 
+    static inline const QString kNeverSent = QStringLiteral("http://img3.laibafile.cn/never.gif");
+
     FixtureServer mServer;
     QTemporaryDir mDir;
+    QNetworkProxy mProxyBefore;
 };

@@ -101,7 +101,7 @@ void PicturesOfflineTest::storedPicturesShowWithoutTheNetwork()
     const auto restoreProxy = qScopeGuard([&] { QNetworkProxy::setApplicationProxy(engineProxy); });
 
     const QString page = dir.filePath(QStringLiteral("TEMP.html"));
-    QVERIFY(PostPageWriter(*library, {webAllowed})
+    QVERIFY(PostPageWriter(*library)
                 .writeFile(PostView::allOf(result.threadId), page)
                 .written);
     PostViewer viewer;

@@ -49,7 +49,7 @@ const QString kPopupLink =
 
 QString samplePage(const PostView& view = kView)
 {
-    return QStringLiteral("<html>") + PostPageWriter::head(view, kStarter, false) +
+    return QStringLiteral("<html>") + PostPageWriter::head(view, kStarter) +
            PostPageWriter::kBodyOpen + PostPageWriter::titleBlock(QStringLiteral("标题")) +
            PostPageWriter::postBlock(4, QStringLiteral("作者：张三 回复日期：x"), 1,
                                      QStringLiteral("<p>one</p>"), true) +

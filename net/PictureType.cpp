@@ -1,4 +1,4 @@
-#include "download/PictureType.h"
+#include "net/PictureType.h"
 
 #include <QtEndian>
 

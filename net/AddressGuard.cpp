@@ -1,0 +1,158 @@
+#include "net/AddressGuard.h"
+
+#include "net/PublicAddress.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// A host as it is compared: letter case and a closing dot do not matter.
+QString plainHost(const QUrl& address)
+{
+    QString host = address.host(QUrl::FullyEncoded).toLower();
+    while (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    return host;
+}
+
+int portOf(const QUrl& address)
+{
+    return address.port(address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+                            ? 443
+                            : 80);
+}
+
+bool allPublic(const QList<QHostAddress>& addresses)
+{
+    if (addresses.isEmpty())
+        return false;
+    for (const QHostAddress& address : addresses) {
+        if (!PublicAddress::isPublic(address))
+            return false;
+    }
+    return true;
+}
+
+void later(const QObject* context, std::function<void()> call)
+{
+    QTimer::singleShot(0, context, std::move(call));
+}
+
+} // namespace
+
+AddressGuard::AddressGuard(QNetworkAccessManager& manager, const QUrl& pageAddress)
+    : mManager(manager), mPageAddress(pageAddress)
+{
+}
+
+QNetworkRequest AddressGuard::pinnedTo(const QNetworkRequest& request, const QHostAddress& address)
+{
+    QUrl url = request.url();
+    const QString name = url.host(QUrl::FullyEncoded);
+    QNetworkRequest to = request;
+    if (QHostAddress(name) == address)
+        return to;
+    QByteArray host = name.toUtf8();
+    if (url.port() != -1)
+        host += ':' + QByteArray::number(url.port());
+    QHostAddress bare = address;
+    bare.setScopeId(QString());
+    url.setHost(bare.toString());
+    to.setUrl(url);
+    to.setRawHeader("Host", host);
+    to.setPeerVerifyName(name);
+    return to;
+}
+
+bool AddressGuard::isPageHost(const QUrl& address) const
+{
+    return mPageAddress.isValid() && !mPageAddress.host().isEmpty() &&
+           plainHost(address) == plainHost(mPageAddress) &&
+           portOf(address) == portOf(mPageAddress);
+}
+
+bool AddressGuard::goesThroughProxy(const QUrl& address) const
+{
+    QNetworkProxy proxy = mManager.proxy();
+    if (mManager.proxyFactory()) {
+        proxy = mManager.proxyFactory()->queryProxy(QNetworkProxyQuery(address)).value(0);
+    } else if (proxy.type() == QNetworkProxy::DefaultProxy) {
+        proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(address)).value(0);
+    }
+    return proxy.type() != QNetworkProxy::NoProxy && proxy.type() != QNetworkProxy::DefaultProxy;
+}
+
+bool AddressGuard::isLocalName(const QString& host)
+{
+    QString name = host.toLower();
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    if (!name.contains(QLatin1Char('.')))
+        return true;
+    static const QLatin1String localDomains[] = {
+        QLatin1String(".localhost"), QLatin1String(".local"),    QLatin1String(".localdomain"),
+        QLatin1String(".internal"),  QLatin1String(".intranet"), QLatin1String(".lan"),
+        QLatin1String(".home"),      QLatin1String(".corp"),     QLatin1String(".home.arpa"),
+    };
+    for (const QLatin1String domain : localDomains) {
+        if (name.endsWith(domain))
+            return true;
+    }
+    return false;
+}
+
+void AddressGuard::check(const QNetworkRequest& request, QObject* context, Done done) const
+{
+    const QUrl address = request.url();
+    Target refused;
+    refused.refused = true;
+    if (isPageHost(address)) {
+        Target allowed;
+        allowed.request = request;
+        later(context, [done, allowed] { done(allowed); });
+        return;
+    }
+    const QString host = plainHost(address);
+    const bool proxied = goesThroughProxy(address);
+    const QHostAddress literal(host);
+    if (!literal.isNull()) {
+        if (!PublicAddress::isPublic(literal)) {
+            later(context, [done, refused] { done(refused); });
+            return;
+        }
+        Target allowed;
+        allowed.request = request;
+        later(context, [done, allowed] { done(allowed); });
+        return;
+    }
+    if (host.isEmpty() || (proxied && isLocalName(host))) {
+        later(context, [done, refused] { done(refused); });
+        return;
+    }
+    QHostInfo::lookupHost(host, context, [done, request, proxied, refused](const QHostInfo& info) {
+        const QList<QHostAddress> addresses = info.addresses();
+        if (info.error() == QHostInfo::NoError && !addresses.isEmpty()) {
+            if (!allPublic(addresses))
+                return done(refused);
+            Target allowed;
+            // Through a proxy the proxy connects; here the checked address.
+            allowed.request = proxied ? request : pinnedTo(request, addresses.constFirst());
+            return done(allowed);
+        }
+        if (proxied) {
+            // The proxy may know names this machine does not.
+            Target allowed;
+            allowed.request = request;
+            return done(allowed);
+        }
+        Target failed;
+        failed.failure = QStringLiteral("找不到服务器 %1（%2）")
+                             .arg(request.url().host(), info.errorString());
+        done(failed);
+    });
+}
