@@ -125,7 +125,8 @@ zip_int64_t writeArchive(void* state, void* data, zip_uint64_t length, zip_sourc
         return 0;
     case ZIP_SOURCE_SEEK: {
         const zip_int64_t position = zip_source_seek_compute_offset(
-            zip_uint64_t(archive->readOffset), zip_uint64_t(file.size()), data, length, &archive->error);
+            zip_uint64_t(archive->readOffset), zip_uint64_t(file.size()), data, length,
+            &archive->error);
         if (position < 0)
             return -1;
         archive->readOffset = position;
@@ -142,8 +143,8 @@ zip_int64_t writeArchive(void* state, void* data, zip_uint64_t length, zip_sourc
         return seekTo(file, 0, &archive->error, ZIP_ER_WRITE);
     case ZIP_SOURCE_WRITE: {
         errno = 0;
-        const qint64 written =
-            file.write(static_cast<const char*>(data), qint64(std::min<zip_uint64_t>(length, INT64_MAX)));
+        const qint64 written = file.write(static_cast<const char*>(data),
+                                          qint64(std::min<zip_uint64_t>(length, INT64_MAX)));
         if (written < 0)
             return failedWith(&archive->error, ZIP_ER_WRITE, lastSystemError());
         return written;
@@ -247,7 +248,8 @@ bool ZipWriter::addBytes(const QString& name, const QByteArray& bytes, Compressi
         mError = scratch.errorString();
         return false;
     }
-    auto* entry = new EntryBytes{&scratch, start, bytes.size(), 0, std::time_t(QDateTime::currentSecsSinceEpoch()), {}};
+    auto* entry = new EntryBytes{
+        &scratch, start, bytes.size(), 0, std::time_t(QDateTime::currentSecsSinceEpoch()), {}};
     zip_error_init(&entry->error);
     zip_source_t* source = zip_source_function(mArchive, readEntry, entry);
     if (!source) {

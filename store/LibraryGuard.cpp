@@ -54,7 +54,8 @@ bool sameFile(const QString& path, const QString& other)
     const QFileInfo second(other);
     if (first.exists() || second.exists())
         return first.exists() && second.exists() &&
-               first.canonicalFilePath().compare(second.canonicalFilePath(), Qt::CaseInsensitive) == 0;
+               first.canonicalFilePath().compare(second.canonicalFilePath(), Qt::CaseInsensitive) ==
+                   0;
 #endif
     return placeOfMissing(path) == placeOfMissing(other);
 }

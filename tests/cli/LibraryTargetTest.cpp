@@ -49,14 +49,16 @@ protected:
                 QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/4521.shtml"));
             ASSERT_TRUE(thread.ok());
             threadId = QString::number(thread.value.id);
-            ASSERT_EQ(filling->replacePagePosts(
-                              thread.value.id, QStringLiteral("4521"),
-                              {{QStringLiteral("作者：楼主　回复日期：2010-1-1 10:00:00 回复"),
-                                QStringLiteral("　　山里下了一夜的雨。<br>　　早上起来，路都不见了。")},
-                               {QStringLiteral("作者：路人甲　回复日期：2010-1-1 11:00:00 回复"),
-                                QStringLiteral("<img src=\"http://img3.laibafile.cn/p/m/1.jpg\">沙发")}})
-                          .value,
-                      2);
+            ASSERT_EQ(
+                filling
+                    ->replacePagePosts(
+                        thread.value.id, QStringLiteral("4521"),
+                        {{QStringLiteral("作者：楼主　回复日期：2010-1-1 10:00:00 回复"),
+                          QStringLiteral("　　山里下了一夜的雨。<br>　　早上起来，路都不见了。")},
+                         {QStringLiteral("作者：路人甲　回复日期：2010-1-1 11:00:00 回复"),
+                          QStringLiteral("<img src=\"http://img3.laibafile.cn/p/m/1.jpg\">沙发")}})
+                    .value,
+                2);
         }
         ASSERT_TRUE(QDir(dir.root()).mkdir(QStringLiteral("sub")));
         ASSERT_EQ(::link(QFile::encodeName(library).constData(),
@@ -108,16 +110,25 @@ TEST_F(LibraryTargetTest, NoCommandWritesOverTheLibraryItWorksOn)
             const char* name;
             QStringList args;
         } commands[] = {
-            {"export as a book", {QStringLiteral("export"), threadId, QStringLiteral("--epub"), target, QStringLiteral("--all")}},
-            {"export as text", {QStringLiteral("export"), threadId, QStringLiteral("--txt"), target, QStringLiteral("--all")}},
-            {"render a page", {QStringLiteral("render"), threadId, QStringLiteral("--all"), QStringLiteral("--out"), target}},
-            {"render text", {QStringLiteral("render"), threadId, QStringLiteral("--text"), QStringLiteral("--out"), target}},
+            {"export as a book",
+             {QStringLiteral("export"), threadId, QStringLiteral("--epub"), target,
+              QStringLiteral("--all")}},
+            {"export as text",
+             {QStringLiteral("export"), threadId, QStringLiteral("--txt"), target,
+              QStringLiteral("--all")}},
+            {"render a page",
+             {QStringLiteral("render"), threadId, QStringLiteral("--all"), QStringLiteral("--out"),
+              target}},
+            {"render text",
+             {QStringLiteral("render"), threadId, QStringLiteral("--text"), QStringLiteral("--out"),
+              target}},
             {"backup", {QStringLiteral("backup"), target}},
         };
         for (const auto& command : commands) {
             SCOPED_TRACE(std::string(alias.name) + ", " + command.name);
             ASSERT_TRUE(QDir::setCurrent(dir.root() + u'/' + QString::fromUtf8(alias.cwd)));
-            const CliRun run = cli(command.args + QStringList{QStringLiteral("--library"), libraryArg});
+            const CliRun run =
+                cli(command.args + QStringList{QStringLiteral("--library"), libraryArg});
             ASSERT_TRUE(QDir::setCurrent(current));
 
             EXPECT_EQ(run.status, 1) << run.out.toStdString();

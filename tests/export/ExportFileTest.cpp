@@ -12,8 +12,9 @@ namespace {
 
 QStringList entries(const TempDir& dir)
 {
-    return QDir(dir.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                      QDir::Name);
+    return QDir(dir.root())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
 }
 
 QByteArray contentOf(const QString& path)
@@ -51,7 +52,8 @@ TEST(ExportFileTest, ReplacesTheFileOnlyAtCommitKeepingItsPermissions)
     EXPECT_EQ(contentOf(book), QByteArray("earlier"));
     ASSERT_TRUE(file.commit()) << file.error().toStdString();
     EXPECT_EQ(contentOf(book), QByteArray("the new export"));
-    EXPECT_EQ(QFile::permissions(book) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+    EXPECT_EQ(QFile::permissions(book) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              ownerOnly);
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("书.txt")});
 }
 

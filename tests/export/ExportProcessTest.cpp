@@ -57,10 +57,13 @@ protected:
         QList<QString> pages;
         for (int page = 0; page < kPages; ++page)
             pages.append(QString::number(72000 + page));
-        FixtureThread thread = FixtureThread::make(QStringLiteral("【连载】一个人的江湖"), pages, 100, 5);
+        FixtureThread thread =
+            FixtureThread::make(QStringLiteral("【连载】一个人的江湖"), pages, 100, 5);
         for (QList<FixturePost>& posts : thread.pages) {
             for (FixturePost& post : posts)
-                post.body += QStringLiteral("　　那年冬天，雪下得很大，镇上的人都说这是三十年来没有过的。<br>").repeated(12);
+                post.body += QStringLiteral(
+                                 "　　那年冬天，雪下得很大，镇上的人都说这是三十年来没有过的。<br>")
+                                 .repeated(12);
         }
         threadId = store.storeThread(thread);
         library = store.path(QStringLiteral("library.mdb"));
@@ -68,8 +71,13 @@ protected:
 
     QStringList exportArgs(const QString& book, bool epub) const
     {
-        return {QStringLiteral("export"), QString::number(threadId), QStringLiteral("--library"), library,
-                epub ? QStringLiteral("--epub") : QStringLiteral("--txt"), book, QStringLiteral("--all")};
+        return {QStringLiteral("export"),
+                QString::number(threadId),
+                QStringLiteral("--library"),
+                library,
+                epub ? QStringLiteral("--epub") : QStringLiteral("--txt"),
+                book,
+                QStringLiteral("--all")};
     }
 
     // Whether the folder holds an export's temporary file.
@@ -106,7 +114,8 @@ TEST_F(ExportProcessTest, AKilledExportLeavesNothingThatTheNextOneDoesNotRemove)
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         const bool epub = round % 2 == 0;
-        const QString book = store.path(epub ? QStringLiteral("江湖.epub") : QStringLiteral("江湖.txt"));
+        const QString book =
+            store.path(epub ? QStringLiteral("江湖.epub") : QStringLiteral("江湖.txt"));
         {
             QFile earlier(book);
             ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -131,7 +140,8 @@ TEST_F(ExportProcessTest, AKilledExportLeavesNothingThatTheNextOneDoesNotRemove)
         const QByteArray left = contentOf(book);
         EXPECT_TRUE(left == kEarlier || isWholeExport(book, epub));
         for (const QString& name : store.files())
-            EXPECT_TRUE(before.contains(name) || StagingFile::isTemporaryName(name, ExportFile::kKind))
+            EXPECT_TRUE(before.contains(name) ||
+                        StagingFile::isTemporaryName(name, ExportFile::kKind))
                 << name.toStdString();
 
         const Finished next = runCliProcess(exportArgs(book, epub));
@@ -167,7 +177,8 @@ TEST_F(ExportProcessTest, ATemporaryThatARunningProgramOwnsStays)
         EXPECT_TRUE(QFile::exists(otherKind));
     }
     QFile::remove(otherKind);
-    EXPECT_EQ(store.files(), (QStringList{QStringLiteral("library.mdb"), QStringLiteral("江湖.epub")}));
+    EXPECT_EQ(store.files(),
+              (QStringList{QStringLiteral("library.mdb"), QStringLiteral("江湖.epub")}));
 }
 
 } // namespace

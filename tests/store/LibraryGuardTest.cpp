@@ -28,9 +28,11 @@ protected:
                          QFile::encodeName(dir.path(QStringLiteral("hard.epub"))).constData()),
                   0);
         ASSERT_TRUE(QFile::link(library, dir.path(QStringLiteral("soft.txt"))));
-        ASSERT_TRUE(QFile::link(dir.path(QStringLiteral("soft.txt")), dir.path(QStringLiteral("chain.txt"))));
+        ASSERT_TRUE(QFile::link(dir.path(QStringLiteral("soft.txt")),
+                                dir.path(QStringLiteral("chain.txt"))));
         ASSERT_TRUE(QFile::link(dir.root(), dir.path(QStringLiteral("sub/up"))));
-        ASSERT_TRUE(QFile::link(dir.path(QStringLiteral("missing.epub")), dir.path(QStringLiteral("dangling.epub"))));
+        ASSERT_TRUE(QFile::link(dir.path(QStringLiteral("missing.epub")),
+                                dir.path(QStringLiteral("dangling.epub"))));
     }
 
     TempDir dir;
@@ -77,7 +79,8 @@ TEST_F(LibraryGuardTest, ARelativePathIsReadFromTheCurrentFolder)
 
     EXPECT_TRUE(LibraryGuard::isLibraryFile(library, QStringLiteral("../帖子库.mdb")));
     EXPECT_TRUE(LibraryGuard::isLibraryFile(QStringLiteral("up/帖子库.mdb"), library));
-    EXPECT_TRUE(LibraryGuard::isLibraryFile(QStringLiteral("../soft.txt"), QStringLiteral("up/hard.epub")));
+    EXPECT_TRUE(
+        LibraryGuard::isLibraryFile(QStringLiteral("../soft.txt"), QStringLiteral("up/hard.epub")));
     // The same name in this folder is another file.
     EXPECT_FALSE(LibraryGuard::isLibraryFile(library, QStringLiteral("帖子库.mdb")));
 }
