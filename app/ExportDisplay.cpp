@@ -7,6 +7,7 @@
 #include "app/WindowTexts.h"
 #include "export/ThreadExport.h"
 #include "store/Library.h"
+#include "store/LibraryGuard.h"
 
 #include <QFileInfo>
 #include <QCursor>
@@ -91,6 +92,12 @@ QString ExportDisplay::askForFile(const QString& title, bool* epub)
     } else {
         *epub = filterIndex != 2;
         path += *epub ? QStringLiteral(".epub") : QStringLiteral(".txt");
+    }
+    // Refused before the question whether to replace it: the answer could
+    // only lose the library.
+    if (LibraryGuard::isLibraryFile(mSession.library()->path(), path)) {
+        mPrompts.message(LibraryGuard::refusal(path), WindowTexts::kSystemTitle, Prompts::Icon::Exclamation);
+        return QString();
     }
     if (QFileInfo(path).isDir()) {
         mPrompts.message(QStringLiteral("%1 是一个文件夹，请另选一个文件名。").arg(path), WindowTexts::kSystemTitle,

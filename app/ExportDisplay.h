@@ -37,7 +37,8 @@ signals:
 
 private:
     // The file the user chose, with the suffix of the chosen kind when it
-    // has none; empty when cancelled or not to be replaced.
+    // has none; empty when cancelled, when it is the library in use, or
+    // when it is not to be replaced.
     QString askForFile(const QString& title, bool* epub);
     void showProgress(int done, int total);
 

@@ -40,9 +40,12 @@ int backup(CliContext& context)
     const QString destination = context.args.positional.constFirst();
     FileOps ops;
     LibraryCompactor compactor(ops);
-    // A taken name is refused before the library is even looked at.
-    if (compactor.isTaken(destination)) {
-        context.err << LibraryCompactor::kExistsMessage << "\n";
+    // A taken name, the library's own among them, is refused before the
+    // library is even opened.
+    if (const QString why =
+            compactor.refusal(context.args.options.value(QStringLiteral("library")), destination);
+        !why.isEmpty()) {
+        context.err << why << "\n";
         return 1;
     }
     const std::unique_ptr<Library> library = openCliLibrary(context);

@@ -5,6 +5,7 @@
 
 #include "reader/PostPageWriter.h"
 #include "store/Library.h"
+#include "store/LibraryGuard.h"
 
 #include <QFile>
 
@@ -48,8 +49,12 @@ int render(CliContext& context)
     if (!readCliView(context, library, threadId, &view))
         return 1;
 
-    PostPageWriter writer(library);
     const QString outPath = context.args.options.value(QStringLiteral("out"));
+    if (LibraryGuard::isLibraryFile(library.path(), outPath)) {
+        context.err << "velmora-cli: " << LibraryGuard::refusal(outPath) << "\n";
+        return 1;
+    }
+    PostPageWriter writer(library);
     QString error;
     if (context.args.has(QStringLiteral("text"))) {
         const QByteArray page = writer.build(view, &error).toUtf8();

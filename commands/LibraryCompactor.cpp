@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "store/Fault.h"
 #include "store/Library.h"
+#include "store/LibraryGuard.h"
 #include "store/Rescue.h"
 #include "store/Schema.h"
 #include "store/StagingFile.h"
@@ -80,6 +81,13 @@ bool LibraryCompactor::isTaken(const QString& destination)
     return mOps.exists(destination);
 }
 
+QString LibraryCompactor::refusal(const QString& library, const QString& destination)
+{
+    if (LibraryGuard::isLibraryFile(library, destination))
+        return LibraryGuard::refusal(destination);
+    return isTaken(destination) ? kExistsMessage : QString();
+}
+
 LibraryCompactor::Result LibraryCompactor::compact(Library& library)
 {
     Result result;
@@ -138,12 +146,12 @@ void LibraryCompactor::writeCopy(Library& library, const QString& temporary, Res
 LibraryCompactor::Result LibraryCompactor::backup(Library& library, const QString& destination)
 {
     Result result;
-    if (isTaken(destination)) {
+    const QString source = library.path();
+    if (const QString why = refusal(source, destination); !why.isEmpty()) {
         result.destinationTaken = true;
-        result.error = kExistsMessage;
+        result.error = why;
         return result;
     }
-    const QString source = library.path();
     const QFileInfo target(destination);
     const QString folder = target.absolutePath();
 

@@ -26,8 +26,9 @@ public:
         qint64 newSize = 0; // the compacted file's size
         QString error;      // what failed, when not done
         QString warning;    // done, but something after the last step failed
-        // The backup was refused before anything was written: something is
-        // already at the destination (error is kExistsMessage).
+        // The backup was refused before anything was written: the
+        // destination is the library itself, or something is already there
+        // (error says which).
         bool destinationTaken = false;
         // A backup of a damaged library holds the rows that could be read.
         bool damaged = false;
@@ -47,6 +48,10 @@ public:
     // True when a backup into destination would be refused because
     // something is already there (an empty file too).
     bool isTaken(const QString& destination);
+    // Why a backup of the library file at library into destination is
+    // refused before anything is written: the destination is the library
+    // under another name, or is taken (kExistsMessage). Empty when it is not.
+    QString refusal(const QString& library, const QString& destination);
 
     // Compacts the library's file. Refuses a library that its permissions
     // keep from being written, a damaged one, and one that another program

@@ -6,8 +6,6 @@
 #include "reader/PostBody.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -26,25 +24,13 @@ QString chapterLabel(int first, int last)
 
 EpubWriter::EpubWriter(const QString& path, const ExportPlan& plan, PictureSource pictures)
     : mPath(path), mBook(EpubBook::of(plan.thread)), mByPage(plan.pagesKnown),
-      mChapterFolder(QFileInfo(path).absolutePath() + QStringLiteral("/.velmora-export-XXXXXX")),
-      mPictures(std::move(pictures))
+      mArchive(std::make_unique<ZipWriter>(path)), mPictures(std::move(pictures))
 {
-    if (!mChapterFolder.isValid()) {
-        mError = failure(path, mChapterFolder.errorString());
-        return;
-    }
-    mArchive = std::make_unique<ZipWriter>(path);
     // Readers know the format by the first entry, stored as it is.
     packed(
         mArchive->addBytes(QStringLiteral("mimetype"), EpubDocuments::mimetype(),
                            ZipWriter::Compression::Stored) &&
         mArchive->addBytes(QStringLiteral("META-INF/container.xml"), EpubDocuments::container()));
-}
-
-// The archive reads the chapter files when it is written: it goes first.
-EpubWriter::~EpubWriter()
-{
-    mArchive.reset();
 }
 
 bool EpubWriter::packed(bool ok)
@@ -98,15 +84,7 @@ QString EpubWriter::imageFile(const QString& address)
         return file;
     const QString name =
         QStringLiteral("images/picture-%1.%2").arg(mImages.size() + 1).arg(kSuffixes.value(picture->type));
-    // The archive reads the bytes when it is written, from a file of its own.
-    QFile bytes(mChapterFolder.filePath(QFileInfo(name).fileName()));
-    if (!bytes.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-        bytes.write(picture->bytes) != picture->bytes.size() || !bytes.flush()) {
-        mError = failure(mPath, bytes.errorString());
-        return file;
-    }
-    bytes.close();
-    if (!packed(mArchive->addFile(EpubDocuments::kFolder + name, bytes.fileName())))
+    if (!packed(mArchive->addBytes(EpubDocuments::kFolder + name, picture->bytes)))
         return file;
     mImages.append({name, picture->type});
     file = name;
@@ -125,15 +103,8 @@ bool EpubWriter::endChapter()
                                 .toUtf8();
     mChapterPosts.clear();
     mChapterFirst = 0;
-    QFile file(mChapterFolder.filePath(chapter.file));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(text) != text.size() ||
-        !file.flush()) {
-        mError = failure(mPath, file.errorString());
-        return false;
-    }
-    file.close();
     mChapters.append(chapter);
-    return packed(mArchive->addFile(EpubDocuments::kFolder + chapter.file, file.fileName()));
+    return packed(mArchive->addBytes(EpubDocuments::kFolder + chapter.file, text));
 }
 
 bool EpubWriter::finish()

@@ -9,7 +9,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -19,7 +18,7 @@
 // One chapter a forum page; a page of more than kChapterPosts posts, or a
 // view with posts whose page is not known, is cut into chapters of
 // kChapterPosts. Only the open chapter is held in memory: each finished one
-// goes to a private folder beside the book, and all are packed at finish().
+// goes to the archive, which keeps it on disk until finish() packs them all.
 //
 // Pictures the library keeps go into the book (PNG, JPEG and GIF, the types
 // every reader shows, each once); any other stands as a short text.
@@ -31,7 +30,6 @@ public:
     using PictureSource = std::function<std::optional<StoredPicture>(const QString& address)>;
 
     EpubWriter(const QString& path, const ExportPlan& plan, PictureSource pictures = {});
-    ~EpubWriter() override;
 
     bool addPost(int position, const StoredPost& post) override;
     bool finish() override;
@@ -48,7 +46,6 @@ private:
     QString mPath;
     EpubBook mBook;
     bool mByPage = true;
-    QTemporaryDir mChapterFolder;
     QList<EpubChapter> mChapters;
     // The open chapter: its posts, its page, the positions of its first and
     // last posts (0 when none is open).

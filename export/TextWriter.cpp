@@ -14,10 +14,10 @@ QString failure(const QString& path, const QString& reason)
 
 } // namespace
 
-TextWriter::TextWriter(const QString& path, const ExportPlan& plan) : mFile(path)
+TextWriter::TextWriter(const QString& path, const ExportPlan& plan) : mPath(path), mFile(path)
 {
-    if (!mFile.open(QIODevice::WriteOnly)) {
-        mError = failure(path, mFile.errorString());
+    if (!mFile.isOpen()) {
+        mError = failure(path, mFile.error());
         return;
     }
     write(XmlText::printable(plan.thread.title) + u'\n' + QStringLiteral("楼主：") +
@@ -36,9 +36,8 @@ bool TextWriter::write(const QString& text)
     if (failed())
         return false;
     const QByteArray bytes = text.toUtf8();
-    if (mFile.write(bytes) != bytes.size()) {
-        mError = failure(mFile.fileName(), mFile.errorString());
-        mFile.cancelWriting();
+    if (mFile.file().write(bytes) != bytes.size()) {
+        mError = failure(mPath, mFile.file().errorString());
         return false;
     }
     return true;
@@ -49,7 +48,7 @@ bool TextWriter::finish()
     if (failed())
         return false;
     if (!mFile.commit()) {
-        mError = failure(mFile.fileName(), mFile.errorString());
+        mError = failure(mPath, mFile.error());
         return false;
     }
     return true;

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "export/ExportFile.h"
 #include "export/ExportWriter.h"
-
-#include <QSaveFile>
 
 // A view as plain text for any reader of text files: UTF-8 without a byte
 // order mark, the thread's title and starter at the top, then each post as
@@ -18,5 +17,6 @@ public:
 private:
     bool write(const QString& text);
 
-    QSaveFile mFile;
+    QString mPath;
+    ExportFile mFile;
 };

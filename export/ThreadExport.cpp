@@ -3,6 +3,7 @@
 #include "export/EpubWriter.h"
 #include "export/TextWriter.h"
 #include "store/Library.h"
+#include "store/LibraryGuard.h"
 #include "store/PictureStore.h"
 
 #include <QDir>
@@ -50,8 +51,10 @@ ExportResult survey(Library& library, const PostView& view, ExportPlan* plan)
     return {};
 }
 
-ExportResult checkDestination(const QString& path)
+ExportResult checkDestination(const Library& library, const QString& path)
 {
+    if (LibraryGuard::isLibraryFile(library.path(), path))
+        return failed(ExportResult::Kind::WriteFailed, LibraryGuard::refusal(path));
     const QFileInfo target(path);
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir())
@@ -84,7 +87,7 @@ ExportResult write(Library& library, const PostView& view, const QString& path, 
     ExportPlan plan;
     if (ExportResult result = survey(library, view, &plan); !result.ok())
         return result;
-    if (ExportResult result = checkDestination(path); !result.ok())
+    if (ExportResult result = checkDestination(library, path); !result.ok())
         return result;
 
     const std::unique_ptr<ExportWriter> writer = writerFor(library, format, path, plan);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "export/ExportFile.h"
+#include "export/ScratchFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,8 +10,10 @@ struct zip;
 struct zip_source;
 
 // A ZIP file made in one step: entries are gathered, and the archive is
-// written when commit() is called, under a temporary name in the folder of
-// its path that takes the path's name only once the archive is whole. A
+// written when commit() is called, into an ExportFile that takes the path's
+// name only once the archive is whole. The entries' bytes wait in a scratch
+// file rather than in memory, so that an archive of any size is made with
+// little memory, and a program killed meanwhile leaves nothing of them. A
 // writer dropped before commit(), or a commit that fails, leaves whatever
 // was at the path as it was.
 class ZipWriter
@@ -21,12 +26,10 @@ public:
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
-    // Each returns false, with error() set, when the entry cannot be added.
+    // Returns false, with error() set, when the entry cannot be added.
     // Entries are written in the order they were added.
     bool addBytes(const QString& name, const QByteArray& bytes,
                   Compression compression = Compression::Deflated);
-    // The file is read when the archive is written: it must stay until then.
-    bool addFile(const QString& name, const QString& filePath);
     bool commit();
 
     // Why the last step failed, in the words of the system.
@@ -36,6 +39,8 @@ private:
     // Adds the source as name; takes the source in every case.
     bool add(const QString& name, zip_source* source, Compression compression);
 
+    ExportFile mOutput;
+    ScratchFile mScratch;
     zip* mArchive = nullptr;
     QString mError;
 };

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 QByteArray contentsOf(const QString& path)
@@ -137,4 +139,49 @@ TEST(ExportCommand, AsksBeforeReplacingAFileAndNeedsAThreadOnScreen)
     h.prompts.answers.enqueue(true);
     h.actions().exportAction->trigger();
     EXPECT_EQ(contentsOf(path), h.expected(PostView::authorOf(h.thread, QStringLiteral("楼主")), ExportFormat::Text));
+}
+
+TEST(ExportCommand, RefusesTheOpenLibraryBeforeAskingToReplaceIt)
+{
+    ExportHarness h;
+    ASSERT_TRUE(h.start());
+    h.window->reader().showThread(QString::number(h.thread), true);
+    // Names a save dialog may come back with that reach the library: the
+    // window adds no suffix to those that have one of its kinds.
+    ASSERT_TRUE(QFile::link(h.library, h.dir.path(QStringLiteral("书.epub"))));
+    ASSERT_EQ(::link(QFile::encodeName(h.library).constData(),
+                     QFile::encodeName(h.dir.path(QStringLiteral("hard.txt"))).constData()),
+              0);
+    const QByteArray before = contentsOf(h.library);
+    const struct
+    {
+        const char* name;
+        const char* chosen;
+        int filterIndex;
+    } cases[] = {
+        {"a symbolic link", "书.epub", 1},
+        {"a hard link", "hard.txt", 1},
+        {"a hard link, its suffix from the filter", "./hard", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.prompts.shown.clear();
+        h.prompts.files.enqueue(h.dir.path(QString::fromUtf8(c.chosen)));
+        h.prompts.fileFilterIndex = c.filterIndex;
+
+        h.actions().exportAction->trigger();
+
+        ASSERT_EQ(h.prompts.shown.size(), 2) << h.prompts.messages().join(u'\n').toStdString();
+        EXPECT_EQ(h.prompts.shown.at(1).kind, QStringLiteral("message"));
+        EXPECT_EQ(h.prompts.shown.at(1).icon, Prompts::Icon::Exclamation);
+        EXPECT_TRUE(h.prompts.shown.at(1).text.contains(QStringLiteral("那是正在使用的帖子库文件")))
+            << h.prompts.shown.at(1).text.toStdString();
+        EXPECT_EQ(contentsOf(h.library), before);
+    }
+    EXPECT_FALSE(h.window->statusPane().progressVisible());
+    // The library is still the window's, and whole.
+    const auto threads = h.window->session().library()->threads();
+    ASSERT_TRUE(threads.ok());
+    ASSERT_EQ(threads.value.size(), 1);
+    EXPECT_EQ(threads.value.at(0).posts, 3);
 }

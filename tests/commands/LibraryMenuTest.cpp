@@ -293,6 +293,28 @@ TEST_F(LibraryMenuTest, BackupRefusesAnExistingFileUnderItsOwnTitle)
     EXPECT_EQ(bytes(target), QByteArray("someone's file"));
 }
 
+TEST_F(LibraryMenuTest, BackupRefusesTheOpenLibraryUnderAnyName)
+{
+    const QString link = dir.path(QStringLiteral("link.mdb"));
+    ASSERT_TRUE(QFile::link(library, link));
+    const QByteArray before = bytes(library);
+    const Library* open = session.library();
+
+    for (const QString& target : {library, link, dir.root() + QStringLiteral("/./lib.mdb")}) {
+        SCOPED_TRACE(target.toStdString());
+        prompts.shown.clear();
+        menu.backup(target);
+
+        ASSERT_EQ(prompts.shown.size(), 1);
+        EXPECT_TRUE(prompts.shown[0].text.contains(QStringLiteral("那是正在使用的帖子库文件")))
+            << prompts.shown[0].text.toStdString();
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Backup"));
+    }
+    EXPECT_EQ(bytes(library), before);
+    EXPECT_EQ(session.library(), open);
+    EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("lib.mdb"), QStringLiteral("link.mdb")}));
+}
+
 TEST_F(LibraryMenuTest, AFailedBackupSaysWhy)
 {
     ops.failing = {QStringLiteral("moveNoReplace")};
