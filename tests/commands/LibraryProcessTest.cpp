@@ -2,6 +2,7 @@
 // random moments they leave a library with every row it had, and the next
 // run of the same command leaves nothing behind but its result; compaction
 // by one program never costs another program a write.
+#include "support/CliProcess.h"
 #include "CommandsFixture.h"
 
 #include "store/Database.h"
@@ -17,22 +18,9 @@
 
 namespace {
 
-struct Finished
+CliProcessRun runCliProcess(const QStringList& args)
 {
-    int status = -1;
-    QString err;
-};
-
-Finished runCliProcess(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(VELMORA_CLI_PATH), args);
-    process.waitForFinished(300000);
-    Finished finished;
-    if (process.exitStatus() == QProcess::NormalExit)
-        finished.status = process.exitCode();
-    finished.err = QString::fromUtf8(process.readAllStandardError());
-    return finished;
+    return runCliProcess(QStringLiteral(VELMORA_CLI_PATH), args);
 }
 
 // Runs velmora-cli and kills it (SIGKILL) after the delay unless it ended
@@ -118,7 +106,7 @@ TEST_F(LibraryProcessTest, KilledCompactionLeavesEveryRowAndTheNextOneCleansUp)
         runAndKill(args, std::uniform_int_distribution<int>(0, span)(random));
 
         EXPECT_EQ(fingerprint(library), original);
-        const Finished next = runCliProcess(args);
+        const CliProcessRun next = runCliProcess(args);
         EXPECT_EQ(next.status, 0) << next.err.toStdString();
         EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
         EXPECT_EQ(fingerprint(library), original);
@@ -143,7 +131,7 @@ TEST_F(LibraryProcessTest, KilledBackupLeavesNoHalfCopyAndTheNextOneCleansUp)
         if (QFile::exists(killed)) {
             EXPECT_EQ(fingerprint(killed), original);
         }
-        const Finished finished =
+        const CliProcessRun finished =
             runCliProcess({QStringLiteral("backup"), next, QStringLiteral("--library"), library});
         EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
         EXPECT_EQ(fingerprint(next), original);
@@ -173,7 +161,7 @@ TEST_F(LibraryProcessTest, KilledCreationLeavesNoHalfLibraryAndTheNextOneCleansU
         if (existed) {
             EXPECT_EQ(counts(library), QStringLiteral("0/0/0"));
         }
-        const Finished next = runCliProcess(args);
+        const CliProcessRun next = runCliProcess(args);
         if (existed) {
             EXPECT_TRUE(next.err.contains(QLatin1String("already exists"))) << next.err.toStdString();
         } else {

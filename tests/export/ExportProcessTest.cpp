@@ -2,6 +2,7 @@
 // leaves at most a temporary file that the next export in that folder
 // removes, and the book or text at its path is the earlier one or the new
 // one, whole; a temporary that a running program still owns stays.
+#include "support/CliProcess.h"
 #include "EpubArchive.h"
 #include "ExportLibrary.h"
 
@@ -29,22 +30,9 @@ QByteArray contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-struct Finished
+CliProcessRun runCliProcess(const QStringList& args)
 {
-    int status = -1;
-    QString err;
-};
-
-Finished runCliProcess(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(VELMORA_CLI_PATH), args);
-    process.waitForFinished(300000);
-    Finished finished;
-    if (process.exitStatus() == QProcess::NormalExit)
-        finished.status = process.exitCode();
-    finished.err = QString::fromUtf8(process.readAllStandardError());
-    return finished;
+    return runCliProcess(QStringLiteral(VELMORA_CLI_PATH), args);
 }
 
 class ExportProcessTest : public ::testing::Test
@@ -144,7 +132,7 @@ TEST_F(ExportProcessTest, AKilledExportLeavesNothingThatTheNextOneDoesNotRemove)
                         StagingFile::isTemporaryName(name, ExportFile::kKind))
                 << name.toStdString();
 
-        const Finished next = runCliProcess(exportArgs(book, epub));
+        const CliProcessRun next = runCliProcess(exportArgs(book, epub));
         EXPECT_EQ(next.status, 0) << next.err.toStdString();
         EXPECT_TRUE(isWholeExport(book, epub));
         EXPECT_EQ(store.files(), before);
@@ -168,7 +156,7 @@ TEST_F(ExportProcessTest, ATemporaryThatARunningProgramOwnsStays)
         const StagingFile running(book, ExportFile::kKind);
         ASSERT_TRUE(QFile::exists(running.path()));
 
-        const Finished finished = runCliProcess(exportArgs(book, true));
+        const CliProcessRun finished = runCliProcess(exportArgs(book, true));
 
         EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
         EXPECT_TRUE(isWholeExport(book, true));
