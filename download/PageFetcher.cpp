@@ -127,7 +127,7 @@ void PageFetcher::checkRedirect(QNetworkReply* reply, const QUrl& page, const QU
         return;
     }
     QNetworkRequest request(next);
-    const AddressGuard guard(*mManager, page);
+    const AddressGuard guard(*mManager, mLookup, page);
     guard.check(request, reply, [reply](const AddressGuard::Target& checked) {
         if (checked.refused) {
             reply->setProperty(kRefusedRedirect, true);

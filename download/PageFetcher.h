@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/HtmlDocument.h"
+#include "net/HostLookup.h"
 
 #include <QList>
 #include <QNetworkAccessManager>
@@ -92,6 +93,7 @@ private:
 
     QNetworkAccessManager mOwnManager;
     QNetworkAccessManager* mManager = &mOwnManager;
+    HostLookup mLookup;
     QPointer<QNetworkReply> mReply;
     QString mRequested;
     struct Ahead

@@ -137,7 +137,7 @@ void PictureCollector::startNext()
 
 void PictureCollector::start(const Wanted& wanted)
 {
-    auto* fetch = new PictureFetch(*mManager, wanted.address, wanted.pageAddress,
+    auto* fetch = new PictureFetch(*mManager, mLookup, wanted.address, wanted.pageAddress,
                                    {mOptions.timeoutMs, mOptions.deadlineMs}, this);
     mFetches.append(fetch);
     connect(fetch, &PictureFetch::finished, this,

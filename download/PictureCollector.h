@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/ThreadDownload.h"
+#include "net/HostLookup.h"
 #include "net/PictureFetch.h"
 #include "store/PictureStore.h"
 
@@ -80,6 +81,7 @@ private:
     ThreadDownload::Options mOptions;
     QNetworkAccessManager mOwnManager;
     QNetworkAccessManager* mManager = &mOwnManager;
+    HostLookup mLookup;
     // Per thread, the last post looked at in this run.
     QHash<qint32, qint64> mScanned;
     // Pictures waiting, on their way or tried in this run.

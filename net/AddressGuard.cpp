@@ -1,9 +1,9 @@
 #include "net/AddressGuard.h"
 
+#include "net/HostLookup.h"
 #include "net/PublicAddress.h"
 
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QPointer>
@@ -45,8 +45,9 @@ void later(const QObject* context, std::function<void()> call)
 
 } // namespace
 
-AddressGuard::AddressGuard(QNetworkAccessManager& manager, const QUrl& pageAddress)
-    : mManager(manager), mPageAddress(pageAddress)
+AddressGuard::AddressGuard(QNetworkAccessManager& manager, HostLookup& lookup,
+                           const QUrl& pageAddress)
+    : mManager(manager), mLookup(lookup), mPageAddress(pageAddress)
 {
 }
 
@@ -134,9 +135,9 @@ void AddressGuard::check(const QNetworkRequest& request, QObject* context, Done 
         later(context, [done, refused] { done(refused); });
         return;
     }
-    QHostInfo::lookupHost(host, context, [done, request, proxied, refused](const QHostInfo& info) {
-        const QList<QHostAddress> addresses = info.addresses();
-        if (info.error() == QHostInfo::NoError && !addresses.isEmpty()) {
+    mLookup.lookUp(host, context, [done, request, proxied, refused](const HostLookup::Answer& found) {
+        const QList<QHostAddress>& addresses = found.addresses;
+        if (!addresses.isEmpty()) {
             if (!allPublic(addresses))
                 return done(refused);
             Target allowed;
@@ -152,7 +153,7 @@ void AddressGuard::check(const QNetworkRequest& request, QObject* context, Done 
         }
         Target failed;
         failed.failure = QStringLiteral("找不到服务器 %1（%2）")
-                             .arg(request.url().host(), info.errorString());
+                             .arg(request.url().host(), found.error);
         done(failed);
     });
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class HostLookup;
 class QHostAddress;
 class QNetworkAccessManager;
 class QObject;
@@ -44,9 +45,10 @@ public:
     };
     using Done = std::function<void(Target)>;
 
-    // Requests are sent through the manager's proxy settings; pageAddress is
-    // the page the addresses come from (none: no host is trusted).
-    explicit AddressGuard(QNetworkAccessManager& manager, const QUrl& pageAddress = {});
+    // Requests are sent through the manager's proxy settings; names are
+    // looked up through lookup; pageAddress is the page the addresses come
+    // from (none: no host is trusted).
+    AddressGuard(QNetworkAccessManager& manager, HostLookup& lookup, const QUrl& pageAddress = {});
 
     // Looks at the address and calls done with the outcome on the event
     // loop, never from within check; done is not called once context is
@@ -67,5 +69,6 @@ public:
 
 private:
     QNetworkAccessManager& mManager;
+    HostLookup& mLookup;
     QUrl mPageAddress;
 };

@@ -40,9 +40,10 @@ QString tooLarge()
 
 } // namespace
 
-PictureFetch::PictureFetch(QNetworkAccessManager& manager, const QString& address,
-                           const QUrl& pageAddress, const Limits& limits, QObject* parent)
-    : QObject(parent), mManager(manager), mGuard(manager, pageAddress), mLimits(limits)
+PictureFetch::PictureFetch(QNetworkAccessManager& manager, HostLookup& lookup,
+                           const QString& address, const QUrl& pageAddress, const Limits& limits,
+                           QObject* parent)
+    : QObject(parent), mManager(manager), mGuard(manager, lookup, pageAddress), mLimits(limits)
 {
     mResult.address = address;
     mDeadline.setSingleShot(true);

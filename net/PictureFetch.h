@@ -43,8 +43,8 @@ public:
     };
 
     // pageAddress: the page that shows the picture (its host is trusted).
-    PictureFetch(QNetworkAccessManager& manager, const QString& address, const QUrl& pageAddress,
-                 const Limits& limits, QObject* parent = nullptr);
+    PictureFetch(QNetworkAccessManager& manager, HostLookup& lookup, const QString& address,
+                 const QUrl& pageAddress, const Limits& limits, QObject* parent = nullptr);
     ~PictureFetch() override;
 
     void start();

@@ -36,7 +36,7 @@ void PictureSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
 void PictureSchemeHandler::fetchFromWeb(QWebEngineUrlRequestJob* job, const QString& address)
 {
     // The fetch is the job's: a page that goes away takes it along.
-    auto* fetch = new PictureFetch(mNetwork, address, QUrl(), {}, job);
+    auto* fetch = new PictureFetch(mNetwork, mLookup, address, QUrl(), {}, job);
     connect(fetch, &PictureFetch::finished, job,
             [job = QPointer(job), fetch](const PictureFetchResult& result) {
                 fetch->deleteLater();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/HostLookup.h"
 #include "store/PictureStore.h"
 
 #include <QNetworkAccessManager>
@@ -36,4 +37,5 @@ private:
     Source mSource;
     bool mWebPictures = false;
     QNetworkAccessManager mNetwork;
+    HostLookup mLookup;
 };

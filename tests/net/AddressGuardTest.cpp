@@ -1,6 +1,7 @@
 #include "Eventually.h"
 
 #include "net/AddressGuard.h"
+#include "net/HostLookup.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -61,6 +62,7 @@ protected:
 
     QNetworkAccessManager direct;
     QNetworkAccessManager proxied;
+    HostLookup lookup;
 
     void SetUp() override
     {
@@ -71,7 +73,7 @@ protected:
 
 TEST_F(AddressGuardTest, WithoutAProxyEveryAddressAHostHasIsLookedAt)
 {
-    const AddressGuard guard(direct);
+    const AddressGuard guard(direct, lookup);
     expectAll(guard, {
         {QStringLiteral("http://127.0.0.1:18777/admin/delete?all=1"), Outcome::Refused},
         {QStringLiteral("http://127.1/x.png"), Outcome::Refused},
@@ -94,7 +96,7 @@ TEST_F(AddressGuardTest, WithoutAProxyEveryAddressAHostHasIsLookedAt)
 
 TEST_F(AddressGuardTest, ThroughAProxyTheAddressNamedIsLookedAt)
 {
-    const AddressGuard guard(proxied);
+    const AddressGuard guard(proxied, lookup);
     expectAll(guard, {
         {QStringLiteral("http://127.0.0.1:18777/admin"), Outcome::Refused},
         {QStringLiteral("http://127.1/x.png"), Outcome::Refused},
@@ -113,14 +115,14 @@ TEST_F(AddressGuardTest, ThroughAProxyTheAddressNamedIsLookedAt)
 
 TEST_F(AddressGuardTest, ThePagesOwnHostIsTrustedOnItsOwnPortOnly)
 {
-    const AddressGuard guard(direct, QUrl(QStringLiteral("http://127.0.0.1:8080/post-free-1-1.shtml")));
+    const AddressGuard guard(direct, lookup, QUrl(QStringLiteral("http://127.0.0.1:8080/post-free-1-1.shtml")));
     expectAll(guard, {
         {QStringLiteral("http://127.0.0.1:8080/pictures/1.png"), Outcome::Allowed},
         {QStringLiteral("http://127.0.0.1:18777/admin"), Outcome::Refused},
         {QStringLiteral("http://127.0.0.1/admin"), Outcome::Refused},
         {QStringLiteral("http://localhost:8080/pictures/1.png"), Outcome::Refused},
     });
-    const AddressGuard byName(proxied, QUrl(QStringLiteral("http://Forum.LAN/post-free-1-1.shtml")));
+    const AddressGuard byName(proxied, lookup, QUrl(QStringLiteral("http://Forum.LAN/post-free-1-1.shtml")));
     expectAll(byName, {
         {QStringLiteral("http://forum.lan./pictures/1.png"), Outcome::Allowed},
         {QStringLiteral("http://printer.lan/x.png"), Outcome::Refused},
@@ -153,7 +155,7 @@ TEST_F(AddressGuardTest, AnAllowedRequestIsSentToTheAddressThatWasChecked)
     }
     // A literal address is sent as it is.
     QNetworkRequest sent;
-    EXPECT_EQ(check(AddressGuard(direct), QStringLiteral("http://8.8.8.8/x.png"), &sent),
+    EXPECT_EQ(check(AddressGuard(direct, lookup), QStringLiteral("http://8.8.8.8/x.png"), &sent),
               Outcome::Allowed);
     EXPECT_EQ(sent.url(), QUrl(QStringLiteral("http://8.8.8.8/x.png")));
     EXPECT_TRUE(sent.rawHeader("Host").isEmpty());

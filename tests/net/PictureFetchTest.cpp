@@ -2,6 +2,7 @@
 #include "fixture/FixtureServer.h"
 
 #include "net/AddressGuard.h"
+#include "net/HostLookup.h"
 #include "net/PictureFetch.h"
 
 #include <QNetworkAccessManager>
@@ -54,7 +55,7 @@ protected:
     PictureFetchResult fetch(QNetworkAccessManager& manager, const QString& address,
                              const QUrl& pageAddress = {})
     {
-        PictureFetch run(manager, address, pageAddress, {10000, 30000});
+        PictureFetch run(manager, lookup, address, pageAddress, {10000, 30000});
         std::optional<PictureFetchResult> result;
         QObject::connect(&run, &PictureFetch::finished,
                          [&result](const PictureFetchResult& r) { result = r; });
@@ -67,6 +68,7 @@ protected:
     FixtureServer local;
     QNetworkAccessManager proxied;
     QNetworkAccessManager direct;
+    HostLookup lookup;
 };
 
 TEST_F(PictureFetchTest, ARedirectIsCheckedLikeTheAddressItself)
