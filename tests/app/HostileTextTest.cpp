@@ -62,18 +62,26 @@ struct HostileWindow : WindowHarness
         Database& db = filling->database();
         for (qsizetype i = 0; i < texts.size(); ++i) {
             const QString& text = texts.at(i).text;
-            db.execute(QStringLiteral("INSERT INTO tblTopics (FTitle, CatID, FAuthor, Furl) VALUES (?, 0, ?, ?)"),
-                       {text, text,
-                        QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/%1.shtml").arg(i + 1)});
+            db.execute(
+                QStringLiteral(
+                    "INSERT INTO tblTopics (FTitle, CatID, FAuthor, Furl) VALUES (?, 0, ?, ?)"),
+                {text, text,
+                 QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/%1.shtml")
+                     .arg(i + 1)});
             const qint64 topic = db.lastInsertId();
-            db.execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, FPosturl, FRead) "
-                                      "VALUES (?, ?, ?, '1', 0)"),
-                       {QStringLiteral("作者：%1　回复日期：2010-1-1 10:00:00 回复").arg(text),
-                        text.toHtmlEscaped() + QStringLiteral("　") + kSearchWords, topic});
+            db.execute(
+                QStringLiteral(
+                    "INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, FPosturl, FRead) "
+                    "VALUES (?, ?, ?, '1', 0)"),
+                {QStringLiteral("作者：%1　回复日期：2010-1-1 10:00:00 回复").arg(text),
+                 text.toHtmlEscaped() + QStringLiteral("　") + kSearchWords, topic});
         }
     }
 
-    SearchDialog& dialog() { return *window->findChild<SearchDialog*>(QStringLiteral("searchDialog")); }
+    SearchDialog& dialog()
+    {
+        return *window->findChild<SearchDialog*>(QStringLiteral("searchDialog"));
+    }
 
     const QString pipe;
     const QList<Hostile> texts;
@@ -81,7 +89,8 @@ struct HostileWindow : WindowHarness
 };
 
 // Every index of a model, depth first.
-QModelIndexList allIndexes(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex())
+QModelIndexList allIndexes(const QAbstractItemModel& model,
+                           const QModelIndex& parent = QModelIndex())
 {
     QModelIndexList indexes;
     for (int row = 0; row < model.rowCount(parent); ++row) {
@@ -126,7 +135,8 @@ QStringList tagsBeyondAParagraph(const QString& tip)
     static const QRegularExpression tag(QStringLiteral("<[^>]*>?"));
     for (const QRegularExpressionMatch& match : tag.globalMatch(tip)) {
         const QString found = match.captured();
-        if (found != QLatin1String("<p style=\"white-space:pre-wrap\">") && found != QLatin1String("</p>"))
+        if (found != QLatin1String("<p style=\"white-space:pre-wrap\">") &&
+            found != QLatin1String("</p>"))
             tags.append(found);
     }
     return tags;
@@ -181,7 +191,8 @@ void expectHoveringIsHarmless(QWidget& top, const QString& pipe)
 {
     const ReadWatchdog watchdog({pipe});
     hoverEveryTip(top);
-    EXPECT_FALSE(watchdog.outlasted()) << "showing the tool tips waited on the pipe, or took longer than any should";
+    EXPECT_FALSE(watchdog.outlasted())
+        << "showing the tool tips waited on the pipe, or took longer than any should";
     EXPECT_LT(watchdog.peakGrowth(), qint64(500) << 20);
 }
 
@@ -202,14 +213,16 @@ TEST(HostileTextTest, TheWindowShowsTitlesAndNamesAsWritten)
         reader.selectStarter(node.row());
         const ElidedLabel& summary = h.window->summary();
         EXPECT_TRUE(shownLabelText(summary).contains(hostile.text));
-        EXPECT_TRUE(tipShowsAsWritten(summary.toolTip(), summary.text())) << summary.toolTip().left(200).toStdString();
+        EXPECT_TRUE(tipShowsAsWritten(summary.toolTip(), summary.text()))
+            << summary.toolTip().left(200).toStdString();
         expectEverythingShownAsWritten(*h.window);
         expectHoveringIsHarmless(*h.window, h.pipe);
 
         reader.selectThread(0);
         ASSERT_EQ(h.window->statusPane().panelText(1), hostile.text);
         EXPECT_TRUE(shownLabelText(*panel).startsWith(hostile.text.left(100)));
-        EXPECT_TRUE(tipShowsAsWritten(panel->toolTip(), hostile.text)) << panel->toolTip().left(200).toStdString();
+        EXPECT_TRUE(tipShowsAsWritten(panel->toolTip(), hostile.text))
+            << panel->toolTip().left(200).toStdString();
         expectEverythingShownAsWritten(*h.window);
         expectHoveringIsHarmless(*h.window, h.pipe);
     }
@@ -234,8 +247,10 @@ TEST(HostileTextTest, TheSearchShowsTitlesNamesPostTextsAndTheSearchTextAsWritte
         ASSERT_EQ(rows.size(), 1);
         const QTreeWidgetItem& row = *rows.constFirst();
         EXPECT_EQ(row.text(1), hostile.text);
-        EXPECT_TRUE(tipShowsAsWritten(row.toolTip(0), hostile.text)) << row.toolTip(0).left(200).toStdString();
-        EXPECT_TRUE(tipShowsAsWritten(row.toolTip(1), hostile.text)) << row.toolTip(1).left(200).toStdString();
+        EXPECT_TRUE(tipShowsAsWritten(row.toolTip(0), hostile.text))
+            << row.toolTip(0).left(200).toStdString();
+        EXPECT_TRUE(tipShowsAsWritten(row.toolTip(1), hostile.text))
+            << row.toolTip(1).left(200).toStdString();
         // The text before the words found: the post's, or its end after "…".
         const QString shown = shownTipText(row.toolTip(2));
         const QString found = QStringLiteral("　") + kSearchWords;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -41,7 +42,8 @@ class ReadWatchdog
 public:
     static constexpr qint64 kCeiling = qint64(2) << 30;
 
-    explicit ReadWatchdog(QStringList pipes, std::chrono::milliseconds patience = std::chrono::seconds(10))
+    explicit ReadWatchdog(QStringList pipes,
+                          std::chrono::milliseconds patience = std::chrono::seconds(10))
         : mPipes(std::move(pipes)), mPatience(patience), mStart(residentBytes()),
           mThread([this] { watch(); })
     {
@@ -80,7 +82,8 @@ private:
             const qint64 growth = residentBytes() - mStart;
             mPeakGrowth = std::max(mPeakGrowth, growth);
             if (growth > kCeiling) {
-                std::fprintf(stderr, "ReadWatchdog: the memory grew by %lld MB; the test is stopped\n",
+                std::fprintf(stderr,
+                             "ReadWatchdog: the memory grew by %lld MB; the test is stopped\n",
                              static_cast<long long>(growth >> 20));
                 std::fflush(stderr);
                 std::_Exit(3);

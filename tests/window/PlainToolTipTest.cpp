@@ -15,7 +15,7 @@ TEST(PlainToolTipTest, ShowsTheTextAsWritten)
         "<b>x</b>",
         "&lt;img src=/dev/zero&gt;",
         "<p style=\"background-image:url(/dev/zero)\">背景</p>",
-        "a & b",        // escaped without markup around, it would show "&amp;"
+        "a & b",          // escaped without markup around, it would show "&amp;"
         "甲  乙\n第二行", // spaces and line breaks kept
         "<!doctype html><html>",
         "plain",
