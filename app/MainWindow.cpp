@@ -34,6 +34,7 @@
 #include "store/Library.h"
 #include "store/PictureStore.h"
 #include "widgets/ElidedLabel.h"
+#include "widgets/PlainToolTip.h"
 #include "widgets/TrayIcon.h"
 
 #include <QAction>
@@ -413,7 +414,7 @@ void MainWindow::wireReader()
             &ViewFilterBar::setAuthorText);
     connect(reader, &ReaderController::titleTextChanged, mSummary, [this](const QString& text) {
         mSummary->setText(text);
-        mSummary->setToolTip(text);
+        mSummary->setToolTip(plainToolTip(text));
     });
     connect(reader, &ReaderController::threadAddressChosen, mAddressBar, &AddressBar::setText);
     connect(mViewerSlot, &ViewerSlot::commandLinkRequested, this,

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -41,10 +42,15 @@ bool QtPrompts::askYesNo(const QString& text, const QString& title)
 QString QtPrompts::inputBox(const QString& prompt, const QString& title,
                             const QString& defaultText)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(mParent, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(mParent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    // The prompt is shown as it is, like the messages; the dialog has no
+    // setting for it, so its label is told directly.
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 QStringList QtPrompts::qtFilters(const QString& filter)

@@ -2,6 +2,7 @@
 
 #include "app/LibrarySession.h"
 #include "store/Library.h"
+#include "widgets/PlainToolTip.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -48,6 +49,8 @@ SearchDialog::SearchDialog(LibrarySession& session, QWidget* parent)
     mResults->setColumnWidth(Title, 200);
     mResults->setColumnWidth(Author, 100);
     mSummary->setObjectName(QStringLiteral("searchSummary"));
+    // The summary repeats the search text, which may look like markup.
+    mSummary->setTextFormat(Qt::PlainText);
 
     auto* row = new QHBoxLayout;
     row->addWidget(mText, 1);
@@ -93,7 +96,10 @@ void SearchDialog::search()
         auto* item = new QTreeWidgetItem({hit.title, hit.author, markedSnippet(hit)});
         item->setData(Title, kPostRole, hit.postId);
         item->setData(Title, kThreadRole, hit.threadId);
-        item->setToolTip(Text, hit.snippet);
+        // Columns narrower than a long title or name show it whole on hover.
+        item->setToolTip(Title, plainToolTip(hit.title));
+        item->setToolTip(Author, plainToolTip(hit.author));
+        item->setToolTip(Text, plainToolTip(hit.snippet));
         items.append(item);
     }
     mResults->addTopLevelItems(items);

@@ -1,8 +1,9 @@
 #include "app/StatusPane.h"
 
+#include "widgets/PlainToolTip.h"
+
 #include <QLabel>
 #include <QProgressBar>
-#include <QTextDocument>
 
 StatusPane::StatusPane(QWidget* parent)
     : QStatusBar(parent), mPanel1(new QLabel(this)), mPanel2(new QLabel(this)),
@@ -27,7 +28,7 @@ void StatusPane::setPanelText(int panel, const QString& text)
     // A panel shows one line; a block of page HTML is cut, not wrapped.
     QLabel* label = panel == 1 ? mPanel1 : mPanel2;
     label->setText(text.left(500).simplified());
-    label->setToolTip(Qt::convertFromPlainText(text.left(500)));
+    label->setToolTip(plainToolTip(text));
     label->setProperty("fullText", text);
 }
 

@@ -2,6 +2,7 @@
 #include "app/InstanceLock.h"
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
+#include "app/QtPrompts.h"
 #include "app/QtTranslations.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QMessageBox>
 #include <QSettings>
 
 #ifdef Q_OS_UNIX
@@ -38,8 +38,9 @@ int main(int argc, char* argv[])
     CommandLine command;
     QString error;
     if (!command.parse(QApplication::arguments(), &error)) {
-        QMessageBox::information(nullptr, QStringLiteral("Velmora"),
-                                 error + QStringLiteral("\n\n") + CommandLine::usage());
+        // The message repeats what was typed, which may look like markup.
+        QtPrompts().message(error + QStringLiteral("\n\n") + CommandLine::usage(),
+                            QStringLiteral("Velmora"), Prompts::Icon::Information);
         return 2;
     }
 

@@ -9,10 +9,12 @@
 #include "viewer/PostViewerPage.h"
 #include "viewer/PostWindowSchemeHandler.h"
 #include "viewer/RequestGuard.h"
+#include "widgets/PlainToolTip.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -90,6 +92,19 @@ PostViewer::~PostViewer()
     // The page goes before the profile it uses.
     delete mPage;
     mPage = nullptr;
+}
+
+bool PostViewer::event(QEvent* event)
+{
+    // The page hands over an element's title as the view's tool tip just as
+    // the post wrote it; shown as Qt shows tips, a title that looks like
+    // markup would load the pictures it names from local files.
+    if (event->type() == QEvent::ToolTipChange && !mEscapingToolTip) {
+        mEscapingToolTip = true;
+        setToolTip(plainToolTip(toolTip()));
+        mEscapingToolTip = false;
+    }
+    return QWebEngineView::event(event);
 }
 
 void PostViewer::setBaseFolder(const QString& folder)

@@ -61,6 +61,9 @@ signals:
     // never from inside the browser's own call.
     void commandLinkRequested(const QString& address);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void onLoadFinished();
     void onRenderProcessGone();
@@ -90,6 +93,8 @@ private:
     // page's policy, which a page written in place could not replace.
     bool mShowsFile = false;
     bool mLoading = false;
+    // Set while the page's tool tip is replaced by its escaped form.
+    bool mEscapingToolTip = false;
     // Written into the start page once it has loaded; only the latest.
     std::optional<QString> mPendingHtml;
     // Run in the page being loaded once it has loaded, in order.

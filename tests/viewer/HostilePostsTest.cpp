@@ -8,6 +8,8 @@
 
 #include "ReaderLibrary.h"
 #include "fixture/FixtureServer.h"
+#include "support/ReadWatchdog.h"
+#include "support/ShownAsText.h"
 
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
@@ -18,12 +20,16 @@
 #include "viewer/PostViewer.h"
 
 #include <QFile>
+#include <QHelpEvent>
 #include <QNetworkProxy>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QWebEnginePage>
+
+#include <sys/stat.h>
 
 using WebTest::evaluate;
 using WebTest::kPatience;
@@ -219,6 +225,68 @@ void HostilePostsTest::clickedWebLinkOpensInTheBrowser()
     WebTest::settle(500);
     QCOMPARE(evaluate(view, QStringLiteral("location.href")).toString(), before);
     QCOMPARE(mServer.requests(), QStringList());
+}
+
+// A post's element titled with text that looks like markup: resting the
+// pointer on it shows the title's characters, and showing them reads no
+// local file (the pipe would keep a reader waiting for ever).
+void HostilePostsTest::titlesInPostsShowAsWrittenInToolTips()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QStringList titles = {
+        QStringLiteral("<img src=/dev/zero>"),
+        QStringLiteral("<img src=\"file:///dev/zero\">"),
+        QStringLiteral("<b>x</b>"),
+        QStringLiteral("&lt;img src=/dev/zero&gt;"),
+        QStringLiteral("<img src=%1>").arg(pipe),
+        QStringLiteral("甲 & 乙\n第二行"),
+    };
+    ReaderLibrary lib;
+    const qint32 topic = lib.addThread(QStringLiteral("悬停"), kStarter);
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        lib.addPost(topic, kStarter,
+                    QStringLiteral("<p class='titled%1' title=\"%2\">悬停在这里</p>").arg(i).arg(titles.at(i).toHtmlEscaped()));
+
+    qputenv("TEMP", QFile::encodeName(dir.path()));
+    QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    Settings settings(store);
+    InstanceLock lock(dir.path());
+    MainWindow window(settings, lock);
+    window.setLibraryForThisRun(lib.path());
+    QVERIFY(window.start());
+    window.show();
+    window.reader().showThread(QString::number(topic), false);
+    PostViewer& viewer = window.viewer();
+    QVERIFY(WebTest::loaded(viewer));
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        const QString& title = titles.at(i);
+        const QVariantList centre =
+            evaluate(viewer, QStringLiteral("(function(){var e=document.querySelector('.titled%1');if(!e)return null;"
+                                            "e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                                            "return [r.left+r.width/2, r.top+r.height/2];})()")
+                                 .arg(i))
+                .toList();
+        QCOMPARE(centre.size(), 2);
+        QWidget* target = viewer.focusProxy() ? viewer.focusProxy() : &viewer;
+        const QPoint at(qRound(centre.at(0).toDouble()), qRound(centre.at(1).toDouble()));
+        // The page names the title under the pointer once the pointer moves
+        // there.
+        int nudge = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT((QTest::mouseMove(target, at + QPoint(nudge++ % 2, 0)),
+                                   tipShowsAsWritten(viewer.toolTip(), title)),
+                                  qPrintable(title + QStringLiteral(" shown as ") + viewer.toolTip()), kPatience);
+
+        const ReadWatchdog watchdog({pipe});
+        QHelpEvent event(QEvent::ToolTip, at, target->mapToGlobal(at));
+        QCoreApplication::sendEvent(&viewer, &event);
+        QVERIFY2(QToolTip::isVisible(), qPrintable(title));
+        QToolTip::hideText();
+        QVERIFY2(!watchdog.outlasted(), qPrintable(title));
+        QVERIFY2(watchdog.peakGrowth() < (qint64(500) << 20), qPrintable(title));
+    }
+    qunsetenv("TEMP");
 }
 
 void HostilePostsTest::viewerHoldsWhereABodyWasNotCleaned_data()

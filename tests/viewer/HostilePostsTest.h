@@ -13,6 +13,7 @@ private slots:
     void init();
     void windowShowsHostilePostsHarmlessly();
     void clickedWebLinkOpensInTheBrowser();
+    void titlesInPostsShowAsWrittenInToolTips();
     void viewerHoldsWhereABodyWasNotCleaned_data();
     void viewerHoldsWhereABodyWasNotCleaned();
     void picturesFromTheWebLoadOnlyWhenAllowed_data();
