@@ -1,19 +1,21 @@
 #include "export/EpubWriter.h"
 
 #include "export/ExportText.h"
+#include "export/WriteFailure.h"
 #include "export/XhtmlBody.h"
 #include "export/XmlText.h"
 #include "reader/PostBody.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-QString failure(const QString& path, const QString& reason)
+// A file of the book's own, whole on the disk, for the archive to read.
+bool writeWhole(QFile& file, const QByteArray& bytes)
 {
-    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) &&
+           WriteFailure::writeAll(file, bytes) && file.flush();
 }
 
 QString chapterLabel(int first, int last)
@@ -30,7 +32,7 @@ EpubWriter::EpubWriter(const QString& path, const ExportPlan& plan, PictureSourc
       mPictures(std::move(pictures))
 {
     if (!mChapterFolder.isValid()) {
-        mError = failure(path, mChapterFolder.errorString());
+        mError = WriteFailure::message(path, WriteFailure::reasonOf(mChapterFolder.errorString()));
         return;
     }
     mArchive = std::make_unique<ZipWriter>(path);
@@ -50,7 +52,7 @@ EpubWriter::~EpubWriter()
 bool EpubWriter::packed(bool ok)
 {
     if (!ok && !failed())
-        mError = failure(mPath, mArchive->error());
+        mError = WriteFailure::message(mPath, mArchive->error());
     return ok;
 }
 
@@ -100,9 +102,8 @@ QString EpubWriter::imageFile(const QString& address)
         QStringLiteral("images/picture-%1.%2").arg(mImages.size() + 1).arg(kSuffixes.value(picture->type));
     // The archive reads the bytes when it is written, from a file of its own.
     QFile bytes(mChapterFolder.filePath(QFileInfo(name).fileName()));
-    if (!bytes.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-        bytes.write(picture->bytes) != picture->bytes.size() || !bytes.flush()) {
-        mError = failure(mPath, bytes.errorString());
+    if (!writeWhole(bytes, picture->bytes)) {
+        mError = WriteFailure::message(mPath, WriteFailure::reasonOf(bytes));
         return file;
     }
     bytes.close();
@@ -126,9 +127,8 @@ bool EpubWriter::endChapter()
     mChapterPosts.clear();
     mChapterFirst = 0;
     QFile file(mChapterFolder.filePath(chapter.file));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(text) != text.size() ||
-        !file.flush()) {
-        mError = failure(mPath, file.errorString());
+    if (!writeWhole(file, text)) {
+        mError = WriteFailure::message(mPath, WriteFailure::reasonOf(file));
         return false;
     }
     file.close();

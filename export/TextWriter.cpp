@@ -1,23 +1,15 @@
 #include "export/TextWriter.h"
 
 #include "export/ExportText.h"
+#include "export/WriteFailure.h"
 #include "export/XmlText.h"
-
-#include <QDir>
-
-namespace {
-
-QString failure(const QString& path, const QString& reason)
-{
-    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
-}
-
-} // namespace
 
 TextWriter::TextWriter(const QString& path, const ExportPlan& plan) : mFile(path)
 {
-    if (!mFile.open(QIODevice::WriteOnly)) {
-        mError = failure(path, mFile.errorString());
+    // Unbuffered, so that a full disk shows on the write that meets it,
+    // where the system says so.
+    if (!mFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        mError = WriteFailure::message(path, WriteFailure::reasonOf(mFile));
         return;
     }
     write(XmlText::printable(plan.thread.title) + u'\n' + QStringLiteral("楼主：") +
@@ -35,9 +27,8 @@ bool TextWriter::write(const QString& text)
 {
     if (failed())
         return false;
-    const QByteArray bytes = text.toUtf8();
-    if (mFile.write(bytes) != bytes.size()) {
-        mError = failure(mFile.fileName(), mFile.errorString());
+    if (!WriteFailure::writeAll(mFile, text.toUtf8())) {
+        mError = WriteFailure::message(mFile.fileName(), WriteFailure::reasonOf(mFile));
         mFile.cancelWriting();
         return false;
     }
@@ -49,7 +40,7 @@ bool TextWriter::finish()
     if (failed())
         return false;
     if (!mFile.commit()) {
-        mError = failure(mFile.fileName(), mFile.errorString());
+        mError = WriteFailure::message(mFile.fileName(), WriteFailure::reasonOf(mFile));
         return false;
     }
     return true;

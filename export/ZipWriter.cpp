@@ -1,5 +1,7 @@
 #include "export/ZipWriter.h"
 
+#include "export/WriteFailure.h"
+
 #include <QFile>
 
 #include <zip.h>
@@ -15,7 +17,7 @@ ZipWriter::ZipWriter(const QString& path)
     if (!mArchive) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        mError = QString::fromLocal8Bit(zip_error_strerror(&error));
+        mError = WriteFailure::reasonOf(&error);
         zip_error_fini(&error);
     }
 }
@@ -76,7 +78,7 @@ bool ZipWriter::commit()
     if (!mArchive)
         return false;
     if (zip_close(mArchive) != 0) {
-        mError = QString::fromLocal8Bit(zip_strerror(mArchive));
+        mError = WriteFailure::reasonOf(zip_get_error(mArchive));
         return false;
     }
     mArchive = nullptr;

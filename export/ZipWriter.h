@@ -29,7 +29,8 @@ public:
     bool addFile(const QString& name, const QString& filePath);
     bool commit();
 
-    // Why the last step failed, in the words of the system.
+    // Why the last step failed, in the words of the system (a full disk in
+    // the program's own).
     const QString& error() const { return mError; }
 
 private:
