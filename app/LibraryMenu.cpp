@@ -52,13 +52,29 @@ void LibraryMenu::openLibrary()
         return;
     // A wrong choice takes nothing away: the library that was open stays
     // open, with its tree, list and view as they were.
-    if (mSession.open(path)) {
-        mPrompts.message(kOpenFailedMessage, WindowTexts::kCaption);
+    if (const StoreError error = mSession.open(path)) {
+        reportOpening(mPrompts, error, nullptr);
         return;
     }
     mReader.selectStarter(0);
-    if (mSession.library()->isDamaged())
-        mPrompts.message(kDamagedMessage, WindowTexts::kCaption);
+    reportOpening(mPrompts, {}, mSession.library());
+}
+
+void LibraryMenu::reportOpening(Prompts& prompts, const StoreError& error, const Library* opened)
+{
+    if (error) {
+        prompts.message(error.message.isEmpty() ? kOpenFailedMessage
+                                                : kOpenFailedMessage + QStringLiteral("\r\n") +
+                                                      error.message,
+                        WindowTexts::kCaption);
+        return;
+    }
+    if (!opened)
+        return;
+    if (opened->isDamaged())
+        prompts.message(kDamagedMessage, WindowTexts::kCaption);
+    if (!opened->upgradeFailure().ok())
+        prompts.message(opened->upgradeFailure().message, WindowTexts::kCaption);
 }
 
 void LibraryMenu::compact()

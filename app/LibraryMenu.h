@@ -1,10 +1,13 @@
 #pragma once
 
+#include "store/StoreError.h"
+
 #include <QString>
 
 #include <memory>
 
 class FileOps;
+class Library;
 class LibraryFilePrompt;
 class LibrarySession;
 class Prompts;
@@ -35,6 +38,13 @@ public:
     // the user cancelled.
     static QString createLibrary(LibraryFilePrompt& files, const QString& path);
 
+    // Tells the user how an opening went: why the file could not be opened
+    // (error), or, for the library opened, that it is damaged or could not
+    // be upgraded and so was opened read-only. Says nothing of an opening
+    // with nothing to tell.
+    static void reportOpening(Prompts& prompts, const StoreError& error, const Library* opened);
+    // The heading of the message for a file that cannot be opened; the
+    // store's reason, which names the file, follows it.
     static inline const QString kOpenFailedMessage = QStringLiteral("打开天涯帖子库出现错误！");
     static inline const QString kDamagedMessage =
         QStringLiteral("帖子库文件已损坏，现以只读方式打开，不会再往里写入。\r\n"

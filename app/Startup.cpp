@@ -56,15 +56,11 @@ bool Startup::openLibrary()
         mPrompts.message(QStringLiteral("新建的天涯帖子库保存在:\r\n\r\n") + path, caption);
     }
 
-    mSession.open(path);
+    mOpenError = mSession.open(path);
     return true;
 }
 
 void Startup::reportLibrary()
 {
-    if (const Library* library = mSession.library()) {
-        if (library->isDamaged())
-            mPrompts.message(LibraryMenu::kDamagedMessage, WindowTexts::kCaption);
-    } else
-        mPrompts.message(LibraryMenu::kOpenFailedMessage, WindowTexts::kCaption);
+    LibraryMenu::reportOpening(mPrompts, mOpenError, mSession.library());
 }

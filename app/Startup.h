@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoreError.h"
+
 #include <QString>
 
 class InstanceLock;
@@ -26,8 +28,8 @@ public:
 
     // Steps before the panes are prepared; false when the program must end.
     bool openLibrary();
-    // The last step: say that the library is damaged, or that it could not
-    // be opened.
+    // The last step: say why the library could not be opened, or that it
+    // was opened read-only and why.
     void reportLibrary();
 
 private:
@@ -39,4 +41,5 @@ private:
     InstanceLock& mLock;
     QString mProgramFolder;
     QString mLibraryForThisRun;
+    StoreError mOpenError;
 };

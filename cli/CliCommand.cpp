@@ -37,12 +37,15 @@ std::unique_ptr<Library> openCliLibrary(CliContext& context)
         context.err.flush();
     };
     std::unique_ptr<Library> library = Library::open(path, &error, progress);
+    // The store's message names the file and says what is wrong with it.
     if (!library) {
-        context.err << "velmora-cli: cannot open library " << path << ": " << error.message << "\n";
+        context.err << "velmora-cli: " << error.message << "\n";
         return nullptr;
     }
     if (library->isDamaged())
         context.err << "velmora-cli: " << damagedNote(path) << "\n";
+    if (const StoreError& upgrade = library->upgradeFailure(); !upgrade.ok())
+        context.err << "velmora-cli: " << upgrade.message << "\n";
     return library;
 }
 

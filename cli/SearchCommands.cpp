@@ -58,9 +58,14 @@ bool readRequest(CliContext& context, SearchRequest* request)
         }
         request->limit = limit;
     }
-    if (request->text.toUcs4().size() < SearchRequest::kShortestText) {
+    const StoreError refusal = request->refusal();
+    if (refusal.kind == StoreError::Kind::TooShort) {
         context.err << "velmora-cli: search for at least " << SearchRequest::kShortestText
                     << " characters\n";
+        return false;
+    }
+    if (!refusal.ok()) {
+        context.err << "velmora-cli: " << refusal.message << "\n";
         return false;
     }
     return true;

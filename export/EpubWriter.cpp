@@ -2,17 +2,12 @@
 
 #include "export/ExportText.h"
 #include "export/XhtmlBody.h"
+#include "export/WriteFailure.h"
 #include "export/XmlText.h"
 #include "reader/PostBody.h"
 
-#include <QDir>
 
 namespace {
-
-QString failure(const QString& path, const QString& reason)
-{
-    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
-}
 
 QString chapterLabel(int first, int last)
 {
@@ -36,7 +31,7 @@ EpubWriter::EpubWriter(const QString& path, const ExportPlan& plan, PictureSourc
 bool EpubWriter::packed(bool ok)
 {
     if (!ok && !failed())
-        mError = failure(mPath, mArchive->error());
+        mError = WriteFailure::message(mPath, mArchive->error());
     return ok;
 }
 

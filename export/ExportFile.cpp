@@ -17,7 +17,9 @@ ExportFile::ExportFile(const QString& path) : mDestination(destinationOf(path))
         return;
     }
     mFile.setFileName(mStaging->path());
-    if (!mFile.open(QIODevice::ReadWrite))
+    // Unbuffered, so that a full disk shows on the write that meets it,
+    // where the system says so.
+    if (!mFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         mError = mFile.errorString();
 }
 

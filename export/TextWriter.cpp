@@ -1,23 +1,13 @@
 #include "export/TextWriter.h"
 
 #include "export/ExportText.h"
+#include "export/WriteFailure.h"
 #include "export/XmlText.h"
-
-#include <QDir>
-
-namespace {
-
-QString failure(const QString& path, const QString& reason)
-{
-    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
-}
-
-} // namespace
 
 TextWriter::TextWriter(const QString& path, const ExportPlan& plan) : mPath(path), mFile(path)
 {
     if (!mFile.isOpen()) {
-        mError = failure(path, mFile.error());
+        mError = WriteFailure::message(path, WriteFailure::reasonOf(mFile.error()));
         return;
     }
     write(XmlText::printable(plan.thread.title) + u'\n' + QStringLiteral("楼主：") +
@@ -35,9 +25,8 @@ bool TextWriter::write(const QString& text)
 {
     if (failed())
         return false;
-    const QByteArray bytes = text.toUtf8();
-    if (mFile.file().write(bytes) != bytes.size()) {
-        mError = failure(mPath, mFile.file().errorString());
+    if (!WriteFailure::writeAll(mFile.file(), text.toUtf8())) {
+        mError = WriteFailure::message(mPath, WriteFailure::reasonOf(mFile.file()));
         return false;
     }
     return true;
@@ -48,7 +37,7 @@ bool TextWriter::finish()
     if (failed())
         return false;
     if (!mFile.commit()) {
-        mError = failure(mPath, mFile.error());
+        mError = WriteFailure::message(mPath, WriteFailure::reasonOf(mFile.error()));
         return false;
     }
     return true;

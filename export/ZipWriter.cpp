@@ -1,11 +1,14 @@
 #include "export/ZipWriter.h"
 
+#include "export/WriteFailure.h"
+
 #include <QDateTime>
 
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <ctime>
 
 namespace {
@@ -143,11 +146,11 @@ zip_int64_t writeArchive(void* state, void* data, zip_uint64_t length, zip_sourc
         return seekTo(file, 0, &archive->error, ZIP_ER_WRITE);
     case ZIP_SOURCE_WRITE: {
         errno = 0;
-        const qint64 written = file.write(static_cast<const char*>(data),
-                                          qint64(std::min<zip_uint64_t>(length, INT64_MAX)));
-        if (written < 0)
+        const qint64 size = qint64(std::min<zip_uint64_t>(length, INT_MAX));
+        if (!WriteFailure::writeAll(
+                file, QByteArray::fromRawData(static_cast<const char*>(data), size)))
             return failedWith(&archive->error, ZIP_ER_WRITE, lastSystemError());
-        return written;
+        return size;
     }
     case ZIP_SOURCE_SEEK_WRITE: {
         const zip_int64_t position = zip_source_seek_compute_offset(
@@ -181,17 +184,12 @@ zip_int64_t writeArchive(void* state, void* data, zip_uint64_t length, zip_sourc
     }
 }
 
-QString describe(const zip_error_t* error)
-{
-    return QString::fromLocal8Bit(zip_error_strerror(const_cast<zip_error_t*>(error)));
-}
-
 } // namespace
 
 ZipWriter::ZipWriter(const QString& path) : mOutput(path), mScratch(path)
 {
     if (!mOutput.isOpen() || !mScratch.isOpen()) {
-        mError = mOutput.isOpen() ? mScratch.error() : mOutput.error();
+        mError = WriteFailure::reasonOf(mOutput.isOpen() ? mScratch.error() : mOutput.error());
         return;
     }
     zip_error_t error;
@@ -208,7 +206,7 @@ ZipWriter::ZipWriter(const QString& path) : mOutput(path), mScratch(path)
             zip_source_free(source);
     }
     if (!mArchive)
-        mError = describe(&error);
+        mError = WriteFailure::reasonOf(&error);
     zip_error_fini(&error);
 }
 
@@ -221,7 +219,7 @@ ZipWriter::~ZipWriter()
 bool ZipWriter::add(const QString& name, zip_source_t* source, Compression compression)
 {
     if (!source) {
-        mError = QString::fromLocal8Bit(zip_strerror(mArchive));
+        mError = WriteFailure::reasonOf(zip_get_error(mArchive));
         return false;
     }
     const zip_int64_t index =
@@ -232,7 +230,7 @@ bool ZipWriter::add(const QString& name, zip_source_t* source, Compression compr
         zip_set_file_compression(mArchive, zip_uint64_t(index),
                                  compression == Compression::Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  0) != 0) {
-        mError = QString::fromLocal8Bit(zip_strerror(mArchive));
+        mError = WriteFailure::reasonOf(zip_get_error(mArchive));
         return false;
     }
     return true;
@@ -244,8 +242,8 @@ bool ZipWriter::addBytes(const QString& name, const QByteArray& bytes, Compressi
         return false;
     QFile& scratch = mScratch.file();
     const qint64 start = scratch.size();
-    if (!scratch.seek(start) || scratch.write(bytes) != bytes.size()) {
-        mError = scratch.errorString();
+    if (!scratch.seek(start) || !WriteFailure::writeAll(scratch, bytes)) {
+        mError = WriteFailure::reasonOf(scratch);
         return false;
     }
     auto* entry = new EntryBytes{
@@ -264,12 +262,12 @@ bool ZipWriter::commit()
     if (!mArchive)
         return false;
     if (zip_close(mArchive) != 0) {
-        mError = QString::fromLocal8Bit(zip_strerror(mArchive));
+        mError = WriteFailure::reasonOf(zip_get_error(mArchive));
         return false;
     }
     mArchive = nullptr;
     if (!mOutput.commit()) {
-        mError = mOutput.error();
+        mError = WriteFailure::reasonOf(mOutput.error());
         return false;
     }
     return true;

@@ -32,7 +32,8 @@ public:
                   Compression compression = Compression::Deflated);
     bool commit();
 
-    // Why the last step failed, in the words of the system.
+    // Why the last step failed, in the words of the system (a full disk in
+    // the program's own).
     const QString& error() const { return mError; }
 
 private:

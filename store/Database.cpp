@@ -2,11 +2,14 @@
 
 #include "store/AuthorName.h"
 #include "store/PostText.h"
+#include "store/SystemFault.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -17,7 +20,7 @@ QString engineMessage(sqlite3* db)
 
 // The engine's wording for the codes that callers test; the descriptions
 // appear in the program's failure messages.
-Fault faultFor(int rc, int extended, const QString& message, const QString& path)
+Fault faultFor(int rc, int extended, int systemError, const QString& message, const QString& path)
 {
     switch (rc) {
     case SQLITE_CONSTRAINT:
@@ -52,9 +55,13 @@ Fault faultFor(int rc, int extended, const QString& message, const QString& path
         return Fault(FaultCode::InvalidPath,
                      QStringLiteral("'%1' isn't a valid path.").arg(path));
     case SQLITE_FULL:
-        return Fault(3026, QStringLiteral("Not enough space on disk."));
+        return Fault(FaultCode::NoSpace, noSpaceText() + QStringLiteral("。"));
     case SQLITE_IOERR:
-        return Fault(3043, QStringLiteral("Disk or network error."));
+        // The engine tells a full disk apart only on its writes of pages;
+        // a journal that cannot grow or a sync that fails says it otherwise.
+        if (systemError == ENOSPC || systemError == EDQUOT)
+            return Fault(FaultCode::NoSpace, noSpaceText() + QStringLiteral("。"));
+        return Fault(FaultCode::DiskError, QStringLiteral("Disk or network error."));
     default:
         return Fault(FaultCode::EngineFailure, message);
     }
@@ -122,7 +129,8 @@ std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const Fault fault = faultFor(rc, sqlite3_extended_errcode(db), engineMessage(db), path);
+        const Fault fault = faultFor(rc, sqlite3_extended_errcode(db), sqlite3_system_errno(db),
+                                     engineMessage(db), path);
         sqlite3_close_v2(db);
         throw fault;
     }
@@ -162,7 +170,8 @@ bool Database::isReadOnly() const
 
 Fault Database::lastFault(int resultCode) const
 {
-    return faultFor(resultCode & 0xff, sqlite3_extended_errcode(mDb), engineMessage(mDb), mPath);
+    return faultFor(resultCode & 0xff, sqlite3_extended_errcode(mDb), sqlite3_system_errno(mDb),
+                    engineMessage(mDb), mPath);
 }
 
 sqlite3_stmt* Database::prepare(const QString& sql, const QVariantList& params)

@@ -3,11 +3,13 @@
 #include "store/AuthorName.h"
 #include "store/Database.h"
 #include "store/FileMove.h"
+#include "store/OpeningTexts.h"
 #include "store/PictureStore.h"
 #include "store/Rescue.h"
 #include "store/Schema.h"
 #include "store/SearchIndex.h"
 #include "store/StagingFile.h"
+#include "store/SystemFault.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -134,6 +136,82 @@ QString viewCondition(const PostView& view, QVariantList* params)
 const QString kViewJoin = QStringLiteral(
     " FROM tblarticles INNER JOIN tblTopics ON tblarticles.topicID = tblTopics.ID WHERE ");
 
+// The engine's connection to the file; bytes that it cannot read as a
+// database are told as such.
+std::unique_ptr<Database> openDatabase(const QString& path, bool readOnly)
+{
+    try {
+        return Database::open(path, readOnly);
+    } catch (const Fault& fault) {
+        if (fault.code() == FaultCode::NotALibrary)
+            throw Fault(FaultCode::NotALibrary, OpeningTexts::notADatabase(path));
+        throw;
+    }
+}
+
+// The library as it was before an upgrade that could not be written, for
+// reading. A write that failed can leave what the upgrade wrote in the file
+// with the journal to undo it; the engine undoes it on the writable
+// connection's next read, which a read-only one could not, so that one
+// reads before it closes. When the file cannot be read even so, the
+// failure of the upgrade is what the user hears.
+std::unique_ptr<Database> reopenReadOnly(std::unique_ptr<Database> writable, const QString& path,
+                                         const Fault& upgradeFault)
+{
+    try {
+        writable->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const Fault&) {
+        // The read-only connection below tells whether the file is readable.
+    }
+    writable.reset();
+    try {
+        return openDatabase(path, true);
+    } catch (const Fault&) {
+        throw upgradeFault;
+    }
+}
+
+// Why an upgrade could not be written, in the user's words; empty when it
+// failed for another reason, which keeps the library from being opened.
+QString unwritableReason(StoreError::Kind kind)
+{
+    switch (kind) {
+    case StoreError::Kind::NoSpace:
+        return noSpaceText();
+    case StoreError::Kind::ReadOnly:
+        return QStringLiteral("文件不允许写入");
+    case StoreError::Kind::Busy:
+        return QStringLiteral("另一个程序正在写入它");
+    default:
+        return QString();
+    }
+}
+
+// Brings a library of an older schema up to date. When that cannot be
+// written, db becomes a read-only connection to the library as it was, and
+// the error returned tells the user; a damaged library, read-only already,
+// has its own word to say.
+StoreError bringUpToDate(std::unique_ptr<Database>& db, const QString& path, bool damaged,
+                         const SearchIndex::Progress& progress)
+{
+    if (damaged)
+        return {};
+    StoreError::Kind kind = StoreError::Kind::ReadOnly;
+    if (!db->isReadOnly()) {
+        try {
+            Schema::upgrade(*db, progress);
+            return {};
+        } catch (const Fault& fault) {
+            kind = StoreError::fromFault(fault).kind;
+            if (unwritableReason(kind).isEmpty())
+                throw;
+            db = reopenReadOnly(std::move(db), path, fault);
+        }
+    }
+    return StoreError::of(kind, OpeningTexts::upgradeNotWritten(path, unwritableReason(kind),
+                                                                SearchIndex::exists(*db)));
+}
+
 // Runs body and turns a fault of the engine into an error value.
 template <typename Body>
 StoreError guarded(Body body)
@@ -160,21 +238,27 @@ std::unique_ptr<Library> Library::open(const QString& path, StoreError* error,
 {
     if (error)
         *error = {};
-    if (!fileExists(path) || QFileInfo(path).isDir()) {
+    const QFileInfo info(path);
+    if (!fileExists(path) || info.isDir()) {
         if (error)
             *error = StoreError::of(StoreError::Kind::NotFound,
-                                    QStringLiteral("The library file '%1' was not found.").arg(path));
+                                    info.isFile() ? OpeningTexts::emptyFile(path)
+                                                  : OpeningTexts::notFound(path));
         return nullptr;
     }
     std::unique_ptr<Library> library;
     const StoreError failure = guarded([&] {
         const bool readOnly = isFileReadOnly(path);
-        auto db = Database::open(path, readOnly);
+        std::unique_ptr<Database> db = openDatabase(path, readOnly);
         const bool damaged = Rescue::isDamaged(*db);
         if (damaged && !readOnly)
-            db = Database::open(path, true);
-        Schema::verify(*db, progress);
+            db = openDatabase(path, true);
+        const int version = Schema::check(*db);
+        StoreError upgradeFailure;
+        if (version < Schema::kVersion)
+            upgradeFailure = bringUpToDate(db, path, damaged, progress);
         library.reset(new Library(std::move(db), damaged));
+        library->mUpgradeFailure = upgradeFailure;
     });
     if (error)
         *error = failure;

@@ -114,11 +114,16 @@ public:
     using IndexProgress = SearchIndex::Progress;
 
     // Opens the file as a library: read-only when the user may not write it
-    // or when it is damaged (isDamaged()). Null with *error set on failure.
-    // A writable library of an older schema is brought up to date first,
-    // in one unit; the upgrade that adds the search index indexes every
-    // post, which takes a while on a large library, and reports to
-    // progress. Cut short, it leaves the library as it was.
+    // or when it is damaged (isDamaged()). Null with *error set on failure,
+    // its message naming the file and what is wrong with it (a file that is
+    // no library, of a newer version, or without a table or column that
+    // its version has). A writable library of an older schema is brought up
+    // to date first, in one unit; the upgrade that adds the search index
+    // indexes every post, which takes a while on a large library, and
+    // reports to progress. Cut short, it leaves the library as it was; when
+    // it could not be written (a full disk, a file that refuses writes, a
+    // file another program is writing) the library opens read-only as it is
+    // and upgradeFailure() says so.
     static std::unique_ptr<Library> open(const QString& path, StoreError* error = nullptr,
                                          const IndexProgress& progress = {});
     // True when the file's permission bits do not let the current user write
@@ -135,6 +140,10 @@ public:
     // The file failed the engine's check when it was opened: it was opened
     // read-only, so that nothing is written into it.
     bool isDamaged() const { return mDamaged; }
+    // Why an older library was opened read-only without its upgrade; none
+    // when it was brought up to date or needed no upgrade. Its message is
+    // for the user.
+    const StoreError& upgradeFailure() const { return mUpgradeFailure; }
 
     // Threads.
     StoreResult<std::optional<ThreadRecord>> findThread(const QString& title);
@@ -175,9 +184,9 @@ public:
 
     // Search.
     // The posts whose visible text holds request.text, letter case ignored
-    // (LibrarySearch.cpp). A text of fewer than two characters is refused
-    // (TooShort); a library that is read-only and older than the search
-    // index has none to search (ReadOnly).
+    // (LibrarySearch.cpp). A text that request.refusal() refuses is refused
+    // with its error; a library that is read-only and older than the
+    // search index is searched by reading every post's text.
     StoreResult<SearchResults> search(const SearchRequest& request);
 
     // Categories.
@@ -206,4 +215,5 @@ private:
 
     std::unique_ptr<Database> mDb;
     bool mDamaged = false;
+    StoreError mUpgradeFailure;
 };

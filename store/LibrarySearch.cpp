@@ -7,21 +7,16 @@
 StoreResult<SearchResults> Library::search(const SearchRequest& request)
 {
     StoreResult<SearchResults> result;
-    if (request.text.toUcs4().size() < SearchRequest::kShortestText) {
-        result.error = StoreError::of(
-            StoreError::Kind::TooShort,
-            QStringLiteral("Search for at least %1 characters.").arg(SearchRequest::kShortestText));
+    result.error = request.refusal();
+    if (!result.error.ok())
         return result;
-    }
     if (request.limit < 1)
         return result;
     try {
+        // An older library that may not be written has no index to use:
+        // every post's text is read instead.
         if (!SearchIndex::exists(*mDb)) {
-            result.error = StoreError::of(
-                StoreError::Kind::ReadOnly,
-                QStringLiteral("The library '%1' has no search index yet, and it cannot be "
-                               "made while the library is read-only.")
-                    .arg(path()));
+            result.value = SearchIndex::scan(*mDb, request);
             return result;
         }
         // Posts that another program changed since are indexed first.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoreError.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -16,6 +18,13 @@ struct SearchRequest
     qint32 threadId = 0; // 0: every thread
     QString author; // empty: every author; otherwise the name exactly, as the author views match it
     int limit = 100;
+
+    // Why the text cannot be searched for; none when it can. Control
+    // characters (NUL, tabs, line breaks …) are refused (InvalidText): they
+    // are nothing a reader sees or types into a search, and the index would
+    // read a NUL as the end of the text. A text of fewer than kShortestText
+    // characters is refused too (TooShort).
+    StoreError refusal() const;
 };
 
 // A post that holds the text, with a piece of its text around the first

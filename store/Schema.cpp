@@ -1,7 +1,10 @@
 #include "store/Schema.h"
 
 #include "store/Database.h"
+#include "store/OpeningTexts.h"
 #include "store/SearchIndex.h"
+
+#include <QStringList>
 
 namespace Schema {
 
@@ -44,6 +47,35 @@ qsizetype endOfCharacters(const QString& text, int size)
     }
     return text.size();
 }
+
+// A table the program reads or writes, the schema version that added it and
+// the columns it uses of it (every column the schema makes: the backup
+// copies them all).
+struct RequiredTable
+{
+    QString name;
+    int since;
+    QStringList columns;
+};
+
+const QList<RequiredTable> kRequiredTables = {
+    {QStringLiteral("Category"), 1,
+     {QStringLiteral("ID"), QStringLiteral("CatName"), QStringLiteral("Parent")}},
+    {QStringLiteral("tblTopics"), 1,
+     {QStringLiteral("ID"), QStringLiteral("FTitle"), QStringLiteral("CatID"),
+      QStringLiteral("FComment"), QStringLiteral("FAuthor"), QStringLiteral("Furl")}},
+    {QStringLiteral("tblArticles"), 1,
+     {QStringLiteral("ID"), QStringLiteral("FPostTitle"), QStringLiteral("FPostContent"),
+      QStringLiteral("TopicID"), QStringLiteral("FPosturl"), QStringLiteral("FRead")}},
+    {QStringLiteral("SearchQueue"), 2, {QStringLiteral("PostID")}},
+    {QStringLiteral("SearchText"), 2,
+     {QStringLiteral("ID"), QStringLiteral("Author"), QStringLiteral("Body")}},
+    {QStringLiteral("SearchIndex"), 2, {QStringLiteral("Body")}},
+    {QStringLiteral("Pictures"), 3,
+     {QStringLiteral("ID"), QStringLiteral("Address"), QStringLiteral("Type"),
+      QStringLiteral("Bytes"), QStringLiteral("Fetched"), QStringLiteral("Failure")}},
+    {QStringLiteral("PictureUses"), 3, {QStringLiteral("TopicID"), QStringLiteral("PictureID")}},
+};
 
 // The pictures the posts show, one row per address across the library, and
 // which threads show each: a picture goes when no thread shows it any more.
@@ -129,26 +161,48 @@ QString fitField(const QString& text, int size)
     return text.left(endOfCharacters(text, size));
 }
 
-void verify(Database& db, const SearchIndex::Progress& progress)
+int check(Database& db)
 {
     Query ids = db.query(QStringLiteral("PRAGMA application_id"));
     const qint64 applicationId = ids.eof() ? 0 : ids.integer(0);
     const int version = db.userVersion();
     if (applicationId != kApplicationId)
-        throw Fault(FaultCode::NotALibrary,
-                    QStringLiteral("The file '%1' is not a Velmora library.").arg(db.path()));
+        throw Fault(FaultCode::NotALibrary, OpeningTexts::notALibrary(db.path()));
     if (version > kVersion)
         throw Fault(FaultCode::NotALibrary,
-                    QStringLiteral("The library '%1' was made by a newer version of Velmora "
-                                   "(schema %2).")
-                        .arg(db.path())
-                        .arg(version));
-    if (version < kVersion && !db.isReadOnly()) {
-        Transaction unit(db);
-        // Another program may have upgraded the file meanwhile.
-        upgradeFrom(db, db.userVersion(), progress);
-        unit.commit();
+                    OpeningTexts::newerVersion(db.path(), version, kVersion));
+    QList<OpeningTexts::Missing> missing;
+    for (const RequiredTable& table : kRequiredTables) {
+        if (version < table.since)
+            continue;
+        QStringList present;
+        for (Query columns = db.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+                                      {table.name});
+             !columns.eof(); columns.next())
+            present.append(columns.text(0));
+        if (present.isEmpty()) {
+            missing.append({table.name, {}});
+            continue;
+        }
+        QStringList lacking;
+        for (const QString& column : table.columns) {
+            if (!present.contains(column, Qt::CaseInsensitive))
+                lacking.append(column);
+        }
+        if (!lacking.isEmpty())
+            missing.append({table.name, lacking});
     }
+    if (!missing.isEmpty())
+        throw Fault(FaultCode::NotALibrary, OpeningTexts::missingParts(db.path(), missing));
+    return version;
+}
+
+void upgrade(Database& db, const SearchIndex::Progress& progress)
+{
+    Transaction unit(db);
+    // Another program may have upgraded the file meanwhile.
+    upgradeFrom(db, db.userVersion(), progress);
+    unit.commit();
 }
 
 } // namespace Schema

@@ -32,10 +32,14 @@ QVariant textField(const QString& text, int size);
 // way; a letter outside the basic plane is never split.
 QString fitField(const QString& text, int size);
 
-// Checks that an opened file is a library this program can use, bringing an
-// older schema up to date when the file is writable (a file that may not be
-// written is read as it is). The upgrade is one unit: cut short, it leaves
-// the file as it was, to be upgraded at its next opening. Throws NotALibrary.
-void verify(Database& db, const SearchIndex::Progress& progress = {});
+// Checks that an opened file is a library this program can use: one of
+// ours, of a version it knows, with every table and column its version
+// has. Throws NotALibrary with a message that names the file and what is
+// wrong; returns the file's schema version.
+int check(Database& db);
+// Brings a library of an older schema up to date, as one unit: cut short,
+// it leaves the file as it was, to be upgraded at its next opening. The
+// caller has checked it.
+void upgrade(Database& db, const SearchIndex::Progress& progress = {});
 
 } // namespace Schema

@@ -84,6 +84,53 @@ QString phrase(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// Where a search reads its posts from: the rows (tblArticles as "a" among
+// them), the condition that picks the posts holding the text with its
+// parameter, the expressions of each post's author and visible text, and
+// the order of the posts.
+struct Source
+{
+    QString rows;
+    QString match;
+    QVariant text;
+    QString author;
+    QString body;
+    QString order;
+};
+
+SearchResults collect(Database& db, const SearchRequest& request, const Source& source)
+{
+    QString sql = QStringLiteral("SELECT a.ID, a.TopicID, a.FPosturl, t.FTitle, %1, %2 FROM %3 "
+                                 "JOIN tblTopics t ON t.ID = a.TopicID WHERE %4")
+                      .arg(source.author, source.body, source.rows, source.match);
+    QVariantList params{source.text};
+    if (request.threadId != 0) {
+        sql += QStringLiteral(" AND a.TopicID = ?");
+        params << request.threadId;
+    }
+    if (!request.author.isEmpty()) {
+        sql += QStringLiteral(" AND %1 = ? COLLATE NOCASE").arg(source.author);
+        params << request.author;
+    }
+    sql += QStringLiteral(" ORDER BY %1 LIMIT ?").arg(source.order);
+    params << qint64(request.limit) + 1;
+
+    SearchResults results;
+    for (Query rows = db.query(sql, params); !rows.eof(); rows.next()) {
+        if (results.hits.size() == request.limit) {
+            results.more = true;
+            break;
+        }
+        const QString body = rows.isNull(5) ? QString() : rows.text(5);
+        const SearchSnippet snippet = SearchSnippet::around(body, request.text);
+        results.hits.append({rows.integer(0), qint32(rows.integer(1)),
+                             rows.isNull(2) ? QString() : rows.text(2), rows.text(3),
+                             rows.isNull(4) ? QString() : rows.text(4), snippet.text,
+                             snippet.matchStart, snippet.matchLength});
+    }
+    return results;
+}
+
 } // namespace
 
 void create(Database& db)
@@ -148,47 +195,30 @@ void catchUp(Database& db)
 
 SearchResults find(Database& db, const SearchRequest& request)
 {
-    const bool indexed = characters(request.text) >= kShortestTerm;
-    QString sql =
-        QStringLiteral("SELECT x.ID, a.TopicID, a.FPosturl, t.FTitle, x.Author, x.Body FROM ");
-    QVariantList params;
-    if (indexed) {
-        sql += QStringLiteral("SearchIndex JOIN SearchText x ON x.ID = SearchIndex.rowid "
-                              "JOIN tblArticles a ON a.ID = x.ID JOIN tblTopics t ON "
-                              "t.ID = a.TopicID WHERE SearchIndex MATCH ?");
-        params << phrase(request.text);
-    } else {
-        // Too short for a term of the index: every stored text is read.
-        sql += QStringLiteral("SearchText x JOIN tblArticles a ON a.ID = x.ID JOIN tblTopics t "
-                              "ON t.ID = a.TopicID WHERE x.Body LIKE ? ESCAPE '\\'");
-        params << likePattern(request.text);
+    if (characters(request.text) >= kShortestTerm) {
+        // The index yields its rows in id order: no sorting of every match.
+        return collect(db, request,
+                       {QStringLiteral("SearchIndex JOIN SearchText x ON x.ID = SearchIndex.rowid "
+                                       "JOIN tblArticles a ON a.ID = x.ID"),
+                        QStringLiteral("SearchIndex MATCH ?"), phrase(request.text),
+                        QStringLiteral("x.Author"), QStringLiteral("x.Body"),
+                        QStringLiteral("SearchIndex.rowid")});
     }
-    if (request.threadId != 0) {
-        sql += QStringLiteral(" AND a.TopicID = ?");
-        params << request.threadId;
-    }
-    if (!request.author.isEmpty()) {
-        sql += QStringLiteral(" AND x.Author = ? COLLATE NOCASE");
-        params << request.author;
-    }
-    // The index yields its rows in id order: no sorting of every match.
-    sql += indexed ? QStringLiteral(" ORDER BY SearchIndex.rowid LIMIT ?")
-                   : QStringLiteral(" ORDER BY x.ID LIMIT ?");
-    params << qint64(request.limit) + 1;
+    // Too short for a term of the index: every stored text is read.
+    return collect(db, request,
+                   {QStringLiteral("SearchText x JOIN tblArticles a ON a.ID = x.ID"),
+                    QStringLiteral("x.Body LIKE ? ESCAPE '\\'"), likePattern(request.text),
+                    QStringLiteral("x.Author"), QStringLiteral("x.Body"), QStringLiteral("x.ID")});
+}
 
-    SearchResults results;
-    for (Query rows = db.query(sql, params); !rows.eof(); rows.next()) {
-        if (results.hits.size() == request.limit) {
-            results.more = true;
-            break;
-        }
-        const SearchSnippet snippet = SearchSnippet::around(rows.text(5), request.text);
-        results.hits.append({rows.integer(0), qint32(rows.integer(1)),
-                             rows.isNull(2) ? QString() : rows.text(2), rows.text(3),
-                             rows.isNull(4) ? QString() : rows.text(4), snippet.text,
-                             snippet.matchStart, snippet.matchLength});
-    }
-    return results;
+SearchResults scan(Database& db, const SearchRequest& request)
+{
+    const QString body = QStringLiteral("post_text(a.FPostContent)");
+    return collect(db, request,
+                   {QStringLiteral("tblArticles a"), body + QStringLiteral(" LIKE ? ESCAPE '\\'"),
+                    likePattern(request.text),
+                    AuthorName::sqlExpression(QStringLiteral("a.FPostTitle")), body,
+                    QStringLiteral("a.ID")});
 }
 
 } // namespace SearchIndex

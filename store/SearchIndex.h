@@ -48,7 +48,10 @@ void dropDeleted(Database& db);
 void catchUp(Database& db);
 
 // The posts whose visible text holds request.text; the caller has checked
-// its length.
+// that it may be searched for (SearchRequest::refusal()).
 SearchResults find(Database& db, const SearchRequest& request);
+// The same without the index, for a library that has none: every post's
+// text is made and read, as the index would have had it.
+SearchResults scan(Database& db, const SearchRequest& request);
 
 } // namespace SearchIndex

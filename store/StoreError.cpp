@@ -2,9 +2,6 @@
 
 namespace {
 
-constexpr int kNoSpaceCode = 3026;
-constexpr int kIoCode = 3043;
-
 StoreError::Kind kindOf(int code)
 {
     using Kind = StoreError::Kind;
@@ -27,9 +24,9 @@ StoreError::Kind kindOf(int code)
         return Kind::TooLong;
     case FaultCode::Locked:
         return Kind::Busy;
-    case kNoSpaceCode:
+    case FaultCode::NoSpace:
         return Kind::NoSpace;
-    case kIoCode:
+    case FaultCode::DiskError:
         return Kind::Io;
     default:
         return Kind::Engine;

@@ -24,6 +24,7 @@ struct StoreError
         Exists,       // a file that must not exist is there
         TooLong,      // a text longer than its field
         TooShort,     // a search text too short to search for
+        InvalidText,  // a search text with characters that cannot be searched for
         Engine,       // anything else the engine reports
     };
 

@@ -3,13 +3,18 @@
 #include <cerrno>
 #include <cstring>
 
+QString noSpaceText()
+{
+    return QStringLiteral("磁盘空间不足");
+}
+
 Fault systemFault(const QString& what, int error)
 {
-    int code = 3043; // disk or network error
+    int code = FaultCode::DiskError;
     switch (error) {
     case ENOSPC:
-        code = 3026; // not enough space on disk
-        break;
+    case EDQUOT:
+        return Fault(FaultCode::NoSpace, QStringLiteral("%1: %2").arg(what, noSpaceText()));
     case EACCES:
     case EPERM:
     case EROFS:

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "viewer/PostViewer.h"
 #include "store/Database.h"
+#include "store/OpeningTexts.h"
 #include "support/NewLibrary.h"
 #include "support/FakePrompts.h"
 #include "support/TempDir.h"
@@ -204,7 +205,8 @@ TEST(CommandLine, ALibraryThatCannotBeOpenedGivesTheUsualMessage)
     file.write("not a library");
     file.close();
     ASSERT_TRUE(w.start(broken));
-    EXPECT_EQ(w.prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
+    EXPECT_EQ(w.prompts.messages(),
+              QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + OpeningTexts::notADatabase(broken)});
     w.window->reader().showThread(QString::number(w.topics.at(0)), false);
     EXPECT_EQ(w.prompts.messages().size(), 1);
     EXPECT_EQ(w.settings.dbPath(QString()), w.dir.path(QStringLiteral("default.mdb")));

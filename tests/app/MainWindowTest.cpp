@@ -23,6 +23,7 @@
 #include "app/AuthorTreeModel.h"
 #include "store/Database.h"
 #include "store/Library.h"
+#include "store/OpeningTexts.h"
 #include "app/ThreadListModel.h"
 #include "support/FakePrompts.h"
 #include "support/NewLibrary.h"
@@ -403,7 +404,8 @@ TEST(MainWindowTest, OpeningATextFileKeepsTheLibraryAndEnterStillDownloads)
     h.prompts.files.enqueue(text);
 
     h.actions().openLibraryAction->trigger();
-    EXPECT_EQ(h.prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
+    EXPECT_EQ(h.prompts.messages(),
+              QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + OpeningTexts::notADatabase(text)});
     ASSERT_TRUE(h.window->session().isOpen());
     EXPECT_EQ(h.window->session().path(), h.library);
 
@@ -427,7 +429,8 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
     ServedThread served(*h.window, QStringLiteral("没有帖子库时的帖子"));
     ASSERT_TRUE(served.started);
     ASSERT_TRUE(h.start());
-    ASSERT_EQ(h.prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
+    ASSERT_EQ(h.prompts.messages(),
+              QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + OpeningTexts::notADatabase(text)});
     ASSERT_FALSE(h.window->session().isOpen());
 
     MainWindow& window = *h.window;

@@ -100,6 +100,7 @@ TEST(SearchWindow, ListsThePostsWhoseTextHoldsTheWords)
         {"闲话", 40, "找到 40 个帖子"},
         {"西", 0, "请至少输入两个字"},
         {"\"*\" OR 西湖", 0, "没有找到含"}, // taken literally
+        {"西\x1b湖", 0, "搜索的文字里不能有控制字符"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

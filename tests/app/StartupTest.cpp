@@ -5,7 +5,10 @@
 #include "app/Startup.h"
 #include "store/Database.h"
 #include "store/Library.h"
+#include "support/FirstSchemaLibrary.h"
 #include "support/LibraryDamage.h"
+#include "support/OddLibraries.h"
+#include "support/PageLimit.h"
 #include "support/TempDir.h"
 #include "support/WindowParts.h"
 
@@ -142,6 +145,57 @@ TEST_F(StartupTest, LockLeftByACrashedInstanceDoesNotKeepTheProgramOut)
     EXPECT_TRUE(start());
 }
 
+TEST_F(StartupTest, AnOddLibraryIsNamedWithWhatIsWrongAndTheWindowOpensWithoutIt)
+{
+    const QList<OddLibrary> odd = makeOddLibraries(home.root());
+    ASSERT_FALSE(HasFailure());
+    int starts = 0;
+    for (const OddLibrary& c : odd) {
+        // An empty file is a library whose making was cut short: start-up
+        // offers to make it anew instead.
+        if (c.kind == StoreError::Kind::NotFound)
+            continue;
+        SCOPED_TRACE(c.name);
+        StoreError error;
+        ASSERT_FALSE(Library::open(c.path, &error));
+        store->setValue(QStringLiteral("cfg/dbPath"), c.path);
+        lock = std::make_unique<InstanceLock>(home.path(QStringLiteral("run-%1").arg(++starts)));
+        window = std::make_unique<WindowParts>();
+
+        ASSERT_TRUE(start());
+        EXPECT_FALSE(window->session.isOpen());
+        EXPECT_EQ(window->prompts.messages(),
+                  QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + error.message});
+        EXPECT_TRUE(window->prompts.messages().constFirst().contains(c.path));
+        EXPECT_EQ(window->nodeTexts(), QStringList());
+    }
+}
+
+TEST_F(StartupTest, AnOldLibraryWhoseUpgradeFindsNoRoomOpensReadOnlyAndSaysSo)
+{
+    const QString old = home.path(QStringLiteral("old.mdb"));
+    ASSERT_TRUE(Library::create(old).ok());
+    runSql(old, firstSchemaSql() +
+                    QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor) VALUES ('旧帖', '楼主');"
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                   "WHERE i < 300) INSERT INTO tblArticles (TopicID, FPostTitle, "
+                                   "FPostContent, FPosturl) SELECT 1, '作者：楼主　回复日期：' || i, "
+                                   "'<p>第' || i || '楼</p>', '1' FROM n;"));
+    ASSERT_FALSE(HasFailure());
+    store->setValue(QStringLiteral("cfg/dbPath"), old);
+    const PageLimit limit(old, 2);
+
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(window->session.isOpen());
+    EXPECT_TRUE(window->session.library()->isReadOnly());
+    const StoreError& note = window->session.library()->upgradeFailure();
+    EXPECT_EQ(note.kind, StoreError::Kind::NoSpace);
+    EXPECT_EQ(window->prompts.messages(), QStringList{note.message});
+    EXPECT_TRUE(note.message.contains(old)) << note.message.toStdString();
+    EXPECT_TRUE(note.message.contains(QStringLiteral("磁盘空间不足"))) << note.message.toStdString();
+    EXPECT_EQ(window->nodeTexts(), (QStringList{AuthorTreeModel::kRootText, QStringLiteral("楼主")}));
+}
+
 TEST_F(StartupTest, UnopenableLibraryKeepsTheWindowWithAnEmptyTree)
 {
     const QString notALibrary = home.path(QStringLiteral("notes.mdb"));
@@ -153,7 +207,10 @@ TEST_F(StartupTest, UnopenableLibraryKeepsTheWindowWithAnEmptyTree)
 
     ASSERT_TRUE(start());
     EXPECT_FALSE(window->session.isOpen());
-    EXPECT_EQ(window->prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
+    // The heading, then what is wrong with which file.
+    EXPECT_EQ(window->prompts.messages(),
+              QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n文件 ") + notALibrary +
+                          QStringLiteral(" 不是天涯帖子库：它不是 SQLite 数据库文件，或者已损坏得无法读出。")});
     EXPECT_EQ(window->nodeTexts(), QStringList());
     file.open(QIODevice::ReadOnly);
     EXPECT_EQ(file.readAll(), QByteArray(2048, 'x'));

@@ -1,5 +1,8 @@
 #include "support/CliRun.h"
 #include "store/Library.h"
+#include "support/FirstSchemaLibrary.h"
+#include "support/OddLibraries.h"
+#include "support/PageLimit.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -58,7 +61,7 @@ TEST(CliTest, FailuresGoToStderrWithANonZeroStatus)
         {"threads without --library", {QStringLiteral("threads")}, "--library"},
         {"threads of a file that is no library",
          {QStringLiteral("threads"), QStringLiteral("--library"), existing},
-         "not a library"},
+         "不是天涯帖子库"},
         {"option without its value", {QStringLiteral("threads"), QStringLiteral("--library")}, "needs a value"},
     };
     for (const auto& c : cases) {
@@ -69,6 +72,58 @@ TEST(CliTest, FailuresGoToStderrWithANonZeroStatus)
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("not a library"));
+}
+
+TEST(CliTest, AnOddLibraryEndsWithTheStoresMessageNamingTheFile)
+{
+    TempDir dir;
+    const QList<OddLibrary> odd = makeOddLibraries(dir.root());
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    for (const OddLibrary& c : odd) {
+        SCOPED_TRACE(c.name);
+        StoreError error;
+        ASSERT_FALSE(Library::open(c.path, &error));
+        for (const QString& command : {QStringLiteral("threads"), QStringLiteral("update-all")}) {
+            const CliRun run = cli({command, QStringLiteral("--library"), c.path});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+            EXPECT_EQ(run.err, QStringLiteral("velmora-cli: ") + error.message + u'\n');
+            EXPECT_TRUE(run.err.contains(c.path));
+        }
+    }
+}
+
+TEST(CliTest, AnOldLibraryWhoseUpgradeFindsNoRoomIsReadAsItIsAndSaysSo)
+{
+    TempDir dir;
+    const QString path = dir.path(QStringLiteral("old.mdb"));
+    ASSERT_TRUE(Library::create(path).ok());
+    runSql(path, firstSchemaSql() +
+                     QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES ('旧帖', '楼主', "
+                                    "'http://www.tianya.cn/a/1.shtml');"
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                    "WHERE i < 300) INSERT INTO tblArticles (TopicID, FPostTitle, "
+                                    "FPostContent, FPosturl) SELECT 1, '作者：楼主　回复日期：' || i, "
+                                    "'<p>第' || i || '楼：西湖</p>', '1' FROM n;"));
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const PageLimit limit(path, 2);
+    StoreError error;
+    const std::unique_ptr<Library> opened = Library::open(path, &error);
+    ASSERT_TRUE(opened) << error.message.toStdString();
+    const QString note = opened->upgradeFailure().message;
+    ASSERT_TRUE(note.contains(QStringLiteral("磁盘空间不足"))) << note.toStdString();
+
+    const CliRun threads = cli({QStringLiteral("threads"), QStringLiteral("--library"), path});
+    EXPECT_EQ(threads.status, 0) << threads.err.toStdString();
+    EXPECT_EQ(threads.out, QStringLiteral("1\t旧帖\t楼主\thttp://www.tianya.cn/a/1.shtml\t300\n"));
+    EXPECT_TRUE(threads.err.contains(QStringLiteral("velmora-cli: ") + note + u'\n'))
+        << threads.err.toStdString();
+
+    const CliRun search = cli({QStringLiteral("search"), QStringLiteral("第300楼"),
+                               QStringLiteral("--library"), path});
+    EXPECT_EQ(search.status, 0) << search.err.toStdString();
+    EXPECT_EQ(search.out, QStringLiteral("1\t旧帖\t楼主\t1\t300\t【第300楼】：西湖\n"));
+
 }
 
 } // namespace

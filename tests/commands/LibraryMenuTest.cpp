@@ -7,9 +7,11 @@
 #include "commands/LibraryCompactor.h"
 #include "store/Database.h"
 #include "store/Library.h"
+#include "store/OpeningTexts.h"
 #include "store/PictureStore.h"
 #include "store/Schema.h"
 #include "support/LibraryDamage.h"
+#include "support/OddLibraries.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -131,6 +133,30 @@ TEST_F(LibraryMenuTest, OpenMovesToTheChosenLibraryAndSelectsItsFirstAuthor)
     EXPECT_EQ(columnTexts(ThreadListModel::TitleColumn), QStringList{QStringLiteral("x1")});
 }
 
+TEST_F(LibraryMenuTest, OpeningAnOddLibrarySaysWhatIsWrongWithWhichFileAndKeepsTheOpenLibrary)
+{
+    clickStarter(0);
+    const QStringList nodes = nodeTexts();
+    const QList<OddLibrary> odd = makeOddLibraries(dir.path(QStringLiteral("odd")));
+    ASSERT_FALSE(HasFailure());
+    for (const OddLibrary& c : odd) {
+        SCOPED_TRACE(c.name);
+        StoreError error;
+        ASSERT_FALSE(Library::open(c.path, &error));
+        prompts.shown.clear();
+        prompts.files.enqueue(c.path);
+
+        menu.openLibrary();
+
+        EXPECT_EQ(prompts.messages(),
+                  QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + error.message});
+        EXPECT_TRUE(prompts.messages().constFirst().contains(c.path));
+        ASSERT_TRUE(session.isOpen());
+        EXPECT_EQ(session.path(), library);
+        EXPECT_EQ(nodeTexts(), nodes);
+    }
+}
+
 TEST_F(LibraryMenuTest, OpeningANonLibrarySaysSoAndKeepsTheOpenLibrary)
 {
     clickStarter(0);
@@ -146,7 +172,8 @@ TEST_F(LibraryMenuTest, OpeningANonLibrarySaysSoAndKeepsTheOpenLibrary)
 
     menu.openLibrary();
 
-    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("打开天涯帖子库出现错误！")});
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + OpeningTexts::notADatabase(text)});
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
     // Nothing the user had is taken away by a wrong file choice.
     EXPECT_TRUE(session.isOpen());

@@ -240,7 +240,11 @@ TEST(PageFetcher, ARedirectFromAnotherHostToThisMachineIsRefused)
         ASSERT_TRUE(failed.wait(30000));
         EXPECT_TRUE(failed.constFirst().at(1).toString().contains(QStringLiteral("本机或局域网")))
             << failed.constFirst().at(1).toString().toStdString();
-        EXPECT_EQ(h.server.requests(), (QStringList{address, elsewhere}));
+        // A request on a connection that the last case dropped may be sent
+        // again; what counts is that nothing else is asked for.
+        QStringList asked = h.server.requests();
+        asked.removeDuplicates();
+        EXPECT_EQ(asked, (QStringList{address, elsewhere}));
     }
     EXPECT_EQ(service.requests(), QStringList());
 }

@@ -61,7 +61,9 @@ TEST_F(OpenLibraryTest, LibraryFromANewerVersionIsRefused)
     StoreError error;
     EXPECT_FALSE(Library::open(path, &error));
     EXPECT_EQ(error.kind, StoreError::Kind::NotALibrary);
-    EXPECT_TRUE(error.message.contains(QStringLiteral("newer")));
+    EXPECT_TRUE(error.message.contains(QStringLiteral("较新版本的 Velmora 写成（版本 99）")))
+        << error.message.toStdString();
+    EXPECT_TRUE(error.message.contains(path));
 }
 
 } // namespace
@@ -138,7 +140,8 @@ TEST(OpenLibraryEmptyFileTest, AnEmptyFileIsNoLibraryAndStaysAsItIs)
     }
     StoreError error;
     EXPECT_FALSE(Library::open(path, &error));
-    EXPECT_TRUE(error.message.contains(QLatin1String("was not found"))) << error.message.toStdString();
+    EXPECT_EQ(error.kind, StoreError::Kind::NotFound);
+    EXPECT_TRUE(error.message.contains(path + QStringLiteral(" 是空的"))) << error.message.toStdString();
     EXPECT_EQ(QFileInfo(path).size(), 0);
 }
 

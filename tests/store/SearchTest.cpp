@@ -179,6 +179,38 @@ TEST_F(SearchTest, TooShortATextIsRefused)
     EXPECT_EQ(found(QStringLiteral("𠀁在这")), QStringList{QStringLiteral("wide")});
 }
 
+TEST_F(SearchTest, ControlCharactersAreRefusedAndNeverMatchEveryPost)
+{
+    storeThread(QStringLiteral("控制"), {{QStringLiteral("plain"), QStringLiteral("天涯社区的帖子")},
+                                        {QStringLiteral("other"), QStringLiteral("另一个<br>帖子")}});
+    const QString nul(QChar(0));
+    const QStringList texts = {
+        nul + nul,
+        nul + nul + nul,
+        QStringLiteral("天涯") + nul,
+        nul + QStringLiteral("天涯社区"),
+        QStringLiteral("天") + nul + QStringLiteral("涯"),
+        QStringLiteral("\"") + nul + QStringLiteral("\" OR 帖子"),
+        QStringLiteral("天涯\t社区"),
+        QStringLiteral("另一个\n帖子"),
+        QStringLiteral("\x1b[31m天涯"),
+        QStringLiteral("天涯\x7f"),
+        QStringLiteral("天涯") + QChar(0x85),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        const StoreResult<SearchResults> result = library->search({text});
+        EXPECT_EQ(result.error.kind, StoreError::Kind::InvalidText);
+        EXPECT_TRUE(result.error.message.contains(QStringLiteral("控制字符")))
+            << result.error.message.toStdString();
+        EXPECT_TRUE(result.value.hits.isEmpty());
+    }
+    // Without them the texts are found as ever.
+    EXPECT_EQ(found(QStringLiteral("天涯社区")), QStringList{QStringLiteral("plain")});
+    EXPECT_EQ(found(QStringLiteral("帖子")),
+              (QStringList{QStringLiteral("plain"), QStringLiteral("other")}));
+}
+
 TEST_F(SearchTest, ThreadAuthorAndLimitNarrowTheResults)
 {
     const qint32 first = storeThread(QStringLiteral("一"),
