@@ -477,7 +477,8 @@ HtmlElement HtmlCollection::item(int index) const
 
 // --- HtmlDocument --------------------------------------------------------------
 
-HtmlDocument::HtmlDocument(std::shared_ptr<const GumboTree> data) : mData(std::move(data))
+HtmlDocument::HtmlDocument(const QString& source, std::shared_ptr<const GumboTree> data)
+    : mSource(source), mData(std::move(data))
 {
     QList<HtmlElement> elements;
     std::vector<int> open; // indexes of the elements being walked, outermost first
@@ -525,7 +526,7 @@ std::shared_ptr<HtmlDocument> HtmlDocument::parse(const QString& html)
     if (markup.startTags > kMaximumElements)
         throw tooManyElements();
     return std::shared_ptr<HtmlDocument>(
-        new HtmlDocument(std::make_shared<const GumboTree>(html)));
+        new HtmlDocument(html, std::make_shared<const GumboTree>(html)));
 }
 
 HtmlElement HtmlDocument::getElementById(const QString& id) const

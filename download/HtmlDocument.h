@@ -101,6 +101,8 @@ public:
     // than kMaximumElements elements fails with kTooComplex.
     static std::shared_ptr<HtmlDocument> parse(const QString& html);
 
+    // The markup the page was parsed from.
+    const QString& source() const { return mSource; }
     // Every element in document order, nested ones included.
     const HtmlCollection& all() const { return mAll; }
     // The first element whose id equals id; when there is none, the first
@@ -119,10 +121,11 @@ public:
     int subtreeEnd(int index) const;
 
 private:
-    explicit HtmlDocument(std::shared_ptr<const GumboTree> data);
+    HtmlDocument(const QString& source, std::shared_ptr<const GumboTree> data);
     static Fault tooManyElements();
     static Fault tooDeep();
 
+    QString mSource;
     std::shared_ptr<const GumboTree> mData;
     HtmlCollection mAll;
     std::vector<int> mSubtreeEnds; // by index in mAll

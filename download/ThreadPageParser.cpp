@@ -1,16 +1,13 @@
 #include "download/ThreadPageParser.h"
 
 #include "download/HtmlDocument.h"
+#include "download/PostBoundaries.h"
 #include "store/AuthorName.h"
 #include "store/Fault.h"
 
 namespace ThreadPageParser {
 
 namespace {
-
-// A table whose text holds this is a post's header (or the starter's line).
-const QString kAuthorMark = QStringLiteral("作者");
-const QString kPostClass = QStringLiteral("post");
 
 HtmlElement firstByTag(const HtmlDocument& document, const QString& tag)
 {
@@ -34,33 +31,85 @@ QStringList pageIdsOf(const HtmlDocument& document, const QString& url)
     return splitPageIds(value);
 }
 
-// A header table waits for the body that follows it; a later table that
-// holds the mark takes its place, which is how an advertisement or an outer
-// layout table gives way to the real header. A body is one post with
-// everything inside it: a table or a body nested in it is part of that post.
-// A header's text is laid out only when a body claims it, within a budget of
-// nodes that a page of ordinary posts never reaches, so that tables nested
-// in tables cannot make a page's reading take the square of its size.
-QList<ThreadPost> postsOf(const HtmlDocument& document)
+// Reads the posts of one stretch of a page in order. A header table waits
+// for the body that follows it; a later table that holds the mark takes its
+// place, which is how an advertisement or an outer layout table gives way
+// to the real header. A body is one post with everything inside it: a table
+// or a body nested in it is part of that post. A header's text is laid out
+// only when a body claims it, within a budget of nodes for the whole page
+// that a page of ordinary posts never reaches, so that tables nested in
+// tables cannot make a page's reading take the square of its size.
+class PostReader
 {
-    QList<ThreadPost> posts;
-    const HtmlCollection& all = document.all();
-    const QList<bool> marked = document.textContains(QStringLiteral("table"), kAuthorMark);
-    qint64 budget = 4 * qint64(all.length()) + 100000;
-    std::optional<HtmlElement> header;
-    for (int i = 0; i < all.length(); ++i) {
-        const HtmlElement element = all.item(i);
-        if (marked.at(i)) {
-            header = element;
-        } else if (header && element.tagName() == QLatin1String("DIV") &&
-                   element.className() == kPostClass) {
-            const QString text = header->innerText(&budget);
-            posts.append(ThreadPost{text, AuthorName::fromHeader(text), element.innerHTML()});
-            header.reset();
-            i = document.subtreeEnd(i) - 1;
+public:
+    explicit PostReader(qint64 budget) : mBudget(budget) {}
+
+    void read(const HtmlDocument& document)
+    {
+        const HtmlCollection& all = document.all();
+        const QList<bool> marked =
+            document.textContains(QStringLiteral("table"), PostBoundaries::kAuthorMark);
+        for (int i = 0; i < all.length(); ++i) {
+            const HtmlElement element = all.item(i);
+            if (marked.at(i)) {
+                mHeader = element;
+            } else if (mHeader && element.tagName() == QLatin1String("DIV") &&
+                       element.className() == PostBoundaries::kBodyClass) {
+                const QString text = mHeader->innerText(&mBudget);
+                mPosts.append(ThreadPost{text, AuthorName::fromHeader(text), element.innerHTML()});
+                mHeader.reset();
+                i = document.subtreeEnd(i) - 1;
+            }
         }
     }
-    return posts;
+
+    const QList<ThreadPost>& posts() const { return mPosts; }
+
+private:
+    qint64 mBudget;
+    std::optional<HtmlElement> mHeader; // may wait across stretches
+    QList<ThreadPost> mPosts;
+};
+
+// The page's document type declaration, when it opens the page: a stretch
+// read without it would be read in the browsers' old compatible mode, where
+// a table does not end a paragraph, and its posts would come out otherwise
+// than on the whole page.
+QString documentTypeOf(const QString& markup)
+{
+    qsizetype at = 0;
+    while (at < markup.size() && (markup.at(at).isSpace() || markup.at(at) == QChar(0xFEFF)))
+        ++at;
+    if (QStringView(markup).mid(at, 9).compare(u"<!doctype", Qt::CaseInsensitive) != 0)
+        return {};
+    const qsizetype end = markup.indexOf(u'>', at);
+    return end < 0 ? QString() : markup.mid(at, end + 1 - at);
+}
+
+// Each post is read from its own stretch of the page's markup, from its
+// header to the next post's header, so that whatever a body leaves open
+// closes where its post ends and the next post keeps its header and author.
+QList<ThreadPost> postsOf(const HtmlDocument& document)
+{
+    PostReader reader(4 * qint64(document.all().length()) + 100000);
+    const QString& markup = document.source();
+    const QList<qsizetype> starts = PostBoundaries::headerStarts(markup);
+    if (starts.isEmpty()) {
+        reader.read(document);
+        return reader.posts();
+    }
+    // What stands before the first post is read again only when it may
+    // hold a body of its own: on the forum's pages it holds none, and it
+    // may be large (hostile pages nest tables there).
+    if (QStringView(markup).left(starts.first()).contains(PostBoundaries::kBodyClass))
+        reader.read(*HtmlDocument::parse(markup.left(starts.first())));
+    const QString documentType = documentTypeOf(markup);
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const qsizetype to = i + 1 < starts.size() ? starts.at(i + 1) : markup.size();
+        reader.read(
+            *HtmlDocument::parse(documentType + markup.mid(starts.at(i), to - starts.at(i))));
+    }
+    return reader.posts();
 }
 
 } // namespace

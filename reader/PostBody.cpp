@@ -143,8 +143,8 @@ void appendStartTag(QString& out, const QString& tag, const GumboVector& attribu
         const QString value = QString::fromUtf8(attribute->value);
         if (picture && (name == QLatin1String("src") || name == QLatin1String("original")))
             continue;
-        if (PostBodyRules::keepsAttribute(name, value))
-            appendAttribute(out, name, value);
+        if (const std::optional<QString> kept = PostBodyRules::keptValue(name, value))
+            appendAttribute(out, name, *kept);
     }
     out += u'>';
 }

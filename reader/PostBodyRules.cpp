@@ -1,5 +1,7 @@
 #include "reader/PostBodyRules.h"
 
+#include "reader/PostStyle.h"
+
 #include <QLatin1StringView>
 #include <QRegularExpression>
 #include <QString>
@@ -47,12 +49,25 @@ constexpr std::array kOptionalEnd = {"p"_L1,     "li"_L1,    "dt"_L1,      "dd"_
                                      "thead"_L1, "tfoot"_L1, "colgroup"_L1};
 
 constexpr std::array kPlainAttributes = {
-    "align"_L1,     "alt"_L1,    "bgcolor"_L1, "border"_L1, "cellpadding"_L1,  "cellspacing"_L1,
-    "class"_L1,     "clear"_L1,  "color"_L1,   "cols"_L1,   "colspan"_L1,      "dir"_L1,
-    "direction"_L1, "face"_L1,   "height"_L1,  "hspace"_L1, "lang"_L1,         "loop"_L1,
-    "noshade"_L1,   "nowrap"_L1, "rowspan"_L1, "rules"_L1,  "scrollamount"_L1, "scrolldelay"_L1,
-    "size"_L1,      "span"_L1,   "start"_L1,   "title"_L1,  "type"_L1,         "valign"_L1,
-    "vspace"_L1,    "width"_L1,
+    "align"_L1,       "alt"_L1,     "bgcolor"_L1, "class"_L1,     "clear"_L1, "color"_L1,
+    "cols"_L1,        "colspan"_L1, "dir"_L1,     "direction"_L1, "face"_L1,  "lang"_L1,
+    "loop"_L1,        "noshade"_L1, "nowrap"_L1,  "rowspan"_L1,   "rules"_L1, "scrollamount"_L1,
+    "scrolldelay"_L1, "span"_L1,    "start"_L1,   "title"_L1,     "type"_L1,  "valign"_L1,
+};
+
+// Attributes that size a box, with the largest size each may give: like a
+// style's lengths, a post's sizes stay within a few screens.
+struct SizeAttribute
+{
+    QLatin1StringView name;
+    int maxPixels;
+    int maxPercent; // below 0: no percentages
+};
+constexpr std::array kSizeAttributes = {
+    SizeAttribute{"width"_L1, 3000, 100},     SizeAttribute{"height"_L1, 3000, 100},
+    SizeAttribute{"border"_L1, 100, -1},      SizeAttribute{"cellpadding"_L1, 100, -1},
+    SizeAttribute{"cellspacing"_L1, 100, -1}, SizeAttribute{"hspace"_L1, 100, -1},
+    SizeAttribute{"vspace"_L1, 100, -1},
 };
 
 // Attributes that hold an address; "original" carries a picture's real
@@ -60,16 +75,26 @@ constexpr std::array kPlainAttributes = {
 constexpr std::array kAddressAttributes = {"href"_L1, "src"_L1, "original"_L1, "background"_L1,
                                            "cite"_L1};
 
-// Parts of a style that fetch, run or place something outside the post.
-constexpr std::array kStyleDangers = {
-    "url("_L1,    "image-set"_L1,  "image("_L1,   "cross-fade"_L1, "element("_L1,
-    "src("_L1,    "expression"_L1, "\\"_L1,       "@"_L1,          "behavior"_L1,
-    "binding"_L1, "javascript"_L1, "position"_L1,
-};
-
 bool isC0OrSpace(QChar c)
 {
     return c.unicode() <= 0x20;
+}
+
+// A size as an attribute gives it: a whole number of pixels, or of percent
+// where allowed, within the largest. Browsers read only the leading number
+// of what is written, so anything after it is refused rather than guessed.
+bool isSizeWithin(QStringView value, int maxPixels, int maxPercent)
+{
+    static const QRegularExpression size(
+        QStringLiteral("^\\s*([0-9]{1,9})(\\.[0-9]*)?\\s*(px|%)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = size.match(value);
+    if (!match.hasMatch())
+        return false;
+    const int number = match.captured(1).toInt();
+    if (match.captured(3) == u"%"_s)
+        return maxPercent >= 0 && number <= maxPercent;
+    return number <= maxPixels;
 }
 
 } // namespace
@@ -88,15 +113,38 @@ bool mayStayOpen(QStringView tag)
     return among(kOptionalEnd, tag);
 }
 
-bool keepsAttribute(QStringView name, QStringView value)
+std::optional<QString> keptValue(QStringView name, QStringView value)
 {
     if (among(kPlainAttributes, name))
-        return true;
-    if (among(kAddressAttributes, name))
-        return isWebAddress(value);
-    if (name == "style"_L1)
-        return isSafeStyle(value);
-    return false;
+        return value.toString();
+    if (among(kAddressAttributes, name)) {
+        if (!isWebAddress(value))
+            return std::nullopt;
+        return value.toString();
+    }
+    for (const SizeAttribute& size : kSizeAttributes) {
+        if (name == size.name) {
+            if (!isSizeWithin(value, size.maxPixels, size.maxPercent))
+                return std::nullopt;
+            return value.toString();
+        }
+    }
+    if (name == "size"_L1) {
+        // A font's size (1 to 7, or steps up and down, "+1", "-2") or a
+        // rule's thickness in pixels.
+        static const QRegularExpression step(QStringLiteral("^\\s*[+-]?([0-9]{1,4})\\s*$"));
+        const QRegularExpressionMatch match = step.match(value);
+        if (!match.hasMatch() || match.captured(1).toInt() > 3000)
+            return std::nullopt;
+        return value.toString();
+    }
+    if (name == "style"_L1) {
+        QString style = PostStyle::kept(value);
+        if (style.isEmpty())
+            return std::nullopt;
+        return style;
+    }
+    return std::nullopt;
 }
 
 bool isWebAddress(QStringView value)
@@ -114,17 +162,6 @@ bool isWebAddress(QStringView value)
         trimmed = trimmed.mid(1);
     return trimmed.startsWith("http://"_L1, Qt::CaseInsensitive) ||
            trimmed.startsWith("https://"_L1, Qt::CaseInsensitive);
-}
-
-bool isSafeStyle(QStringView value)
-{
-    const QString lower = value.toString().toLower();
-    // Negative lengths (margins above all) would lay a post over the page's
-    // own links.
-    static const QRegularExpression negative(QStringLiteral("(^|[\\s:,(])-\\s*[0-9.]"));
-    return std::none_of(kStyleDangers.begin(), kStyleDangers.end(),
-                        [&lower](QLatin1StringView danger) { return lower.contains(danger); }) &&
-           !lower.contains(negative);
 }
 
 } // namespace PostBodyRules

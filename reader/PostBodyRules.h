@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
+
+#include <optional>
 
 // What a stored post body may keep when it is shown: the markup forum posts
 // use for text, tables, links and pictures. Everything else goes, because the
@@ -20,14 +23,13 @@ Element element(QStringView tag);
 // body or before their parent's end tag (p, li, td …).
 bool mayStayOpen(QStringView tag);
 
-// Whether an attribute (lower-case name, value as the page means it, with
-// character references decoded) may stay on a kept element.
-bool keepsAttribute(QStringView name, QStringView value);
+// The value an attribute (lower-case name, value as the page means it, with
+// character references decoded) keeps on a kept element: the value itself,
+// or for a style the part of it that stays (PostStyle); none when the
+// attribute goes.
+std::optional<QString> keptValue(QStringView name, QStringView value);
 // Whether an address leads to the web: absolute http or https. Relative
 // addresses would resolve against the page file and reach local files.
 bool isWebAddress(QStringView value);
-// Whether an inline style stays inside its post: no fetching, no placing
-// over the page's own parts.
-bool isSafeStyle(QStringView value);
 
 } // namespace PostBodyRules

@@ -120,7 +120,10 @@ private:
         // Character references would need decoding before the value is judged.
         if (value.contains(u'&'))
             return false;
-        return PostBodyRules::keepsAttribute(attributeName, value);
+        // A value the rules would rewrite (a style with declarations that
+        // go) needs the full parse as well.
+        const std::optional<QString> kept = PostBodyRules::keptValue(attributeName, value);
+        return kept && *kept == value;
     }
 
     bool attributeValue(QStringView* value)

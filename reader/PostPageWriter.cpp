@@ -207,7 +207,7 @@ QString PostPageWriter::headWith(const QString& script, const QString& policy)
 {
     return QStringLiteral(" <head>") + PagePolicy::meta(policy) +
            QStringLiteral("<script language='JavaScript' type='text/javascript'>") + script +
-           QStringLiteral("</script></head>");
+           QStringLiteral("</script>") + kPostBoxStyle + QStringLiteral("</head>");
 }
 
 QString PostPageWriter::head(const PostView& view, const QString& starter)

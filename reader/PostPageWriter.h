@@ -43,6 +43,13 @@ public:
     // exactly these.
     static inline const QString kReadHeaderStyle = QStringLiteral("style.backgroundColor='#FFF'");
     static inline const QString kReadLinkStyle = QStringLiteral("style.display='none'");
+    // A post's body paints inside its own box whatever its markup says: the
+    // box holds what is placed in it and clips the rest, so no post covers
+    // another or the page's own links, and what is wider than the window
+    // scrolls within the post. The body's box is the one after a post's
+    // header row (the only elements with an id are the page's own).
+    static inline const QString kPostBoxStyle =
+        QStringLiteral("<style>div[id] + div + div { contain: paint; overflow-x: auto; }</style>");
 
     explicit PostPageWriter(Library& library);
 

@@ -73,6 +73,10 @@ TEST(XhtmlBodyTest, BodiesBecomeValidWellFormedMarkup)
          QStringLiteral("<script>x()</script><style>p{}</style><svg><text>z</text></svg>"
                         "<iframe>框</iframe>留"),
          QStringLiteral("留")},
+        {"a post's styles, kept ones or not, stay out of the book",
+         QStringLiteral("<div style=\"color:red;transform:translate(0,calc(1px*-150))\">甲</div>"
+                        "<p style=\"font-size:14px;margin-top:-99px\">乙</p>"),
+         QStringLiteral("<div>甲</div><p>乙</p>")},
         {"controls XML cannot hold", QStringLiteral("甲\u0001乙\u000B丙\u0085丁\uFFFF"),
          QStringLiteral("甲\uFFFD乙\uFFFD丙\uFFFD丁\uFFFD")},
     };

@@ -30,8 +30,9 @@ QString sha256(const QString& text)
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toBase64());
 }
 
-// The page's script, and in front of it the one line a page has gained: the
-// policy that lets only this script run and fetches nothing. The script
+// The page's script, and around it what a page has gained: in front, the
+// policy that lets only this script run and fetches nothing; after it, the
+// style that keeps each post's body painting inside its own box. The script
 // ends in the part that opens the page at the reader's place.
 QString expectedHead(qint32 topic, const QString& encodedName, const QString& showAll,
                      const QString& withStarter,
@@ -55,7 +56,8 @@ QString expectedHead(qint32 topic, const QString& encodedName, const QString& sh
         QStringLiteral("; base-uri 'none'; form-action 'none'\">");
     return QStringLiteral(" <head>") + policy +
            QStringLiteral("<script language='JavaScript' type='text/javascript'>") + script +
-           QStringLiteral("</script></head>");
+           QStringLiteral("</script><style>div[id] + div + div { contain: paint; overflow-x: "
+                          "auto; }</style></head>");
 }
 
 QString expectedBlock(const Post& p, int n)

@@ -4,6 +4,7 @@
 #include "LongViewTest.h"
 #include "PendingWorkTest.h"
 #include "PicturesOfflineTest.h"
+#include "PostBoxesTest.h"
 #include "WebTest.h"
 
 #include "app/InstanceLock.h"
@@ -290,7 +291,9 @@ int main(int argc, char** argv)
     PendingWorkTest pending;
     PicturesOfflineTest pictures;
     LongViewTest longView;
+    PostBoxesTest boxes;
     int failures = QTest::qExec(&viewer, argc, argv);
+    failures += QTest::qExec(&boxes, argc, argv);
     failures += QTest::qExec(&longView, argc, argv);
     failures += QTest::qExec(&hostile, argc, argv);
     failures += QTest::qExec(&pictures, argc, argv);
