@@ -18,7 +18,7 @@ class PictureCollectorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        forum.serve(h.server, PictureThread::signaturesOnly());
+        forum.serve(h.server, PictureThread::headersOnly());
         collector = std::make_unique<PictureCollector>(*h.library, h.options);
         collector->followLibrary();
     }
@@ -49,7 +49,7 @@ protected:
 TEST_F(PictureCollectorTest, ThePicturesOfStoredPostsAreKeptOncePerAddressWithTheirType)
 {
     downloadWithPictures();
-    const PictureThread::Pictures sent = PictureThread::signaturesOnly();
+    const PictureThread::Pictures sent = PictureThread::headersOnly();
     const struct
     {
         QString address;
@@ -108,8 +108,10 @@ TEST_F(PictureCollectorTest, AHostilePostFetchesNothingAndNamesNoPicture)
               0);
 }
 
-TEST_F(PictureCollectorTest, AFailedPictureIsTriedAgainByTheNextUpdateAndKeptWhenItCameBack)
+TEST_F(PictureCollectorTest, AFailedPictureIsTriedAgainAfterItsDelayAndKeptWhenItCameBack)
 {
+    QDateTime now(QDate(2011, 6, 1), QTime(9, 0), Qt::UTC);
+    collector->setClock([&now] { return now; });
     downloadWithPictures();
     ASSERT_FALSE(PictureStore(*h.library).picture(PictureThread::kGone).value.has_value());
 
@@ -119,16 +121,46 @@ TEST_F(PictureCollectorTest, AFailedPictureIsTriedAgainByTheNextUpdateAndKeptWhe
     EXPECT_FALSE(collector->isBusy());
     EXPECT_EQ(requestsOf(PictureThread::kGone), 0);
 
-    collector->endRun();
-    forum.serve(h.server, PictureThread::signaturesOnly(), true);
-    downloadWithPictures();
+    // Nor by the next update, before its delay has passed, though it is back.
+    forum.serve(h.server, PictureThread::headersOnly(), true);
+    const struct
+    {
+        const char* name;
+        qint64 secondsLater;
+        int requests; // of each failed picture
+    } updates[] = {
+        {"at once", 0, 0},
+        {"a minute before its hour", 59 * 60, 0},
+        {"an hour after it failed", 60 * 60, 1},
+    };
+    const QDateTime failedAt = now;
+    for (const auto& update : updates) {
+        SCOPED_TRACE(update.name);
+        collector->endRun();
+        h.server.clearRequests();
+        now = failedAt.addSecs(update.secondsLater);
+        downloadWithPictures();
+        EXPECT_EQ(requestsOf(PictureThread::kGone), update.requests);
+        EXPECT_EQ(requestsOf(PictureThread::kNotAPicture), update.requests);
+        // What was kept is never fetched again.
+        EXPECT_EQ(requestsOf(PictureThread::kPlain), 0);
+    }
+    // Tried once its delay had passed, the picture that came back is kept.
     const auto gone = PictureStore(*h.library).picture(PictureThread::kGone);
     ASSERT_TRUE(gone.value.has_value());
     EXPECT_EQ(gone.value->type, QStringLiteral("image/jpeg"));
     EXPECT_EQ(failure(PictureThread::kGone), QStringLiteral("<held or unknown>"));
-    // What was kept is not fetched again; what failed is tried again.
-    EXPECT_EQ(requestsOf(PictureThread::kPlain), 0);
-    EXPECT_EQ(requestsOf(PictureThread::kNotAPicture), 1);
+
+    // The one that failed a second time waits twice as long.
+    for (const auto& [hours, requests] : {std::pair{1, 0}, std::pair{2, 1}}) {
+        SCOPED_TRACE(hours);
+        collector->endRun();
+        h.server.clearRequests();
+        now = failedAt.addSecs(60 * 60 + hours * 60 * 60);
+        downloadWithPictures();
+        EXPECT_EQ(requestsOf(PictureThread::kNotAPicture), requests);
+        EXPECT_EQ(requestsOf(PictureThread::kGone), 0);
+    }
 }
 
 TEST_F(PictureCollectorTest, TheLibraryGoingAwayStopsTheFetches)
