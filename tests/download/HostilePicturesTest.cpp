@@ -30,7 +30,11 @@ constexpr long kMemoryLimitKb = 400 * 1024;
 // cannot take the machine down with it.
 constexpr int kKillAfterMs = 150000;
 
-const QString kGoodPicture = QStringLiteral("http://img.good.example/p/kept.png");
+// Picture hosts by their addresses, reached through the fixture as the
+// proxy: no name to look up, so that a slow name service adds nothing to the
+// times measured.
+const QString kHostileHost = QStringLiteral("1.2.3.4");
+const QString kGoodPicture = QStringLiteral("http://5.6.7.8/p/kept.png");
 
 QString pictureAddress(const QString& host, int index)
 {
@@ -74,12 +78,16 @@ struct HostilePictures
     int count;                               // pictures on the hostile host
     std::function<FixtureServer::Response(int index)> response;
     QStringList args;
-    // Every hostile picture's recorded failure holds one of these.
+    // Every hostile picture's recorded failure holds one of these; none
+    // when they are pictures to keep.
     QStringList reasons;
     // The run may take at most this long (generous), and ask the hostile
     // host for at most this many pictures; -1 when not bounded.
     qint64 withinMs;
     int requestsAtMost;
+    // At least this many were never asked for: their host had run out of
+    // time before.
+    int givenUpAtLeast = 0;
 };
 
 FixtureServer::Response endlessPng()
@@ -117,6 +125,17 @@ FixtureServer::Response dripping()
     return response;
 }
 
+FixtureServer::Response large()
+{
+    // Just under the cap, and sent as fast as the machine can: the bytes of
+    // many must not pile up before they are written.
+    static const QByteArray bytes = PictureBytes::png(800, 600, 19 * 1024 * 1024);
+    FixtureServer::Response response;
+    response.contentType = "image/png";
+    response.body = bytes;
+    return response;
+}
+
 FixtureServer::Response undecodable()
 {
     // 1.1 MB that claims 20000 × 20000 pixels: 1.6 GB once decoded.
@@ -138,12 +157,13 @@ TEST(HostilePictures, ARunEndsInItsTimeWithItsMemoryBoundedAndEveryPictureRecord
          {kTooLarge, QStringLiteral("压缩")}, -1, -1},
         {"forty pictures on a silent host", 40, [](int) { return silent(); },
          {QStringLiteral("--timeout"), QStringLiteral("2")},
-         {QStringLiteral("没有回应"), QStringLiteral("没有下载完")}, 20000, 4},
+         {QStringLiteral("没有回应"), QStringLiteral("没有下载完")}, 20000, 4, 36},
         {"pictures that drip a byte at a time", 12, [](int) { return dripping(); },
          {QStringLiteral("--timeout"), QStringLiteral("2")},
-         {QStringLiteral("没有下载完"), QStringLiteral("没有回应")}, 20000, 4},
+         {QStringLiteral("没有下载完"), QStringLiteral("没有回应")}, 20000, 4, 8},
         {"pictures of 20000 × 20000 pixels", 3, [](int) { return undecodable(); }, {},
          {QStringLiteral("20000×20000")}, -1, -1},
+        {"sixteen pictures of 19 MB to keep", 16, [](int) { return large(); }, {}, {}, -1, -1},
     };
     for (const HostilePictures& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +172,7 @@ TEST(HostilePictures, ARunEndsInItsTimeWithItsMemoryBoundedAndEveryPictureRecord
         ASSERT_TRUE(server.start());
         QStringList pictures;
         for (int i = 0; i < c.count; ++i) {
-            pictures.append(pictureAddress(QStringLiteral("img.hostile.example"), i));
+            pictures.append(pictureAddress(kHostileHost, i));
             server.setResponse(pictures.last(), c.response(i));
         }
         FixtureServer::Response good;
@@ -187,14 +207,22 @@ TEST(HostilePictures, ARunEndsInItsTimeWithItsMemoryBoundedAndEveryPictureRecord
         }
         if (c.requestsAtMost >= 0) {
             const QStringList asked =
-                server.requests().filter(QStringLiteral("://img.hostile.example/"));
+                server.requests().filter(QStringLiteral("://%1/").arg(kHostileHost));
             EXPECT_LE(asked.size(), c.requestsAtMost) << asked.join(u' ').toStdString();
         }
 
         const QHash<QString, PictureRow> rows = picturesIn(library);
+        int givenUp = 0;
+        for (const PictureRow& row : rows)
+            givenUp += row.failure == kGivenUp ? 1 : 0;
+        EXPECT_GE(givenUp, c.givenUpAtLeast);
         EXPECT_TRUE(rows.value(kGoodPicture).held) << run.err.toStdString();
         for (const QString& address : std::as_const(pictures)) {
             const PictureRow row = rows.value(address);
+            if (c.reasons.isEmpty()) {
+                EXPECT_TRUE(row.held) << address.toStdString() << ": " << row.failure.toStdString();
+                continue;
+            }
             EXPECT_FALSE(row.held) << address.toStdString();
             bool named = false;
             for (const QString& reason : c.reasons)
