@@ -52,12 +52,16 @@ qint64 PictureBudget::take(const void* fetch, qint64 wanted)
 
 void PictureBudget::hold(qint64 bytes)
 {
-    mHeld += std::max<qint64>(0, bytes);
+    const qint64 kept = std::max<qint64>(0, bytes);
+    mKept += kept;
+    mHeld += kept;
 }
 
 void PictureBudget::release(qint64 bytes)
 {
-    mHeld -= std::clamp<qint64>(bytes, 0, mHeld);
+    const qint64 released = std::clamp<qint64>(bytes, 0, mKept);
+    mKept -= released;
+    mHeld -= released;
     tellFreed();
 }
 

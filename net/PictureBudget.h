@@ -51,7 +51,8 @@ private:
 
     qint64 mTotal;
     qint64 mPerFetch;
-    qint64 mHeld = 0;
+    qint64 mHeld = 0; // by fetches and outside them
+    qint64 mKept = 0; // outside any fetch
     QList<Fetch> mFetches; // in the order they began
     bool mTelling = false;
 };

@@ -176,7 +176,7 @@ void PictureFetch::onMetaData()
 
 void PictureFetch::onReadyRead()
 {
-    if (!mRefusal.isEmpty() || !mReply)
+    if (!mRefusal.isEmpty() || !mReply || mWaiting)
         return;
     mSilence.start(mLimits.timeoutMs);
     const int status = mReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -184,8 +184,7 @@ void PictureFetch::onReadyRead()
         mReply->skip(mReply->bytesAvailable()); // a redirect's own page is of no use
         return;
     }
-    if (!mWaiting)
-        readAllowed();
+    readAllowed();
 }
 
 bool PictureFetch::readAllowed()
