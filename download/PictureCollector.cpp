@@ -198,8 +198,10 @@ void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult&
     mBudget.hold(result.bytes.size());
     mOutcomeBytes += result.bytes.size();
     mOutcomes.append({result.address, result.type, result.bytes, result.failure, result.refused});
-    startNext();
+    // Written first when it is time: a library that cannot be written
+    // stops the next fetch before it begins.
     flushSoon();
+    startNext();
 }
 
 void PictureCollector::flushSoon()
