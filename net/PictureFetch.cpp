@@ -61,10 +61,11 @@ PictureFetch::PictureFetch(QNetworkAccessManager& manager, const QString& addres
 
 PictureFetch::~PictureFetch()
 {
+    // A fetch that ended or was stopped gave back its bytes then.
+    if (mBudget && !mDone)
+        mBudget->leave(this);
     mDone = true;
     dropReply();
-    if (mBudget)
-        mBudget->leave(this);
 }
 
 void PictureFetch::start()
@@ -83,12 +84,13 @@ void PictureFetch::start()
 
 void PictureFetch::abort()
 {
+    if (mBudget && !mDone)
+        mBudget->leave(this);
     mDone = true;
     mDeadline.stop();
     mSilence.stop();
     dropReply();
-    if (mBudget)
-        mBudget->leave(this);
+    dropPieces();
 }
 
 void PictureFetch::ask(const QUrl& address)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/AddressGuard.h"
+#include "net/PictureBudget.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,7 +11,6 @@
 #include <QTimer>
 #include <QUrl>
 
-class PictureBudget;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -90,7 +90,7 @@ private:
     QNetworkAccessManager& mManager;
     AddressGuard mGuard;
     Limits mLimits;
-    PictureBudget* mBudget = nullptr;
+    QPointer<PictureBudget> mBudget; // it may go before a fetch its owner let go
     QUrl mCurrent; // the address asked for now, as the page or a redirect named it
     int mRedirects = 0;
     QPointer<QNetworkReply> mReply;
