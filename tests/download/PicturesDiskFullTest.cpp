@@ -26,17 +26,19 @@ constexpr int kPictures = 300;
 
 QString pictureAddress(int index)
 {
-    return QStringLiteral("http://img.disk.example/p/%1.png").arg(index);
+    // By address: no name to look up, whatever the name service does.
+    return QStringLiteral("http://5.6.7.9/p/%1.png").arg(index);
 }
 
-// A thread whose posts show many pictures of 24 KB, ten to a post.
+// A thread whose posts show many pictures of 64 KB, ten to a post: far more
+// than the disk takes, and more than are written at once.
 FixtureThread threadWithManyPictures(FixtureServer& server)
 {
     FixtureThread thread = FixtureThread::make(QStringLiteral("图片很多的帖子"),
                                                {QStringLiteral("501")}, kPictures / 10, 81);
     FixtureServer::Response picture;
     picture.contentType = "image/png";
-    picture.body = PictureBytes::png(200, 150, 24 * 1024);
+    picture.body = PictureBytes::png(200, 150, 64 * 1024);
     for (int i = 0; i < kPictures; ++i) {
         thread.pages[0][i / 10].body += QStringLiteral("<img src=\"%1\"><br>").arg(pictureAddress(i));
         server.setResponse(pictureAddress(i), picture);
@@ -49,7 +51,7 @@ FixtureThread threadWithManyPictures(FixtureServer& server)
 
 qint64 pictureRequests(const FixtureServer& server)
 {
-    return server.requests().filter(QStringLiteral("://img.disk.example/")).size();
+    return server.requests().filter(QStringLiteral("://5.6.7.9/")).size();
 }
 
 // The library may grow by so many pages of the engine and no more: the
