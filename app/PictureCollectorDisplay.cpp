@@ -43,6 +43,12 @@ void PictureCollectorDisplay::follow()
     mCollector = std::make_unique<PictureCollector>(*mSession.library(), mOptions);
     connect(mCollector.get(), &PictureCollector::pendingChanged, this,
             &PictureCollectorDisplay::showPending);
+    // Pictures that cannot be written (a full disk) are said until the next
+    // pictures are on their way.
+    connect(mCollector.get(), &PictureCollector::writeFailed, this, [this](const QString& reason) {
+        mLabel->setText(reason);
+        mLabel->setVisible(true);
+    });
     mCollector->followLibrary();
 }
 

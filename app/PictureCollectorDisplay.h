@@ -14,7 +14,7 @@ class QStatusBar;
 // The window's side of keeping pictures: while the user wants them kept, a
 // PictureCollector follows the open library, so that every page a download
 // stores has its pictures fetched beside it; the status bar tells how many
-// are still on their way.
+// are still on their way, or why they could not be written.
 class PictureCollectorDisplay : public QObject
 {
     Q_OBJECT

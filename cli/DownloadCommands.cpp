@@ -201,14 +201,13 @@ int download(CliContext& context)
     run.start();
     loop.exec();
     progress.finish();
-    if (pictures)
-        waitForPictures(*pictures, context.err);
+    const bool picturesWritten = !pictures || waitForPictures(*pictures, context.err);
     if (!result.message.isEmpty())
         progress.message(result.message);
     if (result.status != DownloadResult::Status::Done)
         return 1;
     context.err << "stored: " << title << "\n";
-    return 0;
+    return picturesWritten ? 0 : 1;
 }
 
 int updateAll(CliContext& context)
@@ -251,8 +250,7 @@ int updateAll(CliContext& context)
     if (run.isRunning())
         loop.exec();
     progress.finish();
-    if (pictures)
-        waitForPictures(*pictures, context.err);
+    const bool picturesWritten = !pictures || waitForPictures(*pictures, context.err);
     if (!summary.problem.isEmpty()) {
         progress.message(summary.problem);
         return summary.threads == 0 && summary.problem == LibraryUpdate::kNoThreads ? 0 : 1;
@@ -263,7 +261,7 @@ int updateAll(CliContext& context)
         context.err << "failed: " << failure.title << ": " << failure.reason << "\n";
     if (summary.libraryClosed)
         context.err << "velmora-cli: the library was closed; the remaining threads were not updated\n";
-    return summary.failures.isEmpty() && !summary.libraryClosed ? 0 : 1;
+    return summary.failures.isEmpty() && !summary.libraryClosed && picturesWritten ? 0 : 1;
 }
 
 } // namespace

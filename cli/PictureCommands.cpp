@@ -26,7 +26,8 @@ int pictures(CliContext& context)
         }
         PictureCollector collector(*library, ThreadDownload::Options{});
         collector.collectLibrary();
-        waitForPictures(collector, context.err);
+        if (!waitForPictures(collector, context.err))
+            return 1;
     }
     const StoreResult<PictureInventory> inventory = PictureInventory::take(*library);
     if (!inventory.ok()) {

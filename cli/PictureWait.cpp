@@ -4,7 +4,7 @@
 
 #include <QEventLoop>
 
-void waitForPictures(PictureCollector& pictures, QTextStream& err)
+bool waitForPictures(PictureCollector& pictures, QTextStream& err)
 {
     if (pictures.isBusy()) {
         err << "pictures: " << pictures.pending() << " still on their way\n";
@@ -15,4 +15,9 @@ void waitForPictures(PictureCollector& pictures, QTextStream& err)
     }
     err << "pictures: " << pictures.storedCount() << " stored, " << pictures.failedCount()
         << " failed\n";
+    if (pictures.writeFailure().isEmpty())
+        return true;
+    err << "velmora-cli: " << pictures.writeFailure() << " (" << pictures.unwrittenCount()
+        << " pictures not written)\n";
+    return false;
 }

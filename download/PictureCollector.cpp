@@ -10,9 +10,24 @@
 
 #include <utility>
 
+namespace {
+
+// Outcomes holding this many bytes are written at once rather than with the
+// next few: their bytes count against the budget until then.
+constexpr qint64 kFlushBytes = 4 * 1024 * 1024;
+
+QString hostOf(const QString& address)
+{
+    return QUrl(address).host().toLower();
+}
+
+} // namespace
+
 PictureCollector::PictureCollector(Library& library, const ThreadDownload::Options& options,
                                    QObject* parent)
-    : QObject(parent), mLibrary(&library), mOptions(options)
+    : QObject(parent), mLibrary(&library), mOptions(options),
+      mClock([] { return QDateTime::currentDateTimeUtc(); }),
+      mBudget(PictureBudget::kDefaultTotal, PictureFetch::kMaximumBytes + 1)
 {
     mOwnManager.setProxyFactory(new EnvironmentProxyFactory);
     if (options.network)
@@ -32,6 +47,13 @@ PictureCollector::~PictureCollector()
     stop();
 }
 
+QString PictureCollector::writeFailureText(const StoreError& error)
+{
+    if (error.kind == StoreError::Kind::NoSpace)
+        return QStringLiteral("磁盘已满，图片无法写入帖子库");
+    return QStringLiteral("图片无法写入帖子库：%1").arg(error.message);
+}
+
 void PictureCollector::followLibrary()
 {
     if (mLibrary)
@@ -41,7 +63,7 @@ void PictureCollector::followLibrary()
 
 void PictureCollector::collectThread(qint32 threadId)
 {
-    if (!mLibrary)
+    if (!mLibrary || !mWriteFailure.isEmpty())
         return;
     PictureStore store(*mLibrary);
     qint64 last = 0;
@@ -58,12 +80,10 @@ void PictureCollector::collectThread(qint32 threadId)
             }
         }
     }
-    // A library that may not be written keeps nothing; it is looked at again
-    // next time.
-    if (!store.noteUses(threadId, addresses).ok())
-        return;
+    if (const StoreError error = store.noteUses(threadId, addresses))
+        return failWrite(error, int(addresses.size()));
     mScanned.insert(threadId, last);
-    const StoreResult<QStringList> wanted = store.unfetched(threadId);
+    const StoreResult<QStringList> wanted = store.due(threadId, mClock());
     if (!wanted.ok())
         return;
     const auto thread = mLibrary->thread(threadId);
@@ -80,9 +100,11 @@ void PictureCollector::collectLibrary()
         mScanned.remove(thread.thread.id);
         collectThread(thread.thread.id);
     }
+    if (!mWriteFailure.isEmpty())
+        return;
     // Pictures no thread shows are gone with their threads; what is left
     // was found through a thread above.
-    const StoreResult<QStringList> wanted = PictureStore(*mLibrary).unfetched();
+    const StoreResult<QStringList> wanted = PictureStore(*mLibrary).due(mClock());
     if (wanted.ok())
         enqueue(wanted.value, QUrl());
 }
@@ -90,6 +112,8 @@ void PictureCollector::collectLibrary()
 void PictureCollector::endRun()
 {
     mScanned.clear();
+    mSilentHosts.clear();
+    mWriteFailure.clear();
     // What waits or is on its way stays known, so that it is not fetched twice.
     QSet<QString> current;
     for (const Wanted& wanted : std::as_const(mQueue))
@@ -105,6 +129,7 @@ void PictureCollector::stop()
     mQueue.clear();
     mFlush.stop();
     mOutcomes.clear();
+    mBudget.release(std::exchange(mOutcomeBytes, 0));
     const QList<PictureFetch*> fetches = std::exchange(mFetches, {});
     for (PictureFetch* fetch : fetches) {
         fetch->disconnect(this);
@@ -131,14 +156,28 @@ void PictureCollector::enqueue(const QStringList& addresses, const QUrl& pageAdd
 
 void PictureCollector::startNext()
 {
-    while (!mQueue.isEmpty() && mFetches.size() < kConnections && mLibrary)
-        start(mQueue.dequeue());
+    bool gaveUp = false;
+    while (!mQueue.isEmpty() && mFetches.size() < kConnections && mLibrary &&
+           mWriteFailure.isEmpty()) {
+        const Wanted wanted = mQueue.dequeue();
+        if (mSilentHosts.contains(hostOf(wanted.address))) {
+            // Its host did not answer in time: asked again, it would cost
+            // the same time again.
+            mOutcomes.append({wanted.address, QString(), QByteArray(), kHostGivenUp, false});
+            gaveUp = true;
+            continue;
+        }
+        start(wanted);
+    }
+    if (gaveUp)
+        flushSoon();
 }
 
 void PictureCollector::start(const Wanted& wanted)
 {
     auto* fetch = new PictureFetch(*mManager, mLookup, wanted.address, wanted.pageAddress,
                                    {mOptions.timeoutMs, mOptions.deadlineMs}, this);
+    fetch->setBudget(&mBudget);
     mFetches.append(fetch);
     connect(fetch, &PictureFetch::finished, this,
             [this, fetch](const PictureFetchResult& result) { onFinished(fetch, result); });
@@ -150,9 +189,24 @@ void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult&
     mFetches.removeOne(fetch);
     fetch->disconnect(this);
     fetch->deleteLater();
+    if (result.timedOut) {
+        mSilentHosts.insert(hostOf(result.address));
+        if (!result.silentHost.isEmpty())
+            mSilentHosts.insert(result.silentHost);
+    }
+    // The bytes stay in the budget until they are written.
+    mBudget.hold(result.bytes.size());
+    mOutcomeBytes += result.bytes.size();
     mOutcomes.append({result.address, result.type, result.bytes, result.failure, result.refused});
+    // Written first when it is time: a library that cannot be written
+    // stops the next fetch before it begins.
+    flushSoon();
     startNext();
-    if (mQueue.isEmpty() && mFetches.isEmpty())
+}
+
+void PictureCollector::flushSoon()
+{
+    if ((mQueue.isEmpty() && mFetches.isEmpty()) || mOutcomeBytes >= kFlushBytes)
         flush();
     else if (!mFlush.isActive())
         mFlush.start();
@@ -162,20 +216,36 @@ void PictureCollector::flush()
 {
     mFlush.stop();
     const QList<PictureOutcome> outcomes = std::exchange(mOutcomes, {});
-    if (!mLibrary)
+    const qint64 bytes = std::exchange(mOutcomeBytes, 0);
+    if (!mLibrary) {
+        mBudget.release(bytes);
         return;
-    const StoreError error = PictureStore(*mLibrary).record(outcomes);
+    }
+    const StoreError error = PictureStore(*mLibrary).record(outcomes, mClock());
+    mBudget.release(bytes);
+    if (error)
+        return failWrite(error, int(outcomes.size()));
     for (const PictureOutcome& outcome : outcomes) {
-        const QString reason = error.ok() ? outcome.failure : error.message;
-        if (reason.isEmpty()) {
+        if (outcome.failure.isEmpty()) {
             ++mStored;
             emit pictureStored(outcome.address);
         } else {
             ++mFailed;
-            emit pictureFailed(outcome.address, reason);
+            emit pictureFailed(outcome.address, outcome.failure);
         }
     }
     emit pendingChanged(pending());
     if (!isBusy())
         emit idle();
+}
+
+void PictureCollector::failWrite(const StoreError& error, int unwritten)
+{
+    mUnwritten += unwritten + pending();
+    const bool first = mWriteFailure.isEmpty();
+    mWriteFailure = writeFailureText(error);
+    stop();
+    if (first)
+        emit writeFailed(mWriteFailure);
+    emit idle();
 }

@@ -2,9 +2,12 @@
 
 #include "download/ThreadDownload.h"
 #include "net/HostLookup.h"
+#include "net/PictureBudget.h"
 #include "net/PictureFetch.h"
 #include "store/PictureStore.h"
+#include "store/StoreError.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -14,6 +17,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class Library;
 
 // Keeps the pictures of stored posts in the library. Told of a thread (or
@@ -21,29 +26,42 @@ class Library;
 // thread's posts stored since it last looked, and fetches those the library
 // lacks with a few connections of its own, beside whatever else runs. Each
 // is a PictureFetch: only from the web, only a picture; whatever else comes
-// back is recorded as the picture's failure, and tried again in the next
-// run, but for an address of this machine or the reader's network, which is
-// never asked for. It shows nothing.
+// back is recorded as the picture's failure, and tried again in a later run
+// once its delay has passed (PictureStore::retryDelaySeconds), but for an
+// address of this machine or the reader's network, which is never asked for.
+// A host that runs out of time is asked for nothing more in the run: its
+// other pictures fail at once. The bytes of every picture on its way or
+// waiting to be written stay within one budget. When the library cannot be
+// written (the disk is full), the collector stops and says why. It shows
+// nothing.
 class PictureCollector : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kConnections = 4;
+    static inline const QString kHostGivenUp =
+        QStringLiteral("图片服务器没有回应，本次不再向它要图片");
+
+    using Clock = std::function<QDateTime()>;
 
     // Fetches with the proxy, network access and time limits of pages.
     PictureCollector(Library& library, const ThreadDownload::Options& options,
                      QObject* parent = nullptr);
     ~PictureCollector() override;
 
+    // The time that decides which failed pictures are due again, and that
+    // is recorded with every outcome; the system's clock unless set.
+    void setClock(Clock clock) { mClock = std::move(clock); }
+
     // Collects the pictures of every page the library stores from now on.
     void followLibrary();
     // Collects the pictures of the thread's posts stored since the last look.
     void collectThread(qint32 threadId);
     // Collects the pictures of every stored post, and fetches every picture
-    // the library lacks.
+    // the library lacks that is due.
     void collectLibrary();
-    // A run ended: the pictures that failed in it are tried again when
-    // their thread is collected next, and its posts are looked at anew.
+    // A run ended: its posts are looked at anew in the next one, whose
+    // pictures may go to every host again; the library is tried again.
     void endRun();
     // Drops every fetch; nothing more is reported.
     void stop();
@@ -53,10 +71,19 @@ public:
     bool isBusy() const { return pending() > 0; }
     int storedCount() const { return mStored; }
     int failedCount() const { return mFailed; }
+    // Why the pictures of this run could not be written; empty while they can.
+    const QString& writeFailure() const { return mWriteFailure; }
+    // Pictures fetched or wanted that were not written because of it.
+    int unwrittenCount() const { return mUnwritten; }
+
+    // The words for a library that could not take the pictures.
+    static QString writeFailureText(const StoreError& error);
 
 signals:
     void pictureStored(const QString& address);
     void pictureFailed(const QString& address, const QString& reason);
+    // The library could not be written; nothing more is fetched in the run.
+    void writeFailed(const QString& reason);
     // The number of pictures waiting or on their way changed.
     void pendingChanged(int pending);
     // Nothing is waiting or on its way any more.
@@ -76,20 +103,30 @@ private:
     void onFinished(PictureFetch* fetch, const PictureFetchResult& result);
     // Writes the outcomes gathered so far into the library, in one unit.
     void flush();
+    void flushSoon();
+    // The library could not be written: everything stops.
+    void failWrite(const StoreError& error, int unwritten);
 
     QPointer<Library> mLibrary;
     ThreadDownload::Options mOptions;
+    Clock mClock;
     QNetworkAccessManager mOwnManager;
     QNetworkAccessManager* mManager = &mOwnManager;
     HostLookup mLookup;
+    PictureBudget mBudget;
     // Per thread, the last post looked at in this run.
     QHash<qint32, qint64> mScanned;
     // Pictures waiting, on their way or tried in this run.
     QSet<QString> mSeen;
+    // Hosts that ran out of time in this run.
+    QSet<QString> mSilentHosts;
     QQueue<Wanted> mQueue;
     QList<PictureFetch*> mFetches;
     QList<PictureOutcome> mOutcomes;
+    qint64 mOutcomeBytes = 0; // held in the budget until written
     QTimer mFlush;
     int mStored = 0;
     int mFailed = 0;
+    int mUnwritten = 0;
+    QString mWriteFailure;
 };

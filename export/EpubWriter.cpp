@@ -4,6 +4,7 @@
 #include "export/XhtmlBody.h"
 #include "export/WriteFailure.h"
 #include "export/XmlText.h"
+#include "net/PictureType.h"
 #include "reader/PostBody.h"
 
 
@@ -75,7 +76,10 @@ QString EpubWriter::imageFile(const QString& address)
     static const QHash<QString, QString> kSuffixes = {{QStringLiteral("image/png"), QStringLiteral("png")},
                                                       {QStringLiteral("image/jpeg"), QStringLiteral("jpg")},
                                                       {QStringLiteral("image/gif"), QStringLiteral("gif")}};
-    if (!picture || picture->bytes.isEmpty() || !kSuffixes.contains(picture->type))
+    // A picture no reader could decode (an earlier version kept such) stands
+    // as its text.
+    if (!picture || picture->bytes.isEmpty() || !kSuffixes.contains(picture->type) ||
+        !PictureType::sizeProblem(picture->bytes).isEmpty())
         return file;
     const QString name =
         QStringLiteral("images/picture-%1.%2").arg(mImages.size() + 1).arg(kSuffixes.value(picture->type));

@@ -1,5 +1,6 @@
 #include "net/PictureFetch.h"
 
+#include "net/PictureBudget.h"
 #include "net/PictureType.h"
 #include "net/UserAgent.h"
 
@@ -7,10 +8,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+
 namespace {
 
 // Bytes the network may hold for a picture before it is read: a server that
-// sends without end must not fill the memory faster than it is read.
+// sends without end must not fill the memory faster than it is read, and a
+// picture waiting for the budget holds no more than this.
 constexpr qint64 kReadBuffer = 256 * 1024;
 
 bool isPictureType(const QString& contentType)
@@ -48,21 +52,29 @@ PictureFetch::PictureFetch(QNetworkAccessManager& manager, HostLookup& lookup,
     mResult.address = address;
     mDeadline.setSingleShot(true);
     connect(&mDeadline, &QTimer::timeout, this, [this] {
-        refuse(QStringLiteral("图片在 %1 秒内没有下载完").arg(mLimits.deadlineMs / 1000.0));
-        // A lookup may still be on its way; the picture ends now all the same.
-        if (!mReply)
-            finish(mRefusal);
+        timeOut(QStringLiteral("图片在 %1 秒内没有下载完").arg(mLimits.deadlineMs / 1000.0));
+    });
+    mSilence.setSingleShot(true);
+    connect(&mSilence, &QTimer::timeout, this, [this] {
+        timeOut(QStringLiteral("图片服务器 %1 秒没有回应").arg(mLimits.timeoutMs / 1000.0));
     });
 }
 
 PictureFetch::~PictureFetch()
 {
+    // A fetch that ended or was stopped gave back its bytes then.
+    if (mBudget && !mDone)
+        mBudget->leave(this);
     mDone = true;
     dropReply();
 }
 
 void PictureFetch::start()
 {
+    if (mBudget) {
+        mBudget->join(this);
+        connect(mBudget, &PictureBudget::freed, this, &PictureFetch::onBudgetFreed);
+    }
     // However slowly the bytes trickle in, a picture gets the time of a page.
     mDeadline.start(mLimits.deadlineMs);
     QTimer::singleShot(0, this, [this] {
@@ -73,9 +85,13 @@ void PictureFetch::start()
 
 void PictureFetch::abort()
 {
+    if (mBudget && !mDone)
+        mBudget->leave(this);
     mDone = true;
     mDeadline.stop();
+    mSilence.stop();
     dropReply();
+    dropPieces();
 }
 
 void PictureFetch::ask(const QUrl& address)
@@ -86,10 +102,15 @@ void PictureFetch::ask(const QUrl& address)
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, browserUserAgent());
     request.setRawHeader("Accept", "image/webp,image/png,image/*;q=0.8,*/*;q=0.5");
+    // Bytes as they are sent: a compressed answer could grow past every
+    // bound while it is expanded, before a byte of it is read here.
+    request.setRawHeader("Accept-Encoding", "identity");
+    // HTTP/1.1, where the network holds back as long as the bytes read are
+    // not taken (kReadBuffer).
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // Each redirect is looked at here, and its address checked like the first.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(mLimits.timeoutMs);
     mGuard.check(request, this, [this](const AddressGuard::Target& target) { send(target); });
 }
 
@@ -102,11 +123,17 @@ void PictureFetch::send(const AddressGuard::Target& target)
     if (!target.failure.isEmpty())
         return finish(target.failure);
     mRefusal.clear();
+    mReplyFinished = false;
     mReply = mManager.get(target.request);
     mReply->setReadBufferSize(kReadBuffer);
     connect(mReply, &QNetworkReply::metaDataChanged, this, &PictureFetch::onMetaData);
     connect(mReply, &QNetworkReply::readyRead, this, &PictureFetch::onReadyRead);
     connect(mReply, &QNetworkReply::finished, this, &PictureFetch::onFinished);
+    connect(mReply, &QNetworkReply::downloadProgress, this, [this] {
+        if (!mWaiting)
+            mSilence.start(mLimits.timeoutMs);
+    });
+    mSilence.start(mLimits.timeoutMs);
 }
 
 void PictureFetch::refuse(const QString& reason)
@@ -114,36 +141,111 @@ void PictureFetch::refuse(const QString& reason)
     if (!mRefusal.isEmpty())
         return;
     mRefusal = reason;
-    if (mReply)
+    if (mReply && !mReply->isFinished())
         mReply->abort();
+}
+
+void PictureFetch::timeOut(const QString& reason)
+{
+    if (mDone || !mRefusal.isEmpty())
+        return;
+    mResult.timedOut = true;
+    mResult.silentHost = mCurrent.host().toLower();
+    refuse(reason);
+    // A lookup may still be on its way, or the reply ended while it waited
+    // for the budget; the picture ends now all the same.
+    if (!mDone)
+        finish(mRefusal);
 }
 
 void PictureFetch::onMetaData()
 {
+    mSilence.start(mLimits.timeoutMs);
     // What will not be a picture, or is too large, is not read at all.
     const int status = mReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400)
         return; // a redirect, followed once it ends
     const QString contentType = mReply->header(QNetworkRequest::ContentTypeHeader).toString();
+    const QByteArray encoding = mReply->rawHeader("Content-Encoding").trimmed().toLower();
     if (status < 400 && !isPictureType(contentType))
         refuse(QStringLiteral("服务器送回的不是图片（内容类型 %1）")
                    .arg(contentType.isEmpty() ? QStringLiteral("未知") : contentType));
+    else if (status < 400 && !encoding.isEmpty() && encoding != "identity")
+        refuse(QStringLiteral("服务器把图片压缩编码（%1）后送来，未下载")
+                   .arg(QString::fromLatin1(encoding).left(40)));
     else if (mReply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaximumBytes)
         refuse(tooLarge());
 }
 
 void PictureFetch::onReadyRead()
 {
-    if (!mRefusal.isEmpty())
+    if (!mRefusal.isEmpty() || !mReply || mWaiting)
         return;
+    mSilence.start(mLimits.timeoutMs);
     const int status = mReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400) {
         mReply->skip(mReply->bytesAvailable()); // a redirect's own page is of no use
         return;
     }
-    mResult.bytes += mReply->read(kMaximumBytes + 1 - mResult.bytes.size());
-    if (mResult.bytes.size() > kMaximumBytes)
-        refuse(tooLarge());
+    readAllowed();
+}
+
+bool PictureFetch::readAllowed()
+{
+    while (mReply->bytesAvailable() > 0 && mRead <= kMaximumBytes) {
+        const qint64 wanted = std::min(mReply->bytesAvailable(), kMaximumBytes + 1 - mRead);
+        const qint64 granted = mBudget ? mBudget->take(this, wanted) : wanted;
+        if (granted <= 0) {
+            if (!mWaiting) {
+                mWaiting = true;
+                pauseClocks();
+            }
+            return false;
+        }
+        // Pieces of up to kReadBuffer, joined once whole: one growing array
+        // would take up to twice its bytes while it is copied to a larger
+        // one, and many small reads must not make many small pieces.
+        const QByteArray read = mReply->read(granted);
+        if (!mPieces.isEmpty() && mPieces.constLast().size() + read.size() <= kReadBuffer)
+            mPieces.last() += read;
+        else
+            mPieces.append(read);
+        mRead += read.size();
+    }
+    if (mWaiting) {
+        mWaiting = false;
+        resumeClocks();
+    }
+    if (mRead > kMaximumBytes)
+        refuse(tooLarge()); // ends the reply; nothing more is read
+    return true;
+}
+
+void PictureFetch::onBudgetFreed()
+{
+    if (!mWaiting || mDone || !mReply)
+        return;
+    if (readAllowed() && mReplyFinished)
+        complete();
+}
+
+void PictureFetch::pauseClocks()
+{
+    mSilence.stop();
+    if (mDeadline.isActive()) {
+        mDeadlineLeftMs = std::max(1, mDeadline.remainingTime());
+        mDeadline.stop();
+    }
+}
+
+void PictureFetch::resumeClocks()
+{
+    if (mReply && !mReplyFinished)
+        mSilence.start(mLimits.timeoutMs);
+    if (mDeadlineLeftMs > 0) {
+        mDeadline.start(mDeadlineLeftMs);
+        mDeadlineLeftMs = 0;
+    }
 }
 
 QString PictureFetch::failureOfReply() const
@@ -160,21 +262,41 @@ QString PictureFetch::failureOfReply() const
         return mReply->errorString();
     if (PictureType::of(mResult.bytes).isEmpty())
         return QStringLiteral("内容不是 PNG、JPEG、GIF、WebP 或 BMP 图片");
-    return QString();
+    return PictureType::sizeProblem(mResult.bytes);
 }
 
 void PictureFetch::onFinished()
 {
+    if (mDone || !mReply)
+        return;
+    mSilence.stop();
+    mReplyFinished = true;
     const int status = mReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (mRefusal.isEmpty() && status >= 300 && status < 400 && status != 304) {
         const QUrl target = mReply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         dropReply();
         return follow(target);
     }
-    if (mRefusal.isEmpty() && mResult.bytes.size() <= kMaximumBytes)
-        mResult.bytes += mReply->read(kMaximumBytes + 1 - mResult.bytes.size());
-    if (mRefusal.isEmpty() && mResult.bytes.size() > kMaximumBytes)
-        mRefusal = tooLarge();
+    if (mRefusal.isEmpty() && mReply->error() == QNetworkReply::TimeoutError) {
+        mResult.timedOut = true;
+        mResult.silentHost = mCurrent.host().toLower();
+    }
+    // What is left in the reply is read first, when the budget lets it.
+    if (mRefusal.isEmpty() && (mWaiting || !readAllowed()))
+        return;
+    complete();
+}
+
+void PictureFetch::complete()
+{
+    if (mDone || !mReply)
+        return;
+    if (mRefusal.isEmpty()) {
+        mResult.bytes.reserve(mRead);
+        for (const QByteArray& piece : std::as_const(mPieces))
+            mResult.bytes += piece;
+    }
+    dropPieces();
     const QString failure = failureOfReply();
     dropReply();
     finish(failure);
@@ -191,7 +313,7 @@ void PictureFetch::follow(const QUrl& target)
     const QUrl next = mCurrent.resolved(target);
     if (!isWebAddress(next))
         return finish(notAWebAddress());
-    mResult.bytes.clear();
+    dropPieces();
     ask(next);
 }
 
@@ -201,13 +323,23 @@ void PictureFetch::finish(const QString& failure, bool refused)
         return;
     mDone = true;
     mDeadline.stop();
+    mSilence.stop();
     dropReply();
+    if (mBudget)
+        mBudget->leave(this);
     mResult.failure = failure;
     mResult.refused = refused;
+    dropPieces();
     if (!failure.isEmpty())
         mResult.bytes.clear();
     mResult.type = failure.isEmpty() ? PictureType::of(mResult.bytes) : QString();
     emit finished(mResult);
+}
+
+void PictureFetch::dropPieces()
+{
+    mPieces.clear();
+    mRead = 0;
 }
 
 void PictureFetch::dropReply()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "net/AddressGuard.h"
+#include "net/PictureBudget.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,13 +24,19 @@ struct PictureFetchResult
     // The address leads to this machine or the reader's own network: it is
     // never asked for, now or later.
     bool refused = false;
+    // The server ran out of time: it did not answer, or sent too slowly.
+    bool timedOut = false;
+    // Then the host that was asked when the time ran out (a redirect may
+    // have led away from the address's own).
+    QString silentHost;
 };
 
 // Fetches one picture a stranger's page names: only from the web
 // (AddressGuard, on the address and on every redirect), only what is a
-// picture by its type and by its bytes, at most kMaximumBytes, within the
-// time limits given. It ends with finished, once, on the event loop; abort
-// ends it without a word.
+// picture by its type and by its bytes, at most kMaximumBytes and a size
+// that can be shown (PictureType::sizeProblem), within the time limits
+// given. It ends with finished, once, on the event loop; abort ends it
+// without a word.
 class PictureFetch : public QObject
 {
     Q_OBJECT
@@ -47,6 +55,10 @@ public:
                  const QUrl& pageAddress, const Limits& limits, QObject* parent = nullptr);
     ~PictureFetch() override;
 
+    // The bytes this fetch holds count against the budget (not owned; it
+    // must outlive the fetch); set before start. Time spent waiting for it
+    // does not count against the time limits.
+    void setBudget(PictureBudget* budget) { mBudget = budget; }
     void start();
     void abort();
     const QString& address() const { return mResult.address; }
@@ -60,20 +72,36 @@ private:
     void onMetaData();
     void onReadyRead();
     void onFinished();
+    void onBudgetFreed();
+    // Reads what the reply holds, as far as the budget lets it; false while
+    // some is left for later.
+    bool readAllowed();
+    void complete();
     void follow(const QUrl& target);
     void refuse(const QString& reason);
+    void timeOut(const QString& reason);
+    void pauseClocks();
+    void resumeClocks();
     void finish(const QString& failure, bool refused = false);
+    void dropPieces();
     void dropReply();
     QString failureOfReply() const;
 
     QNetworkAccessManager& mManager;
     AddressGuard mGuard;
     Limits mLimits;
+    QPointer<PictureBudget> mBudget; // it may go before a fetch its owner let go
     QUrl mCurrent; // the address asked for now, as the page or a redirect named it
     int mRedirects = 0;
     QPointer<QNetworkReply> mReply;
+    bool mReplyFinished = false;
+    bool mWaiting = false; // for the budget, with bytes left in the reply
     QString mRefusal; // why the reply on its way was stopped
     QTimer mDeadline;
+    QTimer mSilence;
+    int mDeadlineLeftMs = 0;
     bool mDone = false;
+    QList<QByteArray> mPieces; // read so far
+    qint64 mRead = 0;
     PictureFetchResult mResult;
 };

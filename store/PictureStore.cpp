@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 template <typename Body> StoreError guarded(Body body)
@@ -18,16 +20,24 @@ template <typename Body> StoreError guarded(Body body)
     }
 }
 
-QString now()
+QString timeText(const QDateTime& at)
 {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    return at.toUTC().toString(Qt::ISODate);
 }
 
-QStringList addresses(Query rows)
+// The addresses of rows (Address, Attempts, LastAttempt) whose delay has
+// passed by then. A failure without a time (recorded before attempts were
+// kept) is due at once.
+QStringList dueAddresses(Query rows, const QDateTime& now)
 {
     QStringList list;
-    for (; !rows.eof(); rows.next())
-        list.append(rows.text(0));
+    for (; !rows.eof(); rows.next()) {
+        const qint64 attempts = rows.integer(1);
+        const QDateTime last = QDateTime::fromString(rows.text(2), Qt::ISODate);
+        if (attempts <= 0 || !last.isValid() ||
+            last.addSecs(PictureStore::retryDelaySeconds(attempts)) <= now)
+            list.append(rows.text(0));
+    }
     return list;
 }
 
@@ -53,26 +63,38 @@ StoreError PictureStore::noteUses(qint32 threadId, const QStringList& addresses)
     });
 }
 
-StoreResult<QStringList> PictureStore::unfetched(qint32 threadId)
+qint64 PictureStore::retryDelaySeconds(qint64 failedAttempts)
+{
+    qint64 delay = kFirstRetryDelaySeconds;
+    for (qint64 i = 1; i < failedAttempts && delay < kLongestRetryDelaySeconds; ++i)
+        delay *= 2;
+    return std::min(delay, kLongestRetryDelaySeconds);
+}
+
+StoreResult<QStringList> PictureStore::due(qint32 threadId, const QDateTime& now)
 {
     StoreResult<QStringList> result;
     result.error = guarded([&] {
-        result.value = addresses(mLibrary.database().query(
-            QStringLiteral(
-                "SELECT p.Address FROM PictureUses u JOIN Pictures p ON p.ID = u.PictureID "
-                "WHERE u.TopicID = ? AND p.Bytes IS NULL AND p.Refused = 0 ORDER BY p.ID"),
-            {threadId}));
+        result.value = dueAddresses(
+            mLibrary.database().query(
+                QStringLiteral("SELECT p.Address, p.Attempts, p.LastAttempt FROM PictureUses u "
+                               "JOIN Pictures p ON p.ID = u.PictureID WHERE u.TopicID = ? AND "
+                               "p.Bytes IS NULL AND p.Refused = 0 ORDER BY p.ID"),
+                {threadId}),
+            now);
     });
     return result;
 }
 
-StoreResult<QStringList> PictureStore::unfetched()
+StoreResult<QStringList> PictureStore::due(const QDateTime& now)
 {
     StoreResult<QStringList> result;
     result.error = guarded([&] {
-        result.value = addresses(mLibrary.database().query(
-            QStringLiteral(
-                "SELECT Address FROM Pictures WHERE Bytes IS NULL AND Refused = 0 ORDER BY ID")));
+        result.value = dueAddresses(
+            mLibrary.database().query(
+                QStringLiteral("SELECT Address, Attempts, LastAttempt FROM Pictures "
+                               "WHERE Bytes IS NULL AND Refused = 0 ORDER BY ID")),
+            now);
     });
     return result;
 }
@@ -88,24 +110,26 @@ StoreError PictureStore::recordFailure(const QString& address, const QString& re
         {{address, QString(), QByteArray(), reason.isEmpty() ? QStringLiteral("?") : reason}});
 }
 
-StoreError PictureStore::record(const QList<PictureOutcome>& outcomes)
+StoreError PictureStore::record(const QList<PictureOutcome>& outcomes, const QDateTime& at)
 {
     return guarded([&] {
         Database& db = mLibrary.database();
         Transaction unit(db);
-        const QString fetched = now();
+        const QString fetched = timeText(at);
         for (const PictureOutcome& outcome : outcomes) {
             db.execute(QStringLiteral("INSERT OR IGNORE INTO Pictures (Address) VALUES (?)"),
                        {outcome.address});
             // A picture already held keeps its bytes; the failure is still told.
             if (outcome.failure.isEmpty())
                 db.execute(QStringLiteral("UPDATE Pictures SET Type = ?, Bytes = ?, Fetched = ?, "
-                                          "Failure = NULL, Refused = 0 WHERE Address = ?"),
-                           {outcome.type, outcome.bytes, fetched, outcome.address});
+                                          "Failure = NULL, Refused = 0, Attempts = 0, "
+                                          "LastAttempt = ? WHERE Address = ?"),
+                           {outcome.type, outcome.bytes, fetched, fetched, outcome.address});
             else
-                db.execute(
-                    QStringLiteral("UPDATE Pictures SET Failure = ?, Refused = ? WHERE Address = ?"),
-                    {outcome.failure, outcome.refused ? 1 : 0, outcome.address});
+                db.execute(QStringLiteral("UPDATE Pictures SET Failure = ?, Refused = ?, "
+                                          "Attempts = Attempts + 1, LastAttempt = ? "
+                                          "WHERE Address = ?"),
+                           {outcome.failure, outcome.refused ? 1 : 0, fetched, outcome.address});
         }
         unit.commit();
     });

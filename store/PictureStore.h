@@ -3,6 +3,7 @@
 #include "store/StoreError.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -51,23 +52,37 @@ struct PostBodyRow
 // The pictures the posts show, kept in the library: one row per address
 // across the library, with the threads that show it. A picture is known as
 // soon as a thread shows it, and holds bytes once fetched or the reason its
-// last fetch failed.
+// last fetch failed, with how many fetches failed in a row and when the last
+// was: a picture that failed is asked for again only after a delay that
+// grows with each failure (retryDelaySeconds), so that pictures gone for good
+// do not cost every update their time.
 class PictureStore
 {
 public:
+    // The delay after the first failure, doubling with each one after it up
+    // to the longest.
+    static constexpr qint64 kFirstRetryDelaySeconds = 60 * 60;
+    static constexpr qint64 kLongestRetryDelaySeconds = 30 * 24 * 60 * 60;
+
     explicit PictureStore(Library& library);
 
     // Records that the thread shows the pictures at these addresses.
     StoreError noteUses(qint32 threadId, const QStringList& addresses);
-    // The addresses the thread shows that have no bytes yet (never fetched,
-    // or failed last time), but for those refused.
-    StoreResult<QStringList> unfetched(qint32 threadId);
+    // The addresses the thread shows that have no bytes yet and are due at
+    // that time: never fetched, or failed long enough ago; never those
+    // refused.
+    StoreResult<QStringList> due(qint32 threadId, const QDateTime& now);
     // The same across the library.
-    StoreResult<QStringList> unfetched();
+    StoreResult<QStringList> due(const QDateTime& now);
     StoreError store(const QString& address, const QString& type, const QByteArray& bytes);
     StoreError recordFailure(const QString& address, const QString& reason);
-    // Several outcomes in one unit: each write of the file costs a sync.
-    StoreError record(const QList<PictureOutcome>& outcomes);
+    // Several outcomes of fetches made at that time, in one unit: each write
+    // of the file costs a sync.
+    StoreError record(const QList<PictureOutcome>& outcomes,
+                      const QDateTime& at = QDateTime::currentDateTimeUtc());
+    // How long a picture that failed so many times in a row waits before it
+    // is asked for again.
+    static qint64 retryDelaySeconds(qint64 failedAttempts);
 
     // The picture at a real address; none when the library holds no bytes
     // for it. This is what every page and export shows.

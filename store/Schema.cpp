@@ -98,6 +98,17 @@ void addPictureRefusals(Database& db)
         QStringLiteral("ALTER TABLE Pictures ADD COLUMN Refused INTEGER NOT NULL DEFAULT 0"));
 }
 
+// A picture that failed is asked for again after a delay that grows with
+// each failure: the library keeps how many failed in a row and when the
+// last attempt was. A failure kept before is one attempt at an unknown time.
+void addPictureAttempts(Database& db)
+{
+    db.execute(QStringLiteral(
+        "ALTER TABLE Pictures ADD COLUMN Attempts INTEGER NOT NULL DEFAULT 0;"
+        "ALTER TABLE Pictures ADD COLUMN LastAttempt TEXT;"
+        "UPDATE Pictures SET Attempts = 1 WHERE Bytes IS NULL AND Failure IS NOT NULL;"));
+}
+
 // Brings a schema of the given version up to date inside the caller's
 // unit, one version after the other.
 void upgradeFrom(Database& db, int version, const SearchIndex::Progress& progress)
@@ -110,6 +121,8 @@ void upgradeFrom(Database& db, int version, const SearchIndex::Progress& progres
         addPictures(db);
     if (version < 4)
         addPictureRefusals(db);
+    if (version < 5)
+        addPictureAttempts(db);
     db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kVersion));
 }
 

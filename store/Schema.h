@@ -13,8 +13,9 @@ namespace Schema {
 
 // PRAGMA user_version of a current library. 2 added the search index of
 // the posts (SearchIndex.h), 3 the pictures the posts show (PictureStore.h),
-// 4 the mark of a picture that is never to be fetched.
-constexpr int kVersion = 4;
+// 4 the mark of a picture that is never to be fetched, 5 the failed
+// attempts at a picture and the time of the last.
+constexpr int kVersion = 5;
 constexpr int kApplicationId = 0x564c4d52; // "VLMR", PRAGMA application_id
 
 // Characters of tblArticles.FPosturl, the id of the page a post came from.

@@ -2,13 +2,16 @@
 
 #include "net/EnvironmentProxyFactory.h"
 #include "net/PictureFetch.h"
+#include "net/PictureType.h"
 #include "reader/PictureAddress.h"
 
 #include <QBuffer>
 #include <QPointer>
 #include <QWebEngineUrlRequestJob>
 
-PictureSchemeHandler::PictureSchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent)
+PictureSchemeHandler::PictureSchemeHandler(QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent),
+      mBudget(PictureBudget::kDefaultTotal, PictureFetch::kMaximumBytes + 1)
 {
     mNetwork.setProxyFactory(new EnvironmentProxyFactory);
 }
@@ -22,6 +25,10 @@ void PictureSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
     }
     const std::optional<StoredPicture> picture = mSource ? mSource(address) : std::nullopt;
     if (picture) {
+        if (!PictureType::sizeProblem(picture->bytes).isEmpty()) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
         auto* bytes = new QBuffer(job);
         bytes->setData(picture->bytes);
         job->reply(picture->type.toLatin1(), bytes);
@@ -37,6 +44,7 @@ void PictureSchemeHandler::fetchFromWeb(QWebEngineUrlRequestJob* job, const QStr
 {
     // The fetch is the job's: a page that goes away takes it along.
     auto* fetch = new PictureFetch(mNetwork, mLookup, address, QUrl(), {}, job);
+    fetch->setBudget(&mBudget);
     connect(fetch, &PictureFetch::finished, job,
             [job = QPointer(job), fetch](const PictureFetchResult& result) {
                 fetch->deleteLater();

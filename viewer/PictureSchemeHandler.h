@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/HostLookup.h"
+#include "net/PictureBudget.h"
 #include "store/PictureStore.h"
 
 #include <QNetworkAccessManager>
@@ -10,12 +11,15 @@
 #include <optional>
 
 // Answers the pages' picture addresses (PictureAddress) from the library:
-// the picture's bytes with the type they were stored with. A picture the
-// library lacks is fetched from the web only when the user allowed web
-// pictures, and then as every picture a post names is fetched
-// (PictureFetch): never from this machine or the reader's network, only a
-// picture of a bounded size. Otherwise the page shows its alternative text
-// in its place. The engine itself never reaches the web.
+// the picture's bytes with the type they were stored with, when its size
+// can be shown (PictureType::sizeProblem; a library of an earlier version
+// may hold pictures no decoder should be given). A picture the library
+// lacks is fetched from the web only when the user allowed web pictures,
+// and then as every picture a post names is fetched (PictureFetch): never
+// from this machine or the reader's network, only a picture of a bounded
+// size, the bytes of all on their way within one budget. Otherwise the page
+// shows its alternative text in its place. The engine itself never reaches
+// the web.
 class PictureSchemeHandler : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT
@@ -38,4 +42,5 @@ private:
     bool mWebPictures = false;
     QNetworkAccessManager mNetwork;
     HostLookup mLookup;
+    PictureBudget mBudget;
 };

@@ -391,7 +391,7 @@ TEST(DownloadCli, PicturesAreCountedFetchedOnRequestAndKeptThroughCompactionAndB
     FixtureServer server;
     ASSERT_TRUE(server.start());
     const PictureThread forum = PictureThread::make();
-    forum.serve(server, PictureThread::signaturesOnly());
+    forum.serve(server, PictureThread::headersOnly());
     const QString library = dir.path(QStringLiteral("pictures.mdb"));
 
     const CliResult plain = runCli(server, QStringLiteral("download"), library,
@@ -405,17 +405,35 @@ TEST(DownloadCli, PicturesAreCountedFetchedOnRequestAndKeptThroughCompactionAndB
     const CliResult retried =
         runCli(server, QStringLiteral("pictures"), library, {QStringLiteral("--retry")});
     ASSERT_EQ(retried.exitCode, 0) << retried.err.toStdString();
-    EXPECT_EQ(retried.out, picturesReport(3, 14 + 8 + 13, 4, 0));
+    const PictureThread::Pictures sent = PictureThread::headersOnly();
+    const qint64 keptBytes = sent.png.size() + sent.jpeg.size() + sent.gif.size();
+    EXPECT_EQ(retried.out, picturesReport(3, keptBytes, 4, 0));
     EXPECT_TRUE(retried.err.contains(QStringLiteral("pictures: 3 stored, 4 failed")))
         << retried.err.toStdString();
 
-    // The next update tries the failed ones again; the gone one is back.
-    forum.serve(server, PictureThread::signaturesOnly(), true);
+    // An update right after leaves the failed ones alone, though the gone
+    // one is back: they wait for their delay.
+    forum.serve(server, PictureThread::headersOnly(), true);
+    server.clearRequests();
+    const CliResult soon = runCli(server, QStringLiteral("update-all"), library);
+    ASSERT_EQ(soon.exitCode, 0) << soon.err.toStdString();
+    EXPECT_EQ(server.requests(), QStringList{forum.thread.address(0)});
+    EXPECT_EQ(runCli(server, QStringLiteral("pictures"), library).out,
+              picturesReport(3, keptBytes, 4, 0));
+
+    // The library as it is an hour later: the next update tries them again.
+    {
+        const std::unique_ptr<Library> aged = Library::open(library);
+        ASSERT_TRUE(aged);
+        aged->database().execute(QStringLiteral(
+            "UPDATE Pictures SET LastAttempt = strftime('%Y-%m-%dT%H:%M:%SZ', 'now', '-61 minutes') "
+            "WHERE Bytes IS NULL"));
+    }
     const CliResult update = runCli(server, QStringLiteral("update-all"), library);
     ASSERT_EQ(update.exitCode, 0) << update.err.toStdString();
     EXPECT_TRUE(update.err.contains(QStringLiteral("pictures: 1 stored, 3 failed")))
         << update.err.toStdString();
-    const QString kept = picturesReport(4, 14 + 8 + 13 + 8, 3, 0);
+    const QString kept = picturesReport(4, keptBytes + sent.jpeg.size(), 3, 0);
     EXPECT_EQ(runCli(server, QStringLiteral("pictures"), library).out, kept);
 
     ASSERT_EQ(runCli(server, QStringLiteral("compact"), library).exitCode, 0);

@@ -4,6 +4,7 @@
 // pictures of the thread's own host still arrive.
 #include "DownloadHarness.h"
 #include "Eventually.h"
+#include "fixture/PictureBytes.h"
 
 #include "download/PictureCollector.h"
 #include "net/AddressGuard.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QByteArray kPng("\x89PNG\r\n\x1A\n kept", 13);
+const QByteArray kPng = PictureBytes::png(16, 16, 8);
 
 FixtureServer::Response png()
 {
@@ -144,7 +145,9 @@ TEST_F(LocalPicturesTest, NoRequestReachesThisMachineOrTheLocalNetwork)
     EXPECT_EVENTUALLY(!collector.isBusy(), 60000);
     EXPECT_EQ(logger.requests(), QStringList());
     EXPECT_EQ(h.server.requests(), QStringList());
-    EXPECT_EQ(PictureStore(*h.library).unfetched().value, QStringList());
+    // However long from now: refused ones are never due.
+    EXPECT_EQ(PictureStore(*h.library).due(QDateTime::currentDateTimeUtc().addYears(10)).value,
+              QStringList());
 }
 
 // Without a proxy, a forum served from this machine (the tests' fixture, or

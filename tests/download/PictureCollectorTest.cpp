@@ -1,5 +1,6 @@
 #include "DownloadHarness.h"
 #include "Eventually.h"
+#include "fixture/PictureBytes.h"
 #include "fixture/PictureThread.h"
 
 #include "download/PictureCollector.h"
@@ -18,7 +19,7 @@ class PictureCollectorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        forum.serve(h.server, PictureThread::signaturesOnly());
+        forum.serve(h.server, PictureThread::headersOnly());
         collector = std::make_unique<PictureCollector>(*h.library, h.options);
         collector->followLibrary();
     }
@@ -49,7 +50,7 @@ protected:
 TEST_F(PictureCollectorTest, ThePicturesOfStoredPostsAreKeptOncePerAddressWithTheirType)
 {
     downloadWithPictures();
-    const PictureThread::Pictures sent = PictureThread::signaturesOnly();
+    const PictureThread::Pictures sent = PictureThread::headersOnly();
     const struct
     {
         QString address;
@@ -108,8 +109,10 @@ TEST_F(PictureCollectorTest, AHostilePostFetchesNothingAndNamesNoPicture)
               0);
 }
 
-TEST_F(PictureCollectorTest, AFailedPictureIsTriedAgainByTheNextUpdateAndKeptWhenItCameBack)
+TEST_F(PictureCollectorTest, AFailedPictureIsTriedAgainAfterItsDelayAndKeptWhenItCameBack)
 {
+    QDateTime now(QDate(2011, 6, 1), QTime(9, 0), Qt::UTC);
+    collector->setClock([&now] { return now; });
     downloadWithPictures();
     ASSERT_FALSE(PictureStore(*h.library).picture(PictureThread::kGone).value.has_value());
 
@@ -119,16 +122,46 @@ TEST_F(PictureCollectorTest, AFailedPictureIsTriedAgainByTheNextUpdateAndKeptWhe
     EXPECT_FALSE(collector->isBusy());
     EXPECT_EQ(requestsOf(PictureThread::kGone), 0);
 
-    collector->endRun();
-    forum.serve(h.server, PictureThread::signaturesOnly(), true);
-    downloadWithPictures();
+    // Nor by the next update, before its delay has passed, though it is back.
+    forum.serve(h.server, PictureThread::headersOnly(), true);
+    const struct
+    {
+        const char* name;
+        qint64 secondsLater;
+        int requests; // of each failed picture
+    } updates[] = {
+        {"at once", 0, 0},
+        {"a minute before its hour", 59 * 60, 0},
+        {"an hour after it failed", 60 * 60, 1},
+    };
+    const QDateTime failedAt = now;
+    for (const auto& update : updates) {
+        SCOPED_TRACE(update.name);
+        collector->endRun();
+        h.server.clearRequests();
+        now = failedAt.addSecs(update.secondsLater);
+        downloadWithPictures();
+        EXPECT_EQ(requestsOf(PictureThread::kGone), update.requests);
+        EXPECT_EQ(requestsOf(PictureThread::kNotAPicture), update.requests);
+        // What was kept is never fetched again.
+        EXPECT_EQ(requestsOf(PictureThread::kPlain), 0);
+    }
+    // Tried once its delay had passed, the picture that came back is kept.
     const auto gone = PictureStore(*h.library).picture(PictureThread::kGone);
     ASSERT_TRUE(gone.value.has_value());
     EXPECT_EQ(gone.value->type, QStringLiteral("image/jpeg"));
     EXPECT_EQ(failure(PictureThread::kGone), QStringLiteral("<held or unknown>"));
-    // What was kept is not fetched again; what failed is tried again.
-    EXPECT_EQ(requestsOf(PictureThread::kPlain), 0);
-    EXPECT_EQ(requestsOf(PictureThread::kNotAPicture), 1);
+
+    // The one that failed a second time waits twice as long.
+    for (const auto& [hours, requests] : {std::pair{1, 0}, std::pair{2, 1}}) {
+        SCOPED_TRACE(hours);
+        collector->endRun();
+        h.server.clearRequests();
+        now = failedAt.addSecs(60 * 60 + hours * 60 * 60);
+        downloadWithPictures();
+        EXPECT_EQ(requestsOf(PictureThread::kNotAPicture), requests);
+        EXPECT_EQ(requestsOf(PictureThread::kGone), 0);
+    }
 }
 
 TEST_F(PictureCollectorTest, TheLibraryGoingAwayStopsTheFetches)
@@ -140,6 +173,80 @@ TEST_F(PictureCollectorTest, TheLibraryGoingAwayStopsTheFetches)
     h.library.reset();
     EXPECT_FALSE(collector->isBusy());
     QTest::qWait(2500); // answers arriving now find nothing to write into
+}
+
+// A host that runs out of time costs one time-out in a run, not one per
+// picture: its other pictures fail at once without a request. The next run
+// (once their delay has passed) asks it again.
+TEST(PictureCollectorHostsTest, AHostOutOfTimeIsAskedForNothingMoreInTheRunButInTheNext)
+{
+    DownloadHarness h;
+    h.options.timeoutMs = 500;
+    h.options.deadlineMs = 10000;
+    // Hosts by their addresses: no name to look up, whatever the name
+    // service does.
+    const QString silentHost = QStringLiteral("http://1.2.3.4");
+    const QString quickHost = QStringLiteral("http://5.6.7.8");
+    FixtureThread thread = FixtureThread::make(QStringLiteral("沉默的图片服务器"),
+                                               {QStringLiteral("601")}, 4, 91);
+    QStringList silent;
+    for (int i = 0; i < 12; ++i) {
+        silent.append(silentHost + QStringLiteral("/p/%1.png").arg(i));
+        thread.pages[0][i % 4].body += QStringLiteral("<img src=\"%1\">").arg(silent.last());
+    }
+    const QStringList quick = {quickHost + QStringLiteral("/p/a.png"),
+                               quickHost + QStringLiteral("/p/b.png")};
+    thread.pages[0][1].body += QStringLiteral("<img src=\"%1\"><img src=\"%2\">").arg(quick[0], quick[1]);
+    h.serve(thread);
+    FixtureServer::Response hang;
+    hang.hang = true;
+    FixtureServer::Response picture;
+    picture.contentType = "image/png";
+    picture.body = PictureBytes::png(48, 48, 64);
+    for (const QString& address : std::as_const(silent))
+        h.server.setResponse(address, hang);
+    for (const QString& address : quick)
+        h.server.setResponse(address, picture);
+
+    QDateTime now(QDate(2011, 6, 1), QTime(9, 0), Qt::UTC);
+    PictureCollector collector(*h.library, h.options);
+    collector.setClock([&now] { return now; });
+    collector.followLibrary();
+    auto askedOf = [&](const QString& host) {
+        return h.server.requests().filter(host + QLatin1Char('/')).size();
+    };
+    auto failureOf = [&](const QString& address) {
+        Query row = h.library->database().query(
+            QStringLiteral("SELECT Failure FROM Pictures WHERE Address = ? AND Bytes IS NULL"),
+            {address});
+        return row.eof() ? QString() : row.text(0);
+    };
+
+    ASSERT_EQ(h.download(thread.address(0)).status, DownloadResult::Status::Done);
+    EXPECT_EVENTUALLY(!collector.isBusy(), 60000);
+    EXPECT_LE(askedOf(silentHost), PictureCollector::kConnections);
+    int givenUp = 0;
+    for (const QString& address : std::as_const(silent)) {
+        const QString reason = failureOf(address);
+        EXPECT_FALSE(reason.isEmpty()) << address.toStdString();
+        givenUp += reason == PictureCollector::kHostGivenUp ? 1 : 0;
+    }
+    EXPECT_GE(givenUp, 12 - PictureCollector::kConnections);
+    // Another host's pictures are no worse for it.
+    for (const QString& address : quick)
+        EXPECT_TRUE(PictureStore(*h.library).picture(address).value.has_value()) << address.toStdString();
+
+    // The next run, once the delay has passed: the host is back.
+    for (const QString& address : std::as_const(silent))
+        h.server.setResponse(address, picture);
+    h.server.clearRequests();
+    collector.endRun();
+    now = now.addSecs(PictureStore::kFirstRetryDelaySeconds);
+    ASSERT_EQ(h.download(thread.address(0)).status, DownloadResult::Status::Done);
+    EXPECT_EVENTUALLY(!collector.isBusy(), 60000);
+    EXPECT_EQ(askedOf(silentHost), silent.size());
+    for (const QString& address : std::as_const(silent))
+        EXPECT_TRUE(PictureStore(*h.library).picture(address).value.has_value()) << address.toStdString();
 }
 
 TEST(PictureTypeTest, KnowsPicturesByTheirBytes)

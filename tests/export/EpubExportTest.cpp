@@ -362,16 +362,22 @@ TEST_F(EpubExportTest, ProgressCountsEveryPostOfTheView)
 TEST_F(EpubExportTest, KeptPicturesOfTypesEveryReaderShowsAreCarriedOnce)
 {
     // The first post's picture is kept as a PNG; a later post shows it
-    // again, and another shows a picture kept in a type readers need not
-    // show.
+    // again, another shows a picture kept in a type readers need not show,
+    // and one a PNG whose header claims 20000 × 20000 pixels, as an earlier
+    // version kept it.
     const QString webp = QStringLiteral("http://img3.laibafile.cn/p/m/456.jpg");
+    const QString huge = QStringLiteral("http://img3.laibafile.cn/p/m/789.png");
     PictureStore pictures(store.library());
-    ASSERT_TRUE(pictures.noteUses(threadId, {kPictureAddress, webp}).ok());
+    ASSERT_TRUE(pictures.noteUses(threadId, {kPictureAddress, webp, huge}).ok());
     ASSERT_TRUE(pictures.store(kPictureAddress, QStringLiteral("image/png"), kPng).ok());
     ASSERT_TRUE(pictures.store(webp, QStringLiteral("image/webp"), QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16)).ok());
+    QByteArray undecodable = kPng;
+    undecodable.replace(16, 8, QByteArray("\x00\x00\x4e\x20\x00\x00\x4e\x20", 8));
+    ASSERT_TRUE(pictures.store(huge, QStringLiteral("image/png"), undecodable).ok());
     const std::pair<int, QString> added[] = {
         {0, QStringLiteral("<img src=\"%1\" alt=\"又一张\">").arg(kPictureAddress)},
         {1, QStringLiteral("<img src=\"%1\" alt=\"动图\">").arg(webp)},
+        {2, QStringLiteral("<img src=\"%1\" alt=\"巨图\">").arg(huge)},
     };
     for (const auto& [minute, body] : added)
         store.library().database().execute(
@@ -393,4 +399,5 @@ TEST_F(EpubExportTest, KeptPicturesOfTypesEveryReaderShowsAreCarriedOnce)
     EXPECT_TRUE(chapters.contains(QStringLiteral("alt=\"风景\"")));
     EXPECT_FALSE(chapters.contains(QStringLiteral("[图片：风景]")));
     EXPECT_TRUE(chapters.contains(QStringLiteral("[图片：动图]")));
+    EXPECT_TRUE(chapters.contains(QStringLiteral("[图片：巨图]")));
 }

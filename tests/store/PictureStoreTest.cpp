@@ -2,6 +2,8 @@
 
 #include "store/PictureStore.h"
 
+#include <iterator>
+
 namespace {
 
 class PictureStoreTest : public LibraryFixture
@@ -63,7 +65,9 @@ TEST_F(PictureStoreTest, AFailureIsKeptUntilTheBytesArriveAndUnfetchedListsWhatH
     ASSERT_TRUE(pictures().noteUses(thread, {own, shared}).ok());
     ASSERT_TRUE(pictures().noteUses(elsewhere, {other}).ok());
     ASSERT_TRUE(pictures().recordFailure(own, QStringLiteral("HTTP 404")).ok());
-    EXPECT_EQ(pictures().unfetched(thread).value, QStringList({own, shared}));
+    // Past its delay, the failed picture is due again beside the new one.
+    const QDateTime later = QDateTime::currentDateTimeUtc().addDays(1);
+    EXPECT_EQ(pictures().due(thread, later).value, QStringList({own, shared}));
 
     PictureTotals totals = pictures().totals().value;
     EXPECT_EQ(totals.failed, 1);
@@ -72,8 +76,8 @@ TEST_F(PictureStoreTest, AFailureIsKeptUntilTheBytesArriveAndUnfetchedListsWhatH
     EXPECT_EQ(pictures().fetchedStates().value, (QHash<QString, bool>{{own, false}}));
 
     ASSERT_TRUE(pictures().store(own, QStringLiteral("image/gif"), QByteArray("GIF89a", 6)).ok());
-    EXPECT_EQ(pictures().unfetched(thread).value, QStringList({shared}));
-    EXPECT_EQ(pictures().unfetched().value, QStringList({shared, other}));
+    EXPECT_EQ(pictures().due(thread, later).value, QStringList({shared}));
+    EXPECT_EQ(pictures().due(later).value, QStringList({shared, other}));
     totals = pictures().totals().value;
     EXPECT_EQ(totals.stored, 1);
     EXPECT_EQ(totals.storedBytes, 6);
@@ -85,6 +89,74 @@ TEST_F(PictureStoreTest, AFailureIsKeptUntilTheBytesArriveAndUnfetchedListsWhatH
             .integer(0),
         1);
     EXPECT_EQ(pictures().picture(own).value->type, QStringLiteral("image/gif"));
+}
+
+// Each failure in a row doubles the wait before the next attempt, from an
+// hour up to thirty days; a picture that came back is held and never due.
+TEST_F(PictureStoreTest, AFailedPictureIsDueAgainOnlyAfterADelayThatGrowsWithEachFailure)
+{
+    const qint32 thread = qint32(addThread(QStringLiteral("t"), QStringLiteral("a")));
+    ASSERT_TRUE(pictures().noteUses(thread, {own, other}).ok());
+    QDateTime at(QDate(2011, 6, 1), QTime(9, 0), Qt::UTC);
+    ASSERT_EQ(pictures().due(thread, at).value, QStringList({own, other}));
+    // The hours each failure in a row waits.
+    const qint64 hours[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 720, 720, 720};
+    QDateTime lastFailure;
+    for (qsizetype failure = 0; failure < qsizetype(std::size(hours)); ++failure) {
+        SCOPED_TRACE(failure + 1);
+        ASSERT_TRUE(pictures()
+                        .record({{own, QString(), QByteArray(), QStringLiteral("HTTP 503"), false}},
+                                at)
+                        .ok());
+        lastFailure = at;
+        const QDateTime next = at.addSecs(hours[failure] * 3600);
+        EXPECT_EQ(pictures().due(thread, at).value, QStringList({other}));
+        EXPECT_EQ(pictures().due(thread, next.addSecs(-1)).value, QStringList({other}));
+        EXPECT_EQ(pictures().due(thread, next).value, QStringList({own, other}));
+        EXPECT_EQ(pictures().due(next).value, QStringList({own, other}));
+        at = next;
+    }
+    // However many failures there were, the wait stays at its longest.
+    db().execute(QStringLiteral("UPDATE Pictures SET Attempts = 9000000000000 WHERE Address = ?"),
+                 {own});
+    EXPECT_EQ(pictures().due(thread, lastFailure.addDays(30).addSecs(-1)).value,
+              QStringList({other}));
+    EXPECT_EQ(pictures().due(thread, lastFailure.addDays(30)).value, QStringList({own, other}));
+
+    // Back on its host: kept, and the failures in a row start again from none.
+    ASSERT_TRUE(pictures().record({{own, QStringLiteral("image/gif"), "GIF89a", QString(), false}}, at).ok());
+    EXPECT_EQ(pictures().due(thread, at.addYears(5)).value, QStringList({other}));
+    EXPECT_EQ(db().query(QStringLiteral("SELECT Attempts FROM Pictures WHERE Address = ?"), {own})
+                  .integer(0),
+              0);
+}
+
+// A failure kept by a library of the version before attempts were counted
+// has no time: it is due at once, and waits as a second failure after that.
+TEST_F(PictureStoreTest, AFailureKeptBeforeAttemptsWereCountedIsDueAtOnceAndThenWaits)
+{
+    const qint32 thread = qint32(addThread(QStringLiteral("t"), QStringLiteral("a")));
+    ASSERT_TRUE(pictures().noteUses(thread, {own, other}).ok());
+    ASSERT_TRUE(pictures().store(other, QStringLiteral("image/gif"), "GIF89a").ok());
+    db().execute(QStringLiteral("UPDATE Pictures SET Failure = 'HTTP 404' WHERE Address = ?"),
+                 {own});
+    db().execute(QStringLiteral("ALTER TABLE Pictures DROP COLUMN Attempts;"
+                                "ALTER TABLE Pictures DROP COLUMN LastAttempt;"
+                                "PRAGMA user_version = 4;"));
+    reopen();
+    EXPECT_EQ(db().userVersion(), 5);
+    const QDateTime now(QDate(2011, 6, 1), QTime(9, 0), Qt::UTC);
+    EXPECT_EQ(pictures().due(thread, now).value, QStringList({own}));
+    ASSERT_TRUE(pictures().recordFailure(own, QStringLiteral("HTTP 404")).ok());
+    const QDateTime failed =
+        QDateTime::fromString(db().query(QStringLiteral("SELECT LastAttempt FROM Pictures WHERE "
+                                                        "Address = ?"),
+                                         {own})
+                                  .text(0),
+                              Qt::ISODate);
+    ASSERT_TRUE(failed.isValid());
+    EXPECT_EQ(pictures().due(thread, failed.addSecs(2 * 3600 - 1)).value, QStringList());
+    EXPECT_EQ(pictures().due(thread, failed.addSecs(2 * 3600)).value, QStringList({own}));
 }
 
 TEST_F(PictureStoreTest, BodiesWithPicturesAreTheNewPostsAndThoseOfTheLastScannedPostsPage)

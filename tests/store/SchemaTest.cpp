@@ -55,7 +55,7 @@ TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT (SELECT count(*) FROM Category) + (SELECT count(*) "
                                            "FROM tblTopics) + (SELECT count(*) FROM tblArticles)")),
               QStringLiteral("0"));
-    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("4"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("5"));
 }
 
 // A library of the first schema: the tables of the current one that it

@@ -5,11 +5,13 @@
 
 #include "WebTest.h"
 
+#include "fixture/PictureBytes.h"
 #include "fixture/PictureThread.h"
 
 #include "download/PictureCollector.h"
 #include "download/ThreadDownload.h"
 #include "reader/PostPageWriter.h"
+#include "store/Database.h"
 #include "store/Library.h"
 #include "store/PictureStore.h"
 #include "viewer/PostViewer.h"
@@ -149,4 +151,75 @@ void PicturesOfflineTest::storedPicturesShowWithoutTheNetwork()
     else
         QVERIFY(unkept.contains(PictureThread::kGone));
     mServer.clearResponses();
+}
+
+// A library of an earlier version may hold a picture whose header claims
+// more pixels than any machine should decode (20000 × 20000: 1.6 GB), and a
+// web picture may be one: neither reaches the engine, which shows the
+// alternative text; the pictures beside them show as ever.
+void PicturesOfflineTest::picturesTooLargeToDecodeAreNeverGivenToTheEngine()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("library.mdb"));
+    QVERIFY(Library::create(path).ok());
+    std::unique_ptr<Library> library = Library::open(path);
+    QVERIFY(library);
+    const PictureThread forum = PictureThread::make(QStringLiteral("解不开的图片"));
+    forum.serve(mServer,
+                {drawn(30, 20, "PNG"), drawn(40, 30, "JPEG"),
+                 QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")});
+    ThreadDownload::Options options;
+    options.proxy =
+        QNetworkProxy(QNetworkProxy::HttpProxy, mServer.proxyHost(), mServer.serverPort());
+    PictureCollector collector(*library, options);
+    collector.followLibrary();
+    ThreadDownload run(forum.thread.address(0), *library, options);
+    QSignalSpy finished(&run, &ThreadDownload::finished);
+    run.start();
+    QVERIFY(finished.wait(kPatience));
+    const DownloadResult result = finished.constFirst().constFirst().value<DownloadResult>();
+    QCOMPARE(result.status, DownloadResult::Status::Done);
+    QTRY_VERIFY_WITH_TIMEOUT(!collector.isBusy(), 2 * kPatience);
+
+    // The plain picture as an earlier version kept it; the gone one is back
+    // on the web as one too.
+    const QByteArray undecodable = PictureBytes::png(20000, 20000, 64 * 1024);
+    library->database().execute(QStringLiteral("UPDATE Pictures SET Bytes = ? WHERE Address = ?"),
+                                {undecodable, PictureThread::kPlain});
+    FixtureServer::Response back;
+    back.contentType = "image/png";
+    back.body = undecodable;
+    mServer.setResponse(PictureThread::kGone, back);
+    const QNetworkProxy engineProxy = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(*options.proxy);
+    const auto restoreProxy = qScopeGuard([&] {
+        QNetworkProxy::setApplicationProxy(engineProxy);
+        mServer.clearResponses();
+    });
+
+    const QString page = dir.filePath(QStringLiteral("TEMP.html"));
+    QVERIFY(PostPageWriter(*library).writeFile(PostView::allOf(result.threadId), page).written);
+    PostViewer viewer;
+    viewer.setWebPictures(true);
+    viewer.setPictureSource([&library](const QString& address) {
+        return PictureStore(*library).picture(address).value;
+    });
+    viewer.resize(800, 600);
+    viewer.show();
+    viewer.navigateToFile(page);
+    QVERIFY(WebTest::loaded(viewer));
+
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(viewer, naturalWidth(QStringLiteral("lazy"))).toInt(), 40,
+                              kPatience);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(viewer, naturalWidth(QStringLiteral("shared one"))).toInt(),
+                              1, kPatience);
+    for (const char* alt : {"plain", "gone"}) {
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(viewer, naturalWidth(QString::fromLatin1(alt))).toInt(),
+                                  -1, kPatience);
+    }
+    const QString text = evaluate(viewer, QStringLiteral("document.body.innerText")).toString();
+    QVERIFY2(text.contains(QStringLiteral("plain")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("gone")), qPrintable(text));
+    // The web picture was asked for, and refused once its header was read.
+    QVERIFY(mServer.requests().contains(PictureThread::kGone));
 }

@@ -12,6 +12,7 @@ private slots:
     void initTestCase();
     void storedPicturesShowWithoutTheNetwork_data();
     void storedPicturesShowWithoutTheNetwork();
+    void picturesTooLargeToDecodeAreNeverGivenToTheEngine();
 
 private:
     FixtureServer mServer;
