@@ -1,5 +1,7 @@
 #include "download/PostBoundaries.h"
 
+#include "download/AsciiLower.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -29,16 +31,6 @@ bool isAsciiLetter(QChar c)
 bool endsName(QChar c)
 {
     return isSpace(c) || c == u'/' || c == u'>';
-}
-
-QString asciiLower(QStringView text)
-{
-    QString lower = text.toString();
-    for (QChar& c : lower) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    }
-    return lower;
 }
 
 // Where needle starts in text within [from, bound), or kNone.

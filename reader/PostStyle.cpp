@@ -1,5 +1,7 @@
 #include "reader/PostStyle.h"
 
+#include "download/AsciiLower.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -77,16 +79,6 @@ QStringView cssTrimmed(QStringView text)
     while (!text.isEmpty() && isSpace(text.back()))
         text.chop(1);
     return text;
-}
-
-QString asciiLower(QStringView text)
-{
-    QString lower = text.toString();
-    for (QChar& c : lower) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    }
-    return lower;
 }
 
 // The value read as tokens; none when any part of it is not one of them:

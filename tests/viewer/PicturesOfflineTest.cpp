@@ -48,6 +48,31 @@ QString naturalWidth(const QString& alt)
 
 } // namespace
 
+ThreadDownload::Options PicturesOfflineTest::fixtureOptions() const
+{
+    ThreadDownload::Options options;
+    options.proxy =
+        QNetworkProxy(QNetworkProxy::HttpProxy, mServer.proxyHost(), mServer.serverPort());
+    return options;
+}
+
+std::optional<DownloadResult> PicturesOfflineTest::downloadWithPictures(
+    Library& library, const PictureThread& forum, const ThreadDownload::Options& options)
+{
+    PictureCollector collector(library, options);
+    collector.followLibrary();
+    ThreadDownload run(forum.thread.address(0), library, options);
+    QSignalSpy finished(&run, &ThreadDownload::finished);
+    run.start();
+    if (!finished.wait(kPatience))
+        return std::nullopt;
+    const DownloadResult result = finished.constFirst().constFirst().value<DownloadResult>();
+    if (result.status != DownloadResult::Status::Done ||
+        !QTest::qWaitFor([&] { return !collector.isBusy(); }, 2 * kPatience))
+        return std::nullopt;
+    return result;
+}
+
 void PicturesOfflineTest::initTestCase()
 {
     QVERIFY(mServer.start());
@@ -74,18 +99,9 @@ void PicturesOfflineTest::storedPicturesShowWithoutTheNetwork()
         drawn(30, 20, "PNG"), drawn(40, 30, "JPEG"),
         QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")};
     forum.serve(mServer, pictures);
-    ThreadDownload::Options options;
-    options.proxy =
-        QNetworkProxy(QNetworkProxy::HttpProxy, mServer.proxyHost(), mServer.serverPort());
-    PictureCollector collector(*library, options);
-    collector.followLibrary();
-    ThreadDownload run(forum.thread.address(0), *library, options);
-    QSignalSpy finished(&run, &ThreadDownload::finished);
-    run.start();
-    QVERIFY(finished.wait(kPatience));
-    const DownloadResult result = finished.constFirst().constFirst().value<DownloadResult>();
-    QCOMPARE(result.status, DownloadResult::Status::Done);
-    QTRY_VERIFY_WITH_TIMEOUT(!collector.isBusy(), 2 * kPatience);
+    const ThreadDownload::Options options = fixtureOptions();
+    const std::optional<DownloadResult> result = downloadWithPictures(*library, forum, options);
+    QVERIFY(result);
 
     // From now on the forum only counts what it is asked for; the gone
     // picture is back on the web.
@@ -104,7 +120,7 @@ void PicturesOfflineTest::storedPicturesShowWithoutTheNetwork()
 
     const QString page = dir.filePath(QStringLiteral("TEMP.html"));
     QVERIFY(PostPageWriter(*library)
-                .writeFile(PostView::allOf(result.threadId), page)
+                .writeFile(PostView::allOf(result->threadId), page)
                 .written);
     PostViewer viewer;
     viewer.setWebPictures(webAllowed);
@@ -168,18 +184,9 @@ void PicturesOfflineTest::picturesTooLargeToDecodeAreNeverGivenToTheEngine()
     forum.serve(mServer,
                 {drawn(30, 20, "PNG"), drawn(40, 30, "JPEG"),
                  QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")});
-    ThreadDownload::Options options;
-    options.proxy =
-        QNetworkProxy(QNetworkProxy::HttpProxy, mServer.proxyHost(), mServer.serverPort());
-    PictureCollector collector(*library, options);
-    collector.followLibrary();
-    ThreadDownload run(forum.thread.address(0), *library, options);
-    QSignalSpy finished(&run, &ThreadDownload::finished);
-    run.start();
-    QVERIFY(finished.wait(kPatience));
-    const DownloadResult result = finished.constFirst().constFirst().value<DownloadResult>();
-    QCOMPARE(result.status, DownloadResult::Status::Done);
-    QTRY_VERIFY_WITH_TIMEOUT(!collector.isBusy(), 2 * kPatience);
+    const ThreadDownload::Options options = fixtureOptions();
+    const std::optional<DownloadResult> result = downloadWithPictures(*library, forum, options);
+    QVERIFY(result);
 
     // The plain picture as an earlier version kept it; the gone one is back
     // on the web as one too.
@@ -198,7 +205,7 @@ void PicturesOfflineTest::picturesTooLargeToDecodeAreNeverGivenToTheEngine()
     });
 
     const QString page = dir.filePath(QStringLiteral("TEMP.html"));
-    QVERIFY(PostPageWriter(*library).writeFile(PostView::allOf(result.threadId), page).written);
+    QVERIFY(PostPageWriter(*library).writeFile(PostView::allOf(result->threadId), page).written);
     PostViewer viewer;
     viewer.setWebPictures(true);
     viewer.setPictureSource([&library](const QString& address) {

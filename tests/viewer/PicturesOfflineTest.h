@@ -1,8 +1,15 @@
 #pragma once
 
 #include "fixture/FixtureServer.h"
+#include "fixture/PictureThread.h"
+
+#include "download/ThreadDownload.h"
 
 #include <QObject>
+
+#include <optional>
+
+class Library;
 
 class PicturesOfflineTest : public QObject
 {
@@ -15,5 +22,11 @@ private slots:
     void picturesTooLargeToDecodeAreNeverGivenToTheEngine();
 
 private:
+    // Reaches the fixture forum and its picture hosts through the fixture.
+    ThreadDownload::Options fixtureOptions() const;
+    // Downloads the thread with its pictures kept; none when either did not end well.
+    std::optional<DownloadResult> downloadWithPictures(Library& library, const PictureThread& forum,
+                                                       const ThreadDownload::Options& options);
+
     FixtureServer mServer;
 };
