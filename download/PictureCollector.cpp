@@ -1,7 +1,6 @@
 #include "download/PictureCollector.h"
 
 #include "net/EnvironmentProxyFactory.h"
-#include "reader/PictureAddress.h"
 #include "reader/PostBody.h"
 #include "store/Library.h"
 #include "store/PictureStore.h"

@@ -2,6 +2,7 @@
 
 #include "download/GumboTree.h"
 #include "export/XmlText.h"
+#include "net/WebAddress.h"
 #include "reader/PictureAddress.h"
 #include "reader/PostBodyRules.h"
 
@@ -117,8 +118,7 @@ QString webAddress(const QString& value)
     if (!PostBodyRules::isWebAddress(value))
         return {};
     const QUrl url(value.trimmed(), QUrl::TolerantMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+    if (!isWebAddress(url))
         return {};
     return QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded));
 }

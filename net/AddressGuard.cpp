@@ -6,7 +6,6 @@
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -38,9 +37,18 @@ bool allPublic(const QList<QHostAddress>& addresses)
     return true;
 }
 
-void later(const QObject* context, std::function<void()> call)
+AddressGuard::Target allowing(const QNetworkRequest& request)
 {
-    QTimer::singleShot(0, context, std::move(call));
+    AddressGuard::Target target;
+    target.request = request;
+    return target;
+}
+
+AddressGuard::Target refusing()
+{
+    AddressGuard::Target target;
+    target.refused = true;
+    return target;
 }
 
 } // namespace
@@ -110,50 +118,33 @@ bool AddressGuard::isLocalName(const QString& host)
 void AddressGuard::check(const QNetworkRequest& request, QObject* context, Done done) const
 {
     const QUrl address = request.url();
-    Target refused;
-    refused.refused = true;
-    if (isPageHost(address)) {
-        Target allowed;
-        allowed.request = request;
-        later(context, [done, allowed] { done(allowed); });
-        return;
-    }
     const QString host = plainHost(address);
-    const bool proxied = goesThroughProxy(address);
     const QHostAddress literal(host);
-    if (!literal.isNull()) {
-        if (!PublicAddress::isPublic(literal)) {
-            later(context, [done, refused] { done(refused); });
-            return;
-        }
-        Target allowed;
-        allowed.request = request;
-        later(context, [done, allowed] { done(allowed); });
-        return;
-    }
-    if (host.isEmpty() || (proxied && isLocalName(host))) {
-        later(context, [done, refused] { done(refused); });
-        return;
-    }
-    mLookup.lookUp(host, context, [done, request, proxied, refused](const HostLookup::Answer& found) {
-        const QList<QHostAddress>& addresses = found.addresses;
-        if (!addresses.isEmpty()) {
-            if (!allPublic(addresses))
-                return done(refused);
-            Target allowed;
+    const bool proxied = goesThroughProxy(address);
+    // An outcome known without a look-up still comes on the event loop.
+    const auto answerLater = [context, &done](const Target& target) {
+        QTimer::singleShot(0, context, [done, target] { done(target); });
+    };
+    if (isPageHost(address))
+        return answerLater(allowing(request));
+    if (!literal.isNull())
+        return answerLater(PublicAddress::isPublic(literal) ? allowing(request) : refusing());
+    if (host.isEmpty() || (proxied && isLocalName(host)))
+        return answerLater(refusing());
+    mLookup.lookUp(host, context, [done, request, proxied](const HostLookup::Answer& found) {
+        if (!found.addresses.isEmpty()) {
+            if (!allPublic(found.addresses))
+                return done(refusing());
             // Through a proxy the proxy connects; here the checked address.
-            allowed.request = proxied ? request : pinnedTo(request, addresses.constFirst());
-            return done(allowed);
+            return done(allowing(proxied ? request
+                                         : pinnedTo(request, found.addresses.constFirst())));
         }
-        if (proxied) {
-            // The proxy may know names this machine does not.
-            Target allowed;
-            allowed.request = request;
-            return done(allowed);
-        }
+        // The proxy may know names this machine does not.
+        if (proxied)
+            return done(allowing(request));
         Target failed;
-        failed.failure = QStringLiteral("找不到服务器 %1（%2）")
-                             .arg(request.url().host(), found.error);
+        failed.failure =
+            QStringLiteral("找不到服务器 %1（%2）").arg(request.url().host(), found.error);
         done(failed);
     });
 }

@@ -3,6 +3,7 @@
 #include "net/PictureBudget.h"
 #include "net/PictureType.h"
 #include "net/UserAgent.h"
+#include "net/WebAddress.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -23,13 +24,6 @@ bool isPictureType(const QString& contentType)
         .trimmed()
         .toLower()
         .startsWith(QLatin1String("image/"));
-}
-
-bool isWebAddress(const QUrl& address)
-{
-    const QString scheme = address.scheme().toLower();
-    return address.isValid() && !address.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 QString notAWebAddress()

@@ -1,5 +1,6 @@
 #include "reader/PictureAddress.h"
 
+#include "net/WebAddress.h"
 #include "reader/PostBodyRules.h"
 
 #include <QUrl>
@@ -32,7 +33,7 @@ QString webAddress(const QString& value)
     if (!PostBodyRules::isWebAddress(value))
         return QString();
     const QString address = cleaned(value);
-    if (address.size() > kMaximumSize || !isFetchable(QUrl(address)))
+    if (address.size() > kMaximumSize || !isWebAddress(QUrl(address)))
         return QString();
     return address;
 }
@@ -65,13 +66,6 @@ QString fromLocal(const QUrl& local)
         return QString();
     const QString address = QString::fromUtf8(*decoded);
     return webAddress(address) == address ? address : QString();
-}
-
-bool isFetchable(const QUrl& address)
-{
-    const QString scheme = address.scheme().toLower();
-    return address.isValid() && !address.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 } // namespace PictureAddress

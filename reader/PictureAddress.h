@@ -25,7 +25,5 @@ QString real(const QString& src, const QString& original);
 QString local(const QString& address);
 // The real address a program address names; empty when it names none.
 QString fromLocal(const QUrl& local);
-// Whether a real address may be fetched: http or https, and a host.
-bool isFetchable(const QUrl& address);
 
 } // namespace PictureAddress

@@ -9,6 +9,18 @@
 #include <QPointer>
 #include <QWebEngineUrlRequestJob>
 
+namespace {
+
+// Answers the job with the picture's bytes; the job owns them.
+void replyWith(QWebEngineUrlRequestJob* job, const QString& type, const QByteArray& picture)
+{
+    auto* bytes = new QBuffer(job);
+    bytes->setData(picture);
+    job->reply(type.toLatin1(), bytes);
+}
+
+} // namespace
+
 PictureSchemeHandler::PictureSchemeHandler(QObject* parent)
     : QWebEngineUrlSchemeHandler(parent),
       mBudget(PictureBudget::kDefaultTotal, PictureFetch::kMaximumBytes + 1)
@@ -29,9 +41,7 @@ void PictureSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
-        auto* bytes = new QBuffer(job);
-        bytes->setData(picture->bytes);
-        job->reply(picture->type.toLatin1(), bytes);
+        replyWith(job, picture->type, picture->bytes);
         return;
     }
     if (mWebPictures)
@@ -54,9 +64,7 @@ void PictureSchemeHandler::fetchFromWeb(QWebEngineUrlRequestJob* job, const QStr
                     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
                     return;
                 }
-                auto* bytes = new QBuffer(job);
-                bytes->setData(result.bytes);
-                job->reply(result.type.toLatin1(), bytes);
+                replyWith(job, result.type, result.bytes);
             });
     fetch->start();
 }
