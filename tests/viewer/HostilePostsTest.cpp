@@ -80,6 +80,25 @@ QList<HostilePost> hostilePosts()
     };
 }
 
+// The real window on a library for this run, its page files and settings in
+// the folder; TEMP names the folder while it stands.
+struct WindowOnLibrary
+{
+    WindowOnLibrary(const QTemporaryDir& dir, const QString& library)
+        : tempNamed(qputenv("TEMP", QFile::encodeName(dir.path()))),
+          store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
+          settings(store), lock(dir.path()), window(settings, lock)
+    {
+        window.setLibraryForThisRun(library);
+    }
+
+    const bool tempNamed;
+    QSettings store;
+    Settings settings;
+    InstanceLock lock;
+    MainWindow window;
+};
+
 QString filled(QString body, const QString& base, const QString& mark)
 {
     return body.replace(QStringLiteral("BASE"), base).replace(QStringLiteral("MARK"), mark);
@@ -140,12 +159,8 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
     const qint64 elsewhere = lib.addPost(unrelated, kOther, QStringLiteral("别处"));
 
     QTemporaryDir dir;
-    qputenv("TEMP", QFile::encodeName(dir.path()));
-    QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    Settings settings(store);
-    InstanceLock lock(dir.path());
-    MainWindow window(settings, lock);
-    window.setLibraryForThisRun(lib.path());
+    WindowOnLibrary on(dir, lib.path());
+    MainWindow& window = on.window;
     QVERIFY(window.start());
     window.show();
     QList<QUrl> opened;
@@ -249,12 +264,8 @@ void HostilePostsTest::titlesInPostsShowAsWrittenInToolTips()
         lib.addPost(topic, kStarter,
                     QStringLiteral("<p class='titled%1' title=\"%2\">悬停在这里</p>").arg(i).arg(titles.at(i).toHtmlEscaped()));
 
-    qputenv("TEMP", QFile::encodeName(dir.path()));
-    QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    Settings settings(store);
-    InstanceLock lock(dir.path());
-    MainWindow window(settings, lock);
-    window.setLibraryForThisRun(lib.path());
+    WindowOnLibrary on(dir, lib.path());
+    MainWindow& window = on.window;
     QVERIFY(window.start());
     window.show();
     window.reader().showThread(QString::number(topic), false);

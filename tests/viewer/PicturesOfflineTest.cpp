@@ -73,6 +73,21 @@ std::optional<DownloadResult> PicturesOfflineTest::downloadWithPictures(
     return result;
 }
 
+bool PicturesOfflineTest::showThread(PostViewer& viewer, Library& library, qint32 threadId,
+                                     const QString& page, bool webPictures)
+{
+    if (!PostPageWriter(library).writeFile(PostView::allOf(threadId), page).written)
+        return false;
+    viewer.setWebPictures(webPictures);
+    viewer.setPictureSource([&library](const QString& address) {
+        return PictureStore(library).picture(address).value;
+    });
+    viewer.resize(800, 600);
+    viewer.show();
+    viewer.navigateToFile(page);
+    return WebTest::loaded(viewer);
+}
+
 void PicturesOfflineTest::initTestCase()
 {
     QVERIFY(mServer.start());
@@ -119,18 +134,8 @@ void PicturesOfflineTest::storedPicturesShowWithoutTheNetwork()
     const auto restoreProxy = qScopeGuard([&] { QNetworkProxy::setApplicationProxy(engineProxy); });
 
     const QString page = dir.filePath(QStringLiteral("TEMP.html"));
-    QVERIFY(PostPageWriter(*library)
-                .writeFile(PostView::allOf(result->threadId), page)
-                .written);
     PostViewer viewer;
-    viewer.setWebPictures(webAllowed);
-    viewer.setPictureSource([&library](const QString& address) {
-        return PictureStore(*library).picture(address).value;
-    });
-    viewer.resize(800, 600);
-    viewer.show();
-    viewer.navigateToFile(page);
-    QVERIFY(WebTest::loaded(viewer));
+    QVERIFY(showThread(viewer, *library, result->threadId, page, webAllowed));
 
     const struct
     {
@@ -205,16 +210,8 @@ void PicturesOfflineTest::picturesTooLargeToDecodeAreNeverGivenToTheEngine()
     });
 
     const QString page = dir.filePath(QStringLiteral("TEMP.html"));
-    QVERIFY(PostPageWriter(*library).writeFile(PostView::allOf(result->threadId), page).written);
     PostViewer viewer;
-    viewer.setWebPictures(true);
-    viewer.setPictureSource([&library](const QString& address) {
-        return PictureStore(*library).picture(address).value;
-    });
-    viewer.resize(800, 600);
-    viewer.show();
-    viewer.navigateToFile(page);
-    QVERIFY(WebTest::loaded(viewer));
+    QVERIFY(showThread(viewer, *library, result->threadId, page, true));
 
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(viewer, naturalWidth(QStringLiteral("lazy"))).toInt(), 40,
                               kPatience);

@@ -10,6 +10,7 @@
 #include <optional>
 
 class Library;
+class PostViewer;
 
 class PicturesOfflineTest : public QObject
 {
@@ -27,6 +28,11 @@ private:
     // Downloads the thread with its pictures kept; none when either did not end well.
     std::optional<DownloadResult> downloadWithPictures(Library& library, const PictureThread& forum,
                                                        const ThreadDownload::Options& options);
+
+    // Shows every post of the thread from a page file, pictures from the
+    // library (and the web when allowed); false when it did not load.
+    static bool showThread(PostViewer& viewer, Library& library, qint32 threadId,
+                           const QString& page, bool webPictures);
 
     FixtureServer mServer;
 };
