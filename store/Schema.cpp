@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace Schema {
 
 namespace {
@@ -48,8 +50,9 @@ qsizetype endOfCharacters(const QString& text, int size)
     return text.size();
 }
 
-// A table the program reads or writes, the schema version that added it and
-// the columns it uses of it (every column the schema makes: the backup
+// A table the program reads or writes, the schema version that added it (or
+// the columns named: a table stands again for columns a later version adds)
+// and the columns it uses of it (every column the schema makes: the backup
 // copies them all).
 struct RequiredTable
 {
@@ -75,6 +78,8 @@ const QList<RequiredTable> kRequiredTables = {
      {QStringLiteral("ID"), QStringLiteral("Address"), QStringLiteral("Type"),
       QStringLiteral("Bytes"), QStringLiteral("Fetched"), QStringLiteral("Failure")}},
     {QStringLiteral("PictureUses"), 3, {QStringLiteral("TopicID"), QStringLiteral("PictureID")}},
+    {QStringLiteral("Pictures"), 4, {QStringLiteral("Refused")}},
+    {QStringLiteral("Pictures"), 5, {QStringLiteral("Attempts"), QStringLiteral("LastAttempt")}},
 };
 
 // The pictures the posts show, one row per address across the library, and
@@ -193,8 +198,13 @@ int check(Database& db)
                                       {table.name});
              !columns.eof(); columns.next())
             present.append(columns.text(0));
+        // A table named again for later columns is told once.
+        const auto told = std::find_if(missing.begin(), missing.end(), [&](const auto& m) {
+            return m.table == table.name;
+        });
         if (present.isEmpty()) {
-            missing.append({table.name, {}});
+            if (told == missing.end())
+                missing.append({table.name, {}});
             continue;
         }
         QStringList lacking;
@@ -202,8 +212,12 @@ int check(Database& db)
             if (!present.contains(column, Qt::CaseInsensitive))
                 lacking.append(column);
         }
-        if (!lacking.isEmpty())
+        if (lacking.isEmpty())
+            continue;
+        if (told == missing.end())
             missing.append({table.name, lacking});
+        else
+            told->columns += lacking;
     }
     if (!missing.isEmpty())
         throw Fault(FaultCode::NotALibrary, OpeningTexts::missingParts(db.path(), missing));

@@ -108,6 +108,14 @@ QList<OddLibrary> makeOddLibraries(const QString& folder)
     odd.append({"pictures without their bytes", path, Kind::NotALibrary,
                 {QStringLiteral("缺少 Pictures 表的 Bytes 列")}});
 
+    // Columns a later version added to a table are looked for as well,
+    // and a table is named once however many of its columns are missing.
+    path = library("no-later-picture-columns.mdb");
+    dropColumn(path, QStringLiteral("Pictures"), QStringLiteral("Refused"));
+    dropColumn(path, QStringLiteral("Pictures"), QStringLiteral("LastAttempt"));
+    odd.append({"pictures without the columns of later versions", path, Kind::NotALibrary,
+                {QStringLiteral("缺少 Pictures 表的 Refused、LastAttempt 列")}});
+
     path = library("no-posts.mdb");
     runSql(path, QStringLiteral("DROP TABLE tblArticles;"));
     odd.append({"no table of posts", path, Kind::NotALibrary, {QStringLiteral("缺少 tblArticles 表")}});
