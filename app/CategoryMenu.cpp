@@ -5,9 +5,9 @@
 #include "app/Prompts.h"
 #include "app/ReaderController.h"
 #include "app/ThreadListModel.h"
-#include "app/Viewer.h"
+#include "viewer/Viewer.h"
 #include "app/WindowTexts.h"
-#include "commands/CategoryName.h"
+#include "maintenance/CategoryName.h"
 #include "store/Library.h"
 
 void CategoryMenu::addCategory()

@@ -3,7 +3,7 @@
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
 #include "app/ReaderController.h"
-#include "app/StatusLine.h"
+#include "viewer/StatusLine.h"
 #include "app/WindowTexts.h"
 #include "export/ThreadExport.h"
 #include "store/Library.h"

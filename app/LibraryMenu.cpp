@@ -5,8 +5,8 @@
 #include "app/Prompts.h"
 #include "app/ReaderController.h"
 #include "app/WindowTexts.h"
-#include "commands/FileOps.h"
-#include "commands/LibraryCompactor.h"
+#include "maintenance/FileOps.h"
+#include "maintenance/LibraryCompactor.h"
 #include "store/Library.h"
 #include "store/PictureStore.h"
 

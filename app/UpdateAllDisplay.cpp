@@ -2,7 +2,7 @@
 
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
-#include "app/StatusLine.h"
+#include "viewer/StatusLine.h"
 #include "app/WindowTexts.h"
 
 UpdateAllDisplay::UpdateAllDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status,

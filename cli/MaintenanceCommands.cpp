@@ -2,8 +2,8 @@
 #include "cli/CliCommand.h"
 #include "cli/CommandTable.h"
 
-#include "commands/FileOps.h"
-#include "commands/LibraryCompactor.h"
+#include "maintenance/FileOps.h"
+#include "maintenance/LibraryCompactor.h"
 #include "store/Library.h"
 
 namespace {

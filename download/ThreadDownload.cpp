@@ -1,7 +1,7 @@
 #include "download/ThreadDownload.h"
 
-#include "download/HtmlDocument.h"
-#include "download/ThreadPageParser.h"
+#include "html/HtmlDocument.h"
+#include "forum/ThreadPageParser.h"
 #include "store/Library.h"
 #include "store/Schema.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "download/PageFetcher.h"
-#include "download/ThreadPage.h"
+#include "net/PageFetcher.h"
+#include "forum/ThreadPage.h"
 
 #include <QMetaType>
 #include <QNetworkProxy>

@@ -1,10 +1,10 @@
 #include "export/XhtmlBody.h"
 
-#include "download/GumboTree.h"
+#include "html/GumboTree.h"
 #include "export/XmlText.h"
-#include "net/WebAddress.h"
-#include "reader/PictureAddress.h"
-#include "reader/PostBodyRules.h"
+#include "html/WebAddress.h"
+#include "forum/PictureAddress.h"
+#include "html/PostBodyRules.h"
 
 #include <QHash>
 #include <QUrl>

@@ -3,7 +3,7 @@
 #include "net/PictureBudget.h"
 #include "net/PictureType.h"
 #include "net/UserAgent.h"
-#include "net/WebAddress.h"
+#include "html/WebAddress.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

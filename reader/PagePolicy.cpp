@@ -1,6 +1,6 @@
 #include "reader/PagePolicy.h"
 
-#include "reader/PictureAddress.h"
+#include "forum/PictureAddress.h"
 
 #include <QCryptographicHash>
 

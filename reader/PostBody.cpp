@@ -1,9 +1,9 @@
 #include "reader/PostBody.h"
 
-#include "download/GumboTree.h"
-#include "download/MarkupNesting.h"
-#include "reader/PictureAddress.h"
-#include "reader/PostBodyRules.h"
+#include "html/GumboTree.h"
+#include "html/MarkupNesting.h"
+#include "forum/PictureAddress.h"
+#include "html/PostBodyRules.h"
 #include "reader/PostBodyScan.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "reader/PostBodyScan.h"
 
-#include "download/MarkupNesting.h"
-#include "reader/PostBodyRules.h"
+#include "html/MarkupNesting.h"
+#include "html/PostBodyRules.h"
 
 #include <QList>
 #include <QString>

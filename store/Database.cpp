@@ -1,6 +1,6 @@
 #include "store/Database.h"
 
-#include "store/AuthorName.h"
+#include "store/AuthorFunction.h"
 #include "store/PostText.h"
 #include "store/SystemFault.h"
 
@@ -75,7 +75,7 @@ void configure(sqlite3* db)
 {
     sqlite3_exec(db, "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db, 5000);
-    AuthorName::registerSqlFunction(db);
+    AuthorFunction::registerSqlFunction(db);
     PostText::registerSqlFunction(db);
 }
 

@@ -1,6 +1,6 @@
 #include "store/Library.h"
 
-#include "store/AuthorName.h"
+#include "store/AuthorFunction.h"
 #include "store/Database.h"
 #include "store/FileMove.h"
 #include "store/OpeningTexts.h"
@@ -116,7 +116,7 @@ bool isRead(const Query& rows, int column)
 QString viewCondition(const PostView& view, QVariantList* params)
 {
     params->append(view.threadId);
-    const QString author = AuthorName::sqlExpression(QStringLiteral("tblarticles.FPostTitle"));
+    const QString author = AuthorFunction::sqlExpression(QStringLiteral("tblarticles.FPostTitle"));
     switch (view.kind) {
     case PostView::Kind::All:
         return QStringLiteral("tblTopics.ID=?");
@@ -536,7 +536,7 @@ StoreResult<QStringList> Library::authorsOf(qint32 threadId)
 {
     StoreResult<QStringList> result;
     result.error = guarded([&] {
-        const QString author = AuthorName::sqlExpression(QStringLiteral("FPostTitle"));
+        const QString author = AuthorFunction::sqlExpression(QStringLiteral("FPostTitle"));
         Query rows = mDb->query(
             QStringLiteral("SELECT author FROM (SELECT %1 AS author, min(ID) AS first FROM "
                            "tblArticles WHERE TopicID = ? GROUP BY %1 COLLATE NOCASE) "

@@ -1,6 +1,6 @@
 #include "store/PostText.h"
 
-#include "download/HtmlDocument.h"
+#include "html/HtmlDocument.h"
 #include "store/Fault.h"
 
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "store/SearchIndex.h"
 
-#include "store/AuthorName.h"
+#include "store/AuthorFunction.h"
 #include "store/Database.h"
 #include "store/PostText.h"
 #include "store/SearchSnippet.h"
@@ -42,7 +42,7 @@ void indexWhere(Database& db, const QString& condition, const QVariantList& para
     db.execute(QStringLiteral("DELETE FROM SearchText WHERE ID IN ") + picked, params);
     db.execute(QStringLiteral("INSERT INTO SearchText (ID, Author, Body) SELECT a.ID, %1, "
                               "post_text(a.FPostContent) FROM tblArticles a WHERE a.ID IN %2")
-                   .arg(AuthorName::sqlExpression(QStringLiteral("a.FPostTitle")), picked),
+                   .arg(AuthorFunction::sqlExpression(QStringLiteral("a.FPostTitle")), picked),
                params);
     db.execute(QStringLiteral("INSERT INTO SearchIndex (rowid, Body) SELECT ID, Body FROM "
                               "SearchText WHERE ID IN ") +
@@ -217,7 +217,7 @@ SearchResults scan(Database& db, const SearchRequest& request)
     return collect(db, request,
                    {QStringLiteral("tblArticles a"), body + QStringLiteral(" LIKE ? ESCAPE '\\'"),
                     likePattern(request.text),
-                    AuthorName::sqlExpression(QStringLiteral("a.FPostTitle")), body,
+                    AuthorFunction::sqlExpression(QStringLiteral("a.FPostTitle")), body,
                     QStringLiteral("a.ID")});
 }
 

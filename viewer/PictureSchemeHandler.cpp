@@ -3,7 +3,7 @@
 #include "net/EnvironmentProxyFactory.h"
 #include "net/PictureFetch.h"
 #include "net/PictureType.h"
-#include "reader/PictureAddress.h"
+#include "forum/PictureAddress.h"
 
 #include <QBuffer>
 #include <QPointer>

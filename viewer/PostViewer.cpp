@@ -1,9 +1,9 @@
 #include "viewer/PostViewer.h"
 
-#include "app/StatusLine.h"
-#include "app/ViewerStatus.h"
+#include "viewer/StatusLine.h"
+#include "viewer/ViewerStatus.h"
 #include "reader/PagePolicy.h"
-#include "reader/PictureAddress.h"
+#include "forum/PictureAddress.h"
 #include "reader/PostWindow.h"
 #include "viewer/CommandLinkSchemeHandler.h"
 #include "viewer/PostViewerPage.h"

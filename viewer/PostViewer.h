@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Viewer.h"
+#include "viewer/Viewer.h"
 #include "viewer/PictureSchemeHandler.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "viewer/ViewerSchemes.h"
 
-#include "reader/PictureAddress.h"
+#include "forum/PictureAddress.h"
 #include "reader/PostWindow.h"
 
 #include <QWebEngineUrlScheme>

@@ -4,8 +4,8 @@
 // Compaction works in place, so another program that has the library open
 // waits for it (up to the engine's busy time-out): the large library shows
 // how long that wait is.
-#include "commands/FileOps.h"
-#include "commands/LibraryCompactor.h"
+#include "maintenance/FileOps.h"
+#include "maintenance/LibraryCompactor.h"
 #include "store/Database.h"
 #include "store/Library.h"
 

@@ -6,7 +6,7 @@
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
 #include "app/ReaderController.h"
-#include "app/StatusLine.h"
+#include "viewer/StatusLine.h"
 #include "app/ThreadListModel.h"
 #include "reader/PostPageWriter.h"
 #include "store/Database.h"

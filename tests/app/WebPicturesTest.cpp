@@ -4,7 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "reader/PictureAddress.h"
+#include "forum/PictureAddress.h"
 #include "store/Database.h"
 #include "support/FakePrompts.h"
 #include "support/NewLibrary.h"

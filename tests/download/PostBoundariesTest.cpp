@@ -4,9 +4,9 @@
 // the text of a post's mark stays one post.
 #include "DownloadHarness.h"
 
-#include "download/HtmlDocument.h"
-#include "download/PageDecoder.h"
-#include "download/ThreadPageParser.h"
+#include "html/HtmlDocument.h"
+#include "forum/PageDecoder.h"
+#include "forum/ThreadPageParser.h"
 #include "fixture/ForumFixture.h"
 #include "store/PostView.h"
 

@@ -1,8 +1,8 @@
 #include "ExportLibrary.h"
 
-#include "download/HtmlDocument.h"
-#include "download/PageDecoder.h"
-#include "download/ThreadPageParser.h"
+#include "html/HtmlDocument.h"
+#include "forum/PageDecoder.h"
+#include "forum/ThreadPageParser.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // The pictures of stored posts: which addresses a body shows, and how a page
 // shows them (from the library, through the program's picture addresses).
 #include "reader/PagePolicy.h"
-#include "reader/PictureAddress.h"
+#include "forum/PictureAddress.h"
 #include "reader/PostBody.h"
 
 #include <QUrl>

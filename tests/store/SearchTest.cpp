@@ -1,7 +1,7 @@
 #include "LibraryFixture.h"
 
-#include "commands/FileOps.h"
-#include "commands/LibraryCompactor.h"
+#include "maintenance/FileOps.h"
+#include "maintenance/LibraryCompactor.h"
 
 #include <QMap>
 

@@ -7,7 +7,7 @@
 #include "app/LibraryFilePrompt.h"
 #include "app/LibrarySession.h"
 #include "app/ReaderController.h"
-#include "app/StatusLine.h"
+#include "viewer/StatusLine.h"
 #include "app/ThreadListModel.h"
 
 #include <QStringList>

@@ -11,7 +11,7 @@
 #include "app/AuthorTreeModel.h"
 #include "app/LibrarySession.h"
 #include "app/ReaderController.h"
-#include "app/StatusLine.h"
+#include "viewer/StatusLine.h"
 #include "app/ThreadListModel.h"
 #include "reader/PostWindow.h"
 #include "support/FakePrompts.h"

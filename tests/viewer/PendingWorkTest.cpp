@@ -6,7 +6,7 @@
 #include "NestedLoopProbe.h"
 #include "WebTest.h"
 
-#include "reader/PictureAddress.h"
+#include "forum/PictureAddress.h"
 #include "viewer/PostViewer.h"
 
 #include <QEventLoop>

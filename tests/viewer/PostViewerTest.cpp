@@ -10,7 +10,7 @@
 #include "app/InstanceLock.h"
 #include "app/ReaderController.h"
 #include "app/Settings.h"
-#include "app/StatusLine.h"
+#include "viewer/StatusLine.h"
 #include "app/MainWindow.h"
 #include "reader/PostPageWriter.h"
 #include "reader/ReadMarkLink.h"

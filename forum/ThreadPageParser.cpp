@@ -1,0 +1,175 @@
+#include "forum/ThreadPageParser.h"
+
+#include "html/HtmlDocument.h"
+#include "forum/PostBoundaries.h"
+#include "forum/AuthorName.h"
+#include "store/Fault.h"
+
+namespace ThreadPageParser {
+
+namespace {
+
+HtmlElement firstByTag(const HtmlDocument& document, const QString& tag)
+{
+    const HtmlCollection found = document.getElementsByTagName(tag);
+    return found.length() > 0 ? found.item(0) : HtmlElement();
+}
+
+QString textOf(const HtmlElement& element)
+{
+    return element.isNull() ? QString() : element.innerText();
+}
+
+// A page without a list of its own, or with an empty one, is a thread of
+// this one page.
+QStringList pageIdsOf(const HtmlDocument& document, const QString& url)
+{
+    const HtmlElement list = document.getElementById(QStringLiteral("idArticleslist"));
+    const QString value = list.isNull() ? QString() : list.value();
+    if (value.trimmed().isEmpty())
+        return {fileNameOf(url)};
+    return splitPageIds(value);
+}
+
+// Reads the posts of one stretch of a page in order. A header table waits
+// for the body that follows it; a later table that holds the mark takes its
+// place, which is how an advertisement or an outer layout table gives way
+// to the real header. A body is one post with everything inside it: a table
+// or a body nested in it is part of that post. A header's text is laid out
+// only when a body claims it, within a budget of nodes for the whole page
+// that a page of ordinary posts never reaches, so that tables nested in
+// tables cannot make a page's reading take the square of its size.
+class PostReader
+{
+public:
+    explicit PostReader(qint64 budget) : mBudget(budget) {}
+
+    void read(const HtmlDocument& document)
+    {
+        const HtmlCollection& all = document.all();
+        const QList<bool> marked =
+            document.textContains(QStringLiteral("table"), PostBoundaries::kAuthorMark);
+        for (int i = 0; i < all.length(); ++i) {
+            const HtmlElement element = all.item(i);
+            if (marked.at(i)) {
+                mHeader = element;
+            } else if (mHeader && element.tagName() == QLatin1String("DIV") &&
+                       element.className() == PostBoundaries::kBodyClass) {
+                const QString text = mHeader->innerText(&mBudget);
+                mPosts.append(ThreadPost{text, AuthorName::fromHeader(text), element.innerHTML()});
+                mHeader.reset();
+                i = document.subtreeEnd(i) - 1;
+            }
+        }
+    }
+
+    const QList<ThreadPost>& posts() const { return mPosts; }
+
+private:
+    qint64 mBudget;
+    std::optional<HtmlElement> mHeader; // may wait across stretches
+    QList<ThreadPost> mPosts;
+};
+
+// The page's document type declaration, when it opens the page: a stretch
+// read without it would be read in the browsers' old compatible mode, where
+// a table does not end a paragraph, and its posts would come out otherwise
+// than on the whole page.
+QString documentTypeOf(const QString& markup)
+{
+    qsizetype at = 0;
+    while (at < markup.size() && (markup.at(at).isSpace() || markup.at(at) == QChar(0xFEFF)))
+        ++at;
+    if (QStringView(markup).mid(at, 9).compare(u"<!doctype", Qt::CaseInsensitive) != 0)
+        return {};
+    const qsizetype end = markup.indexOf(u'>', at);
+    return end < 0 ? QString() : markup.mid(at, end + 1 - at);
+}
+
+// Each post is read from its own stretch of the page's markup, from its
+// header to the next post's header, so that whatever a body leaves open
+// closes where its post ends and the next post keeps its header and author.
+QList<ThreadPost> postsOf(const HtmlDocument& document)
+{
+    PostReader reader(4 * qint64(document.all().length()) + 100000);
+    const QString& markup = document.source();
+    const QList<qsizetype> starts = PostBoundaries::headerStarts(markup);
+    if (starts.isEmpty()) {
+        reader.read(document);
+        return reader.posts();
+    }
+    // What stands before the first post is read again only when it may
+    // hold a body of its own: on the forum's pages it holds none, and it
+    // may be large (hostile pages nest tables there).
+    if (QStringView(markup).left(starts.first()).contains(PostBoundaries::kBodyClass))
+        reader.read(*HtmlDocument::parse(markup.left(starts.first())));
+    const QString documentType = documentTypeOf(markup);
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const qsizetype to = i + 1 < starts.size() ? starts.at(i + 1) : markup.size();
+        reader.read(
+            *HtmlDocument::parse(documentType + markup.mid(starts.at(i), to - starts.at(i))));
+    }
+    return reader.posts();
+}
+
+} // namespace
+
+ThreadPage parse(const HtmlDocument& document, const QString& url)
+{
+    ThreadPage page;
+    const HtmlElement heading = firstByTag(document, QStringLiteral("h1"));
+    page.title = titleOf(textOf(heading));
+    page.isThread = !page.title.isEmpty();
+    page.starterLine = textOf(document.getElementById(QStringLiteral("firstAuthor")));
+    page.starter = starterOf(page.starterLine).value_or(QString());
+    page.pageIds = pageIdsOf(document, url);
+    try {
+        page.posts = postsOf(document);
+    } catch (const Fault& fault) {
+        page.refusal = fault.description();
+    }
+    return page;
+}
+
+QStringList splitPageIds(const QString& value)
+{
+    if (value.isEmpty())
+        return {};
+    return value.split(QLatin1Char(','), Qt::KeepEmptyParts);
+}
+
+QString titleOf(const QString& heading)
+{
+    const qsizetype mark = heading.indexOf(QStringLiteral("』"));
+    return (mark < 0 ? heading : heading.mid(mark + 1)).trimmed();
+}
+
+std::optional<QString> starterOf(const QString& line)
+{
+    const qsizetype start = line.indexOf(QStringLiteral("：")) + 1; // 0 when absent
+    // The name ends where the date label starts. Names may hold 发 themselves
+    // (头发, 发财): only a 发 without its label counts on its own.
+    qsizetype end = line.indexOf(QStringLiteral("发表日期"));
+    if (end < 0)
+        end = line.indexOf(QStringLiteral("发"));
+    if (end < start)
+        return std::nullopt;
+    return AuthorName::trimBlanks(line.mid(start, end - start));
+}
+
+QString fileNameOf(const QString& address)
+{
+    const qsizetype slash = address.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = address.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash)
+        return address.mid(slash + 1);
+    return address.mid(slash + 1, dot - slash - 1);
+}
+
+QString pageAddress(const QString& threadAddress, const QString& id)
+{
+    const qsizetype slash = threadAddress.lastIndexOf(QLatin1Char('/'));
+    return threadAddress.left(slash + 1) + id + QStringLiteral(".shtml");
+}
+
+} // namespace ThreadPageParser

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "html/HtmlDocument.h"
+#include "net/HostLookup.h"
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class QNetworkProxy;
+class QNetworkReply;
+
+// Fetches forum pages one at a time over HTTP and hands over each parsed
+// document. fetch returns at once; the outcome arrives later on the event
+// loop, either pageLoaded with the address the page was finally loaded from
+// (after redirects) or loadFailed with the reason. A new fetch drops the one
+// in progress, whose outcome is then never reported.
+class PageFetcher : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kDefaultTimeoutMs = 30000;
+    static constexpr int kDefaultDeadlineMs = 120000;
+    static constexpr qint64 kMaximumPageBytes = 32 * 1024 * 1024;
+
+    explicit PageFetcher(QObject* parent = nullptr);
+    ~PageFetcher() override;
+
+    // Starts loading the address. An address without a scheme is completed
+    // as a web address ("www.x.cn/a" → "http://www.x.cn/a").
+    void fetch(const QString& address);
+    // Starts fetching a page that the caller is about to ask for, so that
+    // the fetch overlaps the caller's own work; several pages may be fetched
+    // ahead at once, each on a connection of its own. Nothing is reported
+    // for one until fetch asks for the same address, which takes it over
+    // and keeps the others; a fetch of an address not fetched ahead, or
+    // stop, drops them all. Its time limits run from the moment it is asked
+    // for, as for any page.
+    void prefetch(const QString& address);
+    // Drops the fetch in progress and every page fetched ahead.
+    void stop();
+    // How many pages are being fetched ahead or wait to be asked for.
+    int pagesAhead() const;
+    bool isBusy() const { return !mReply.isNull(); }
+
+    // The last loaded page; null before the first one.
+    std::shared_ptr<HtmlDocument> document() const { return mDocument; }
+    // The address the last loaded page was loaded from.
+    const QString& location() const { return mLocation; }
+
+    // Time without any data from the server after which a load fails.
+    void setTimeout(int milliseconds) { mTimeoutMs = milliseconds; }
+    int timeout() const { return mTimeoutMs; }
+    // Time after which a load fails however the data trickles in: a server
+    // that sends a byte now and then never lets the timeout above pass.
+    void setDeadline(int milliseconds) { mDeadlineMs = milliseconds; }
+    int deadline() const { return mDeadlineMs; }
+    // Overrides the proxy settings of the environment (http_proxy, no_proxy),
+    // which are followed otherwise.
+    void setProxy(const QNetworkProxy& proxy);
+
+    // Replaces the network access (tests use a manager that fails on cue);
+    // the fetcher does not take ownership.
+    void useNetworkAccessManager(QNetworkAccessManager* manager);
+
+    // A desktop browser's identification; some servers refuse unknown agents.
+    static QString userAgent();
+
+signals:
+    void pageLoaded(const QString& url);
+    void loadFailed(const QString& address, const QString& reason);
+    // Bytes of the page received so far, and its size (0 while unknown).
+    void progress(qint64 received, qint64 total);
+
+private:
+    QNetworkReply* startRequest(const QUrl& url);
+    // Lets a redirect of the page at page go on, or stops it.
+    void checkRedirect(QNetworkReply* reply, const QUrl& page, const QUrl& target);
+    void dropReply(QPointer<QNetworkReply>& reply);
+    void watch(QNetworkReply* reply);
+    void onFinished(QNetworkReply* reply);
+    void onProgress(qint64 received, qint64 total);
+    void onTimeout();
+    void onDeadline();
+    void startTimers();
+    void fail(const QString& address, const QString& reason);
+    QString failureReason(QNetworkReply* reply) const;
+
+    QNetworkAccessManager mOwnManager;
+    QNetworkAccessManager* mManager = &mOwnManager;
+    HostLookup mLookup;
+    QPointer<QNetworkReply> mReply;
+    QString mRequested;
+    struct Ahead
+    {
+        QString address;
+        QPointer<QNetworkReply> reply;
+    };
+    void dropAhead();
+    QList<Ahead> mAhead;
+    QTimer mTimer;
+    QTimer mDeadline;
+    bool mTimedOut = false;
+    bool mDeadlinePassed = false;
+    bool mTooLarge = false;
+    int mTimeoutMs = kDefaultTimeoutMs;
+    int mDeadlineMs = kDefaultDeadlineMs;
+    std::shared_ptr<HtmlDocument> mDocument;
+    QString mLocation;
+};

@@ -1,0 +1,24 @@
+#include "viewer/ViewerStatus.h"
+
+#include "viewer/StatusLine.h"
+
+namespace ViewerStatus {
+
+void ProgressChange(StatusLine& status, int progress, int maximum)
+{
+    status.setProgressVisible(true);
+    if (maximum == 0)
+        return;
+    status.setProgressMaximum(maximum);
+    if (progress != -1 && progress <= maximum)
+        status.setProgressValue(progress);
+}
+
+void StatusTextChange(StatusLine& status, const QString& text)
+{
+    status.setPanelText(2, text);
+    if (text == kFinishedText)
+        status.setProgressVisible(false);
+}
+
+} // namespace ViewerStatus
