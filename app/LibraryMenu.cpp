@@ -82,12 +82,12 @@ void LibraryMenu::compact()
     Library* library = mSession.library();
     if (!library)
         return;
-    const LibraryCompactor::Result result =
+    const UpkeepResult result =
         LibraryCompactor(mOps).compact(*library);
-    if (!result.done) {
+    if (!result.ok()) {
         mPrompts.message(QStringLiteral("The library was not compacted: %1.\r\n"
                                                 "The library file is unchanged.")
-                                     .arg(result.error),
+                                     .arg(result.message),
                                  WindowTexts::kCaption);
         return;
     }
@@ -105,18 +105,18 @@ void LibraryMenu::backup(const QString& path)
     Library* library = mSession.library();
     if (path.isEmpty() || !library)
         return;
-    const LibraryCompactor::Result result =
+    const UpkeepResult result =
         LibraryCompactor(mOps).backup(*library, path);
-    if (result.destinationTaken) {
-        mPrompts.message(result.error, title);
+    if (result.kind == UpkeepResult::Kind::Refused) {
+        mPrompts.message(result.message, title);
         return;
     }
-    if (!result.done) {
+    if (!result.ok()) {
         mPrompts.message(
-            QStringLiteral("The backup was not made: %1.").arg(result.error), title);
+            QStringLiteral("The backup was not made: %1.").arg(result.message), title);
         return;
     }
-    if (result.damaged)
+    if (result.rescued)
         mPrompts.message(result.rescueReport(), title);
     if (!result.warning.isEmpty())
         mPrompts.message(result.warning, title);

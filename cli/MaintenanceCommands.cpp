@@ -18,9 +18,9 @@ int compact(CliContext& context)
     if (!library)
         return 1;
     FileOps ops;
-    const LibraryCompactor::Result result = LibraryCompactor(ops).compact(*library);
-    if (!result.done) {
-        context.err << "velmora-cli: the library was not compacted: " << result.error
+    const UpkeepResult result = LibraryCompactor(ops).compact(*library);
+    if (!result.ok()) {
+        context.err << "velmora-cli: the library was not compacted: " << result.message
                     << "; the library file is unchanged\n";
         return 1;
     }
@@ -51,17 +51,17 @@ int backup(CliContext& context)
     const std::unique_ptr<Library> library = openCliLibrary(context);
     if (!library)
         return 1;
-    const LibraryCompactor::Result result = compactor.backup(*library, destination);
-    if (result.destinationTaken) {
-        context.err << result.error << "\n";
+    const UpkeepResult result = compactor.backup(*library, destination);
+    if (result.kind == UpkeepResult::Kind::Refused) {
+        context.err << result.message << "\n";
         return 1;
     }
-    if (!result.done) {
-        context.err << "velmora-cli: the backup was not made: " << result.error << "\n";
+    if (!result.ok()) {
+        context.err << "velmora-cli: the backup was not made: " << result.message << "\n";
         return 1;
     }
     context.out << destination << "\n";
-    if (result.damaged)
+    if (result.rescued)
         context.err << "velmora-cli: " << result.rescueReport() << "\n";
     if (!result.warning.isEmpty())
         context.err << "velmora-cli: " << result.warning << "\n";

@@ -145,7 +145,7 @@ void ThreadDownload::failOnStore(const StoreError& error)
     finish(DownloadResult::Status::Failed,
            error.kind == StoreError::Kind::ReadOnly
                ? kReadOnly
-               : QStringLiteral("dc-%1--%2").arg(error.code).arg(error.message));
+               : error.message);
 }
 
 void ThreadDownload::onPageLoaded(const QString& url)

@@ -1,6 +1,5 @@
 #include "export/ExportFile.h"
 
-#include "store/Fault.h"
 #include "store/FileMove.h"
 
 #include <QFileInfo>
@@ -10,10 +9,10 @@ ExportFile::ExportFile(const QString& path) : mDestination(destinationOf(path))
     const QString folder = QFileInfo(mDestination).absolutePath();
     if (QFileInfo(folder).isDir())
         StagingFile::removeLeftovers(folder, kKind);
-    try {
-        mStaging.emplace(mDestination, kKind);
-    } catch (const Fault& fault) {
-        mError = fault.description();
+    mStaging.emplace(mDestination, kKind);
+    if (!mStaging->error().ok()) {
+        mError = mStaging->error().message;
+        mStaging.reset();
         return;
     }
     mFile.setFileName(mStaging->path());
@@ -32,22 +31,21 @@ bool ExportFile::commit()
         return false;
     }
     mFile.close();
-    try {
-        FileMove::flushFile(mStaging->path());
-        // A replaced file keeps who may read and write it.
-        if (const QFileInfo earlier(mDestination); earlier.isFile())
-            QFile::setPermissions(mStaging->path(), earlier.permissions());
-        FileMove::replace(mStaging->path(), mDestination);
-    } catch (const Fault& fault) {
-        mError = fault.description();
+    if (const StoreError flushed = FileMove::flushFile(mStaging->path()); !flushed.ok()) {
+        mError = flushed.message;
+        return false;
+    }
+    // A replaced file keeps who may read and write it.
+    if (const QFileInfo earlier(mDestination); earlier.isFile())
+        QFile::setPermissions(mStaging->path(), earlier.permissions());
+    if (const StoreError moved = FileMove::replace(mStaging->path(), mDestination); !moved.ok()) {
+        mError = moved.message;
         return false;
     }
     mStaging->release();
-    try {
-        FileMove::flushFolder(QFileInfo(mDestination).absolutePath());
-    } catch (const Fault&) {
-        // The file is in its place; the system writes the folder in time.
-    }
+    // The file is in its place; a folder that does not reach the disk at
+    // once is written by the system in time.
+    FileMove::flushFolder(QFileInfo(mDestination).absolutePath());
     return true;
 }
 

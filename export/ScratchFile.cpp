@@ -1,14 +1,13 @@
 #include "export/ScratchFile.h"
 
 #include "export/ExportFile.h"
-#include "store/Fault.h"
 
 ScratchFile::ScratchFile(const QString& destination)
 {
-    try {
-        mName.emplace(ExportFile::destinationOf(destination), ExportFile::kKind);
-    } catch (const Fault& fault) {
-        mError = fault.description();
+    mName.emplace(ExportFile::destinationOf(destination), ExportFile::kKind);
+    if (!mName->error().ok()) {
+        mError = mName->error().message;
+        mName.reset();
         return;
     }
     mFile.setFileName(mName->path());

@@ -93,15 +93,10 @@ ExportResult write(Library& library, const PostView& view, const QString& path, 
     const std::unique_ptr<ExportWriter> writer = writerFor(library, format, path, plan);
     PostCursor posts = library.postsOf(view);
     int done = 0;
-    try {
-        while (!writer->failed() && posts.next()) {
-            writer->addPost(++done, posts.post());
-            if (progress)
-                progress(done, std::max(done, plan.posts));
-        }
-    } catch (const Fault& fault) {
-        return failed(ExportResult::Kind::ReadFailed,
-                      QStringLiteral("第 %1 帖无法排版：%2").arg(done).arg(fault.description()));
+    while (!writer->failed() && posts.next()) {
+        writer->addPost(++done, posts.post());
+        if (progress)
+            progress(done, std::max(done, plan.posts));
     }
     if (!posts.error().ok())
         return readFailure(posts.error());

@@ -1,6 +1,6 @@
 #include "export/WriteFailure.h"
 
-#include "store/SystemFault.h"
+#include "store/SystemError.h"
 
 #include <QDir>
 #include <QFileDevice>

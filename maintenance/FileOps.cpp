@@ -1,8 +1,7 @@
 #include "maintenance/FileOps.h"
 
-#include "store/Database.h"
-#include "store/Fault.h"
 #include "store/FileMove.h"
+#include "store/Library.h"
 
 #include <QFileInfo>
 
@@ -12,35 +11,35 @@ bool FileOps::exists(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-qint64 FileOps::size(const QString& path)
+StoreResult<qint64> FileOps::size(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        throw Fault(FaultCode::PathNotFound, QStringLiteral("'%1' was not found").arg(path));
-    return info.size();
+        return {0, StoreError::of(StoreError::Kind::NotFound, QStringLiteral("'%1' was not found").arg(path))};
+    return {info.size(), {}};
 }
 
-void FileOps::compactInPlace(Database& library)
+StoreError FileOps::compactInPlace(Library& library)
 {
-    library.compact();
+    return library.compact();
 }
 
-void FileOps::copyCompacted(Database& source, const QString& destination)
+StoreError FileOps::copyCompacted(Library& source, const QString& destination)
 {
-    source.compactInto(destination);
+    return source.compactInto(destination);
 }
 
-void FileOps::flushFile(const QString& path)
+StoreError FileOps::flushFile(const QString& path)
 {
-    FileMove::flushFile(path);
+    return FileMove::flushFile(path);
 }
 
-void FileOps::flushFolder(const QString& folder)
+StoreError FileOps::flushFolder(const QString& folder)
 {
-    FileMove::flushFolder(folder);
+    return FileMove::flushFolder(folder);
 }
 
-void FileOps::moveNoReplace(const QString& from, const QString& to)
+StoreError FileOps::moveNoReplace(const QString& from, const QString& to)
 {
-    FileMove::moveNoReplace(from, to);
+    return FileMove::moveNoReplace(from, to);
 }

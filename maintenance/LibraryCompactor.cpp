@@ -1,18 +1,13 @@
 #include "maintenance/LibraryCompactor.h"
 
 #include "maintenance/FileOps.h"
-#include "store/Database.h"
-#include "store/Fault.h"
 #include "store/Library.h"
 #include "store/LibraryGuard.h"
-#include "store/Rescue.h"
-#include "store/Schema.h"
 #include "store/StagingFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -34,46 +29,38 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// What was being done and, when the fault has something to add, why.
-QString describe(const QString& doing, const Fault& fault)
+// What was being done and, when the error has something to add, why.
+QString describe(const QString& doing, const StoreError& error)
 {
-    return fault.description().isEmpty()
-               ? doing
-               : doing + QStringLiteral(" (") + fault.description() + QLatin1Char(')');
+    return error.message.isEmpty() ? doing
+                                   : doing + QStringLiteral(" (") + error.message + QLatin1Char(')');
 }
 
-// Runs one step; on a fault, error says what went wrong.
-template <typename Step>
-bool attempt(QString& error, const QString& doing, Step step)
+// Sets result's failure from a step's error; true when the step went well.
+bool succeeded(UpkeepResult& result, const QString& doing, const StoreError& error)
 {
-    try {
-        step();
+    if (error.ok())
         return true;
-    } catch (const Fault& fault) {
-        error = describe(doing, fault);
-        return false;
-    }
+    result.kind = UpkeepResult::Kind::Failed;
+    result.message = describe(doing, error);
+    return false;
 }
 
-// The size of a file that was just written; 0 when it cannot be read, since
-// the work itself is done.
-qint64 sizeAfter(FileOps& ops, const QString& path)
+UpkeepResult failure(const QString& message)
 {
-    try {
-        return ops.size(path);
-    } catch (const Fault&) {
-        return 0;
-    }
+    UpkeepResult result;
+    result.message = message;
+    return result;
 }
 
 } // namespace
 
-QString LibraryCompactor::Result::rescueReport() const
+QString UpkeepResult::rescueReport() const
 {
     return QStringLiteral("The library is damaged. The backup holds the %1 rows that could still "
                           "be read; %2 rows could not be read and are missing from it.")
-        .arg(copiedRows)
-        .arg(unreadableRows);
+        .arg(rescued ? rescued->copied : 0)
+        .arg(rescued ? rescued->unreadable : 0);
 }
 
 bool LibraryCompactor::isTaken(const QString& destination)
@@ -88,110 +75,99 @@ QString LibraryCompactor::refusal(const QString& library, const QString& destina
     return isTaken(destination) ? kExistsMessage : QString();
 }
 
-LibraryCompactor::Result LibraryCompactor::compact(Library& library)
+UpkeepResult LibraryCompactor::compact(Library& library)
 {
-    Result result;
+    UpkeepResult result;
     const QString file = realFile(library.path());
+    const QString reading = QStringLiteral("cannot read the library file '%1'").arg(shown(file));
 
-    if (!attempt(result.error,
-                 QStringLiteral("cannot read the library file '%1'").arg(shown(file)),
-                 [&] { result.oldSize = mOps.size(file); }))
+    const StoreResult<qint64> before = mOps.size(file);
+    if (!succeeded(result, reading, before.error))
         return result;
+    result.oldSize = before.value;
     StagingFile::removeLeftovers(QFileInfo(file).absolutePath(), kCompactKind);
-    if (Library::isFileReadOnly(file)) {
-        result.error = QStringLiteral("the library file '%1' is read-only (Cannot update. "
+    if (Library::isFileReadOnly(file))
+        return failure(QStringLiteral("the library file '%1' is read-only (Cannot update. "
                                       "Database or object is read-only.)")
-                           .arg(shown(file));
+                           .arg(shown(file)));
+    const StoreResult<bool> damaged = library.findDamage();
+    if (!succeeded(result, reading, damaged.error))
         return result;
-    }
-    bool damaged = false;
-    if (!attempt(result.error, QStringLiteral("cannot read the library file '%1'").arg(shown(file)),
-                 [&] { damaged = Rescue::isDamaged(library.database()); }))
-        return result;
-    if (damaged) {
-        result.error = QStringLiteral("the library file '%1' is damaged; Backup can save every "
+    if (damaged.value)
+        return failure(QStringLiteral("the library file '%1' is damaged; Backup can save every "
                                       "post that is still readable into a new library")
-                           .arg(shown(file));
+                           .arg(shown(file)));
+    const StoreError compacted = mOps.compactInPlace(library);
+    if (!succeeded(result,
+                   compacted.kind == StoreError::Kind::Busy
+                       ? QStringLiteral("the library is in use by another program")
+                       : QStringLiteral("cannot compact the library"),
+                   compacted))
         return result;
-    }
-    try {
-        mOps.compactInPlace(library.database());
-    } catch (const Fault& fault) {
-        result.error = describe(fault.code() == FaultCode::Locked
-                                    ? QStringLiteral("the library is in use by another program")
-                                    : QStringLiteral("cannot compact the library"),
-                                fault);
-        return result;
-    }
-    result.done = true;
-    result.newSize = sizeAfter(mOps, file);
+    result.kind = UpkeepResult::Kind::None;
+    // The work is done; a size that cannot be read is shown as 0.
+    result.newSize = mOps.size(file).value;
     return result;
 }
 
-void LibraryCompactor::writeCopy(Library& library, const QString& temporary, Result& result)
+StoreError LibraryCompactor::writeCopy(Library& library, const QString& temporary, UpkeepResult& result)
 {
-    Database& source = library.database();
-    result.damaged = Rescue::isDamaged(source);
-    if (!result.damaged) {
-        mOps.copyCompacted(source, temporary);
-        return;
-    }
-    const std::unique_ptr<Database> copy = Database::open(temporary, false);
-    Schema::create(*copy);
-    const Rescue::Counts counts = Rescue::copyReadableRows(source, *copy);
-    result.copiedRows = counts.copied;
-    result.unreadableRows = counts.unreadable;
+    const StoreResult<bool> damaged = library.findDamage();
+    if (!damaged.ok())
+        return damaged.error;
+    if (!damaged.value)
+        return mOps.copyCompacted(library, temporary);
+    const StoreResult<Rescue::Counts> rescued = library.rescueInto(temporary);
+    if (rescued.ok())
+        result.rescued = rescued.value;
+    return rescued.error;
 }
 
-LibraryCompactor::Result LibraryCompactor::backup(Library& library, const QString& destination)
+UpkeepResult LibraryCompactor::backup(Library& library, const QString& destination)
 {
-    Result result;
+    UpkeepResult result;
     const QString source = library.path();
     if (const QString why = refusal(source, destination); !why.isEmpty()) {
-        result.destinationTaken = true;
-        result.error = why;
+        result.kind = UpkeepResult::Kind::Refused;
+        result.message = why;
         return result;
     }
     const QFileInfo target(destination);
     const QString folder = target.absolutePath();
 
-    if (!attempt(result.error,
-                 QStringLiteral("cannot read the library file '%1'").arg(shown(source)),
-                 [&] { result.oldSize = mOps.size(source); }))
+    const StoreResult<qint64> before = mOps.size(source);
+    if (!succeeded(result, QStringLiteral("cannot read the library file '%1'").arg(shown(source)),
+                   before.error))
         return result;
-    if (!QFileInfo(folder).isDir()) {
-        result.error = QStringLiteral("cannot write a file named '%1' ('%2' is not a folder)")
-                           .arg(shown(destination), shown(folder));
-        return result;
-    }
+    result.oldSize = before.value;
+    if (!QFileInfo(folder).isDir())
+        return failure(QStringLiteral("cannot write a file named '%1' ('%2' is not a folder)")
+                           .arg(shown(destination), shown(folder)));
     StagingFile::removeLeftovers(folder, kBackupKind);
-    std::optional<StagingFile> temporary;
-    if (!attempt(result.error, QStringLiteral("cannot make the copy in '%1'").arg(shown(folder)),
-                 [&] { temporary.emplace(target.absoluteFilePath(), kBackupKind); }))
-        return result;
     // The temporary file goes away with temporary unless it took its name.
-    const bool written =
-        attempt(result.error,
-                QStringLiteral("cannot write the copy '%1'").arg(shown(temporary->path())),
-                [&] { writeCopy(library, temporary->path(), result); }) &&
-        attempt(result.error, QStringLiteral("cannot write the copy to disk"),
-                [&] { mOps.flushFile(temporary->path()); }) &&
-        attempt(result.error, QStringLiteral("cannot name the copy '%1'").arg(shown(destination)),
-                [&] {
-                    mOps.moveNoReplace(temporary->path(), target.absoluteFilePath());
-                    temporary->release();
-                });
-    temporary.reset();
-    if (!written)
+    std::optional<StagingFile> temporary;
+    temporary.emplace(target.absoluteFilePath(), kBackupKind);
+    if (!succeeded(result, QStringLiteral("cannot make the copy in '%1'").arg(shown(folder)),
+                   temporary->error()))
         return result;
-
-    result.done = true;
-    try {
-        mOps.flushFolder(folder);
-    } catch (const Fault& fault) {
-        result.warning = QStringLiteral("The backup may not be on disk yet (%1).")
-                             .arg(fault.description());
+    const bool written =
+        succeeded(result, QStringLiteral("cannot write the copy '%1'").arg(shown(temporary->path())),
+                  writeCopy(library, temporary->path(), result)) &&
+        succeeded(result, QStringLiteral("cannot write the copy to disk"),
+                  mOps.flushFile(temporary->path())) &&
+        succeeded(result, QStringLiteral("cannot name the copy '%1'").arg(shown(destination)),
+                  mOps.moveNoReplace(temporary->path(), target.absoluteFilePath()));
+    if (written)
+        temporary->release();
+    temporary.reset();
+    if (!written) {
+        result.rescued.reset();
+        return result;
     }
-    result.newSize = sizeAfter(mOps, target.absoluteFilePath());
+
+    result.kind = UpkeepResult::Kind::None;
+    if (const StoreError flushed = mOps.flushFolder(folder); !flushed.ok())
+        result.warning = QStringLiteral("The backup may not be on disk yet (%1).").arg(flushed.message);
+    result.newSize = mOps.size(target.absoluteFilePath()).value;
     return result;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "maintenance/UpkeepResult.h"
+#include "store/StoreError.h"
+
 #include <QString>
 
 class FileOps;
@@ -19,27 +22,6 @@ class Library;
 class LibraryCompactor
 {
 public:
-    struct Result
-    {
-        bool done = false;
-        qint64 oldSize = 0; // the library's size before
-        qint64 newSize = 0; // the compacted file's size
-        QString error;      // what failed, when not done
-        QString warning;    // done, but something after the last step failed
-        // The backup was refused before anything was written: the
-        // destination is the library itself, or something is already there
-        // (error says which).
-        bool destinationTaken = false;
-        // A backup of a damaged library holds the rows that could be read.
-        bool damaged = false;
-        qint64 copiedRows = 0;
-        qint64 unreadableRows = 0;
-
-        // What a backup of a damaged library says: the rows it saved, then
-        // the rows it could not read.
-        QString rescueReport() const;
-    };
-
     static inline const QString kExistsMessage =
         QStringLiteral("File already exists please choose a different name.");
 
@@ -56,14 +38,14 @@ public:
     // Compacts the library's file. Refuses a library that its permissions
     // keep from being written, a damaged one, and one that another program
     // is in the middle of using.
-    Result compact(Library& library);
+    UpkeepResult compact(Library& library);
     // Writes a compacted copy of the library to destination, which must not
     // exist; the library itself is not changed. Of a damaged library it
     // copies every row that can still be read.
-    Result backup(Library& library, const QString& destination);
+    UpkeepResult backup(Library& library, const QString& destination);
 
 private:
-    void writeCopy(Library& library, const QString& temporary, Result& result);
+    StoreError writeCopy(Library& library, const QString& temporary, UpkeepResult& result);
 
     FileOps& mOps;
 };

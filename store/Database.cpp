@@ -2,7 +2,8 @@
 
 #include "store/AuthorFunction.h"
 #include "store/PostText.h"
-#include "store/SystemFault.h"
+#include "store/StoreFailure.h"
+#include "store/SystemError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,52 +19,53 @@ QString engineMessage(sqlite3* db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
-// The engine's wording for the codes that callers test; the descriptions
-// appear in the program's failure messages.
-Fault faultFor(int rc, int extended, int systemError, const QString& message, const QString& path)
+// The kind of an engine's result code, with the engine's wording of the
+// failures that callers tell apart; the descriptions appear in the program's
+// failure messages.
+StoreError errorFor(int rc, int extended, int systemError, const QString& message, const QString& path)
 {
+    using Kind = StoreError::Kind;
     switch (rc) {
     case SQLITE_CONSTRAINT:
         if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
-            return Fault(FaultCode::DuplicateKey,
-                         QStringLiteral("The changes you requested to the table were not successful "
-                                        "because they would create duplicate values in the index, "
-                                        "primary key, or relationship."));
+            return StoreError::of(Kind::Duplicate,
+                                  QStringLiteral("The changes you requested to the table were not "
+                                                 "successful because they would create duplicate "
+                                                 "values in the index, primary key, or relationship."));
         if (extended == SQLITE_CONSTRAINT_FOREIGNKEY)
-            return Fault(FaultCode::RelatedRecordRequired,
-                         QStringLiteral("You cannot add or change a record because a related "
-                                        "record is required in table 'tblTopics'."));
+            return StoreError::of(Kind::Unrelated,
+                                  QStringLiteral("You cannot add or change a record because a related "
+                                                 "record is required in table 'tblTopics'."));
         if (extended == SQLITE_CONSTRAINT_CHECK && message.contains(QLatin1String("len_")))
-            return Fault(FaultCode::FieldTooSmall,
-                         QStringLiteral("The field is too small to accept the amount of data you "
-                                        "attempted to add."));
+            return StoreError::of(Kind::TooLong,
+                                  QStringLiteral("The field is too small to accept the amount of data "
+                                                 "you attempted to add."));
         if (extended == SQLITE_CONSTRAINT_CHECK && message.contains(QLatin1String("zl_")))
-            return Fault(FaultCode::ZeroLength,
-                         QStringLiteral("Field cannot be a zero-length string."));
-        return Fault(FaultCode::EngineFailure, message);
+            return StoreError::of(Kind::EmptyText, QStringLiteral("Field cannot be a zero-length string."));
+        return StoreError::of(Kind::Engine, message);
     case SQLITE_READONLY:
-        return Fault(FaultCode::ReadOnly,
-                     QStringLiteral("Cannot update. Database or object is read-only."));
+        return StoreError::of(Kind::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return Fault(FaultCode::Locked, QStringLiteral("Could not update; currently locked."));
+        return StoreError::of(Kind::Busy, QStringLiteral("Could not update; currently locked."));
     case SQLITE_NOTADB:
+        return StoreError::of(Kind::NotALibrary,
+                              QStringLiteral("The file '%1' is not a library file.").arg(path));
     case SQLITE_CORRUPT:
-        return Fault(FaultCode::NotALibrary,
-                     QStringLiteral("The file '%1' is not a library file.").arg(path));
+        return StoreError::of(Kind::Damaged,
+                              QStringLiteral("The file '%1' is not a library file.").arg(path));
     case SQLITE_CANTOPEN:
-        return Fault(FaultCode::InvalidPath,
-                     QStringLiteral("'%1' isn't a valid path.").arg(path));
+        return StoreError::of(Kind::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
     case SQLITE_FULL:
-        return Fault(FaultCode::NoSpace, noSpaceText() + QStringLiteral("。"));
+        return StoreError::of(Kind::NoSpace, noSpaceText() + QStringLiteral("。"));
     case SQLITE_IOERR:
         // The engine tells a full disk apart only on its writes of pages;
         // a journal that cannot grow or a sync that fails says it otherwise.
         if (systemError == ENOSPC || systemError == EDQUOT)
-            return Fault(FaultCode::NoSpace, noSpaceText() + QStringLiteral("。"));
-        return Fault(FaultCode::DiskError, QStringLiteral("Disk or network error."));
+            return StoreError::of(Kind::NoSpace, noSpaceText() + QStringLiteral("。"));
+        return StoreError::of(Kind::Io, QStringLiteral("Disk or network error."));
     default:
-        return Fault(FaultCode::EngineFailure, message);
+        return StoreError::of(Kind::Engine, message);
     }
 }
 
@@ -129,10 +131,10 @@ std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const Fault fault = faultFor(rc, sqlite3_extended_errcode(db), sqlite3_system_errno(db),
-                                     engineMessage(db), path);
+        const StoreError error = errorFor(rc, sqlite3_extended_errcode(db), sqlite3_system_errno(db),
+                                          engineMessage(db), path);
         sqlite3_close_v2(db);
-        throw fault;
+        throw StoreFailure(error);
     }
     sqlite3_extended_result_codes(db, 1);
     configure(db);
@@ -143,11 +145,11 @@ std::unique_ptr<Database> Database::create(const QString& path)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || path.contains(QChar(0)))
-        throw Fault(FaultCode::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
+        throw StoreFailure(StoreError::Kind::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
     if (info.exists() || info.isSymLink())
-        throw Fault(FaultCode::DatabaseExists, QStringLiteral("Database already exists."));
+        throw StoreFailure(StoreError::Kind::Exists, QStringLiteral("Database already exists."));
     if (!info.absoluteDir().exists())
-        throw Fault(FaultCode::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
+        throw StoreFailure(StoreError::Kind::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
     return openWithFlags(info.absoluteFilePath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
@@ -155,7 +157,7 @@ std::unique_ptr<Database> Database::open(const QString& path, bool readOnly)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
-        throw Fault(FaultCode::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
+        throw StoreFailure(StoreError::Kind::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
     auto db = openWithFlags(info.absoluteFilePath(),
                             readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     // Reading the schema makes a file that is no database fail here, not later.
@@ -168,10 +170,10 @@ bool Database::isReadOnly() const
     return sqlite3_db_readonly(mDb, "main") == 1;
 }
 
-Fault Database::lastFault(int resultCode) const
+StoreFailure Database::lastFailure(int resultCode) const
 {
-    return faultFor(resultCode & 0xff, sqlite3_extended_errcode(mDb), sqlite3_system_errno(mDb),
-                    engineMessage(mDb), mPath);
+    return StoreFailure(errorFor(resultCode & 0xff, sqlite3_extended_errcode(mDb), sqlite3_system_errno(mDb),
+                    engineMessage(mDb), mPath));
 }
 
 sqlite3_stmt* Database::prepare(const QString& sql, const QVariantList& params)
@@ -180,7 +182,7 @@ sqlite3_stmt* Database::prepare(const QString& sql, const QVariantList& params)
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare_v2(mDb, utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK)
-        throw lastFault(rc);
+        throw lastFailure(rc);
     for (int i = 0; i < params.size(); ++i)
         bind(stmt, i + 1, params.at(i));
     return stmt;
@@ -194,7 +196,7 @@ void Database::execute(const QString& sql, const QVariantList& params)
         const int rc = sqlite3_exec(mDb, sql.toUtf8().constData(), nullptr, nullptr, &error);
         sqlite3_free(error);
         if (rc != SQLITE_OK)
-            throw lastFault(rc);
+            throw lastFailure(rc);
         return;
     }
     sqlite3_stmt* stmt = prepare(sql, params);
@@ -202,9 +204,9 @@ void Database::execute(const QString& sql, const QVariantList& params)
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        const Fault fault = lastFault(rc);
+        const StoreFailure failure = lastFailure(rc);
         sqlite3_finalize(stmt);
-        throw fault;
+        throw failure;
     }
     sqlite3_finalize(stmt);
 }
@@ -247,7 +249,7 @@ void Database::compactInto(const QString& destination)
 {
     const QFileInfo target(destination);
     if (target.isSymLink() || (target.exists() && (!target.isFile() || target.size() > 0)))
-        throw Fault(FaultCode::DatabaseExists, QStringLiteral("Database already exists."));
+        throw StoreFailure(StoreError::Kind::Exists, QStringLiteral("Database already exists."));
     execute(QStringLiteral("VACUUM INTO ?"), {destination});
 }
 
@@ -308,13 +310,13 @@ void Query::next()
     }
     mEof = true;
     if (rc != SQLITE_DONE)
-        throw mDb->lastFault(rc);
+        throw mDb->lastFailure(rc);
 }
 
 void Query::requireRow() const
 {
     if (mEof)
-        throw Fault(FaultCode::NoCurrentRow, QStringLiteral("No current record."));
+        throw StoreFailure(StoreError::Kind::NotFound, QStringLiteral("No current record."));
 }
 
 int Query::columnCount() const
@@ -371,7 +373,7 @@ Transaction::~Transaction()
     if (!mDone) {
         try {
             mDb.execute(QStringLiteral("ROLLBACK"));
-        } catch (const Fault&) {
+        } catch (const StoreFailure&) {
             // The engine has already rolled back on its own.
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Fault.h"
+#include "store/StoreFailure.h"
 
 #include <QString>
 #include <QVariant>
@@ -13,8 +13,9 @@ struct sqlite3_stmt;
 
 class Query;
 
-// The library file engine: a thin layer over SQLite that speaks in the failure
-// codes of Fault.h. Every text from a page or from the user travels as a bound
+// The library file engine: a thin layer over SQLite whose failures are
+// StoreFailures of the store's kinds, which the store's operations return as
+// values. Every text from a page or from the user travels as a bound
 // parameter; query texts are built only from numbers.
 class Database
 {
@@ -24,7 +25,7 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Makes a new, empty database file. Refuses an existing file
-    // (DatabaseExists) and a folder that is missing or a name the file system
+    // (Exists) and a folder that is missing or a name the file system
     // refuses (InvalidPath).
     static std::unique_ptr<Database> create(const QString& path);
     // Opens an existing file, shared with other processes. A read-only handle
@@ -51,8 +52,8 @@ public:
     // it as it was, and every other connection to it stays valid.
     void compact();
 
-    // Fault for the current error state of the connection.
-    Fault lastFault(int resultCode) const;
+    // The failure for the current error state of the connection.
+    StoreFailure lastFailure(int resultCode) const;
 
 private:
     Database(sqlite3* db, QString path);

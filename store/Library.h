@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/PostView.h"
+#include "store/Rescue.h"
 #include "store/SearchIndex.h"
 #include "store/StoreError.h"
 
@@ -197,8 +198,21 @@ public:
 
     LibraryProperties properties();
 
-    // The engine connection, for the maintenance that works on the file as
-    // a whole (compaction, backup, rescue).
+    // Upkeep of the file as a whole, while it stays open here and elsewhere.
+    // Whether the engine's quick check finds damage in the file now.
+    StoreResult<bool> findDamage();
+    // Compacts the file in place, as one unit: a failure or a crash leaves
+    // it as it was, and every other connection to it stays valid.
+    StoreError compact();
+    // Writes a compacted copy of the library into destination: no file, or
+    // an empty one made for it.
+    StoreError compactInto(const QString& destination);
+    // Copies every row of a damaged library that can still be read into a
+    // new library at destination (an empty file made for it).
+    StoreResult<Rescue::Counts> rescueInto(const QString& destination);
+
+    // The engine connection, for the store's own parts (pictures) and for
+    // tests that shape a library's rows directly.
     Database& database() { return *mDb; }
 
 signals:

@@ -23,8 +23,8 @@ StoreResult<SearchResults> Library::search(const SearchRequest& request)
         if (!mDb->isReadOnly())
             SearchIndex::catchUp(*mDb);
         result.value = SearchIndex::find(*mDb, request);
-    } catch (const Fault& fault) {
-        result.error = StoreError::fromFault(fault);
+    } catch (const StoreFailure& failure) {
+        result.error = failure.error();
         result.value = {};
     }
     return result;

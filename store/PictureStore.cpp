@@ -10,16 +10,6 @@
 
 namespace {
 
-template <typename Body> StoreError guarded(Body body)
-{
-    try {
-        body();
-        return {};
-    } catch (const Fault& fault) {
-        return StoreError::fromFault(fault);
-    }
-}
-
 QString timeText(const QDateTime& at)
 {
     return at.toUTC().toString(Qt::ISODate);
@@ -49,7 +39,7 @@ StoreError PictureStore::noteUses(qint32 threadId, const QStringList& addresses)
 {
     if (addresses.isEmpty())
         return {};
-    return guarded([&] {
+    return storeStep([&] {
         Database& db = mLibrary.database();
         Transaction unit(db);
         for (const QString& address : addresses) {
@@ -74,7 +64,7 @@ qint64 PictureStore::retryDelaySeconds(qint64 failedAttempts)
 StoreResult<QStringList> PictureStore::due(qint32 threadId, const QDateTime& now)
 {
     StoreResult<QStringList> result;
-    result.error = guarded([&] {
+    result.error = storeStep([&] {
         result.value = dueAddresses(
             mLibrary.database().query(
                 QStringLiteral("SELECT p.Address, p.Attempts, p.LastAttempt FROM PictureUses u "
@@ -89,7 +79,7 @@ StoreResult<QStringList> PictureStore::due(qint32 threadId, const QDateTime& now
 StoreResult<QStringList> PictureStore::due(const QDateTime& now)
 {
     StoreResult<QStringList> result;
-    result.error = guarded([&] {
+    result.error = storeStep([&] {
         result.value = dueAddresses(
             mLibrary.database().query(
                 QStringLiteral("SELECT Address, Attempts, LastAttempt FROM Pictures "
@@ -112,7 +102,7 @@ StoreError PictureStore::recordFailure(const QString& address, const QString& re
 
 StoreError PictureStore::record(const QList<PictureOutcome>& outcomes, const QDateTime& at)
 {
-    return guarded([&] {
+    return storeStep([&] {
         Database& db = mLibrary.database();
         Transaction unit(db);
         const QString fetched = timeText(at);
@@ -138,7 +128,7 @@ StoreError PictureStore::record(const QList<PictureOutcome>& outcomes, const QDa
 StoreResult<std::optional<StoredPicture>> PictureStore::picture(const QString& address)
 {
     StoreResult<std::optional<StoredPicture>> result;
-    result.error = guarded([&] {
+    result.error = storeStep([&] {
         Query rows = mLibrary.database().query(
             QStringLiteral(
                 "SELECT Type, Bytes FROM Pictures WHERE Address = ? AND Bytes IS NOT NULL"),
@@ -152,7 +142,7 @@ StoreResult<std::optional<StoredPicture>> PictureStore::picture(const QString& a
 StoreResult<PictureTotals> PictureStore::totals()
 {
     StoreResult<PictureTotals> result;
-    result.error = guarded([&] {
+    result.error = storeStep([&] {
         Query rows = mLibrary.database().query(QStringLiteral(
             "SELECT count(Bytes), coalesce(sum(length(Bytes)), 0), "
             "count(CASE WHEN Bytes IS NULL AND Failure IS NOT NULL THEN 1 END), "
@@ -165,7 +155,7 @@ StoreResult<PictureTotals> PictureStore::totals()
 StoreResult<QHash<QString, bool>> PictureStore::fetchedStates()
 {
     StoreResult<QHash<QString, bool>> result;
-    result.error = guarded([&] {
+    result.error = storeStep([&] {
         for (Query rows = mLibrary.database().query(
                  QStringLiteral("SELECT Address, Bytes IS NOT NULL FROM Pictures "
                                 "WHERE Bytes IS NOT NULL OR Failure IS NOT NULL"));
@@ -179,7 +169,7 @@ StoreResult<QList<PostBodyRow>>
 PictureStore::bodiesWithPictures(qint32 threadId, qint64 afterPostId, qint64* lastPostId)
 {
     StoreResult<QList<PostBodyRow>> result;
-    result.error = guarded([&] {
+    result.error = storeStep([&] {
         Database& db = mLibrary.database();
         Query last = db.query(
             QStringLiteral("SELECT coalesce(max(ID), 0) FROM tblArticles WHERE TopicID = ?"),

@@ -38,10 +38,10 @@ constexpr int kPostTopicColumn = 3;
 
 // A part of the file that cannot be read; a library that is only busy is
 // not damaged, and waiting is the caller's business.
-void rethrowUnlessUnreadable(const Fault& fault)
+void rethrowUnlessUnreadable(const StoreFailure& failure)
 {
-    if (fault.code() == FaultCode::Locked)
-        throw fault;
+    if (failure.kind() == StoreError::Kind::Busy)
+        throw failure;
 }
 
 // Adds the IDs a query yields until its end or until a damaged part stops
@@ -58,8 +58,8 @@ bool collect(Database& db, const QString& sql, const QVariantList& params, IdSet
                 *last = rows.integer(0);
         }
         return true;
-    } catch (const Fault& fault) {
-        rethrowUnlessUnreadable(fault);
+    } catch (const StoreFailure& failure) {
+        rethrowUnlessUnreadable(failure);
         return false;
     }
 }
@@ -72,8 +72,8 @@ bool readsFrom(Database& db, const Table& table, qint64 id)
                      .arg(table.name),
                  {id});
         return true;
-    } catch (const Fault& fault) {
-        rethrowUnlessUnreadable(fault);
+    } catch (const StoreFailure& failure) {
+        rethrowUnlessUnreadable(failure);
         return false;
     }
 }
@@ -156,8 +156,8 @@ IdSet copyRows(Database& from, Database& into, const Table& table, const IdSet& 
                 for (int column = 0; column < table.columns.size(); ++column)
                     row << found.value(column);
             }
-        } catch (const Fault& fault) {
-            rethrowUnlessUnreadable(fault);
+        } catch (const StoreFailure& failure) {
+            rethrowUnlessUnreadable(failure);
             row.clear();
         }
         // Another part of the file names the row, but the table lost it.
@@ -171,7 +171,7 @@ IdSet copyRows(Database& from, Database& into, const Table& table, const IdSet& 
             into.execute(insert, row);
             copied.insert(id);
             ++counts.copied;
-        } catch (const Fault&) {
+        } catch (const StoreFailure&) {
             // Damage that reads as a value the library refuses.
             ++counts.unreadable;
         }
@@ -193,8 +193,8 @@ void keepNumbering(Database& from, Database& into)
                                             "FROM sqlite_master WHERE type = 'table' AND name = ?"),
                              values);
         }
-    } catch (const Fault& fault) {
-        rethrowUnlessUnreadable(fault);
+    } catch (const StoreFailure& failure) {
+        rethrowUnlessUnreadable(failure);
     }
 }
 
@@ -210,8 +210,8 @@ bool isDamaged(Database& db)
     try {
         Query check = db.query(QStringLiteral("PRAGMA quick_check(1)"));
         return check.eof() || check.text(0) != QLatin1String("ok");
-    } catch (const Fault& fault) {
-        if (fault.code() == FaultCode::NotALibrary)
+    } catch (const StoreFailure& failure) {
+        if (failure.kind() == StoreError::Kind::NotALibrary || failure.kind() == StoreError::Kind::Damaged)
             return true;
         throw;
     }

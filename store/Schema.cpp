@@ -168,9 +168,9 @@ void create(Database& db)
 QVariant textField(const QString& text, int size)
 {
     if (endOfCharacters(text, size) < text.size())
-        throw Fault(FaultCode::FieldTooSmall,
-                    QStringLiteral("The field is too small to accept the amount of data you "
-                                   "attempted to add."));
+        throw StoreFailure(StoreError::Kind::TooLong,
+                           QStringLiteral("The field is too small to accept the amount of data you "
+                                          "attempted to add."));
     return text;
 }
 
@@ -185,10 +185,10 @@ int check(Database& db)
     const qint64 applicationId = ids.eof() ? 0 : ids.integer(0);
     const int version = db.userVersion();
     if (applicationId != kApplicationId)
-        throw Fault(FaultCode::NotALibrary, OpeningTexts::notALibrary(db.path()));
+        throw StoreFailure(StoreError::Kind::NotALibrary, OpeningTexts::notALibrary(db.path()));
     if (version > kVersion)
-        throw Fault(FaultCode::NotALibrary,
-                    OpeningTexts::newerVersion(db.path(), version, kVersion));
+        throw StoreFailure(StoreError::Kind::NotALibrary,
+                           OpeningTexts::newerVersion(db.path(), version, kVersion));
     QList<OpeningTexts::Missing> missing;
     for (const RequiredTable& table : kRequiredTables) {
         if (version < table.since)
@@ -220,7 +220,7 @@ int check(Database& db)
             told->columns += lacking;
     }
     if (!missing.isEmpty())
-        throw Fault(FaultCode::NotALibrary, OpeningTexts::missingParts(db.path(), missing));
+        throw StoreFailure(StoreError::Kind::NotALibrary, OpeningTexts::missingParts(db.path(), missing));
     return version;
 }
 

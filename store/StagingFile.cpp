@@ -1,7 +1,6 @@
 #include "store/StagingFile.h"
 
-#include "store/Fault.h"
-#include "store/SystemFault.h"
+#include "store/SystemError.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -107,10 +106,12 @@ StagingFile::StagingFile(const QString& target, const QString& kind)
 {
     const QFileInfo info(target);
     const QDir folder = info.absoluteDir();
-    if (!folder.exists())
-        throw Fault(FaultCode::InvalidPath,
-                    QStringLiteral("The folder '%1' does not exist.")
-                        .arg(QDir::toNativeSeparators(folder.absolutePath())));
+    if (!folder.exists()) {
+        mError = StoreError::of(StoreError::Kind::InvalidPath,
+                                QStringLiteral("The folder '%1' does not exist.")
+                                    .arg(QDir::toNativeSeparators(folder.absolutePath())));
+        return;
+    }
     const QString what = QStringLiteral("cannot make a file in the folder '%1'")
                              .arg(QDir::toNativeSeparators(folder.absolutePath()));
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -121,7 +122,8 @@ StagingFile::StagingFile(const QString& target, const QString& kind)
         if (handle < 0) {
             if (errno == EEXIST)
                 continue;
-            throw systemFault(what, errno);
+            mError = systemError(what, errno);
+            return;
         }
         // Another run clearing leftovers may have removed the file between
         // our making and our locking it; then the name is no longer ours.
@@ -135,20 +137,21 @@ StagingFile::StagingFile(const QString& target, const QString& kind)
         if (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
             if (QFileInfo::exists(candidate))
                 continue;
-            throw Fault(FaultCode::ReadOnly, what + QStringLiteral(": ") + file.errorString());
+            mError = StoreError::of(StoreError::Kind::ReadOnly, what + QStringLiteral(": ") + file.errorString());
+            return;
         }
 #endif
         mPath = candidate;
         return;
     }
-    throw Fault(FaultCode::DatabaseExists,
-                QStringLiteral("every name tried for a temporary file in '%1' is already taken")
-                    .arg(QDir::toNativeSeparators(folder.absolutePath())));
+    mError = StoreError::of(StoreError::Kind::Exists,
+                            QStringLiteral("every name tried for a temporary file in '%1' is already taken")
+                                .arg(QDir::toNativeSeparators(folder.absolutePath())));
 }
 
 StagingFile::~StagingFile()
 {
-    if (!mReleased)
+    if (!mReleased && !mPath.isEmpty())
         removeWithEngineFiles(mPath);
     discard();
 }

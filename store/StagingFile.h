@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoreError.h"
+
 #include <QString>
 
 // A file that an operation builds under a temporary name in the folder of its
@@ -16,8 +18,8 @@ class StagingFile
 {
 public:
     // Reserves a new, empty temporary file for target, for the operation
-    // named kind ("create", "backup"). Throws a Fault that names the folder
-    // when no file can be made there.
+    // named kind ("create", "backup"). When no file can be made there,
+    // error() says so, naming the folder, and path() is empty.
     StagingFile(const QString& target, const QString& kind);
     // Removes the temporary file, and what the engine kept beside it, unless
     // it was given its final name.
@@ -26,6 +28,7 @@ public:
     StagingFile& operator=(const StagingFile&) = delete;
 
     const QString& path() const { return mPath; }
+    const StoreError& error() const { return mError; }
     // The file now has its final name: nothing is left to remove.
     void release();
 
@@ -41,6 +44,7 @@ private:
     void discard();
 
     QString mPath;
+    StoreError mError;
     int mHandle = -1; // open, and locked, while we own the file
     bool mReleased = false;
 };

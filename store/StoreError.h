@@ -23,6 +23,8 @@ struct StoreError
         InvalidPath,  // a path the file system refuses
         Exists,       // a file that must not exist is there
         TooLong,      // a text longer than its field
+        EmptyText,    // an empty text where a field needs one or none
+        Unrelated,    // a row that names a thread or category the library lacks
         TooShort,     // a search text too short to search for
         InvalidText,  // a search text with characters that cannot be searched for
         Engine,       // anything else the engine reports
@@ -30,8 +32,7 @@ struct StoreError
 
     Kind kind = Kind::None;
     QString message;
-    // The engine's own number, kept only for the text of reports that have
-    // always shown it ("dc-3026--…").
+    // Leaves with the window's and the reader's last use of it.
     int code = 0;
 
     bool ok() const { return kind == Kind::None; }

@@ -85,10 +85,10 @@ bool measure(const QTemporaryDir& dir, const Shape& shape, QTextStream& out)
     }
     FileOps ops;
     timer.restart();
-    const LibraryCompactor::Result result = LibraryCompactor(ops).compact(*library);
+    const UpkeepResult result = LibraryCompactor(ops).compact(*library);
     const qint64 compaction = timer.elapsed();
-    if (!result.done) {
-        out << "compaction failed: " << result.error << "\n";
+    if (!result.ok()) {
+        out << "compaction failed: " << result.message << "\n";
         return false;
     }
     out << "Old Filesize: " << result.oldSize << " bytes\n"
@@ -96,10 +96,10 @@ bool measure(const QTemporaryDir& dir, const Shape& shape, QTextStream& out)
         << "compaction took " << compaction << " ms\n";
 
     timer.restart();
-    const LibraryCompactor::Result copy = LibraryCompactor(ops).backup(
+    const UpkeepResult copy = LibraryCompactor(ops).backup(
         *library, dir.filePath(QStringLiteral("%1 backup.mdb").arg(QLatin1String(shape.name))));
     out << "backup took " << timer.elapsed() << " ms\n";
-    return copy.done && result.newSize < result.oldSize;
+    return copy.ok() && result.newSize < result.oldSize;
 }
 
 } // namespace

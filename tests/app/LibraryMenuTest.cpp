@@ -285,8 +285,8 @@ TEST_F(LibraryMenuTest, CompactAndBackupWorkOnTheLibraryJustOpened)
 
 TEST_F(LibraryMenuTest, AFailedCompactionSaysWhyAndThatTheFileIsUnchanged)
 {
-    ops.compactHook = [](Database&) {
-        throw Fault(3026, QStringLiteral("Not enough space on disk."));
+    ops.compactHook = [](Library&) {
+        return StoreError::of(StoreError::Kind::NoSpace, QStringLiteral("Not enough space on disk."));
     };
     const QByteArray before = bytes(library);
 
@@ -395,9 +395,10 @@ TEST_F(LibraryMenuTest, ADamagedLibraryOpensWithAWarningAndItsBackupSaysWhatWasR
 
     prompts.shown.clear();
     menu.backup(dir.path(QStringLiteral("rescued.mdb")));
-    LibraryCompactor::Result rescued;
-    rescued.unreadableRows = damage.rowsLost;
-    rescued.copiedRows = 1 + 120 - damage.rowsLost;
+    UpkeepResult rescued;
+    rescued.rescued = Rescue::Counts{};
+    rescued.rescued->unreadable = damage.rowsLost;
+    rescued.rescued->copied = 1 + 120 - damage.rowsLost;
     ASSERT_EQ(prompts.messages(), QStringList{rescued.rescueReport()});
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Backup"));
     EXPECT_EQ(counts(dir.path(QStringLiteral("rescued.mdb"))),

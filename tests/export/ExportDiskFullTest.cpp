@@ -6,7 +6,7 @@
 #include "export/ThreadExport.h"
 #include "export/WriteFailure.h"
 #include "export/ZipWriter.h"
-#include "store/SystemFault.h"
+#include "store/SystemError.h"
 #include "support/SmallDisk.h"
 
 #include <QDir>

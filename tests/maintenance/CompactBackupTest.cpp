@@ -19,17 +19,18 @@
 namespace {
 
 // Writes half of a real compacted copy, then fails as a full disk does.
-void copyHalfThenFail(Database& source, const QString& destination)
+StoreError copyHalfThenFail(Library& source, const QString& destination)
 {
-    source.compactInto(destination);
+    EXPECT_TRUE(source.compactInto(destination).ok());
     QFile::resize(destination, QFileInfo(destination).size() / 2);
-    throw Fault(3026, QStringLiteral("Not enough space on disk."));
+    return StoreError::of(StoreError::Kind::NoSpace, QStringLiteral("Not enough space on disk."));
 }
 
 // What the engine says when it cannot create a file in the folder.
-void refuseFolder(Database&, const QString& destination)
+StoreError refuseFolder(Library&, const QString& destination)
 {
-    throw Fault(FaultCode::InvalidPath, QStringLiteral("unable to open database: %1").arg(destination));
+    return StoreError::of(StoreError::Kind::InvalidPath,
+                          QStringLiteral("unable to open database: %1").arg(destination));
 }
 
 ino_t inode(const QString& path)
@@ -78,8 +79,8 @@ protected:
         file.write(content);
     }
 
-    LibraryCompactor::Result compact() { return LibraryCompactor(ops).compact(*library); }
-    LibraryCompactor::Result backup(const QString& target)
+    UpkeepResult compact() { return LibraryCompactor(ops).compact(*library); }
+    UpkeepResult backup(const QString& target)
     {
         return LibraryCompactor(ops).backup(*library, target);
     }
@@ -113,16 +114,16 @@ TEST_P(CompactFaultTest, LibraryIsIntactOrFullyCompactedAndOpen)
     const CompactCase& c = GetParam();
     c.arm(ops);
 
-    const LibraryCompactor::Result result = compact();
+    const UpkeepResult result = compact();
 
     expectOpen();
-    EXPECT_EQ(result.done, c.compacted);
+    EXPECT_EQ(result.ok(), c.compacted);
     if (c.compacted) {
         EXPECT_LT(QFileInfo(path).size(), before.size());
-        EXPECT_TRUE(result.error.isEmpty());
+        EXPECT_TRUE(result.message.isEmpty());
     } else {
         EXPECT_EQ(bytes(path), before) << "the library changed";
-        EXPECT_TRUE(result.error.contains(QLatin1String(c.says))) << result.error.toStdString();
+        EXPECT_TRUE(result.message.contains(QLatin1String(c.says))) << result.message.toStdString();
     }
     EXPECT_TRUE(result.warning.isEmpty());
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
@@ -134,15 +135,17 @@ INSTANTIATE_TEST_SUITE_P(
         CompactCase{"NoStep", [](FaultyFileOps&) {}, true, ""},
         CompactCase{"DiskFull",
                     [](FaultyFileOps& o) {
-                        o.compactHook = [](Database&) {
-                            throw Fault(3026, QStringLiteral("Not enough space on disk."));
+                        o.compactHook = [](Library&) {
+                            return StoreError::of(StoreError::Kind::NoSpace,
+                                                  QStringLiteral("Not enough space on disk."));
                         };
                     },
                     false, "cannot compact the library (Not enough space on disk.)"},
         CompactCase{"LibraryBusy",
                     [](FaultyFileOps& o) {
-                        o.compactHook = [](Database&) {
-                            throw Fault(FaultCode::Locked, QStringLiteral("Could not update; currently locked."));
+                        o.compactHook = [](Library&) {
+                            return StoreError::of(StoreError::Kind::Busy,
+                                                  QStringLiteral("Could not update; currently locked."));
                         };
                     },
                     false, "in use by another program"}),
@@ -152,9 +155,9 @@ TEST_F(CompactBackupTest, CompactReportsBothSizes)
 {
     const qint64 oldSize = QFileInfo(path).size();
 
-    const LibraryCompactor::Result result = compact();
+    const UpkeepResult result = compact();
 
-    ASSERT_TRUE(result.done) << result.error.toStdString();
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(result.oldSize, oldSize);
     EXPECT_EQ(result.newSize, QFileInfo(path).size());
     EXPECT_LT(result.newSize, oldSize);
@@ -167,11 +170,11 @@ TEST_F(CompactBackupTest, CompactWaitsForAWriterAndThenLeavesTheLibraryAlone)
     writer->execute(QStringLiteral("BEGIN IMMEDIATE"));
     writer->execute(QStringLiteral("UPDATE tblArticles SET FRead = 1"));
 
-    const LibraryCompactor::Result result = compact();
+    const UpkeepResult result = compact();
 
-    EXPECT_FALSE(result.done);
-    EXPECT_TRUE(result.error.contains(QLatin1String("in use by another program")))
-        << result.error.toStdString();
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.message.contains(QLatin1String("in use by another program")))
+        << result.message.toStdString();
     // The writer still owns its transaction and can finish it.
     writer->execute(QStringLiteral("COMMIT"));
     Query read = writer->query(QStringLiteral("SELECT count(*) FROM tblArticles WHERE FRead = 1"));
@@ -189,9 +192,9 @@ TEST_F(CompactBackupTest, CompactWorksInPlaceThroughALinkAndKeepsThePermissions)
     library = openLibrary(link);
     ASSERT_TRUE(library);
 
-    const LibraryCompactor::Result result = compact();
+    const UpkeepResult result = compact();
 
-    ASSERT_TRUE(result.done) << result.error.toStdString();
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_LT(QFileInfo(path).size(), before.size());
     EXPECT_EQ(result.newSize, QFileInfo(path).size());
@@ -210,8 +213,8 @@ TEST_F(CompactBackupTest, CompactKeepsEveryWriteOfAnotherConnection)
     auto other = Database::open(path, false);
     EXPECT_EQ(other->query(QStringLiteral("SELECT count(*) FROM tblArticles")).integer(0), 120);
 
-    const LibraryCompactor::Result result = compact();
-    ASSERT_TRUE(result.done) << result.error.toStdString();
+    const UpkeepResult result = compact();
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_LT(QFileInfo(path).size(), before.size());
 
     other->execute(QStringLiteral("UPDATE tblArticles SET FRead = 1 WHERE ID = (SELECT min(ID) FROM tblArticles)"));
@@ -233,10 +236,10 @@ TEST_F(CompactBackupTest, CompactRefusesALibraryWhosePermissionsForbidWriting)
     library = openLibrary(path);
     ASSERT_TRUE(library);
 
-    const LibraryCompactor::Result result = compact();
+    const UpkeepResult result = compact();
 
-    EXPECT_FALSE(result.done);
-    EXPECT_TRUE(result.error.contains(QLatin1String("read-only"))) << result.error.toStdString();
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.message.contains(QLatin1String("read-only"))) << result.message.toStdString();
     expectOpen();
     EXPECT_EQ(bytes(path), before);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
@@ -254,7 +257,7 @@ TEST_F(CompactBackupTest, CompactRemovesLeftoversOfEarlierCompactionsOnly)
     for (const QString& name : leftovers + others)
         makeFile(name);
 
-    EXPECT_TRUE(compact().done);
+    EXPECT_TRUE(compact().ok());
 
     expectOpen();
     EXPECT_LT(QFileInfo(path).size(), before.size());
@@ -271,10 +274,10 @@ TEST_F(CompactBackupTest, BackupOpensInTheSqliteShellWithEveryRow)
         GTEST_SKIP() << "the sqlite3 shell is not installed";
     const QString target = dir.path(QStringLiteral("backup.mdb"));
 
-    const LibraryCompactor::Result result = backup(target);
+    const UpkeepResult result = backup(target);
 
-    ASSERT_TRUE(result.done) << result.error.toStdString();
-    EXPECT_FALSE(result.damaged);
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_FALSE(result.rescued);
     EXPECT_TRUE(result.warning.isEmpty());
     EXPECT_EQ(result.oldSize, before.size());
     EXPECT_EQ(result.newSize, QFileInfo(target).size());
@@ -317,11 +320,11 @@ TEST_F(CompactBackupTest, BackupRefusesAnExistingFileOrAnEmptyOne)
         makeFile(QStringLiteral("taken.mdb"), row.content);
         ASSERT_TRUE(LibraryCompactor(ops).isTaken(target));
 
-        const LibraryCompactor::Result result = backup(target);
+        const UpkeepResult result = backup(target);
 
-        EXPECT_FALSE(result.done);
-        EXPECT_TRUE(result.destinationTaken);
-        EXPECT_EQ(result.error, LibraryCompactor::kExistsMessage);
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.kind == UpkeepResult::Kind::Refused);
+        EXPECT_EQ(result.message, LibraryCompactor::kExistsMessage);
         EXPECT_EQ(bytes(target), row.content);
         expectOpen();
     }
@@ -352,11 +355,11 @@ TEST_P(BackupFaultTest, NoHalfWrittenBackupAndTheLibraryOpen)
     const QString target = dir.path(QStringLiteral("backup.mdb"));
     c.arm(ops);
 
-    const LibraryCompactor::Result result = backup(target);
+    const UpkeepResult result = backup(target);
 
-    EXPECT_FALSE(result.done);
-    EXPECT_FALSE(result.destinationTaken);
-    EXPECT_TRUE(result.error.contains(QLatin1String(c.says))) << result.error.toStdString();
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.kind == UpkeepResult::Kind::Refused);
+    EXPECT_TRUE(result.message.contains(QLatin1String(c.says))) << result.message.toStdString();
     expectOpen();
     EXPECT_EQ(bytes(path), before);
     EXPECT_FALSE(QFileInfo::exists(target));
@@ -382,9 +385,9 @@ TEST_F(CompactBackupTest, ABackupWhoseFolderIsNotFlushedIsMadeWithAWarning)
     const QString target = dir.path(QStringLiteral("backup.mdb"));
     ops.failing = {QStringLiteral("flushFolder")};
 
-    const LibraryCompactor::Result result = backup(target);
+    const UpkeepResult result = backup(target);
 
-    EXPECT_TRUE(result.done) << result.error.toStdString();
+    EXPECT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_TRUE(result.warning.startsWith(QLatin1String("The backup may not be on disk yet (")))
         << result.warning.toStdString();
     EXPECT_EQ(counts(target), beforeCounts);
@@ -394,10 +397,10 @@ TEST_F(CompactBackupTest, ABackupWhoseFolderIsNotFlushedIsMadeWithAWarning)
 TEST_F(CompactBackupTest, BackupIntoAPathBelowARegularFileFails)
 {
     // A folder that cannot be written, whoever runs the test.
-    const LibraryCompactor::Result result = backup(path + QStringLiteral("/backup.mdb"));
+    const UpkeepResult result = backup(path + QStringLiteral("/backup.mdb"));
 
-    EXPECT_FALSE(result.done);
-    EXPECT_TRUE(result.error.contains(QLatin1String("is not a folder"))) << result.error.toStdString();
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.message.contains(QLatin1String("is not a folder"))) << result.message.toStdString();
     expectOpen();
     EXPECT_EQ(bytes(path), before);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
@@ -406,17 +409,18 @@ TEST_F(CompactBackupTest, BackupIntoAPathBelowARegularFileFails)
 TEST_F(CompactBackupTest, BackupNeverOverwritesAFileThatAppearsMeanwhile)
 {
     const QString target = dir.path(QStringLiteral("backup.mdb"));
-    ops.copyHook = [&](Database& source, const QString& destination) {
-        source.compactInto(destination);
+    ops.copyHook = [&](Library& source, const QString& destination) {
+        const StoreError copied = source.compactInto(destination);
         QFile other(target);
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("written by another program");
+        return copied;
     };
 
-    const LibraryCompactor::Result result = backup(target);
+    const UpkeepResult result = backup(target);
 
-    EXPECT_FALSE(result.done);
-    EXPECT_TRUE(result.error.contains(QLatin1String("cannot name the copy"))) << result.error.toStdString();
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.message.contains(QLatin1String("cannot name the copy"))) << result.message.toStdString();
     expectOpen();
     EXPECT_EQ(bytes(target), QByteArray("written by another program"));
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("backup.mdb"), QStringLiteral("lib.mdb")}));
@@ -431,9 +435,9 @@ TEST_F(CompactBackupTest, BackupRemovesLeftoversOfEarlierBackupsOnly)
     for (const QString& name : leftovers + others)
         makeFile(name);
 
-    const LibraryCompactor::Result result = backup(dir.path(QStringLiteral("backup.mdb")));
+    const UpkeepResult result = backup(dir.path(QStringLiteral("backup.mdb")));
 
-    EXPECT_TRUE(result.done) << result.error.toStdString();
+    EXPECT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(counts(dir.path(QStringLiteral("backup.mdb"))), beforeCounts);
     QStringList expected = others;
     expected << QStringLiteral("backup.mdb") << QStringLiteral("lib.mdb");
@@ -468,11 +472,11 @@ TEST_F(DamagedLibraryTest, ItOpensReadOnly)
 
 TEST_F(DamagedLibraryTest, CompactRefusesItAndPointsToBackup)
 {
-    const LibraryCompactor::Result result = compact();
+    const UpkeepResult result = compact();
 
-    EXPECT_FALSE(result.done);
-    EXPECT_TRUE(result.error.contains(QLatin1String("damaged"))) << result.error.toStdString();
-    EXPECT_TRUE(result.error.contains(QLatin1String("Backup")));
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.message.contains(QLatin1String("damaged"))) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QLatin1String("Backup")));
     EXPECT_EQ(bytes(path), damaged);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
 }
@@ -481,14 +485,14 @@ TEST_F(DamagedLibraryTest, BackupSavesTheReadableRowsAndCountsTheOthers)
 {
     const QString target = dir.path(QStringLiteral("rescued.mdb"));
 
-    const LibraryCompactor::Result result = backup(target);
+    const UpkeepResult result = backup(target);
 
-    ASSERT_TRUE(result.done) << result.error.toStdString();
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(bytes(path), damaged);
     const qint64 rows = 1 + 120; // the thread and its posts
-    EXPECT_TRUE(result.damaged);
-    EXPECT_EQ(result.unreadableRows, damage.rowsLost);
-    EXPECT_EQ(result.copiedRows, rows - damage.rowsLost);
+    ASSERT_TRUE(result.rescued);
+    EXPECT_EQ(result.rescued->unreadable, damage.rowsLost);
+    EXPECT_EQ(result.rescued->copied, rows - damage.rowsLost);
     EXPECT_EQ(result.rescueReport(),
               QStringLiteral("The library is damaged. The backup holds the %1 rows that could "
                              "still be read; %2 rows could not be read and are missing from it.")

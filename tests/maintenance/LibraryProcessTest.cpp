@@ -189,7 +189,7 @@ TEST_F(LibraryProcessTest, CompactionByAnotherProcessKeepsEveryWriteOfAnOpenConn
         try {
             open->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor) VALUES (?, '网友')"), {title});
             written.append(title);
-        } catch (const Fault&) {
+        } catch (const StoreFailure&) {
             ++refused; // a write that fails says so; none may vanish
         }
     };

@@ -140,9 +140,10 @@ TEST_F(MaintenanceCliTest, ADamagedLibraryIsNeverWrittenAndBackupRescuesIt)
         EXPECT_TRUE(err.contains(QLatin1String("is damaged"))) << c.name << ": " << err.toStdString();
         EXPECT_EQ(bytes(library), damaged) << c.name;
     }
-    LibraryCompactor::Result rescued;
-    rescued.copiedRows = 82 - damage.rowsLost;
-    rescued.unreadableRows = damage.rowsLost;
+    UpkeepResult rescued;
+    rescued.rescued = Rescue::Counts{};
+    rescued.rescued->copied = 82 - damage.rowsLost;
+    rescued.rescued->unreadable = damage.rowsLost;
     EXPECT_TRUE(err.contains(rescued.rescueReport()))
         << err.toStdString();
     EXPECT_EQ(counts(dir.path(QStringLiteral("rescued.mdb"))),

@@ -2,7 +2,7 @@
 // program uses for a full disk, and leaves the library as it was.
 #include "LibraryFixture.h"
 
-#include "store/SystemFault.h"
+#include "store/SystemError.h"
 #include "support/PageLimit.h"
 #include "support/SmallDisk.h"
 

@@ -45,14 +45,15 @@ protected:
         return db().lastInsertId();
     }
 
-    int faultCode(const std::function<void()>& body)
+    // The kind of failure that stops body; None when nothing does.
+    StoreError::Kind failureKind(const std::function<void()>& body)
     {
         try {
             body();
-        } catch (const Fault& fault) {
-            return fault.code();
+        } catch (const StoreFailure& failure) {
+            return failure.kind();
         }
-        return 0;
+        return StoreError::Kind::None;
     }
 
     // Runs the sqlite3 shell on the library file and returns what it printed.

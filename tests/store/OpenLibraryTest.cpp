@@ -19,8 +19,8 @@ TEST_F(OpenLibraryTest, FileWithoutWritePermissionOpensReadOnlyAndRefusesWrites)
     reopen();
     EXPECT_TRUE(library->isReadOnly());
     EXPECT_EQ(db().query(QStringLiteral("SELECT FTitle FROM tblTopics")).text(0), QStringLiteral("stored"));
-    EXPECT_EQ(faultCode([&] { addThread(QStringLiteral("new"), QStringLiteral("a")); }),
-              FaultCode::ReadOnly);
+    EXPECT_EQ(failureKind([&] { addThread(QStringLiteral("new"), QStringLiteral("a")); }),
+              StoreError::Kind::ReadOnly);
     EXPECT_EQ(library->deleteThread(1).kind, StoreError::Kind::ReadOnly);
     EXPECT_EQ(library->addCategory(QStringLiteral("c"), 0).kind, StoreError::Kind::ReadOnly);
 }
@@ -108,9 +108,9 @@ TEST_F(DamagedLibraryTest, OpensReadOnlySoThatNothingIsWrittenIntoIt)
     EXPECT_TRUE(library->isDamaged());
     EXPECT_TRUE(library->isReadOnly());
     EXPECT_EQ(db().query(QStringLiteral("SELECT FTitle FROM tblTopics")).text(0), QStringLiteral("天涯往事"));
-    EXPECT_EQ(faultCode([&] { addThread(QStringLiteral("new"), QStringLiteral("a")); }), FaultCode::ReadOnly);
-    EXPECT_EQ(faultCode([&] { db().execute(QStringLiteral("UPDATE tblArticles SET FRead = 1 WHERE ID = 1")); }),
-              FaultCode::ReadOnly);
+    EXPECT_EQ(failureKind([&] { addThread(QStringLiteral("new"), QStringLiteral("a")); }), StoreError::Kind::ReadOnly);
+    EXPECT_EQ(failureKind([&] { db().execute(QStringLiteral("UPDATE tblArticles SET FRead = 1 WHERE ID = 1")); }),
+              StoreError::Kind::ReadOnly);
     EXPECT_EQ(library->deleteThread(1).kind, StoreError::Kind::ReadOnly);
     library.reset();
     EXPECT_EQ(bytes(), damaged);

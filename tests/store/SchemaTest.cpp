@@ -103,21 +103,21 @@ TEST_F(SchemaTest, DuplicateTitlesAndHeadersAreRefusedWhateverTheirCase)
 {
     const qint64 first = addThread(QStringLiteral("Thread Title"), QStringLiteral("a"));
     const qint64 second = addThread(QStringLiteral("Another"), QStringLiteral("b"));
-    EXPECT_EQ(faultCode([&] { addThread(QStringLiteral("Thread Title"), QStringLiteral("c")); }),
-              FaultCode::DuplicateKey);
-    EXPECT_EQ(faultCode([&] { addThread(QStringLiteral("THREAD title"), QStringLiteral("c")); }),
-              FaultCode::DuplicateKey);
+    EXPECT_EQ(failureKind([&] { addThread(QStringLiteral("Thread Title"), QStringLiteral("c")); }),
+              StoreError::Kind::Duplicate);
+    EXPECT_EQ(failureKind([&] { addThread(QStringLiteral("THREAD title"), QStringLiteral("c")); }),
+              StoreError::Kind::Duplicate);
 
     addPost(first, QStringLiteral("作者：甲 回复日期：2011-05-01 10:00:00"));
     // Headers are unique across the library, not only within a thread.
-    EXPECT_EQ(faultCode([&] { addPost(second, QStringLiteral("作者：甲 回复日期：2011-05-01 10:00:00")); }),
-              FaultCode::DuplicateKey);
+    EXPECT_EQ(failureKind([&] { addPost(second, QStringLiteral("作者：甲 回复日期：2011-05-01 10:00:00")); }),
+              StoreError::Kind::Duplicate);
 
     db().execute(QStringLiteral("INSERT INTO Category (CatName, Parent) VALUES ('Books', 0)"));
-    EXPECT_EQ(faultCode([&] {
+    EXPECT_EQ(failureKind([&] {
                   db().execute(QStringLiteral("INSERT INTO Category (CatName, Parent) VALUES ('books', 0)"));
               }),
-              FaultCode::DuplicateKey);
+              StoreError::Kind::Duplicate);
 }
 
 TEST_F(SchemaTest, EmptyTextIsRefusedAbsentTextAccepted)
@@ -130,14 +130,14 @@ TEST_F(SchemaTest, EmptyTextIsRefusedAbsentTextAccepted)
         "INSERT INTO Category (CatName) VALUES ('')",
     };
     for (const char* sql : inserts)
-        EXPECT_EQ(faultCode([&] { db().execute(QString::fromUtf8(sql)); }), FaultCode::ZeroLength) << sql;
+        EXPECT_EQ(failureKind([&] { db().execute(QString::fromUtf8(sql)); }), StoreError::Kind::EmptyText) << sql;
 
     const qint64 topic = addThread(QStringLiteral("only a title"), QVariant());
-    EXPECT_EQ(faultCode([&] {
+    EXPECT_EQ(failureKind([&] {
                   db().execute(QStringLiteral("INSERT INTO tblArticles (TopicID, FPostContent) VALUES (?, '')"),
                                {topic});
               }),
-              FaultCode::ZeroLength);
+              StoreError::Kind::EmptyText);
     db().execute(QStringLiteral("INSERT INTO tblArticles (TopicID) VALUES (?)"), {topic});
     EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM tblArticles")).integer(0), 1);
 }
@@ -146,16 +146,16 @@ TEST_F(SchemaTest, TextLongerThanItsFieldIsRefused)
 {
     const QString title255(255, QChar(0x5929)); // 天 x 255: counted in characters
     addThread(title255, QStringLiteral("a"));
-    EXPECT_EQ(faultCode([&] { addThread(title255 + QLatin1Char('x'), QStringLiteral("a")); }),
-              FaultCode::FieldTooSmall);
-    EXPECT_EQ(faultCode([&] {
+    EXPECT_EQ(failureKind([&] { addThread(title255 + QLatin1Char('x'), QStringLiteral("a")); }),
+              StoreError::Kind::TooLong);
+    EXPECT_EQ(failureKind([&] {
                   db().execute(QStringLiteral("INSERT INTO Category (CatName) VALUES (?)"),
                                {QString(51, QLatin1Char('c'))});
               }),
-              FaultCode::FieldTooSmall);
+              StoreError::Kind::TooLong);
     const qint64 topic = addThread(QStringLiteral("t"), QStringLiteral("a"));
-    EXPECT_EQ(faultCode([&] { addPost(topic, QStringLiteral("h"), QString(51, QLatin1Char('1'))); }),
-              FaultCode::FieldTooSmall);
+    EXPECT_EQ(failureKind([&] { addPost(topic, QStringLiteral("h"), QString(51, QLatin1Char('1'))); }),
+              StoreError::Kind::TooLong);
 }
 
 TEST_F(SchemaTest, DeletingAThreadDeletesItsPostsAndOrphansAreRefused)
@@ -169,8 +169,8 @@ TEST_F(SchemaTest, DeletingAThreadDeletesItsPostsAndOrphansAreRefused)
     EXPECT_TRUE(library->deleteThread(qint32(gone)).ok());
     EXPECT_EQ(db().query(QStringLiteral("SELECT group_concat(FPostTitle) FROM tblArticles")).text(0),
               QStringLiteral("h1"));
-    EXPECT_EQ(faultCode([&] { addPost(999, QStringLiteral("h4")); }),
-              FaultCode::RelatedRecordRequired);
+    EXPECT_EQ(failureKind([&] { addPost(999, QStringLiteral("h4")); }),
+              StoreError::Kind::Unrelated);
 }
 
 TEST_F(SchemaTest, IdsAreAssignedByTheLibraryAndNeverReused)
@@ -207,16 +207,16 @@ TEST(TextFieldTest, CountsCharactersAsTheLibraryDoes)
         bool checked = true;
         try {
             Schema::textField(c.text, 255);
-        } catch (const Fault& fault) {
+        } catch (const StoreFailure& fault) {
             checked = false;
-            EXPECT_EQ(fault.code(), FaultCode::FieldTooSmall) << c.name;
+            EXPECT_EQ(fault.kind(), StoreError::Kind::TooLong) << c.name;
         }
         EXPECT_EQ(checked, c.accepted) << c.name;
         // The library itself agrees.
         bool stored = true;
         try {
             store->database().execute(QStringLiteral("INSERT INTO tblTopics (FTitle) VALUES (?)"), {c.text});
-        } catch (const Fault&) {
+        } catch (const StoreFailure&) {
             stored = false;
         }
         EXPECT_EQ(stored, c.accepted) << c.name;

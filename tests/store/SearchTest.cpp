@@ -73,8 +73,8 @@ protected:
             db().execute(QStringLiteral(
                 "INSERT INTO SearchIndex (SearchIndex, rank) VALUES ('integrity-check', 1)"));
             return true;
-        } catch (const Fault& fault) {
-            ADD_FAILURE() << fault.description().toStdString();
+        } catch (const StoreFailure& fault) {
+            ADD_FAILURE() << fault.message().toStdString();
             return false;
         }
     }
@@ -312,8 +312,8 @@ TEST_F(SearchTest, TheIndexFollowsEveryChangeOfThePosts)
     EXPECT_EQ(found(QStringLiteral("钱塘江")), QStringList{QStringLiteral("kept")});
 
     FileOps ops;
-    const LibraryCompactor::Result compacted = LibraryCompactor(ops).compact(*library);
-    ASSERT_TRUE(compacted.done) << compacted.error.toStdString();
+    const UpkeepResult compacted = LibraryCompactor(ops).compact(*library);
+    ASSERT_TRUE(compacted.ok()) << compacted.message.toStdString();
     EXPECT_EQ(found(QStringLiteral("大桥")),
               (QStringList{QStringLiteral("kept"), QStringLiteral("other program")}));
     EXPECT_EQ(found(QStringLiteral("钱塘江大桥")), QStringList{QStringLiteral("kept")});

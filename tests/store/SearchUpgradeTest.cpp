@@ -1,7 +1,7 @@
 #include "LibraryFixture.h"
 
 #include "store/Schema.h"
-#include "store/SystemFault.h"
+#include "store/SystemError.h"
 #include "support/FirstSchemaLibrary.h"
 #include "support/PageLimit.h"
 #include "support/SmallDisk.h"
@@ -114,7 +114,7 @@ TEST_F(SearchUpgradeTest, AnUpgradeCutShortByAFullDiskOpensTheLibraryReadOnlyAsI
     StoreError error;
     library = Library::open(path, &error, [&](qint64, qint64) {
         if (++calls == 2)
-            throw Fault(FaultCode::NoSpace, noSpaceText());
+            throw StoreFailure(StoreError::Kind::NoSpace, noSpaceText());
     });
     ASSERT_TRUE(library) << error.message.toStdString();
     expectReadOnlyAsItWas(StoreError::Kind::NoSpace, noSpaceText());

@@ -1,4 +1,3 @@
-#include "store/Fault.h"
 #include "store/StagingFile.h"
 #include "support/TempDir.h"
 
@@ -80,13 +79,10 @@ TEST(StagingFileTest, AVeryLongTargetNameStillGivesAUsableName)
 TEST(StagingFileTest, AFolderThatIsNotThereIsNamed)
 {
     TempDir dir;
-    try {
-        StagingFile staging(dir.path(QStringLiteral("gone/lib.mdb")), QStringLiteral("create"));
-        FAIL() << "made a file in a missing folder";
-    } catch (const Fault& fault) {
-        EXPECT_EQ(fault.code(), FaultCode::InvalidPath);
-        EXPECT_TRUE(fault.description().contains(QLatin1String("gone"))) << fault.description().toStdString();
-    }
+    const StagingFile staging(dir.path(QStringLiteral("gone/lib.mdb")), QStringLiteral("create"));
+    EXPECT_TRUE(staging.path().isEmpty()) << "made a file in a missing folder";
+    EXPECT_EQ(staging.error().kind, StoreError::Kind::InvalidPath);
+    EXPECT_TRUE(staging.error().message.contains(QLatin1String("gone"))) << staging.error().message.toStdString();
 }
 
 TEST(StagingFileTest, LeftoversGoButWorkInProgressStays)

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "maintenance/FileOps.h"
-#include "store/Database.h"
-#include "store/Fault.h"
+#include "store/Library.h"
 
 #include <QSet>
 #include <QString>
@@ -13,52 +12,46 @@
 class FaultyFileOps : public FileOps
 {
 public:
-    // Names of operations that throw instead of working: "flushFile",
+    // Names of operations that fail instead of working: "flushFile",
     // "flushFolder", "moveNoReplace".
     QSet<QString> failing;
     // Replace the existence test and the compaction steps when set.
     std::function<bool(const QString& path)> existsHook;
-    std::function<void(Database& library)> compactHook;
-    std::function<void(Database& source, const QString& destination)> copyHook;
+    std::function<StoreError(Library& library)> compactHook;
+    std::function<StoreError(Library& source, const QString& destination)> copyHook;
 
     bool exists(const QString& path) override
     {
         return existsHook ? existsHook(path) : FileOps::exists(path);
     }
-    void compactInPlace(Database& library) override
+    StoreError compactInPlace(Library& library) override
     {
-        if (compactHook)
-            compactHook(library);
-        else
-            FileOps::compactInPlace(library);
+        return compactHook ? compactHook(library) : FileOps::compactInPlace(library);
     }
-    void copyCompacted(Database& source, const QString& destination) override
+    StoreError copyCompacted(Library& source, const QString& destination) override
     {
-        if (copyHook)
-            copyHook(source, destination);
-        else
-            FileOps::copyCompacted(source, destination);
+        return copyHook ? copyHook(source, destination) : FileOps::copyCompacted(source, destination);
     }
-    void flushFile(const QString& path) override
+    StoreError flushFile(const QString& path) override
     {
-        failIf(QStringLiteral("flushFile"));
-        FileOps::flushFile(path);
+        return failing.contains(QStringLiteral("flushFile")) ? injected(QStringLiteral("flushFile"))
+                                                              : FileOps::flushFile(path);
     }
-    void flushFolder(const QString& folder) override
+    StoreError flushFolder(const QString& folder) override
     {
-        failIf(QStringLiteral("flushFolder"));
-        FileOps::flushFolder(folder);
+        return failing.contains(QStringLiteral("flushFolder")) ? injected(QStringLiteral("flushFolder"))
+                                                                : FileOps::flushFolder(folder);
     }
-    void moveNoReplace(const QString& from, const QString& to) override
+    StoreError moveNoReplace(const QString& from, const QString& to) override
     {
-        failIf(QStringLiteral("moveNoReplace"));
-        FileOps::moveNoReplace(from, to);
+        return failing.contains(QStringLiteral("moveNoReplace"))
+                   ? injected(QStringLiteral("moveNoReplace"))
+                   : FileOps::moveNoReplace(from, to);
     }
 
 private:
-    void failIf(const QString& name)
+    static StoreError injected(const QString& name)
     {
-        if (failing.contains(name))
-            throw Fault(3043, QStringLiteral("injected failure of %1").arg(name));
+        return StoreError::of(StoreError::Kind::Io, QStringLiteral("injected failure of %1").arg(name));
     }
 };

@@ -1,0 +1,150 @@
+#include "store/Library.h"
+
+#include "store/Database.h"
+#include "store/LibraryRows.h"
+#include "store/PictureStore.h"
+#include "store/Schema.h"
+#include "store/SearchIndex.h"
+#include "store/StoreFailure.h"
+
+using namespace LibraryRows;
+
+// ---- threads ----
+
+StoreResult<std::optional<ThreadRecord>> Library::findThread(const QString& title)
+{
+    StoreResult<std::optional<ThreadRecord>> result;
+    result.error = storeStep([&] {
+        result.value = firstThread(*mDb, QStringLiteral("FTitle = ?"), {Schema::fitField(title, kTitleSize)});
+    });
+    return result;
+}
+
+StoreResult<std::optional<ThreadRecord>> Library::thread(qint32 id)
+{
+    StoreResult<std::optional<ThreadRecord>> result;
+    result.error = storeStep([&] { result.value = firstThread(*mDb, QStringLiteral("ID = ?"), {id}); });
+    return result;
+}
+
+bool Library::titleWasCut(const QString& title)
+{
+    return Schema::fitField(title, kTitleSize).size() < title.size();
+}
+
+StoreResult<ThreadRecord> Library::addThread(const QString& title, const QString& starter,
+                                             const QString& address)
+{
+    StoreResult<ThreadRecord> result;
+    result.error = storeStep([&] {
+        // An empty starter or address is stored as absent: the fields refuse
+        // empty texts.
+        auto field = [](const QString& text, int size) {
+            return text.isEmpty() ? QVariant() : QVariant(Schema::fitField(text, size));
+        };
+        const QString kept = Schema::fitField(title, kTitleSize);
+        mDb->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
+                     {kept, field(starter, kNameSize), field(address, kAddressSize)});
+        const std::optional<ThreadRecord> added =
+            firstThread(*mDb, QStringLiteral("ID = ?"), {mDb->lastInsertId()});
+        if (!added)
+            throw StoreFailure(StoreError::Kind::NotFound, QStringLiteral("No current record."));
+        result.value = *added;
+    });
+    if (result.ok())
+        emit threadAdded(result.value);
+    return result;
+}
+
+StoreResult<QList<ThreadSummary>> Library::threads()
+{
+    StoreResult<QList<ThreadSummary>> result;
+    result.error = storeStep([&] {
+        Query rows = mDb->query(QStringLiteral(
+            "SELECT t.ID, t.FTitle, t.FAuthor, t.Furl, "
+            "(SELECT count(*) FROM tblArticles a WHERE a.TopicID = t.ID) "
+            "FROM tblTopics t ORDER BY t.ID"));
+        for (; !rows.eof(); rows.next())
+            result.value.append({threadOf(rows), rows.integer(4)});
+    });
+    return result;
+}
+
+StoreResult<QList<ThreadRecord>> Library::threadsOf(const QString& starter)
+{
+    StoreResult<QList<ThreadRecord>> result;
+    result.error = storeStep([&] {
+        Query rows = mDb->query(kThreadColumns + QStringLiteral("WHERE FAuthor = ? ORDER BY ID"),
+                                {starter});
+        for (; !rows.eof(); rows.next())
+            result.value.append(threadOf(rows));
+    });
+    if (!result.ok())
+        result.value.clear();
+    return result;
+}
+
+StoreResult<QStringList> Library::starters()
+{
+    StoreResult<QStringList> result;
+    result.error = storeStep([&] {
+        Query rows = mDb->query(QStringLiteral(
+            "SELECT DISTINCT tblTopics.FAuthor From tblTopics ORDER BY tblTopics.FAuthor;"));
+        for (; !rows.eof(); rows.next())
+            result.value.append(nullableText(rows, 0));
+    });
+    return result;
+}
+
+StoreError Library::deleteThread(qint32 id)
+{
+    const StoreError error = storeStep([&] {
+        if (mDb->query(QStringLiteral("SELECT ID FROM tblTopics WHERE ID = ?"), {id}).eof())
+            throw StoreFailure(StoreError::Kind::NotFound, QStringLiteral("No current record."));
+        Transaction unit(*mDb);
+        mDb->execute(QStringLiteral("DELETE FROM tblTopics WHERE ID = ?"), {id});
+        SearchIndex::dropDeleted(*mDb);
+        PictureStore::removeUnused(*mDb);
+        unit.commit();
+    });
+    if (error.ok())
+        emit threadDeleted(id);
+    return error;
+}
+
+// ---- categories ----
+
+StoreError Library::addCategory(const QString& name, qint32 parent)
+{
+    // The parent number is kept in 16 bits; a larger one cannot be stored.
+    if (parent < -32768 || parent > 32767)
+        return StoreError::of(StoreError::Kind::TooLong,
+                              QStringLiteral("The parent number %1 does not fit.").arg(parent));
+    return storeStep([&] {
+        mDb->execute(QStringLiteral("INSERT INTO Category (CatName, Parent) VALUES (?, ?)"),
+                     {name, parent});
+    });
+}
+
+StoreError Library::renameCategory(qint32 id, const QString& name)
+{
+    return storeStep([&] {
+        if (mDb->query(QStringLiteral("SELECT ID FROM Category WHERE ID = ?"), {id}).eof())
+            throw StoreFailure(StoreError::Kind::NotFound, QStringLiteral("No current record."));
+        mDb->execute(QStringLiteral("UPDATE Category SET CatName = ? WHERE ID = ?"), {name, id});
+    });
+}
+
+StoreError Library::deleteCategory(qint32 id)
+{
+    return storeStep([&] {
+        if (mDb->query(QStringLiteral("SELECT ID FROM Category WHERE ID = ?"), {id}).eof())
+            throw StoreFailure(StoreError::Kind::NotFound, QStringLiteral("No current record."));
+        Transaction unit(*mDb);
+        mDb->execute(QStringLiteral("DELETE FROM Category WHERE ID = ?"), {id});
+        mDb->execute(QStringLiteral("DELETE FROM tblTopics WHERE CatID = ?"), {id});
+        SearchIndex::dropDeleted(*mDb);
+        PictureStore::removeUnused(*mDb);
+        unit.commit();
+    });
+}

@@ -1,0 +1,36 @@
+#include "store/SystemError.h"
+
+#include <cerrno>
+#include <cstring>
+
+QString noSpaceText()
+{
+    return QStringLiteral("磁盘空间不足");
+}
+
+StoreError systemError(const QString& what, int error)
+{
+    using Kind = StoreError::Kind;
+    Kind kind = Kind::Io;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return StoreError::of(Kind::NoSpace, QStringLiteral("%1: %2").arg(what, noSpaceText()));
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        kind = Kind::ReadOnly;
+        break;
+    case EEXIST:
+        kind = Kind::Exists;
+        break;
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        kind = Kind::InvalidPath;
+        break;
+    default:
+        break;
+    }
+    return StoreError::of(kind, QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(error))));
+}
