@@ -119,8 +119,9 @@ void DownloadDisplay::showResult(const DownloadResult& result)
         });
         break;
     case DownloadResult::Status::Failed:
-        if (!result.message.isEmpty())
-            message(result.message);
+        message(result.message);
+        break;
+    case DownloadResult::Status::Stopped:
         break;
     case DownloadResult::Status::LibraryClosed:
         mSession.require();

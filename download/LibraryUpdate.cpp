@@ -2,14 +2,6 @@
 
 #include <QTimer>
 
-namespace {
-
-// A failed download that said nothing (it stopped at a page that was not
-// the thread's) still needs a reason in the summary.
-const QString kStoppedSilently = QStringLiteral("下载中途停止（网页不是这个帖子的页面）");
-
-} // namespace
-
 QString UpdateSummary::text() const
 {
     if (!problem.isEmpty())
@@ -109,8 +101,8 @@ void LibraryUpdate::onThreadFinished(const DownloadResult& result)
         mSummary.libraryClosed = true;
         break;
     case DownloadResult::Status::Failed:
-        mSummary.failures.append(
-            {thread.id, thread.title, result.message.isEmpty() ? kStoppedSilently : result.message});
+    case DownloadResult::Status::Stopped:
+        mSummary.failures.append({thread.id, thread.title, result.message});
         break;
     }
     emit threadFinished(mIndex, thread.title, result, mSummary.newPosts);

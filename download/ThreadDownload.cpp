@@ -30,6 +30,16 @@ QString unreadableStarter(const QString& url, const QString& line)
         .arg(url, Schema::fitField(line.simplified(), 80));
 }
 
+QString noStarter(const QString& url)
+{
+    return QStringLiteral("网页 %1 没有写明楼主：帖子已保存，但没有保存它的帖子。").arg(url);
+}
+
+QString notOfThisThread(const QString& url)
+{
+    return QStringLiteral("下载中途停止（网页 %1 不是这个帖子的页面）").arg(url);
+}
+
 QString endlessReload(const QString& address, const QString& url)
 {
     return QStringLiteral(
@@ -127,11 +137,12 @@ void ThreadDownload::requestPage(const QString& address)
     fetch(address);
 }
 
-void ThreadDownload::finish(DownloadResult::Status status, const QString& message)
+void ThreadDownload::finish(DownloadResult::Status status, const QString& message,
+                            const StoreError& storeError)
 {
     mRunning = false;
     mFetcher.stop();
-    emit finished(DownloadResult{status, mThreadId, mNewPosts, message});
+    emit finished(DownloadResult{status, mThreadId, mNewPosts, message, storeError});
 }
 
 void ThreadDownload::failOnPage(const QString& address, const QString& reason)
@@ -143,9 +154,7 @@ void ThreadDownload::failOnPage(const QString& address, const QString& reason)
 void ThreadDownload::failOnStore(const StoreError& error)
 {
     finish(DownloadResult::Status::Failed,
-           error.kind == StoreError::Kind::ReadOnly
-               ? kReadOnly
-               : error.message);
+           error.kind == StoreError::Kind::ReadOnly ? kReadOnly : error.message, error);
 }
 
 void ThreadDownload::onPageLoaded(const QString& url)
@@ -241,9 +250,9 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
     if (!alive || !mRunning)
         return;
     // A thread whose page names no starter is kept, and the run ends there
-    // without a word, as it always has.
+    // without a word in the window, as it always has.
     if (added.value.starter.isEmpty())
-        finish(DownloadResult::Status::Failed);
+        finish(DownloadResult::Status::Stopped, noStarter(url));
 }
 
 void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& document,
@@ -256,7 +265,7 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
         return;
     }
     if (url.left(kPrefixLength) != mAddress.left(kPrefixLength)) {
-        finish(DownloadResult::Status::Failed);
+        finish(DownloadResult::Status::Stopped, notOfThisThread(url));
         return;
     }
     if (mThreadId == 0) {

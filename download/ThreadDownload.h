@@ -2,6 +2,7 @@
 
 #include "net/PageFetcher.h"
 #include "forum/ThreadPage.h"
+#include "store/StoreError.h"
 
 #include <QMetaType>
 #include <QNetworkProxy>
@@ -14,21 +15,26 @@
 
 class Library;
 class QNetworkAccessManager;
-struct StoreError;
 
 // How a download ended.
 struct DownloadResult
 {
     enum class Status {
         Done,          // every page up to the last was stored
-        Failed,        // stopped; message says why, or is empty for a silent stop
+        Failed,        // stopped by a failure that message names
+        Stopped,       // ended early where the window has always stayed silent:
+                       // a thread without a starter, a page of another thread;
+                       // message says why, for reports of every thread
         LibraryClosed, // the library went away while a page was on its way
     };
 
     Status status = Status::Failed;
     qint32 threadId = 0;
     int newPosts = 0;
+    // Why the run failed or stopped; empty only when it was done.
     QString message;
+    // What the library refused, when that ended the run.
+    StoreError storeError;
 };
 
 Q_DECLARE_METATYPE(DownloadResult)
@@ -116,7 +122,8 @@ private:
     void requestPage(const QString& address);
     void fetch(const QString& address);
     QString pageAddress(int index) const;
-    void finish(DownloadResult::Status status, const QString& message = QString());
+    void finish(DownloadResult::Status status, const QString& message = QString(),
+                const StoreError& storeError = {});
     void failOnPage(const QString& address, const QString& reason);
     void failOnStore(const StoreError& error);
 

@@ -190,7 +190,7 @@ TEST(AddressBar, RunsThatStopSilentlyShowNothingAndLeaveNoProgress)
     thread.board = QStringLiteral("a"); // the first page's address prefix differs
     h.serve(thread);
 
-    EXPECT_EQ(h.download(thread.address(1)).status, Status::Failed);
+    EXPECT_EQ(h.download(thread.address(1)).status, Status::Stopped);
 
     EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
     EXPECT_FALSE(h.status.progressShown);
@@ -220,7 +220,7 @@ TEST(AddressBar, ThreadWithoutStarterOnlyAddsItsNode)
     thread.withFirstAuthor = false;
     h.serve(thread);
 
-    EXPECT_EQ(h.download(thread.address(0)).status, Status::Failed);
+    EXPECT_EQ(h.download(thread.address(0)).status, Status::Stopped);
 
     EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
     // The root and the thread's empty starter.

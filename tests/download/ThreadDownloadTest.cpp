@@ -176,8 +176,10 @@ TEST(ThreadDownload, PageWhoseAddressPrefixDiffersStopsSilentlyBeforeStoring)
 
     const DownloadResult result = h.download(thread.address(1));
 
-    EXPECT_EQ(result.status, Status::Failed);
-    EXPECT_TRUE(result.message.isEmpty()) << text(result);
+    // The window stays silent; the result still names the page, for the
+    // reports of every thread and of the companion.
+    EXPECT_EQ(result.status, Status::Stopped);
+    EXPECT_TRUE(result.message.contains(thread.address(0))) << text(result);
     EXPECT_EQ(h.server.requests(), QStringList({thread.address(1), thread.address(0)}));
     EXPECT_EQ(h.topicCount(), 1); // the thread was found or stored first
     EXPECT_EQ(h.postCount(), 0);
@@ -482,15 +484,19 @@ TEST(ThreadDownload, FirstPageFailuresEndTheRunAsTheyAlwaysHave)
     {
         const char* name;
         std::function<void(FixtureThread&)> change;
-        QString message; // start of the message; empty for none
+        Status status;
+        QString message; // start of the message
         qint64 topics;
     };
     const QString notAThread = QStringLiteral(
         "网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 不是天涯帖子页面");
+    const QString noStarter = QStringLiteral(
+        "网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 没有写明楼主");
     const Case cases[] = {
-        {"no starter table", [](FixtureThread& t) { t.withFirstAuthor = false; }, QString(), 1},
-        {"empty title", [](FixtureThread& t) { t.title = QString(); }, notAThread, 0},
-        {"no heading", [](FixtureThread& t) { t.withHeading = false; }, notAThread, 0},
+        {"no starter table", [](FixtureThread& t) { t.withFirstAuthor = false; }, Status::Stopped,
+         noStarter, 1},
+        {"empty title", [](FixtureThread& t) { t.title = QString(); }, Status::Failed, notAThread, 0},
+        {"no heading", [](FixtureThread& t) { t.withHeading = false; }, Status::Failed, notAThread, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -501,11 +507,8 @@ TEST(ThreadDownload, FirstPageFailuresEndTheRunAsTheyAlwaysHave)
 
         const DownloadResult result = h.download(thread.address(0));
 
-        EXPECT_EQ(result.status, Status::Failed);
-        if (c.message.isEmpty())
-            EXPECT_TRUE(result.message.isEmpty()) << text(result);
-        else
-            EXPECT_TRUE(result.message.startsWith(c.message)) << text(result);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(result.message.startsWith(c.message)) << text(result);
         EXPECT_EQ(h.topicCount(), c.topics);
         EXPECT_EQ(h.postCount(), 0);
         EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
@@ -587,8 +590,8 @@ TEST(ThreadDownload, ThreadWithoutStarterIsStoredWithoutOneAndTheRunEnds)
 
     const DownloadResult result = h.download(thread.address(0));
 
-    EXPECT_EQ(result.status, Status::Failed);
-    EXPECT_TRUE(result.message.isEmpty()) << text(result);
+    EXPECT_EQ(result.status, Status::Stopped);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("没有写明楼主"))) << text(result);
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FAuthor IS NULL")), 1);
     ASSERT_EQ(h.known.size(), 1);
     EXPECT_TRUE(h.known.at(0).isNew);
