@@ -129,3 +129,28 @@ TEST_F(RescueTest, PostsOfAThreadWhoseRowIsLostStayTogether)
 }
 
 } // namespace
+
+namespace {
+
+// A read that meets the damaged part says the library is damaged, in its
+// kind, so that callers can tell damage apart from a file that is no library
+// at all.
+TEST_F(RescueTest, AReadThatMeetsDamageIsToldAsDamage)
+{
+    LibraryDamage::onLeaves(path, QStringLiteral("tblArticles"), 4);
+    StoreError opening;
+    const std::unique_ptr<Library> library = Library::open(path, &opening);
+    ASSERT_TRUE(library) << opening.message.toStdString();
+    ASSERT_TRUE(library->isDamaged());
+
+    StoreError met;
+    for (qint32 thread = 1; thread <= kThreads + 1 && met.ok(); ++thread) {
+        PostCursor posts = library->postsOf(PostView::allOf(thread));
+        while (posts.next()) {
+        }
+        met = posts.error();
+    }
+    EXPECT_EQ(met.kind, StoreError::Kind::Damaged) << met.message.toStdString();
+}
+
+} // namespace
