@@ -1,6 +1,7 @@
 #include "app/ReaderController.h"
 
 #include "app/AuthorTreeModel.h"
+#include "app/FailureReports.h"
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
 #include "viewer/StatusLine.h"
@@ -9,7 +10,6 @@
 #include "app/WindowTexts.h"
 #include "reader/PageFile.h"
 #include "reader/PostPageWriter.h"
-#include "reader/PostWindow.h"
 #include "reader/ReadMarkLink.h"
 #include "reader/ReadMarks.h"
 #include "store/Library.h"
@@ -28,6 +28,8 @@ qint32 leadingNumber(const QString& text)
         ++end;
     return trimmed.left(end).toInt();
 }
+
+using FailureReports::PageForm;
 
 constexpr auto kSelectRow = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 
@@ -263,73 +265,44 @@ QString ReaderController::pageFilePath()
     return mPageFile;
 }
 
-PostPageWriter ReaderController::pageWriter() const
-{
-    return PostPageWriter(library());
-}
-
-QString ReaderController::threadStarter(qint32 threadId) const
-{
-    const StoreResult<std::optional<ThreadRecord>> thread = library().thread(threadId);
-    return thread.value ? thread.value->starter : QString();
-}
-
-QString ReaderController::threadTitle(qint32 threadId) const
-{
-    Library* library = mSession.library();
-    if (!library)
-        return QString();
-    const StoreResult<std::optional<ThreadRecord>> thread = library->thread(threadId);
-    return thread.value ? thread.value->title : QString();
-}
-
 void ReaderController::writeThreadPage(const PostView& view)
 {
     const QString path = pageFilePath();
-    WriteResult result;
-    std::shared_ptr<const PostWindow> window;
-    try {
-        // A long view is shown a window of posts at a time: a page of every
-        // post would keep the viewer busy for seconds.
-        auto posts =
-            std::make_shared<const PostWindow>(library(), view, threadStarter(view.threadId));
-        if (posts->error().ok() && posts->isLong()) {
-            window = posts;
-            result = pageWriter().writeWindowFile(*window, path);
-        } else {
-            result = pageWriter().writeFile(view, path);
-        }
-    } catch (const Fault& fault) {
-        result.error =
-            PostPageWriter::failureText(PostPageWriter::Form::File, StoreError::fromFault(fault));
+    Library* library = mSession.library();
+    if (!library) {
+        mPrompts.message(FailureReports::noLibraryPageReport(PageForm::File),
+                         WindowTexts::kSystemTitle);
+        return;
     }
-    if (!result.error.isEmpty())
-        mPrompts.message(result.error, WindowTexts::kSystemTitle);
-    if (!result.written)
+    const PageWriteResult page = PostPageWriter(*library).writeViewerFile(view, path);
+    if (!page.failure.ok())
+        mPrompts.message(FailureReports::pageReport(PageForm::File, page.failure),
+                         WindowTexts::kSystemTitle);
+    if (!page.written)
         return;
     mStatus.setProgressVisible(false);
-    mStatus.setPanelText(1, threadTitle(view.threadId));
+    mStatus.setPanelText(1, page.thread.title);
     mStatus.setPanelText(2, QStringLiteral("下载完成。"));
-    mViewer.setPostWindow(window);
+    mViewer.setPostWindow(page.window);
     mViewer.navigateToFile(path);
     mShownView = view;
 }
 
 QString ReaderController::buildThreadPage(const PostView& view)
 {
-    QString page;
-    QString error;
-    try {
-        page = pageWriter().build(view, &error);
-    } catch (const Fault& fault) {
-        error =
-            PostPageWriter::failureText(PostPageWriter::Form::Text, StoreError::fromFault(fault));
+    Library* library = mSession.library();
+    if (!library) {
+        mPrompts.message(FailureReports::noLibraryPageReport(PageForm::Text),
+                         WindowTexts::kSystemTitle);
+        return QString();
     }
-    if (!error.isEmpty())
-        mPrompts.message(error, WindowTexts::kSystemTitle);
-    if (!page.isEmpty())
+    const BuiltPage page = PostPageWriter(*library).build(view);
+    if (!page.failure.ok())
+        mPrompts.message(FailureReports::pageReport(PageForm::Text, page.failure),
+                         WindowTexts::kSystemTitle);
+    if (!page.html.isEmpty())
         mShownView = view;
-    return page;
+    return page.html;
 }
 
 void ReaderController::showPost(qint32 threadId, qint64 postId)

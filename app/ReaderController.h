@@ -15,7 +15,6 @@
 class AuthorTreeModel;
 class Library;
 class LibrarySession;
-class PostPageWriter;
 class Prompts;
 class StatusLine;
 class ThreadListModel;
@@ -171,14 +170,9 @@ private:
     void fillAuthorBox(qint32 threadId);
     // The open library; Fault ObjectNotSet when none is open.
     Library& library() const;
-    // Pages of the open library, with the user's choice on web pictures.
-    PostPageWriter pageWriter() const;
     // The thread selected in the list and its starter; false after telling
     // the user when none is selected.
     bool selectedThread(qint32* threadId, QString* starter);
-    QString threadTitle(qint32 threadId) const;
-    // The thread's starter, whom a page's read-mark links name.
-    QString threadStarter(qint32 threadId) const;
 
     Prompts& mPrompts;
     LibrarySession& mSession;
