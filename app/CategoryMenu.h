@@ -7,7 +7,7 @@
 class LibrarySession;
 class Prompts;
 class QModelIndex;
-class ReaderController;
+class ReaderSelection;
 class Viewer;
 
 // The window's category commands. They take the category number from the
@@ -16,8 +16,8 @@ class CategoryMenu
 {
 public:
     CategoryMenu(Prompts& prompts, LibrarySession& session, Viewer& viewer,
-                 ReaderController& reader)
-        : mPrompts(prompts), mSession(session), mViewer(viewer), mReader(reader)
+                 ReaderSelection& selection)
+        : mPrompts(prompts), mSession(session), mViewer(viewer), mSelection(selection)
     {
     }
 
@@ -34,5 +34,5 @@ private:
     Prompts& mPrompts;
     LibrarySession& mSession;
     Viewer& mViewer;
-    ReaderController& mReader;
+    ReaderSelection& mSelection;
 };

@@ -3,7 +3,8 @@
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
 #include "app/AuthorTreeModel.h"
-#include "app/ReaderController.h"
+#include "app/PostViewDisplay.h"
+#include "app/ReaderSelection.h"
 #include "viewer/StatusLine.h"
 #include "viewer/Viewer.h"
 #include "app/WindowTexts.h"
@@ -13,9 +14,10 @@
 #include <algorithm>
 
 DownloadDisplay::DownloadDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status,
-                                 Viewer& viewer, ReaderController& reader, QObject* parent)
+                                 Viewer& viewer, ReaderSelection& selection,
+                                 PostViewDisplay& shown, QObject* parent)
     : QObject(parent), mPrompts(prompts), mSession(session), mStatus(status), mViewer(viewer),
-      mReader(reader)
+      mSelection(selection), mShown(shown)
 {
 }
 
@@ -84,10 +86,10 @@ void DownloadDisplay::showThread(qint32, const QString&, const QString& starter,
     // The tree follows the library, so it holds the new thread's starter
     // already: the starter is chosen, as a click on the node would.
     guarded([this, &starter] {
-        const QModelIndex node = mReader.authorTree().starterIndex(starter);
+        const QModelIndex node = mSelection.authorTree().starterIndex(starter);
         if (!node.isValid())
             throw Fault(FaultCode::SubscriptOutOfRange, QStringLiteral("Index out of bounds"));
-        mReader.selectStarter(node.row());
+        mSelection.selectStarter(node.row());
     });
 }
 
@@ -115,7 +117,7 @@ void DownloadDisplay::showResult(const DownloadResult& result)
         // The starter's posts of the thread.
         guarded([this, &result] {
             mViewer.showHtml(
-                mReader.buildThreadPage(PostView::authorOf(result.threadId, mStarter)));
+                mShown.buildThreadPage(PostView::authorOf(result.threadId, mStarter)));
         });
         break;
     case DownloadResult::Status::Failed:

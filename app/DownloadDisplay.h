@@ -10,7 +10,8 @@
 
 class LibrarySession;
 class Prompts;
-class ReaderController;
+class PostViewDisplay;
+class ReaderSelection;
 class StatusLine;
 class Viewer;
 
@@ -22,7 +23,8 @@ class DownloadDisplay : public QObject
     Q_OBJECT
 public:
     DownloadDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status,
-                    Viewer& viewer, ReaderController& reader, QObject* parent = nullptr);
+                    Viewer& viewer, ReaderSelection& selection, PostViewDisplay& shown,
+                    QObject* parent = nullptr);
 
     // The fetch settings every new download starts with.
     ThreadDownload::Options& options() { return mOptions; }
@@ -55,7 +57,8 @@ private:
     LibrarySession& mSession;
     StatusLine& mStatus;
     Viewer& mViewer;
-    ReaderController& mReader;
+    ReaderSelection& mSelection;
+    PostViewDisplay& mShown;
     ThreadDownload::Options mOptions;
     QPointer<ThreadDownload> mRun;
     QString mAddress;

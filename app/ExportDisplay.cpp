@@ -2,7 +2,7 @@
 
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
-#include "app/ReaderController.h"
+#include "app/PostViewDisplay.h"
 #include "viewer/StatusLine.h"
 #include "app/WindowTexts.h"
 #include "export/ThreadExport.h"
@@ -32,9 +32,9 @@ QString fileNameOf(const QString& title)
 
 } // namespace
 
-ExportDisplay::ExportDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status, ReaderController& reader,
+ExportDisplay::ExportDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status, PostViewDisplay& display,
                              std::function<void()> repaint, QObject* parent)
-    : QObject(parent), mPrompts(prompts), mSession(session), mStatus(status), mReader(reader),
+    : QObject(parent), mPrompts(prompts), mSession(session), mStatus(status), mDisplay(display),
       mRepaint(std::move(repaint))
 {
 }
@@ -43,7 +43,7 @@ void ExportDisplay::exportShownView()
 {
     if (!mSession.require())
         return;
-    const std::optional<PostView> view = mReader.shownView();
+    const std::optional<PostView> view = mDisplay.shownView();
     if (!view) {
         mPrompts.message(kNothingShown, WindowTexts::kSystemTitle, Prompts::Icon::Exclamation);
         return;

@@ -9,7 +9,7 @@
 
 class LibrarySession;
 class Prompts;
-class ReaderController;
+class PostViewDisplay;
 class StatusLine;
 
 // The window's export of the view on screen to an EPUB book or a text file:
@@ -26,7 +26,7 @@ public:
 
     // repaint, when set, shows the status bar at once: the export runs
     // while the window waits, and a long one should still show its progress.
-    ExportDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status, ReaderController& reader,
+    ExportDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status, PostViewDisplay& display,
                   std::function<void()> repaint = {}, QObject* parent = nullptr);
 
     // Exports the view the viewer shows.
@@ -45,7 +45,7 @@ private:
     Prompts& mPrompts;
     LibrarySession& mSession;
     StatusLine& mStatus;
-    ReaderController& mReader;
+    PostViewDisplay& mDisplay;
     std::function<void()> mRepaint;
     int mShownPercent = -1;
 };

@@ -3,7 +3,7 @@
 #include "app/LibraryFilePrompt.h"
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
-#include "app/ReaderController.h"
+#include "app/ReaderSelection.h"
 #include "app/WindowTexts.h"
 #include "maintenance/FileOps.h"
 #include "maintenance/LibraryCompactor.h"
@@ -13,8 +13,8 @@
 #include <QLocale>
 
 LibraryMenu::LibraryMenu(Prompts& prompts, LibrarySession& session, LibraryFilePrompt& files,
-                         ReaderController& reader, FileOps* ops)
-    : mPrompts(prompts), mSession(session), mFiles(files), mReader(reader), mOwnOps(ops ? nullptr : new FileOps), mOps(ops ? *ops : *mOwnOps)
+                         ReaderSelection& selection, FileOps* ops)
+    : mPrompts(prompts), mSession(session), mFiles(files), mSelection(selection), mOwnOps(ops ? nullptr : new FileOps), mOps(ops ? *ops : *mOwnOps)
 {
 }
 
@@ -56,7 +56,7 @@ void LibraryMenu::openLibrary()
         reportOpening(mPrompts, error, nullptr);
         return;
     }
-    mReader.selectStarter(0);
+    mSelection.selectStarter(0);
     reportOpening(mPrompts, {}, mSession.library());
 }
 

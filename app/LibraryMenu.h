@@ -11,7 +11,7 @@ class Library;
 class LibraryFilePrompt;
 class LibrarySession;
 class Prompts;
-class ReaderController;
+class ReaderSelection;
 
 // The window's commands on library files: New Database, Open, Compact
 // Database, Backup and Properties. They ask and tell the user; the work is
@@ -22,7 +22,7 @@ public:
     // ops does the file work of Compact and Backup; the real file system
     // when none is given.
     LibraryMenu(Prompts& prompts, LibrarySession& session, LibraryFilePrompt& files,
-                ReaderController& reader, FileOps* ops = nullptr);
+                ReaderSelection& selection, FileOps* ops = nullptr);
     ~LibraryMenu();
 
     void newLibrary();
@@ -54,7 +54,7 @@ private:
     Prompts& mPrompts;
     LibrarySession& mSession;
     LibraryFilePrompt& mFiles;
-    ReaderController& mReader;
+    ReaderSelection& mSelection;
     std::unique_ptr<FileOps> mOwnOps; // when no ops were given
     FileOps& mOps;
 };

@@ -14,7 +14,8 @@
 #include "app/OptionsDialog.h"
 #include "app/PictureCollectorDisplay.h"
 #include "app/Pictures.h"
-#include "app/ReaderController.h"
+#include "app/PostViewDisplay.h"
+#include "app/ReaderSelection.h"
 #include "app/SearchDialog.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
@@ -106,18 +107,11 @@ template <typename Handler, typename... Args> void callWith(Handler& handler, Ar
 
 } // namespace
 
-template <typename Handler> auto MainWindow::guarded(Handler handler)
-{
-    return [this, handler](auto&&... args) mutable {
-        mReader->guarded([&] { callWith(handler, args...); });
-    };
-}
-
 template <typename Handler> auto MainWindow::onLibrary(Handler handler)
 {
     return [this, handler](auto&&... args) mutable {
         if (mSession.require())
-            mReader->guarded([&] { callWith(handler, args...); });
+            callWith(handler, args...);
     };
 }
 
@@ -131,17 +125,19 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     setWindowIcon(Pictures::appIcon());
     mViewerSlot->setStatusLine(mStatus);
     mViewerSlot->setBaseFolder(HelpPage::programFolder());
-    mReader = new ReaderController(mPrompts, mSession, mAuthorTree, mThreadList, *mStatus,
-                                   *mViewerSlot, this);
+    mViewDisplay = std::make_unique<PostViewDisplay>(mPrompts, mSession, *mStatus, *mViewerSlot);
+    mSelection =
+        new ReaderSelection(mPrompts, mSession, mAuthorTree, mThreadList, *mViewDisplay, this);
     applyWebPictures();
-    mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mViewerSlot, *mReader, this);
+    mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mViewerSlot, *mSelection,
+                                    *mViewDisplay, this);
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
     mDownload->options().pagesAtOnce = mSettings.pagesAtOnce();
     mUpdateAll = new UpdateAllDisplay(mPrompts, mSession, *mStatus, mDownload->options(), this);
     mSearch = new SearchDialog(mSession, this);
     mUpgradeProgress = std::make_unique<UpgradeProgressDialog>(this);
     mSession.setUpgradeProgress([this](qint64 done, qint64 total) { mUpgradeProgress->report(done, total); });
-    mExport = new ExportDisplay(mPrompts, mSession, *mStatus, *mReader, [this] { mStatus->repaint(); }, this);
+    mExport = new ExportDisplay(mPrompts, mSession, *mStatus, *mViewDisplay, [this] { mStatus->repaint(); }, this);
     mPictures = new PictureCollectorDisplay(mSession, mDownload->options(), *mStatus, this);
     mPictures->setKeeping(mSettings.keepPictures());
     connect(mDownload, &DownloadDisplay::finished, mPictures, &PictureCollectorDisplay::endRun);
@@ -151,9 +147,9 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
         return library ? PictureStore(*library).picture(address).value : std::nullopt;
     });
 
-    mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mReader);
-    mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mReader);
-    mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, *mViewerSlot, *mReader);
+    mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mSelection);
+    mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mSelection, *mViewDisplay);
+    mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, *mViewerSlot, *mSelection);
 
     buildToolBar();
     setCentralWidget(buildPanes());
@@ -200,12 +196,12 @@ QSize MainWindow::designSize() const
 
 QWidget* MainWindow::buildPanes()
 {
-    mTreeView = new AuthorTreeView(mReader->starterSelection());
+    mTreeView = new AuthorTreeView(mSelection->starterSelection());
     mTreeView->setObjectName(QStringLiteral("authorTree"));
     mAuthorPane =
         new AuthorTreePane(mTreeView, {mActions->newCategoryAction, mActions->renameCategoryAction,
                                        mActions->deleteCategoryAction});
-    mListView = new ThreadListView(mReader->threadSelection());
+    mListView = new ThreadListView(mSelection->threadSelection());
     mListView->setObjectName(QStringLiteral("threadList"));
     mListView->setMinimumHeight(mListView->fontMetrics().height() * 4);
     mThreadPane = new ThreadListPane(mListView);
@@ -217,7 +213,7 @@ QWidget* MainWindow::buildPanes()
     summaryBar->addPicture(Pictures::codesIcon());
     mSummary = new ElidedLabel(summaryBar);
     mSummary->setObjectName(QStringLiteral("summary"));
-    summaryBar->addTitle(mReader->titleText(), mSummary, 1);
+    summaryBar->addTitle(mSelection->titleText(), mSummary, 1);
 
     mAddressBar = new AddressBar(mPrompts, mSession, *mDownload, mActions->deleteThreadAction);
     mFilterBar = new ViewFilterBar;
@@ -308,13 +304,13 @@ void MainWindow::connectActions()
     ThreadMenu* thread = mThreadMenu.get();
     CategoryMenu* category = mCategoryMenu.get();
     connect(a.newLibraryAction, &QAction::triggered, this,
-            guarded([library] { library->newLibrary(); }));
+            [library] { library->newLibrary(); });
     connect(a.openLibraryAction, &QAction::triggered, this,
-            guarded([library] { library->openLibrary(); }));
+            [library] { library->openLibrary(); });
     connect(a.compactAction, &QAction::triggered, this,
             onLibrary([library] { library->compact(); }));
-    connect(a.backupAction, &QAction::triggered, this, guarded([this] { backup(); }));
-    connect(a.exportAction, &QAction::triggered, this, guarded([this] { mExport->exportShownView(); }));
+    connect(a.backupAction, &QAction::triggered, this, [this] { backup(); });
+    connect(a.exportAction, &QAction::triggered, this, [this] { mExport->exportShownView(); });
     connect(a.propertiesAction, &QAction::triggered, this,
             onLibrary([library] { library->properties(); }));
     connect(a.exitAction, &QAction::triggered, this, [this] { exit(); });
@@ -331,8 +327,8 @@ void MainWindow::connectActions()
             onLibrary([thread] { thread->deleteSelected(); }));
     connect(a.searchAction, &QAction::triggered, this, onLibrary([this] { mSearch->showForSearch(); }));
     connect(mSearch, &SearchDialog::postChosen, this,
-            onLibrary([this](qint32 threadId, qint64 postId) { mReader->showPost(threadId, postId); }));
-    connect(a.updateAllAction, &QAction::triggered, this, guarded([this] { mUpdateAll->startOrCancel(); }));
+            onLibrary([this](qint32 threadId, qint64 postId) { mSelection->showPost(threadId, postId); }));
+    connect(a.updateAllAction, &QAction::triggered, this, [this] { mUpdateAll->startOrCancel(); });
     connect(mUpdateAll, &UpdateAllDisplay::runningChanged, this, [this](bool running) {
         mActions->updateAllAction->setText(running ? UpdateAllDisplay::kCancelText : UpdateAllDisplay::kCommandText);
     });
@@ -356,7 +352,7 @@ void MainWindow::backup()
 
 void MainWindow::updateActionState()
 {
-    const ReaderController& reader = *mReader;
+    const ReaderSelection& reader = *mSelection;
     // Before the first choice in the tree every command is enabled; then the
     // category commands follow a chosen starter and the thread commands a
     // chosen thread; the category commands also wait while a thread is chosen.
@@ -372,7 +368,8 @@ void MainWindow::updateActionState()
 
 void MainWindow::wireReader()
 {
-    ReaderController* reader = mReader;
+    ReaderSelection* reader = mSelection;
+    PostViewDisplay* shown = mViewDisplay.get();
     // The keys and the double click run their commands whatever the
     // actions' enabled states.
     ThreadMenu* thread = mThreadMenu.get();
@@ -385,7 +382,7 @@ void MainWindow::wireReader()
     connect(mListView, &ThreadListView::rowChosen, this,
             onLibrary([reader](const QModelIndex& index) { reader->threadClicked(index); }));
     connect(mListView, &ThreadListView::sortRequested, this,
-            guarded([reader](int column) { reader->sortByColumn(column); }));
+            [reader](int column) { reader->sortByColumn(column); });
     connect(mListView, &ThreadListView::openRequested, this, onLibrary([reader, thread] {
                 if (reader->threadSelected())
                     thread->showSelected();
@@ -399,7 +396,7 @@ void MainWindow::wireReader()
                 else
                     reader->showAllPosts();
             }));
-    connect(mFilterBar, &ViewFilterBar::authorTextEdited, reader, &ReaderController::setAuthorText);
+    connect(mFilterBar, &ViewFilterBar::authorTextEdited, reader, &ReaderSelection::setAuthorText);
     connect(mFilterBar, &ViewFilterBar::authorChosen, this,
             onLibrary([reader](const QString& text) {
                 reader->setAuthorText(text);
@@ -407,19 +404,19 @@ void MainWindow::wireReader()
             }));
     connect(mFilterBar, &ViewFilterBar::addStarterRequested, this,
             onLibrary([reader] { reader->addStarterPosts(); }));
-    connect(reader, &ReaderController::viewOptionChanged, mFilterBar,
-            [this](ReaderController::ViewOption option) { mFilterBar->setOption(int(option)); });
-    connect(reader, &ReaderController::authorsChanged, mFilterBar, &ViewFilterBar::setAuthors);
-    connect(reader, &ReaderController::authorTextChanged, mFilterBar,
+    connect(reader, &ReaderSelection::viewOptionChanged, mFilterBar,
+            [this](ReaderSelection::ViewOption option) { mFilterBar->setOption(int(option)); });
+    connect(reader, &ReaderSelection::authorsChanged, mFilterBar, &ViewFilterBar::setAuthors);
+    connect(reader, &ReaderSelection::authorTextChanged, mFilterBar,
             &ViewFilterBar::setAuthorText);
-    connect(reader, &ReaderController::titleTextChanged, mSummary, [this](const QString& text) {
+    connect(reader, &ReaderSelection::titleTextChanged, mSummary, [this](const QString& text) {
         mSummary->setText(text);
         mSummary->setToolTip(plainToolTip(text));
     });
-    connect(reader, &ReaderController::threadAddressChosen, mAddressBar, &AddressBar::setText);
+    connect(reader, &ReaderSelection::threadAddressChosen, mAddressBar, &AddressBar::setText);
     connect(mViewerSlot, &ViewerSlot::commandLinkRequested, this,
-            onLibrary([reader](const QString& address) { reader->handleViewerLink(address); }));
-    connect(reader, &ReaderController::stateChanged, this, &MainWindow::updateActionState);
+            onLibrary([shown](const QString& address) { shown->handleViewerLink(address); }));
+    connect(reader, &ReaderSelection::stateChanged, this, &MainWindow::updateActionState);
 }
 
 void MainWindow::toggleAuthorPane(bool shown)
@@ -468,7 +465,7 @@ void MainWindow::showAbout()
 bool MainWindow::start()
 {
     restoreLayout();
-    Startup startup(mPrompts, mSession, mFiles, *mReader, mSettings, mLock,
+    Startup startup(mPrompts, mSession, mFiles, *mViewDisplay, mSettings, mLock,
                     HelpPage::programFolder());
     startup.setLibraryForThisRun(mLibraryForThisRun);
     if (!startup.openLibrary())
@@ -527,7 +524,7 @@ bool MainWindow::event(QEvent* event)
 {
     // The first activation selects the first starter; later ones nothing.
     if (event->type() == QEvent::WindowActivate)
-        mReader->guarded([this] { mReader->activate(); });
+        mSelection->activate();
     return QMainWindow::event(event);
 }
 

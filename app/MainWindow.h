@@ -26,7 +26,8 @@ class LibraryMenu;
 class QMenu;
 class QSplitter;
 class QToolBar;
-class ReaderController;
+class PostViewDisplay;
+class ReaderSelection;
 class Settings;
 class StatusPane;
 class ThreadListPane;
@@ -74,7 +75,8 @@ public:
     LibrarySession& session() { return mSession; }
     AuthorTreeModel& authorTree() { return mAuthorTree; }
     ThreadListModel& threadList() { return mThreadList; }
-    ReaderController& reader() { return *mReader; }
+    ReaderSelection& selection() { return *mSelection; }
+    PostViewDisplay& viewDisplay() { return *mViewDisplay; }
     // The post viewer, made now if the window has not made it yet (it does
     // so just after its first paint).
     PostViewer& viewer();
@@ -108,10 +110,8 @@ private:
     void wireReader();
     void restoreLayout();
     void saveLayout();
-    // A handler for a signal: failures it does not deal with are shown
-    // instead of ending the program; onLibrary's also needs an open library
-    // and tells the user when none is.
-    template <typename Handler> auto guarded(Handler handler);
+    // A handler for a signal that needs an open library: it tells the user
+    // when none is.
     template <typename Handler> auto onLibrary(Handler handler);
     void toggleAuthorPane(bool shown);
     void foldThreadList(bool folded);
@@ -131,7 +131,8 @@ private:
     WindowActions* mActions;
     StatusPane* mStatus;
     ViewerSlot* mViewerSlot;
-    ReaderController* mReader = nullptr;
+    std::unique_ptr<PostViewDisplay> mViewDisplay;
+    ReaderSelection* mSelection = nullptr;
     DownloadDisplay* mDownload = nullptr;
     UpdateAllDisplay* mUpdateAll = nullptr;
     ExportDisplay* mExport = nullptr;

@@ -5,7 +5,7 @@
 #include "app/LibraryMenu.h"
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
-#include "app/ReaderController.h"
+#include "app/PostViewDisplay.h"
 #include "app/Settings.h"
 #include "app/WindowTexts.h"
 #include "store/Library.h"
@@ -14,9 +14,9 @@
 #include <QFileInfo>
 
 Startup::Startup(Prompts& prompts, LibrarySession& session, LibraryFilePrompt& files,
-                 ReaderController& reader, Settings& settings, InstanceLock& lock,
+                 PostViewDisplay& display, Settings& settings, InstanceLock& lock,
                  const QString& programFolder)
-    : mPrompts(prompts), mSession(session), mFiles(files), mReader(reader), mSettings(settings),
+    : mPrompts(prompts), mSession(session), mFiles(files), mDisplay(display), mSettings(settings),
       mLock(lock), mProgramFolder(programFolder)
 {
 }
@@ -25,7 +25,7 @@ bool Startup::openLibrary()
 {
     const QString& caption = WindowTexts::kCaption;
 
-    mReader.setHelpHtml(HelpPage::build(mProgramFolder));
+    mDisplay.setHelpHtml(HelpPage::build(mProgramFolder));
 
     const QString defaultPath = Settings::defaultLibraryPath();
     QString path = mLibraryForThisRun.isEmpty() ? mSettings.dbPath(defaultPath) : mLibraryForThisRun;

@@ -8,7 +8,7 @@ class InstanceLock;
 class LibraryFilePrompt;
 class LibrarySession;
 class Prompts;
-class ReaderController;
+class PostViewDisplay;
 class Settings;
 
 // The start-up sequence of the main window, apart from preparing its widgets:
@@ -19,7 +19,7 @@ class Startup
 {
 public:
     Startup(Prompts& prompts, LibrarySession& session, LibraryFilePrompt& files,
-            ReaderController& reader, Settings& settings, InstanceLock& lock,
+            PostViewDisplay& display, Settings& settings, InstanceLock& lock,
             const QString& programFolder);
 
     // A library to open for this run instead of the saved default, which
@@ -36,7 +36,7 @@ private:
     Prompts& mPrompts;
     LibrarySession& mSession;
     LibraryFilePrompt& mFiles;
-    ReaderController& mReader;
+    PostViewDisplay& mDisplay;
     Settings& mSettings;
     InstanceLock& mLock;
     QString mProgramFolder;

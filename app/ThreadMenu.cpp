@@ -1,29 +1,30 @@
 #include "app/ThreadMenu.h"
 
 #include "app/LibrarySession.h"
+#include "app/PostViewDisplay.h"
 #include "app/Prompts.h"
-#include "app/ReaderController.h"
+#include "app/ReaderSelection.h"
 #include "app/ThreadListModel.h"
 #include "app/WindowTexts.h"
 #include "store/Library.h"
 
 void ThreadMenu::showSelected()
 {
-    const QModelIndexList rows = mReader.threadSelection().selectedRows();
+    const QModelIndexList rows = mSelection.threadSelection().selectedRows();
     // No thread selected: nothing to show.
     if (rows.isEmpty())
         return;
-    const ThreadRecord& thread = mReader.threadList().thread(rows.first().row());
-    mReader.writeThreadPage(PostView::authorOf(thread.id, thread.starter));
+    const ThreadRecord& thread = mSelection.threadList().thread(rows.first().row());
+    mDisplay.writeThreadPage(PostView::authorOf(thread.id, thread.starter));
 }
 
 bool ThreadMenu::chosenThreadSelected() const
 {
-    if (!mReader.threadSelected())
+    if (!mSelection.threadSelected())
         return false;
-    const QModelIndexList rows = mReader.threadSelection().selectedRows();
+    const QModelIndexList rows = mSelection.threadSelection().selectedRows();
     return !rows.isEmpty() &&
-           rows.first().data(ThreadListModel::ThreadIdRole).toInt() == mReader.threadId();
+           rows.first().data(ThreadListModel::ThreadIdRole).toInt() == mSelection.threadId();
 }
 
 void ThreadMenu::deleteSelected()
@@ -36,12 +37,12 @@ void ThreadMenu::deleteSelected()
     if (!mPrompts.askYesNo(QStringLiteral("Are you sure you want to delete this item?"),
                            WindowTexts::kCaption))
         return;
-    const qint32 threadId = mReader.threadId();
+    const qint32 threadId = mSelection.threadId();
     const StoreError error = mSession.library()->deleteThread(threadId);
     // A thread another program deleted meanwhile is gone as the user wanted.
     if (error && error.kind != StoreError::Kind::NotFound) {
         mPrompts.message(QStringLiteral("删除文章出现错误！"), WindowTexts::kCaption);
         return;
     }
-    mReader.threadDeleted(threadId);
+    mSelection.threadDeleted(threadId);
 }

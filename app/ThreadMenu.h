@@ -2,15 +2,17 @@
 
 class LibrarySession;
 class Prompts;
-class ReaderController;
+class PostViewDisplay;
+class ReaderSelection;
 
 // The window's commands on the thread selected in the thread list: show it,
 // delete it.
 class ThreadMenu
 {
 public:
-    ThreadMenu(Prompts& prompts, LibrarySession& session, ReaderController& reader)
-        : mPrompts(prompts), mSession(session), mReader(reader)
+    ThreadMenu(Prompts& prompts, LibrarySession& session, ReaderSelection& selection,
+               PostViewDisplay& display)
+        : mPrompts(prompts), mSession(session), mSelection(selection), mDisplay(display)
     {
     }
 
@@ -25,5 +27,6 @@ private:
 
     Prompts& mPrompts;
     LibrarySession& mSession;
-    ReaderController& mReader;
+    ReaderSelection& mSelection;
+    PostViewDisplay& mDisplay;
 };

@@ -4,7 +4,7 @@
 #include "app/Pictures.h"
 #include "app/QtPrompts.h"
 #include "app/QtTranslations.h"
-#include "app/ReaderController.h"
+#include "app/ReaderSelection.h"
 #include "app/Settings.h"
 #include "app/StartupTrace.h"
 #include "viewer/ViewerSchemes.h"
@@ -54,6 +54,6 @@ int main(int argc, char* argv[])
         return 0;
     window.show();
     if (!command.thread.isEmpty())
-        window.reader().guarded([&] { window.reader().showThread(command.thread, command.all); });
+        window.selection().showThread(command.thread, command.all);
     return app.exec();
 }

@@ -30,6 +30,16 @@ bool writeText(CliContext& context, const QByteArray& page, const QString& outPa
     return true;
 }
 
+// What kept a page from being rendered whole: the library's words, or the
+// place the page could not be written to and why.
+QString renderFailure(const PageFailure& failure, const QString& outPath)
+{
+    if (failure.kind == PageFailure::Kind::Library)
+        return failure.message;
+    const QString target = outPath.isEmpty() ? QStringLiteral("the standard output") : outPath;
+    return QStringLiteral("cannot write ") + target + QStringLiteral(": ") + failure.message;
+}
+
 int render(CliContext& context)
 {
     if (context.args.positional.size() != 1) {
@@ -55,11 +65,12 @@ int render(CliContext& context)
         return 1;
     }
     PostPageWriter writer(library);
-    QString error;
+    PageFailure failure;
     if (context.args.has(QStringLiteral("text"))) {
-        const QByteArray page = writer.build(view, &error).toUtf8();
-        if (!writeText(context, page, outPath))
+        const BuiltPage page = writer.build(view);
+        if (!writeText(context, page.html.toUtf8(), outPath))
             return 1;
+        failure = page.failure;
     } else if (outPath.isEmpty()) {
         context.out.flush();
         QFile stdoutFile;
@@ -67,13 +78,13 @@ int render(CliContext& context)
             context.err << "velmora-cli: cannot write to the standard output\n";
             return 1;
         }
-        error = writer.writeTo(view, stdoutFile).error;
+        failure = writer.writeTo(view, stdoutFile).failure;
     } else {
-        error = writer.writeFile(view, outPath).error;
+        failure = writer.writeFile(view, outPath).failure;
     }
-    if (error.isEmpty())
+    if (failure.ok())
         return 0;
-    context.err << error << "\n";
+    context.err << "velmora-cli: " << renderFailure(failure, outPath) << "\n";
     return 1;
 }
 

@@ -13,18 +13,16 @@
 
 namespace {
 
-constexpr int kPathFileAccessError = 75;
-constexpr int kDiskFull = 61;
+using Kind = PageFailure::Kind;
 
-QString fileFailure(int code, const QString& description)
+PageFailure diskFull()
 {
-    return PostPageWriter::failureText(PostPageWriter::Form::File,
-                                       {StoreError::Kind::Io, description, code});
+    return PageFailure::of(Kind::DiskFull, QStringLiteral("Disk full"));
 }
 
-QString diskFull()
+PageFailure accessDenied()
 {
-    return fileFailure(kDiskFull, QStringLiteral("Disk full"));
+    return PageFailure::of(Kind::AccessDenied, QStringLiteral("Path/File access error"));
 }
 
 } // namespace
@@ -33,16 +31,9 @@ PostPageWriter::PostPageWriter(Library& library) : mLibrary(library)
 {
 }
 
-QString PostPageWriter::failureText(Form form, const StoreError& error)
+StoreError PostPageWriter::emitParts(const PostView& view, const ThreadRead& thread,
+                                     const PartSink& part)
 {
-    const QString prefix =
-        form == Form::File ? QStringLiteral("savefile-") : QStringLiteral("ArticlesShow-");
-    return prefix + QString::number(error.code) + QLatin1Char('-') + error.message;
-}
-
-StoreError PostPageWriter::emitParts(const PostView& view, const PartSink& part)
-{
-    const StoreResult<std::optional<ThreadRecord>> thread = mLibrary.thread(view.threadId);
     const ThreadRecord record = thread.value.value_or(ThreadRecord{});
     PostCursor posts = mLibrary.postsOf(view);
     StoreError failure = posts.error().ok() ? thread.error : posts.error();
@@ -75,37 +66,58 @@ StoreError PostPageWriter::emitParts(const PostView& view, const PartSink& part)
     return failure;
 }
 
-QString PostPageWriter::build(const PostView& view, QString* error)
+BuiltPage PostPageWriter::build(const PostView& view)
 {
-    QString page;
-    const StoreError failure = emitParts(view, [&page](const QString& text) {
-        page += text;
+    const ThreadRead thread = mLibrary.thread(view.threadId);
+    BuiltPage page;
+    const StoreError failure = emitParts(view, thread, [&page](const QString& text) {
+        page.html += text;
         return true;
     });
-    if (error)
-        *error = failure.ok() ? QString() : failureText(Form::Text, failure);
+    page.failure = PageFailure::ofLibrary(failure);
+    page.thread = thread.value.value_or(ThreadRecord{});
     return page;
 }
 
-WriteResult PostPageWriter::writeTo(const PostView& view, QIODevice& device)
+PageWriteResult PostPageWriter::writeTo(const PostView& view, QIODevice& device)
 {
-    return writePartsTo([&](const PartSink& part) { return emitParts(view, part); }, device);
+    const ThreadRead thread = mLibrary.thread(view.threadId);
+    PageWriteResult result = writePartsTo(
+        [&](const PartSink& part) { return emitParts(view, thread, part); }, device);
+    result.thread = thread.value.value_or(ThreadRecord{});
+    return result;
 }
 
-WriteResult PostPageWriter::writeFile(const PostView& view, const QString& path)
+PageWriteResult PostPageWriter::writeFile(const PostView& view, const QString& path)
 {
-    return writePartsToFile([&](const PartSink& part) { return emitParts(view, part); }, path);
+    const ThreadRead thread = mLibrary.thread(view.threadId);
+    PageWriteResult result = writePartsToFile(
+        [&](const PartSink& part) { return emitParts(view, thread, part); }, path);
+    result.thread = thread.value.value_or(ThreadRecord{});
+    return result;
 }
 
-WriteResult PostPageWriter::writeWindowFile(const PostWindow& window, const QString& path)
+PageWriteResult PostPageWriter::writeViewerFile(const PostView& view, const QString& path)
 {
-    return writePartsToFile([&](const PartSink& part) { return emitWindowParts(window, part); },
-                            path);
+    const ThreadRead thread = mLibrary.thread(view.threadId);
+    const ThreadRecord record = thread.value.value_or(ThreadRecord{});
+    auto window = std::make_shared<const PostWindow>(mLibrary, view, record.starter);
+    PageWriteResult result;
+    if (window->error().ok() && window->isLong()) {
+        result = writePartsToFile(
+            [&](const PartSink& part) { return emitWindowParts(*window, thread, part); }, path);
+        result.window = std::move(window);
+    } else {
+        result = writePartsToFile(
+            [&](const PartSink& part) { return emitParts(view, thread, part); }, path);
+    }
+    result.thread = record;
+    return result;
 }
 
-StoreError PostPageWriter::emitWindowParts(const PostWindow& window, const PartSink& part)
+StoreError PostPageWriter::emitWindowParts(const PostWindow& window, const ThreadRead& thread,
+                                           const PartSink& part)
 {
-    const StoreResult<std::optional<ThreadRecord>> thread = mLibrary.thread(window.view().threadId);
     StoreError failure = window.error().ok() ? thread.error : window.error();
     QString posts;
     if (failure.ok() && !window.blocks(window.openingFirst(), window.openingCount(), &posts))
@@ -137,37 +149,46 @@ StoreError PostPageWriter::emitWindowParts(const PostWindow& window, const PartS
     return failure;
 }
 
-WriteResult PostPageWriter::writePartsTo(const PageParts& parts, QIODevice& device)
+PageWriteResult PostPageWriter::writePartsTo(const PageParts& parts, QIODevice& device)
 {
-    if (!device.isOpen())
-        return {false, fileFailure(FaultCode::FileNotOpen, QStringLiteral("Bad file name or number"))};
+    PageWriteResult result;
+    if (!device.isOpen()) {
+        result.failure = PageFailure::of(Kind::NotOpen, QStringLiteral("Bad file name or number"));
+        return result;
+    }
     bool complete = device.write("\xEF\xBB\xBF", 3) == 3;
     const StoreError failure = parts([&](const QString& text) {
         const QByteArray bytes = text.toUtf8();
         complete = complete && device.write(bytes) == bytes.size() && device.write("\r\n", 2) == 2;
         return complete;
     });
-    if (!complete)
-        return {false, diskFull()};
-    return {true, failure.ok() ? QString() : failureText(Form::File, failure)};
+    result.written = complete;
+    result.failure = complete ? PageFailure::ofLibrary(failure) : diskFull();
+    return result;
 }
 
-WriteResult PostPageWriter::writePartsToFile(const PageParts& parts, const QString& path)
+PageWriteResult PostPageWriter::writePartsToFile(const PageParts& parts, const QString& path)
 {
+    PageWriteResult result;
     const QFileInfo info(path);
-    if ((info.exists() || info.isSymLink()) && !QFile::remove(path))
-        return {false, fileFailure(kPathFileAccessError, QStringLiteral("Path/File access error"))};
+    if ((info.exists() || info.isSymLink()) && !QFile::remove(path)) {
+        result.failure = accessDenied();
+        return result;
+    }
     QFile file(path);
     // A new file only: never write through a name someone else put there.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (!info.absoluteDir().exists())
-            return {false, fileFailure(FaultCode::PathNotFound, QStringLiteral("Path not found"))};
-        return {false, fileFailure(kPathFileAccessError, QStringLiteral("Path/File access error"))};
+        result.failure = info.absoluteDir().exists()
+                             ? accessDenied()
+                             : PageFailure::of(Kind::PathNotFound, QStringLiteral("Path not found"));
+        return result;
     }
-    WriteResult result = writePartsTo(parts, file);
+    result = writePartsTo(parts, file);
     file.close();
-    if (result.written && file.error() != QFileDevice::NoError)
-        return {false, diskFull()};
+    if (result.written && file.error() != QFileDevice::NoError) {
+        result.written = false;
+        result.failure = diskFull();
+    }
     return result;
 }
 

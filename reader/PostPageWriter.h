@@ -1,24 +1,40 @@
 #pragma once
 
+#include "reader/PageFailure.h"
+#include "store/Library.h"
 #include "store/PostView.h"
 #include "store/StoreError.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
-class Library;
 class PostWindow;
 class QIODevice;
 
-// What became of a page written to a file.
-struct WriteResult
+// What became of a page written to a file or a device.
+struct PageWriteResult
 {
     // The whole page reached the file; the viewer may load it. A page whose
-    // posts could not all be read is still written, with error set.
+    // posts could not all be read is still written, with failure set.
     bool written = false;
-    // The report for the user ("savefile-…"); empty when nothing failed.
-    QString error;
+    PageFailure failure;
+    // The thread the page shows, as the library holds it; empty when it
+    // holds none or could not be read.
+    ThreadRecord thread;
+    // The posts the viewer's page of a long view stands for, which its
+    // script asks for; none when the page holds every post of its view.
+    std::shared_ptr<const PostWindow> window;
+};
+
+// A page built in memory.
+struct BuiltPage
+{
+    QString html;
+    PageFailure failure;
+    // The thread the page shows, as in PageWriteResult.
+    ThreadRecord thread;
 };
 
 // The post view page: the thread's title and one block per post of a view,
@@ -26,15 +42,11 @@ struct WriteResult
 // two forms: a file (UTF-8 with a byte order mark, one part per line ending
 // in CR LF) for every view the user picks, and a text for showing a freshly
 // downloaded thread. Posts are read one at a time, so that a thread of any
-// length is never held in memory for the file.
+// length is never held in memory for the file. Each page reads its thread
+// from the library once and hands it back with the page.
 class PostPageWriter
 {
 public:
-    enum class Form {
-        File, // failures read "savefile-CODE-DESCRIPTION"
-        Text, // failures read "ArticlesShow-CODE-DESCRIPTION"
-    };
-
     static inline const QString kBodyOpen = QStringLiteral("<body oncontextmenu='return false;'>");
     // Stands before the first unread post, so the viewer can go there.
     static inline const QString kUnreadAnchor = QStringLiteral("<a name='u'></a>");
@@ -55,19 +67,17 @@ public:
 
     // Writes the file form to a new file at path; whatever was at path goes
     // first, and the page never writes through a name someone else put there.
-    WriteResult writeFile(const PostView& view, const QString& path);
-    // The page of a long view in file form: the window's opening posts
-    // between the spacers that stand for the rest, which the page's script
-    // asks for as the reader scrolls.
-    WriteResult writeWindowFile(const PostWindow& window, const QString& path);
+    PageWriteResult writeFile(const PostView& view, const QString& path);
+    // The page the viewer loads, written as writeFile does. A long view is
+    // shown a window of posts at a time, since a page of every post would
+    // keep the viewer busy for seconds: the page holds the window's opening
+    // posts between spacers that stand for the rest, which its script asks
+    // for as the reader scrolls.
+    PageWriteResult writeViewerFile(const PostView& view, const QString& path);
     // The file form to a device that is already open (the companion's output).
-    WriteResult writeTo(const PostView& view, QIODevice& device);
-    // The text form; *error, when given, receives the report ("ArticlesShow-…")
-    // or is emptied.
-    QString build(const PostView& view, QString* error = nullptr);
-
-    // The report of a failure of the library, as the user has always seen it.
-    static QString failureText(Form form, const StoreError& error);
+    PageWriteResult writeTo(const PostView& view, QIODevice& device);
+    // The text form.
+    BuiltPage build(const PostView& view);
 
     // The page's parts.
     // starter is the thread's starter, whom the read-mark links name.
@@ -87,17 +97,19 @@ public:
 private:
     using PartSink = std::function<bool(const QString&)>;
     using PageParts = std::function<StoreError(const PartSink&)>;
+    using ThreadRead = StoreResult<std::optional<ThreadRecord>>;
 
-    WriteResult writePartsToFile(const PageParts& parts, const QString& path);
-    WriteResult writePartsTo(const PageParts& parts, QIODevice& device);
-    StoreError emitWindowParts(const PostWindow& window, const PartSink& part);
+    PageWriteResult writePartsToFile(const PageParts& parts, const QString& path);
+    PageWriteResult writePartsTo(const PageParts& parts, QIODevice& device);
+    StoreError emitWindowParts(const PostWindow& window, const ThreadRead& thread,
+                               const PartSink& part);
     // The read-mark function of a view's page.
     static QString readMarkScript(const PostView& view, const QString& starter);
     static QString headWith(const QString& script, const QString& policy);
 
     // Hands the page's parts to part in order; stops when part returns
-    // false. Returns what kept posts from being read.
-    StoreError emitParts(const PostView& view, const PartSink& part);
+    // false. Returns what kept the thread or its posts from being read.
+    StoreError emitParts(const PostView& view, const ThreadRead& thread, const PartSink& part);
 
     Library& mLibrary;
 };

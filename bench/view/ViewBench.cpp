@@ -5,7 +5,8 @@
 #include "app/AuthorTreeModel.h"
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
-#include "app/ReaderController.h"
+#include "app/PostViewDisplay.h"
+#include "app/ReaderSelection.h"
 #include "viewer/StatusLine.h"
 #include "app/ThreadListModel.h"
 #include "reader/PostPageWriter.h"
@@ -269,20 +270,21 @@ int main(int argc, char** argv)
                 AuthorTreeModel tree;
                 ThreadListModel list;
                 MemoryStatusLine status;
-                ReaderController reader(prompts, session, tree, list, status, *viewer);
-                reader.fillAuthorTree();
-                reader.selectStarter(0);
+                PostViewDisplay display(prompts, session, status, *viewer);
+                ReaderSelection selection(prompts, session, tree, list, display);
+                selection.fillAuthorTree();
+                selection.selectStarter(0);
                 const int row = list.rowOf(topic);
                 if (all) {
                     // The thread stands chosen; the option "显示全部" is the click timed.
-                    reader.threadSelection().setCurrentIndex(list.index(row, 0),
-                                                             QItemSelectionModel::ClearAndSelect |
-                                                                 QItemSelectionModel::Rows);
+                    selection.threadSelection().setCurrentIndex(list.index(row, 0),
+                                                                QItemSelectionModel::ClearAndSelect |
+                                                                    QItemSelectionModel::Rows);
                     ::row(name + QStringLiteral(", reader"),
-                          measure(*viewer, last, [&] { reader.showAllPosts(); }));
+                          measure(*viewer, last, [&] { selection.showAllPosts(); }));
                 } else {
                     ::row(name + QStringLiteral(", reader"),
-                          measure(*viewer, last, [&] { reader.selectThread(row); }));
+                          measure(*viewer, last, [&] { selection.selectThread(row); }));
                 }
             }
             {

@@ -123,7 +123,7 @@ TEST(AddressBar, NewThreadIsChosenInTheTreeAndItsStartersPostsShown)
     EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
     // The new starter is selected and clicked: the list shows the thread.
     EXPECT_EQ(h.tree.text(h.selectedNode()), thread.starter());
-    EXPECT_EQ(h.reader.starter(), thread.starter());
+    EXPECT_EQ(h.selection.starter(), thread.starter());
     EXPECT_EQ(h.columnTexts(ThreadListModel::TitleColumn), QStringList{thread.title});
     // The starter's posts are shown in the viewer, last.
     ASSERT_FALSE(h.viewer.pages.isEmpty());
@@ -138,7 +138,7 @@ TEST(AddressBar, NewThreadIsChosenInTheTreeAndItsStartersPostsShown)
     EXPECT_EQ(h.downloads.current(), nullptr);
 
     // Read afterwards, the thread names itself in the left panel.
-    h.reader.selectThread(0);
+    h.selection.selectThread(0);
     EXPECT_EQ(h.status.panel1, thread.title);
 }
 
@@ -226,7 +226,7 @@ TEST(AddressBar, ThreadWithoutStarterOnlyAddsItsNode)
     // The root and the thread's empty starter.
     EXPECT_EQ(h.nodeTexts(), (QStringList{AuthorTreeModel::kRootText, QString()}));
     EXPECT_EQ(h.list.rowCount(), 0); // no node was clicked
-    EXPECT_FALSE(h.reader.nodeChosen());
+    EXPECT_FALSE(h.selection.nodeChosen());
     EXPECT_TRUE(h.viewer.pages.isEmpty());     // not even the help page
 }
 
@@ -290,7 +290,7 @@ TEST(AddressBar, ANewAddressDuringARunReplacesIt)
 
     EXPECT_EQ(finished.size(), 1); // the dropped run reports nothing
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics")), 1);
-    EXPECT_EQ(h.reader.starter(), second.starter());
+    EXPECT_EQ(h.selection.starter(), second.starter());
     EXPECT_EQ(h.columnTexts(ThreadListModel::TitleColumn), QStringList{second.title});
 }
 

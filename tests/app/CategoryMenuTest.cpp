@@ -33,7 +33,7 @@ protected:
     }
 
     QString library;
-    CategoryMenu menu{prompts, session, viewer, reader};
+    CategoryMenu menu{prompts, session, viewer, selection};
 };
 
 TEST_F(CategoryMenuTest, NewCategoryIsAddedUnderTheSelectedNumber)
@@ -52,7 +52,7 @@ TEST_F(CategoryMenuTest, NewCategoryIsAddedUnderTheSelectedNumber)
     // The tree is filled again and its last node selected.
     EXPECT_EQ(nodeTexts().size(), 3);
     EXPECT_EQ(selectedNode(), tree.starterIndex(1));
-    EXPECT_EQ(reader.starter(), QStringLiteral("b"));
+    EXPECT_EQ(selection.starter(), QStringLiteral("b"));
 }
 
 TEST_F(CategoryMenuTest, NewCategoryFailures)
@@ -72,7 +72,7 @@ TEST_F(CategoryMenuTest, NewCategoryFailures)
         SCOPED_TRACE(row.name);
         clickStarter(row.starter);
         // The user moved the selection without choosing the node.
-        reader.starterSelection().setCurrentIndex(tree.starterIndex(0),
+        selection.starterSelection().setCurrentIndex(tree.starterIndex(0),
                                                   QItemSelectionModel::ClearAndSelect);
         prompts.shown.clear();
         prompts.inputs.enqueue(row.input);
@@ -91,7 +91,7 @@ TEST_F(CategoryMenuTest, NewCategoryUnderANumberBeyondSixteenBitsFails)
 {
     // A node whose key holds a number that a category's parent cannot take.
     clickStarter(tree.appendStarter(QStringLiteral("big"), QStringLiteral("C40000")).row());
-    ASSERT_EQ(reader.categoryId(), 40000);
+    ASSERT_EQ(selection.categoryId(), 40000);
     prompts.inputs.enqueue(QStringLiteral("big"));
 
     menu.addCategory();
@@ -113,8 +113,8 @@ TEST_F(CategoryMenuTest, EditRenamesTheCategoryAndTheNode)
     EXPECT_EQ(categories(), QStringLiteral("1:renamed:0"));
     EXPECT_EQ(tree.text(tree.starterIndex(1)), QStringLiteral("renamed"));
     // The node is clicked again under its new text.
-    EXPECT_EQ(reader.starter(), QStringLiteral("renamed"));
-    EXPECT_EQ(reader.titleText(), QStringLiteral("Velmora Downloader\\renamed下共 0 篇帖子。 "));
+    EXPECT_EQ(selection.starter(), QStringLiteral("renamed"));
+    EXPECT_EQ(selection.titleText(), QStringLiteral("Velmora Downloader\\renamed下共 0 篇帖子。 "));
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
@@ -128,7 +128,7 @@ TEST_F(CategoryMenuTest, EditOfANumberThatNamesNoCategoryChangesNothing)
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Error while editing category.")});
     EXPECT_EQ(categories(), QStringLiteral("1:one:0"));
     EXPECT_EQ(tree.text(tree.starterIndex(0)), QStringLiteral("a"));
-    EXPECT_EQ(reader.starter(), QStringLiteral("a"));
+    EXPECT_EQ(selection.starter(), QStringLiteral("a"));
 }
 
 TEST_F(CategoryMenuTest, EditWithOnlySpacesDoesNothing)
@@ -193,7 +193,7 @@ TEST_F(CategoryMenuTest, DeleteRemovesTheCategoryItsThreadsAndTheNode)
     EXPECT_EQ(list.rowCount(), 0);
     // The root's help page gives way to an empty view.
     ASSERT_GE(viewer.pages.size(), 2);
-    EXPECT_EQ(viewer.pages[viewer.pages.size() - 2], reader.helpHtml());
+    EXPECT_EQ(viewer.pages[viewer.pages.size() - 2], display.helpHtml());
     EXPECT_EQ(viewer.pages.last(), QString());
 }
 

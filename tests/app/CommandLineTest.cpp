@@ -1,7 +1,7 @@
 // The window's command line: velmora [LIBRARY] [--thread ID [--all]].
 #include "app/CommandLine.h"
 #include "app/InstanceLock.h"
-#include "app/ReaderController.h"
+#include "app/ReaderSelection.h"
 #include "app/Settings.h"
 #include "app/MainWindow.h"
 #include "viewer/PostViewer.h"
@@ -151,19 +151,19 @@ TEST(CommandLine, OpensTheLibraryForThisRunAndShowsTheThread)
     {
         const char* name;
         bool all;
-        ReaderController::ViewOption option;
+        ReaderSelection::ViewOption option;
         int posts;
     };
     for (const Case& c :
-         {Case{"the starter's posts", false, ReaderController::ViewOption::StarterPosts, 1},
-          Case{"all posts", true, ReaderController::ViewOption::AllPosts, 2}}) {
+         {Case{"the starter's posts", false, ReaderSelection::ViewOption::StarterPosts, 1},
+          Case{"all posts", true, ReaderSelection::ViewOption::AllPosts, 2}}) {
         SCOPED_TRACE(c.name);
-        w.window->reader().showThread(QString::number(w.topics.at(1)), c.all);
-        const QModelIndexList selected = w.window->reader().threadSelection().selectedRows();
+        w.window->selection().showThread(QString::number(w.topics.at(1)), c.all);
+        const QModelIndexList selected = w.window->selection().threadSelection().selectedRows();
         ASSERT_EQ(selected.size(), 1);
         EXPECT_EQ(selected.first().data(ThreadListModel::ThreadIdRole).toInt(), w.topics.at(1));
-        EXPECT_EQ(w.window->reader().starter(), QStringLiteral("乙"));
-        EXPECT_EQ(w.window->reader().viewOption(), c.option);
+        EXPECT_EQ(w.window->selection().starter(), QStringLiteral("乙"));
+        EXPECT_EQ(w.window->selection().viewOption(), c.option);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.window->viewer().isLoading(); }, 60000));
         EXPECT_EQ(w.window->viewer().page()->url(),
                   QUrl::fromLocalFile(w.dir.path(QStringLiteral("TEMP.html"))));
@@ -180,9 +180,9 @@ TEST(CommandLine, AThreadTheLibraryLacksIsToldAndNothingIsShown)
     ASSERT_TRUE(w.start(w.library));
     for (const QString& id : {QStringLiteral("999"), QStringLiteral("abc")}) {
         w.prompts.shown.clear();
-        w.window->reader().showThread(id, false);
+        w.window->selection().showThread(id, false);
         EXPECT_EQ(w.prompts.messages(), QStringList{QStringLiteral("帖子库中没有这个帖子：") + id});
-        EXPECT_FALSE(w.window->reader().threadSelected());
+        EXPECT_FALSE(w.window->selection().threadSelected());
     }
 }
 
@@ -207,7 +207,7 @@ TEST(CommandLine, ALibraryThatCannotBeOpenedGivesTheUsualMessage)
     ASSERT_TRUE(w.start(broken));
     EXPECT_EQ(w.prompts.messages(),
               QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + OpeningTexts::notADatabase(broken)});
-    w.window->reader().showThread(QString::number(w.topics.at(0)), false);
+    w.window->selection().showThread(QString::number(w.topics.at(0)), false);
     EXPECT_EQ(w.prompts.messages().size(), 1);
     EXPECT_EQ(w.settings.dbPath(QString()), w.dir.path(QStringLiteral("default.mdb")));
 }

@@ -2,7 +2,8 @@
 #include "support/WindowHarness.h"
 
 #include "app/ExportDisplay.h"
-#include "app/ReaderController.h"
+#include "app/PostViewDisplay.h"
+#include "app/ReaderSelection.h"
 #include "app/StatusPane.h"
 #include "export/ThreadExport.h"
 #include "store/Database.h"
@@ -79,9 +80,9 @@ TEST(ExportCommand, WritesTheViewOnScreenInTheChosenForm)
         SCOPED_TRACE(c.name);
         ExportHarness h;
         ASSERT_TRUE(h.start());
-        h.window->reader().showThread(QString::number(h.thread), c.showAll);
+        h.window->selection().showThread(QString::number(h.thread), c.showAll);
         const PostView view = c.showAll ? PostView::allOf(h.thread) : PostView::authorOf(h.thread, QStringLiteral("楼主"));
-        ASSERT_EQ(h.window->reader().shownView(), std::optional<PostView>(view));
+        ASSERT_EQ(h.window->viewDisplay().shownView(), std::optional<PostView>(view));
         h.prompts.shown.clear();
         h.prompts.files.enqueue(h.dir.path(QString::fromLatin1(c.chosenName)));
         h.prompts.fileFilterIndex = c.filterIndex;
@@ -119,7 +120,7 @@ TEST(ExportCommand, AsksBeforeReplacingAFileAndNeedsAThreadOnScreen)
     ASSERT_EQ(h.prompts.shown.size(), 1);
     EXPECT_EQ(h.prompts.shown.at(0).text, ExportDisplay::kNothingShown);
 
-    h.window->reader().showThread(QString::number(h.thread), false);
+    h.window->selection().showThread(QString::number(h.thread), false);
     const QString path = h.dir.path(QStringLiteral("kept.txt"));
     {
         QFile existing(path);
@@ -145,7 +146,7 @@ TEST(ExportCommand, RefusesTheOpenLibraryBeforeAskingToReplaceIt)
 {
     ExportHarness h;
     ASSERT_TRUE(h.start());
-    h.window->reader().showThread(QString::number(h.thread), true);
+    h.window->selection().showThread(QString::number(h.thread), true);
     // Names a save dialog may come back with that reach the library: the
     // window adds no suffix to those that have one of its kinds.
     ASSERT_TRUE(QFile::link(h.library, h.dir.path(QStringLiteral("书.epub"))));

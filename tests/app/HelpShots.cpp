@@ -11,7 +11,6 @@
 #include "app/AddressBar.h"
 #include "app/DownloadDisplay.h"
 #include "app/InstanceLock.h"
-#include "app/ReaderController.h"
 #include "app/Settings.h"
 #include "app/MainWindow.h"
 #include "app/StatusPane.h"

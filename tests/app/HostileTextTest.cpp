@@ -6,7 +6,7 @@
 #include "support/WindowHarness.h"
 
 #include "app/AuthorTreeModel.h"
-#include "app/ReaderController.h"
+#include "app/ReaderSelection.h"
 #include "app/SearchDialog.h"
 #include "app/StatusPane.h"
 #include "store/Database.h"
@@ -203,14 +203,14 @@ TEST(HostileTextTest, TheWindowShowsTitlesAndNamesAsWritten)
     HostileWindow h;
     ASSERT_TRUE(h.pipeMade);
     ASSERT_TRUE(h.start());
-    ReaderController& reader = h.window->reader();
+    ReaderSelection& selection = h.window->selection();
     auto* panel = h.window->findChild<QLabel*>(QStringLiteral("panel1"));
     ASSERT_TRUE(panel);
     for (const Hostile& hostile : h.texts) {
         SCOPED_TRACE(hostile.name);
-        const QModelIndex node = reader.authorTree().starterIndex(hostile.text);
+        const QModelIndex node = selection.authorTree().starterIndex(hostile.text);
         ASSERT_TRUE(node.isValid());
-        reader.selectStarter(node.row());
+        selection.selectStarter(node.row());
         const ElidedLabel& summary = h.window->summary();
         EXPECT_TRUE(shownLabelText(summary).contains(hostile.text));
         EXPECT_TRUE(tipShowsAsWritten(summary.toolTip(), summary.text()))
@@ -218,7 +218,7 @@ TEST(HostileTextTest, TheWindowShowsTitlesAndNamesAsWritten)
         expectEverythingShownAsWritten(*h.window);
         expectHoveringIsHarmless(*h.window, h.pipe);
 
-        reader.selectThread(0);
+        selection.selectThread(0);
         ASSERT_EQ(h.window->statusPane().panelText(1), hostile.text);
         EXPECT_TRUE(shownLabelText(*panel).startsWith(hostile.text.left(100)));
         EXPECT_TRUE(tipShowsAsWritten(panel->toolTip(), hostile.text))

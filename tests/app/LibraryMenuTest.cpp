@@ -34,7 +34,7 @@ protected:
 
     QString library;
     FaultyFileOps ops;
-    LibraryMenu menu{prompts, session, files, reader, &ops};
+    LibraryMenu menu{prompts, session, files, selection, &ops};
 };
 
 TEST_F(LibraryMenuTest, NewDatabaseCreatesALibraryButKeepsTheOpenOne)
@@ -129,7 +129,7 @@ TEST_F(LibraryMenuTest, OpenMovesToTheChosenLibraryAndSelectsItsFirstAuthor)
     EXPECT_EQ(session.library()->path(), QFileInfo(other).absoluteFilePath());
     EXPECT_EQ(nodeTexts(), (QStringList{AuthorTreeModel::kRootText, QStringLiteral("zed")}));
     EXPECT_EQ(selectedNode(), tree.starterIndex(0));
-    EXPECT_EQ(reader.starter(), QStringLiteral("zed"));
+    EXPECT_EQ(selection.starter(), QStringLiteral("zed"));
     EXPECT_EQ(columnTexts(ThreadListModel::TitleColumn), QStringList{QStringLiteral("x1")});
 }
 

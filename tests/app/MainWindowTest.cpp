@@ -6,9 +6,9 @@
 #include "app/InstanceLock.h"
 #include "app/MainWindow.h"
 #include "app/OptionsDialog.h"
-#include "app/ReaderController.h"
+#include "app/PostViewDisplay.h"
+#include "app/ReaderSelection.h"
 #include "app/Settings.h"
-#include "app/ReaderController.h"
 #include "app/ThreadListPane.h"
 #include "app/ThreadListView.h"
 #include "app/StatusPane.h"
@@ -493,7 +493,7 @@ struct ReadingWindow : WindowHarness
             filling->addThread(QStringLiteral("甲的帖子"), QStringLiteral("甲"),
                                QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/5.shtml"));
         started = start();
-        window->reader().setPageFilePath(dir.path(QStringLiteral("page.html")));
+        window->viewDisplay().setPageFilePath(dir.path(QStringLiteral("page.html")));
     }
 
     bool started = false;
@@ -503,8 +503,8 @@ TEST(MainWindowTest, CommandStatesFollowTheReadersChoices)
 {
     ReadingWindow h;
     ASSERT_TRUE(h.started);
-    ReaderController& reader = h.window->reader();
-    ASSERT_EQ(reader.starter(), QStringLiteral("甲"));
+    ReaderSelection& selection = h.window->selection();
+    ASSERT_EQ(selection.starter(), QStringLiteral("甲"));
     struct State
     {
         const char* name;
@@ -532,11 +532,11 @@ TEST(MainWindowTest, CommandStatesFollowTheReadersChoices)
             EXPECT_EQ(filter->isEnabled(), filters) << filter->objectName().toStdString();
     };
     check("a starter chosen", &State::onStarter, false);
-    reader.selectThread(0);
+    selection.selectThread(0);
     check("a thread chosen", &State::onThread, true);
-    reader.selectRoot();
+    selection.selectRoot();
     check("the root chosen", &State::onRoot, true);
-    reader.selectStarter(0);
+    selection.selectStarter(0);
     check("the starter again", &State::onStarter, true);
 }
 
@@ -544,11 +544,11 @@ TEST(MainWindowTest, TheListsAndTheTreesKeysAndDoubleClickRunTheirCommands)
 {
     ReadingWindow h;
     ASSERT_TRUE(h.started);
-    ReaderController& reader = h.window->reader();
+    ReaderSelection& selection = h.window->selection();
     auto* tree = h.window->findChild<AuthorTreeView*>();
     auto* list = h.window->findChild<ThreadListView*>();
     ASSERT_TRUE(tree && list);
-    const QString page = reader.pageFilePath();
+    const QString page = h.window->viewDisplay().pageFilePath();
 
     // No thread chosen yet: a double click shows nothing.
     emit list->openRequested();
@@ -556,7 +556,7 @@ TEST(MainWindowTest, TheListsAndTheTreesKeysAndDoubleClickRunTheirCommands)
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(h.window->threadList().index(0, 1)).center());
-    ASSERT_TRUE(reader.threadSelected());
+    ASSERT_TRUE(selection.threadSelected());
     ASSERT_TRUE(QFile::remove(page));
     emit list->openRequested();
     EXPECT_TRUE(QFile::exists(page));
@@ -572,7 +572,7 @@ TEST(MainWindowTest, TheListsAndTheTreesKeysAndDoubleClickRunTheirCommands)
                                   QStringLiteral("Are you sure you want to delete '甲' and all it's items?")}));
 
     // After a choice in the tree a double click shows nothing.
-    reader.selectStarter(0);
+    selection.selectStarter(0);
     ASSERT_TRUE(QFile::remove(page));
     emit list->openRequested();
     EXPECT_FALSE(QFile::exists(page));

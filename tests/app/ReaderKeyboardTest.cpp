@@ -29,15 +29,15 @@ protected:
         for (qint32 thread : threads)
             lib.addPost(thread, QStringLiteral("甲"), QStringLiteral("body"));
         EXPECT_TRUE(session.open(lib.path()).ok());
-        reader.setPageFilePath(lib.folder() + QStringLiteral("/TEMP.html"));
-        QObject::connect(treeView, &AuthorTreeView::rowChosen, &reader,
-                         &ReaderController::starterClicked);
-        QObject::connect(listView, &ThreadListView::rowChosen, &reader,
-                         &ReaderController::threadClicked);
+        display.setPageFilePath(lib.folder() + QStringLiteral("/TEMP.html"));
+        QObject::connect(treeView, &AuthorTreeView::rowChosen, &selection,
+                         &ReaderSelection::starterClicked);
+        QObject::connect(listView, &ThreadListView::rowChosen, &selection,
+                         &ReaderSelection::threadClicked);
         panes.resize(800, 400);
         panes.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&panes));
-        reader.selectStarter(tree.starterIndex(QStringLiteral("甲")).row());
+        selection.selectStarter(tree.starterIndex(QStringLiteral("甲")).row());
     }
 
     // The key pressed and released in the view, as a user types it.
@@ -46,13 +46,13 @@ protected:
     ReaderLibrary lib;
     QList<qint32> threads;
     QSplitter panes;
-    AuthorTreeView* treeView = new AuthorTreeView(reader.starterSelection(), &panes);
-    ThreadListView* listView = new ThreadListView(reader.threadSelection(), &panes);
+    AuthorTreeView* treeView = new AuthorTreeView(selection.starterSelection(), &panes);
+    ThreadListView* listView = new ThreadListView(selection.threadSelection(), &panes);
 };
 
 TEST_F(ReaderKeyboardTest, HeldDownArrowShowsOnlyTheThreadItStopsOn)
 {
-    reader.selectThread(0);
+    selection.selectThread(0);
     ASSERT_EQ(viewer.files.size(), 1);
     listView->setFocus();
 
@@ -60,9 +60,9 @@ TEST_F(ReaderKeyboardTest, HeldDownArrowShowsOnlyTheThreadItStopsOn)
         press(listView, Qt::Key_Down);
     // Nothing is shown while the keys move on.
     EXPECT_EQ(viewer.files.size(), 1);
-    EXPECT_EQ(reader.threadId(), threads.at(0));
+    EXPECT_EQ(selection.threadId(), threads.at(0));
     EXPECT_EVENTUALLY_EQ(viewer.files.size(), 2, 10000);
-    EXPECT_EQ(reader.threadId(), threads.at(5));
+    EXPECT_EQ(selection.threadId(), threads.at(5));
     EXPECT_EQ(status.panel1, QStringLiteral("帖子5"));
     EXPECT_EQ(selectedThreadRow(), 5);
     // Once: no thread on the way is shown afterwards.
@@ -70,27 +70,27 @@ TEST_F(ReaderKeyboardTest, HeldDownArrowShowsOnlyTheThreadItStopsOn)
     EXPECT_EQ(viewer.files.size(), 2);
 
     press(listView, Qt::Key_Down);
-    EXPECT_EQ(reader.threadId(), threads.at(5));
-    EXPECT_EVENTUALLY_EQ(reader.threadId(), threads.at(6), 10000);
+    EXPECT_EQ(selection.threadId(), threads.at(5));
+    EXPECT_EVENTUALLY_EQ(selection.threadId(), threads.at(6), 10000);
     EXPECT_EQ(viewer.files.size(), 3);
     EXPECT_EQ(status.panel1, QStringLiteral("帖子6"));
-    EXPECT_TRUE(reader.threadSelected());
+    EXPECT_TRUE(selection.threadSelected());
     EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.messages().join(u'|').toStdString();
 }
 
 TEST_F(ReaderKeyboardTest, EndAndHomeReachTheLastAndFirstThreads)
 {
-    reader.selectThread(0);
+    selection.selectThread(0);
     press(listView, Qt::Key_End);
-    EXPECT_EVENTUALLY_EQ(reader.threadId(), threads.last(), 10000);
+    EXPECT_EVENTUALLY_EQ(selection.threadId(), threads.last(), 10000);
     press(listView, Qt::Key_Home);
-    EXPECT_EVENTUALLY_EQ(reader.threadId(), threads.first(), 10000);
+    EXPECT_EVENTUALLY_EQ(selection.threadId(), threads.first(), 10000);
     EXPECT_EQ(viewer.files.size(), 3);
 }
 
 TEST_F(ReaderKeyboardTest, AClickActsAtOnceAndDropsTheWaitingMove)
 {
-    reader.selectThread(0);
+    selection.selectThread(0);
     press(listView, Qt::Key_Down);
     press(listView, Qt::Key_Down);
     ASSERT_TRUE(listView->rowChoice().waiting());
@@ -98,10 +98,10 @@ TEST_F(ReaderKeyboardTest, AClickActsAtOnceAndDropsTheWaitingMove)
     QTest::mouseClick(listView->viewport(), Qt::LeftButton, {},
                       listView->visualRect(third).center());
     EXPECT_FALSE(listView->rowChoice().waiting());
-    EXPECT_EQ(reader.threadId(), threads.at(3));
+    EXPECT_EQ(selection.threadId(), threads.at(3));
     EXPECT_EQ(viewer.files.size(), 2);
     QTest::qWait(3 * RowChoice::kRestMs);
-    EXPECT_EQ(reader.threadId(), threads.at(3));
+    EXPECT_EQ(selection.threadId(), threads.at(3));
     EXPECT_EQ(viewer.files.size(), 2);
 }
 
@@ -112,14 +112,14 @@ TEST_F(ReaderKeyboardTest, MovingInTheTreeShowsTheStartersThreads)
     treeView->setFocus();
     press(treeView, Qt::Key_Up);
     EXPECT_EQ(list.rowCount(), 8);
-    EXPECT_EVENTUALLY_EQ(reader.starter(), QStringLiteral("乙"), 10000);
+    EXPECT_EVENTUALLY_EQ(selection.starter(), QStringLiteral("乙"), 10000);
     EXPECT_EQ(columnTexts(ThreadListModel::TitleColumn), QStringList{QStringLiteral("另一个帖子")});
     EXPECT_EQ(viewer.pages.size(), helpPages + 1);
 
     press(treeView, Qt::Key_Home);
-    EXPECT_EVENTUALLY(!reader.starterSelected(), 10000);
+    EXPECT_EVENTUALLY(!selection.starterSelected(), 10000);
     EXPECT_EQ(list.rowCount(), 0);
-    EXPECT_EQ(reader.titleText(), QStringLiteral("Velmora Downloader共 2 位作者。 "));
+    EXPECT_EQ(selection.titleText(), QStringLiteral("Velmora Downloader共 2 位作者。 "));
 }
 
 } // namespace

@@ -37,8 +37,8 @@ TEST(ReaderModelsDuringDownloads, NewStartersAndThreadsJoinAndDeletedThreadsLeav
             ->addThread(QStringLiteral("已有的帖子"), QStringLiteral("楼主0"),
                         QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/1.shtml"))
             .ok());
-    h.reader.selectStarter(0);
-    ASSERT_EQ(h.reader.starter(), QStringLiteral("楼主0"));
+    h.selection.selectStarter(0);
+    ASSERT_EQ(h.selection.starter(), QStringLiteral("楼主0"));
     QAbstractItemModelTester treeTester(&h.tree,
                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
     QAbstractItemModelTester listTester(&h.list,
@@ -62,7 +62,7 @@ TEST(ReaderModelsDuringDownloads, NewStartersAndThreadsJoinAndDeletedThreadsLeav
 
     // Another thread of the starter shown joins the list where the order
     // puts it, titles descending: before the first.
-    h.reader.sortByColumn(ThreadListModel::TitleColumn);
+    h.selection.sortByColumn(ThreadListModel::TitleColumn);
     ASSERT_EQ(h.list.sortOrder(), Qt::DescendingOrder);
     QSignalSpy threadsAdded(&h.list, &QAbstractItemModel::rowsInserted);
     const FixtureThread second =
@@ -84,9 +84,9 @@ TEST(ReaderModelsDuringDownloads, NewStartersAndThreadsJoinAndDeletedThreadsLeav
     EXPECT_EQ(treeResets.size(), 0);
 
     // Deleting: the row leaves the list, the first thread left is chosen.
-    ThreadMenu menu{h.prompts, h.session, h.reader};
-    h.reader.selectStarter(1);
-    h.reader.selectThread(h.rowOfTitle(second.title));
+    ThreadMenu menu{h.prompts, h.session, h.selection, h.display};
+    h.selection.selectStarter(1);
+    h.selection.selectThread(h.rowOfTitle(second.title));
     QSignalSpy removed(&h.list, &QAbstractItemModel::rowsRemoved);
     h.prompts.answers.enqueue(true);
     menu.deleteSelected();
@@ -96,8 +96,8 @@ TEST(ReaderModelsDuringDownloads, NewStartersAndThreadsJoinAndDeletedThreadsLeav
     EXPECT_EQ(h.status.panel1, first.title);
 
     // The last thread of a starter: its node stays.
-    h.reader.selectStarter(0);
-    h.reader.selectThread(0);
+    h.selection.selectStarter(0);
+    h.selection.selectThread(0);
     h.prompts.answers.enqueue(true);
     menu.deleteSelected();
     EXPECT_EQ(h.list.rowCount(), 0);

@@ -6,7 +6,8 @@
 #include "support/WindowHarness.h"
 
 #include "app/AddressBar.h"
-#include "app/ReaderController.h"
+#include "app/PostViewDisplay.h"
+#include "app/ReaderSelection.h"
 #include "app/SearchDialog.h"
 #include "store/Database.h"
 #include "store/Library.h"
@@ -131,7 +132,7 @@ TEST(SearchWindow, AChosenPostIsShownInItsThreadScrolledToIt)
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen.at(0).at(0).toInt(), h.second);
     EXPECT_EQ(chosen.at(0).at(1).toLongLong(), h.found);
-    EXPECT_EQ(h.window->reader().shownView(), std::optional<PostView>(PostView::allOf(h.second)));
+    EXPECT_EQ(h.window->viewDisplay().shownView(), std::optional<PostView>(PostView::allOf(h.second)));
     PostViewer& viewer = h.window->viewer();
     EXPECT_EVENTUALLY(shownText(viewer).contains(QStringLiteral("那年西湖边的雨")), 30000);
     // The post's block is on screen: its top is inside the viewport, though

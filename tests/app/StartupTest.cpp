@@ -40,7 +40,7 @@ protected:
 
     bool start()
     {
-        Startup startup(window->prompts, window->session, window->files, window->reader, *settings,
+        Startup startup(window->prompts, window->session, window->files, window->display, *settings,
                         *lock, QStringLiteral("/opt/velmora"));
         if (!startup.openLibrary())
             return false;
@@ -73,7 +73,7 @@ TEST_F(StartupTest, FirstStartOffersToCreateTheDefaultLibraryAndTheNextOpensIt)
     EXPECT_TRUE(window->session.isOpen());
     EXPECT_EQ(window->session.path(), expected);
     EXPECT_EQ(window->nodeTexts(), QStringList{AuthorTreeModel::kRootText});
-    EXPECT_TRUE(window->reader.helpHtml().contains(QStringLiteral("<img src='/opt/velmora/help/1.png' alt='新建帖子库'>")));
+    EXPECT_TRUE(window->display.helpHtml().contains(QStringLiteral("<img src='/opt/velmora/help/1.png' alt='新建帖子库'>")));
 
     // A later start (after the first ended) opens it without asking.
     lock = std::make_unique<InstanceLock>(home.path(QStringLiteral("run2")));

@@ -32,7 +32,7 @@ protected:
     }
 
     QString library;
-    ThreadMenu menu{prompts, session, reader};
+    ThreadMenu menu{prompts, session, selection, display};
 };
 
 TEST_F(ThreadMenuTest, AnsweringNoChangesNothing)
@@ -56,7 +56,7 @@ TEST_F(ThreadMenuTest, DeletingReselectsTheStarterAndItsFirstThread)
 {
     clickThread(0, QStringLiteral("t2"));
     const qint32 t2 = threadId(QStringLiteral("t2"));
-    QSignalSpy changed(&reader, &ReaderController::stateChanged);
+    QSignalSpy changed(&selection, &ReaderSelection::stateChanged);
     prompts.answers.enqueue(true);
 
     menu.deleteSelected();
@@ -69,8 +69,8 @@ TEST_F(ThreadMenuTest, DeletingReselectsTheStarterAndItsFirstThread)
     EXPECT_EQ(selectedNode(), tree.starterIndex(0));
     EXPECT_EQ(columnTexts(ThreadListModel::TitleColumn), QStringList{QStringLiteral("t1")});
     EXPECT_EQ(selectedThreadRow(), 0);
-    EXPECT_TRUE(reader.threadSelected());
-    EXPECT_EQ(reader.threadId(), threadId(QStringLiteral("t1")));
+    EXPECT_TRUE(selection.threadSelected());
+    EXPECT_EQ(selection.threadId(), threadId(QStringLiteral("t1")));
     EXPECT_GE(changed.count(), 1);
 }
 
@@ -84,8 +84,8 @@ TEST_F(ThreadMenuTest, DeletingTheLastThreadOfAStarterKeepsItsNode)
     EXPECT_EQ(threadId(QStringLiteral("t3")), 0);
     EXPECT_EQ(selectedNode(), tree.starterIndex(1));
     EXPECT_EQ(list.rowCount(), 0);
-    EXPECT_FALSE(reader.threadSelected());
-    EXPECT_TRUE(reader.starterSelected());
+    EXPECT_FALSE(selection.threadSelected());
+    EXPECT_TRUE(selection.starterSelected());
     EXPECT_EQ(nodeTexts(), (QStringList{AuthorTreeModel::kRootText, QStringLiteral("a"),
                                         QStringLiteral("b")}));
 
@@ -108,7 +108,7 @@ TEST_F(ThreadMenuTest, AFailedDeleteSaysSoAndLeavesTheList)
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
     EXPECT_EQ(counts(library), QStringLiteral("3/9/0"));
     EXPECT_EQ(list.rowCount(), 2);
-    EXPECT_TRUE(reader.threadSelected());
+    EXPECT_TRUE(selection.threadSelected());
 }
 
 TEST_F(ThreadMenuTest, AThreadAnotherProgramDeletedLeavesTheListQuietly)
@@ -143,13 +143,13 @@ TEST_F(ThreadMenuTest, EditShowsTheStarterOnlyView)
 {
     clickThread(0, QStringLiteral("t2"));
     viewer.files.clear();
-    QFile::remove(reader.pageFilePath());
+    QFile::remove(display.pageFilePath());
 
     menu.showSelected();
 
     EXPECT_TRUE(prompts.shown.isEmpty());
-    ASSERT_EQ(viewer.files, QStringList{reader.pageFilePath()});
-    QFile page(reader.pageFilePath());
+    ASSERT_EQ(viewer.files, QStringList{display.pageFilePath()});
+    QFile page(display.pageFilePath());
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
     // t2's posts are the fourth to sixth stored; t1's are not in its view.

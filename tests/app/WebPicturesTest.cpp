@@ -2,7 +2,7 @@
 // pages the window builds.
 #include "app/InstanceLock.h"
 #include "app/MainWindow.h"
-#include "app/ReaderController.h"
+#include "app/ReaderSelection.h"
 #include "app/Settings.h"
 #include "forum/PictureAddress.h"
 #include "store/Database.h"
@@ -65,7 +65,7 @@ TEST(WebPictures, TheSettingReachesTheViewerAndThePages)
         EXPECT_EQ(window.viewer().webPictures(), c.allowed);
         ASSERT_TRUE(window.start());
         window.show();
-        window.reader().showThread(QString::number(topic), false);
+        window.selection().showThread(QString::number(topic), false);
         QFile page(dir.path(QStringLiteral("TEMP.html")));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(page.readAll());

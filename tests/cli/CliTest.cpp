@@ -126,4 +126,41 @@ TEST(CliTest, AnOldLibraryWhoseUpgradeFindsNoRoomIsReadAsItIsAndSaysSo)
 
 }
 
+// A page that cannot be written names the place and why, in words, and
+// writes nothing.
+TEST(CliTest, ARenderThatCannotBeWrittenSaysWhereAndWhy)
+{
+    TempDir dir;
+    const QString path = dir.path(QStringLiteral("threads.mdb"));
+    ASSERT_TRUE(Library::create(path).ok());
+    {
+        std::unique_ptr<Library> library = Library::open(path);
+        ASSERT_TRUE(library);
+        ASSERT_TRUE(library->addThread(QStringLiteral("标题"), QStringLiteral("楼主"),
+                                       QStringLiteral("http://www.tianya.cn/a/1.shtml"))
+                        .ok());
+    }
+    struct Case
+    {
+        const char* name;
+        QString out;
+        QString why;
+    };
+    const QList<Case> cases = {
+        {"a missing folder", dir.path(QStringLiteral("missing/page.html")),
+         QStringLiteral("Path not found")},
+        {"a folder in the page's place", dir.root(), QStringLiteral("Path/File access error")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = cli({QStringLiteral("render"), QStringLiteral("1"),
+                                QStringLiteral("--library"), path, QStringLiteral("--out"), c.out});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_EQ(run.err, QStringLiteral("velmora-cli: cannot write ") + c.out +
+                               QStringLiteral(": ") + c.why + u'\n');
+    }
+    EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("missing"))));
+}
+
 } // namespace

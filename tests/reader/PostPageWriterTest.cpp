@@ -4,6 +4,7 @@
 
 #include "reader/PageScripts.h"
 #include "reader/PostPageWriter.h"
+#include "reader/PostWindow.h"
 #include "reader/ReadMarkLink.h"
 #include "store/Library.h"
 
@@ -228,13 +229,19 @@ TEST_F(PostPageWriterTest, ViewsGiveTheExactPageInBothForms)
             c.view.kind == PostView::Kind::All ? QStringLiteral("True") : QStringLiteral("False"),
             withStarter ? QStringLiteral("True") : QStringLiteral("False"));
         // A view without posts still shows its thread's title.
-        QString error = QStringLiteral("not emptied");
-        EXPECT_EQ(writer.build(c.view, &error), expectedText(head, kTitle, posts));
-        EXPECT_EQ(error, QString());
-        const WriteResult result = writer.writeFile(c.view, pagePath());
+        const BuiltPage built = writer.build(c.view);
+        EXPECT_EQ(built.html, expectedText(head, kTitle, posts));
+        EXPECT_TRUE(built.failure.ok()) << built.failure.message.toStdString();
+        const PageWriteResult result = writer.writeFile(c.view, pagePath());
         EXPECT_TRUE(result.written);
-        EXPECT_EQ(result.error, QString());
+        EXPECT_TRUE(result.failure.ok()) << result.failure.message.toStdString();
         EXPECT_EQ(readAll(pagePath()), expectedFile(head, kTitle, posts));
+        // The thread the page shows comes with it.
+        for (const ThreadRecord& thread : {built.thread, result.thread}) {
+            EXPECT_EQ(thread.id, topic);
+            EXPECT_EQ(thread.title, QStringLiteral("A & B <i>title</i>"));
+            EXPECT_EQ(thread.starter, QStringLiteral("楼主"));
+        }
     }
 }
 
@@ -254,7 +261,7 @@ TEST_F(PostPageWriterTest, TheFileAndTheTextAreTheSamePage)
         PostPageWriter pageWriter(lib.library());
         for (const PostView& view : views) {
             SCOPED_TRACE(ReadMarkLink::viewFields(view, QString()).toStdString());
-            const QString text = pageWriter.build(view);
+            const QString text = pageWriter.build(view).html;
             ASSERT_FALSE(text.contains(QStringLiteral("\r\n")));
             ASSERT_TRUE(pageWriter.writeFile(view, pagePath()).written);
             const QByteArray file = readAll(pagePath());
@@ -309,17 +316,19 @@ TEST_F(PostPageWriterTest, PostsThatCannotBeReadAreReportedOnce)
     lib.db().execute(QStringLiteral("ALTER TABLE tblArticles RENAME TO gone"));
     const QString head = expectedHead(topic, QStringLiteral("%E6%A5%BC%E4%B8%BB"),
                                       QStringLiteral("True"), QStringLiteral("False"));
-    const WriteResult result = writer.writeFile(PostView::allOf(topic), pagePath());
+    const PageWriteResult result = writer.writeFile(PostView::allOf(topic), pagePath());
     EXPECT_TRUE(result.written);
-    EXPECT_TRUE(result.error.startsWith(QStringLiteral("savefile-"))) << result.error.toStdString();
-    EXPECT_TRUE(result.error.contains(QStringLiteral("tblarticles"), Qt::CaseInsensitive))
-        << result.error.toStdString();
+    EXPECT_EQ(result.failure.kind, PageFailure::Kind::Library);
+    EXPECT_EQ(result.failure.libraryKind, StoreError::Kind::Engine);
+    EXPECT_TRUE(result.failure.message.contains(QStringLiteral("tblarticles"), Qt::CaseInsensitive))
+        << result.failure.message.toStdString();
     EXPECT_EQ(readAll(pagePath()), expectedFile(head, QString(), {}));
 
-    QString error;
-    EXPECT_EQ(writer.build(PostView::allOf(topic), &error), expectedText(head, QString(), {}));
-    EXPECT_EQ(error, QStringLiteral("ArticlesShow-") +
-                         result.error.mid(QStringLiteral("savefile-").size()));
+    const BuiltPage built = writer.build(PostView::allOf(topic));
+    EXPECT_EQ(built.html, expectedText(head, QString(), {}));
+    EXPECT_EQ(built.failure.kind, result.failure.kind);
+    EXPECT_EQ(built.failure.libraryKind, result.failure.libraryKind);
+    EXPECT_EQ(built.failure.message, result.failure.message);
 }
 
 TEST_F(PostPageWriterTest, FilesThatCannotBeWrittenSayWhy)
@@ -328,24 +337,29 @@ TEST_F(PostPageWriterTest, FilesThatCannotBeWrittenSayWhy)
     {
         const char* name;
         QString path;
-        QString error;
+        PageFailure::Kind kind;
+        QString message;
     };
     QFile readOnlyFolder(lib.folder() + QStringLiteral("/plain"));
     ASSERT_TRUE(readOnlyFolder.open(QIODevice::WriteOnly));
     readOnlyFolder.close();
     const QList<Case> cases = {
         {"a missing folder", lib.folder() + QStringLiteral("/missing/TEMP.html"),
-         QStringLiteral("savefile-76-Path not found")},
+         PageFailure::Kind::PathNotFound, QStringLiteral("Path not found")},
         {"a file where the folder should be", lib.folder() + QStringLiteral("/plain/TEMP.html"),
-         QStringLiteral("savefile-76-Path not found")},
-        {"a folder in the page's place", lib.folder(),
-         QStringLiteral("savefile-75-Path/File access error")},
+         PageFailure::Kind::PathNotFound, QStringLiteral("Path not found")},
+        {"a folder in the page's place", lib.folder(), PageFailure::Kind::AccessDenied,
+         QStringLiteral("Path/File access error")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const WriteResult result = writer.writeFile(PostView::allOf(topic), c.path);
-        EXPECT_FALSE(result.written);
-        EXPECT_EQ(result.error, c.error);
+        for (const PageWriteResult& result :
+             {writer.writeFile(PostView::allOf(topic), c.path),
+              writer.writeViewerFile(PostView::allOf(topic), c.path)}) {
+            EXPECT_FALSE(result.written);
+            EXPECT_EQ(result.failure.kind, c.kind);
+            EXPECT_EQ(result.failure.message, c.message);
+        }
     }
 }
 
@@ -354,23 +368,26 @@ TEST_F(PostPageWriterTest, DevicesGetTheFileFormOrSayWhyNot)
     ASSERT_TRUE(writer.writeFile(PostView::starterOf(topic), pagePath()).written);
     QBuffer buffer;
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    const WriteResult written = writer.writeTo(PostView::starterOf(topic), buffer);
+    const PageWriteResult written = writer.writeTo(PostView::starterOf(topic), buffer);
     EXPECT_TRUE(written.written);
-    EXPECT_EQ(written.error, QString());
+    EXPECT_TRUE(written.failure.ok());
+    EXPECT_EQ(written.thread.id, topic);
     EXPECT_EQ(buffer.data(), readAll(pagePath()));
 
     QBuffer closed;
-    const WriteResult notOpen = writer.writeTo(PostView::starterOf(topic), closed);
+    const PageWriteResult notOpen = writer.writeTo(PostView::starterOf(topic), closed);
     EXPECT_FALSE(notOpen.written);
-    EXPECT_EQ(notOpen.error, QStringLiteral("savefile-52-Bad file name or number"));
+    EXPECT_EQ(notOpen.failure.kind, PageFailure::Kind::NotOpen);
+    EXPECT_EQ(notOpen.failure.message, QStringLiteral("Bad file name or number"));
 
     // A device that takes nothing more: the page is cut, and said so once.
     QByteArray none;
     QBuffer full(&none);
     ASSERT_TRUE(full.open(QIODevice::ReadOnly));
-    const WriteResult cut = writer.writeTo(PostView::starterOf(topic), full);
+    const PageWriteResult cut = writer.writeTo(PostView::starterOf(topic), full);
     EXPECT_FALSE(cut.written);
-    EXPECT_EQ(cut.error, QStringLiteral("savefile-61-Disk full"));
+    EXPECT_EQ(cut.failure.kind, PageFailure::Kind::DiskFull);
+    EXPECT_EQ(cut.failure.message, QStringLiteral("Disk full"));
 }
 
 TEST_F(PostPageWriterTest, AnOldPageFileIsReplaced)
@@ -400,6 +417,60 @@ TEST_F(PostPageWriterTest, ALinkInThePagesPlaceIsNotWrittenThrough)
     EXPECT_EQ(readAll(victim), QByteArray("keep me"));
     EXPECT_FALSE(QFileInfo(pagePath()).isSymLink());
     EXPECT_TRUE(readAll(pagePath()).startsWith("\xEF\xBB\xBF<html>\r\n"));
+}
+
+// The viewer's page: a view of up to the whole-page limit is the page
+// writeFile writes; a longer one holds a window of its posts, which comes
+// with the page, and the thread's title.
+TEST_F(PostPageWriterTest, TheViewersPageOfALongViewHoldsAWindowOfItsPosts)
+{
+    const PageWriteResult whole = writer.writeFile(PostView::allOf(topic), pagePath());
+    const QByteArray wholeFile = readAll(pagePath());
+    const PageWriteResult shortView = writer.writeViewerFile(PostView::allOf(topic), pagePath());
+    EXPECT_TRUE(shortView.written);
+    EXPECT_TRUE(shortView.failure.ok());
+    EXPECT_FALSE(shortView.window);
+    EXPECT_EQ(shortView.thread.title, whole.thread.title);
+    EXPECT_EQ(readAll(pagePath()), wholeFile);
+
+    const qint32 longTopic = lib.addThread(QStringLiteral("长帖 & <b>"), QStringLiteral("楼主"));
+    for (int i = 0; i <= PostWindow::kWholePageLimit; ++i)
+        lib.addPost(longTopic, i % 2 ? QStringLiteral("路人") : QStringLiteral("楼主"),
+                    QStringLiteral("第%1楼").arg(i), i < 10);
+    const PageWriteResult longView = writer.writeViewerFile(PostView::allOf(longTopic), pagePath());
+    EXPECT_TRUE(longView.written);
+    EXPECT_TRUE(longView.failure.ok()) << longView.failure.message.toStdString();
+    ASSERT_TRUE(longView.window);
+    EXPECT_EQ(longView.window->size(), PostWindow::kWholePageLimit + 1);
+    EXPECT_EQ(longView.window->starter(), QStringLiteral("楼主"));
+    EXPECT_EQ(longView.thread.id, longTopic);
+    const QString page = fileAsText(readAll(pagePath()));
+    EXPECT_TRUE(page.contains(QStringLiteral("data-total='301'")));
+    EXPECT_TRUE(page.contains(QStringLiteral("data-source='velmora-posts:") +
+                              longView.window->token() + QLatin1Char('/')));
+    EXPECT_TRUE(page.contains(expectedTitle(QStringLiteral("长帖 &amp; &lt;b&gt;"))));
+    EXPECT_EQ(page.count(QStringLiteral("<div id='s")), PostWindow::kOpeningPosts);
+
+    // The starter's posts alone are few enough for a whole page.
+    const PageWriteResult starters =
+        writer.writeViewerFile(PostView::starterOf(longTopic), pagePath());
+    EXPECT_TRUE(starters.written);
+    EXPECT_FALSE(starters.window);
+    EXPECT_EQ(fileAsText(readAll(pagePath())).count(QStringLiteral("<div id='s")),
+              PostWindow::kWholePageLimit / 2 + 1);
+}
+
+// A thread the library does not hold gives a page without a title, and no
+// thread with it.
+TEST_F(PostPageWriterTest, AThreadTheLibraryDoesNotHoldComesBackEmpty)
+{
+    const qint32 missing = other + 1000;
+    const BuiltPage built = writer.build(PostView::allOf(missing));
+    EXPECT_TRUE(built.failure.ok()) << built.failure.message.toStdString();
+    EXPECT_EQ(built.thread.id, 0);
+    EXPECT_EQ(built.thread.title, QString());
+    EXPECT_TRUE(built.html.contains(expectedTitle(QString())));
+    EXPECT_FALSE(built.html.contains(QStringLiteral("<div id='s")));
 }
 
 } // namespace

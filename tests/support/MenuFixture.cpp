@@ -4,8 +4,8 @@
 
 MenuFixture::MenuFixture()
 {
-    reader.setHelpHtml(QStringLiteral("<p>help</p>"));
-    reader.setPageFilePath(pages.path(QStringLiteral("page.html")));
+    display.setHelpHtml(QStringLiteral("<p>help</p>"));
+    display.setPageFilePath(pages.path(QStringLiteral("page.html")));
 }
 
 void MenuFixture::openInWindow(const QString& path)
@@ -17,16 +17,16 @@ void MenuFixture::openInWindow(const QString& path)
 
 void MenuFixture::clickRoot()
 {
-    reader.starterSelection().setCurrentIndex(tree.rootIndex(), QItemSelectionModel::ClearAndSelect);
-    reader.starterClicked(tree.rootIndex());
+    selection.starterSelection().setCurrentIndex(tree.rootIndex(), QItemSelectionModel::ClearAndSelect);
+    selection.starterClicked(tree.rootIndex());
 }
 
 void MenuFixture::clickStarter(int row)
 {
     const QModelIndex node = tree.starterIndex(row);
     ASSERT_TRUE(node.isValid()) << "no starter at row " << row;
-    reader.starterSelection().setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
-    reader.starterClicked(node);
+    selection.starterSelection().setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+    selection.starterClicked(node);
 }
 
 void MenuFixture::clickThread(int starterRow, const QString& title)
@@ -34,7 +34,7 @@ void MenuFixture::clickThread(int starterRow, const QString& title)
     clickStarter(starterRow);
     const int row = rowOfTitle(title);
     ASSERT_GE(row, 0) << "no row for " << title.toStdString();
-    reader.threadSelection().setCurrentIndex(
+    selection.threadSelection().setCurrentIndex(
         list.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    reader.threadClicked(list.index(row, 0));
+    selection.threadClicked(list.index(row, 0));
 }

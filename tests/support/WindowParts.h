@@ -6,7 +6,8 @@
 #include "app/AuthorTreeModel.h"
 #include "app/LibraryFilePrompt.h"
 #include "app/LibrarySession.h"
-#include "app/ReaderController.h"
+#include "app/PostViewDisplay.h"
+#include "app/ReaderSelection.h"
 #include "viewer/StatusLine.h"
 #include "app/ThreadListModel.h"
 
@@ -14,7 +15,7 @@
 
 // The window's state without its widgets: scripted dialogs, a recording
 // viewer, a status line in memory, the session, the tree and the list, and
-// the real reader behind them.
+// the real selection and view display behind them.
 struct WindowParts
 {
     FakePrompts prompts;
@@ -24,7 +25,8 @@ struct WindowParts
     LibrarySession session{prompts};
     AuthorTreeModel tree;
     ThreadListModel list;
-    ReaderController reader{prompts, session, tree, list, status, viewer};
+    PostViewDisplay display{prompts, session, status, viewer};
+    ReaderSelection selection{prompts, session, tree, list, display};
 
     // The tree's texts as they stand: the root's, then each starter's; none
     // before the first fill.
@@ -48,11 +50,11 @@ struct WindowParts
         return texts;
     }
     // The node the tree's selection is on; invalid for none.
-    QModelIndex selectedNode() { return reader.starterSelection().currentIndex(); }
+    QModelIndex selectedNode() { return selection.starterSelection().currentIndex(); }
     // The row selected in the list; -1 for none.
     int selectedThreadRow()
     {
-        const QModelIndexList rows = reader.threadSelection().selectedRows();
+        const QModelIndexList rows = selection.threadSelection().selectedRows();
         return rows.isEmpty() ? -1 : rows.first().row();
     }
     // The list's row of the thread of that title; -1 when it has none.

@@ -12,7 +12,7 @@
 #include "support/ShownAsText.h"
 
 #include "app/InstanceLock.h"
-#include "app/ReaderController.h"
+#include "app/ReaderSelection.h"
 #include "app/Settings.h"
 #include "app/MainWindow.h"
 #include "reader/PostPageWriter.h"
@@ -165,7 +165,7 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
     window.show();
     QList<QUrl> opened;
     window.viewer().setLinkOpener([&](const QUrl& url) { opened.append(url); });
-    window.reader().showThread(QString::number(topic), false);
+    window.selection().showThread(QString::number(topic), false);
     QVERIFY(WebTest::loaded(window.viewer()));
     const QUrl page = QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html")));
     QCOMPARE(window.viewer().page()->url(), page);
@@ -268,7 +268,7 @@ void HostilePostsTest::titlesInPostsShowAsWrittenInToolTips()
     MainWindow& window = on.window;
     QVERIFY(window.start());
     window.show();
-    window.reader().showThread(QString::number(topic), false);
+    window.selection().showThread(QString::number(topic), false);
     PostViewer& viewer = window.viewer();
     QVERIFY(WebTest::loaded(viewer));
     for (qsizetype i = 0; i < titles.size(); ++i) {

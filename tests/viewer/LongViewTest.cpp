@@ -10,7 +10,8 @@
 
 #include "app/AuthorTreeModel.h"
 #include "app/LibrarySession.h"
-#include "app/ReaderController.h"
+#include "app/PostViewDisplay.h"
+#include "app/ReaderSelection.h"
 #include "viewer/StatusLine.h"
 #include "app/ThreadListModel.h"
 #include "reader/PostWindow.h"
@@ -43,20 +44,20 @@ struct Reader
         viewer.resize(800, 600);
         viewer.show();
         QVERIFY(session.open(lib.path()).ok());
-        reader.setPageFilePath(lib.folder() + QStringLiteral("/TEMP.html"));
-        reader.fillAuthorTree();
-        reader.selectStarter(0);
-        // As the window wires them: a read-mark link clicked reaches the reader.
-        QObject::connect(&viewer, &PostViewer::commandLinkRequested, &reader,
-                         [this](const QString& address) { reader.handleViewerLink(address); });
+        display.setPageFilePath(lib.folder() + QStringLiteral("/TEMP.html"));
+        selection.fillAuthorTree();
+        selection.selectStarter(0);
+        // As the window wires them: a read-mark link clicked reaches the display.
+        QObject::connect(&viewer, &PostViewer::commandLinkRequested, &selection,
+                         [this](const QString& address) { display.handleViewerLink(address); });
     }
     // Every post of the thread, as "显示全部" shows them.
     void showAll(qint32 topic)
     {
-        reader.threadSelection().setCurrentIndex(list.index(list.rowOf(topic), 0),
-                                                 QItemSelectionModel::ClearAndSelect |
-                                                     QItemSelectionModel::Rows);
-        reader.showAllPosts();
+        selection.threadSelection().setCurrentIndex(list.index(list.rowOf(topic), 0),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+        selection.showAllPosts();
     }
 
     FakePrompts prompts;
@@ -65,7 +66,8 @@ struct Reader
     ThreadListModel list;
     MemoryStatusLine status;
     PostViewer viewer;
-    ReaderController reader{prompts, session, tree, list, status, viewer};
+    PostViewDisplay display{prompts, session, status, viewer};
+    ReaderSelection selection{prompts, session, tree, list, display};
 };
 
 // A thread of `posts` posts; the first `read` are read.

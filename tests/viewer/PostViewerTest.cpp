@@ -8,7 +8,7 @@
 #include "WebTest.h"
 
 #include "app/InstanceLock.h"
-#include "app/ReaderController.h"
+#include "app/ReaderSelection.h"
 #include "app/Settings.h"
 #include "viewer/StatusLine.h"
 #include "app/MainWindow.h"
@@ -225,17 +225,17 @@ private slots:
         MainWindow window(settings, lock);
         QVERIFY(window.start());
         window.show();
-        window.reader().activate();
-        QCOMPARE(window.reader().starterSelection().currentIndex(),
+        window.selection().activate();
+        QCOMPARE(window.selection().starterSelection().currentIndex(),
                  window.authorTree().starterIndex(0));
-        QCOMPARE(window.reader().titleText(),
+        QCOMPARE(window.selection().titleText(),
                  QStringLiteral("Velmora Downloader\\楼主下共 1 篇帖子。 "));
 
-        window.reader().selectThread(0);
+        window.selection().selectThread(0);
         QVERIFY(WebTest::loaded(window.viewer()));
         QCOMPARE(window.viewer().page()->url(),
                  QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html"))));
-        QCOMPARE(window.reader().authors(),
+        QCOMPARE(window.selection().authors(),
                  (QStringList{QStringLiteral("楼主"), QStringLiteral("路人")}));
 
         const QString second = QString::number(starterPosts.at(1));

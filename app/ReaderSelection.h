@@ -1,32 +1,25 @@
 #pragma once
 
-#include "store/PostView.h"
-
 #include <QItemSelectionModel>
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
-#include <functional>
-
 class AuthorTreeModel;
-class Library;
 class LibrarySession;
-class PostPageWriter;
+class PostViewDisplay;
 class Prompts;
-class StatusLine;
 class ThreadListModel;
-class Viewer;
 
-// The reader's behaviour behind the author tree, the thread list, the
-// viewer's filters and its command links, without any widget. It owns the
-// selections of the tree and the list, which their views adopt; the views
-// pass the user's choices in, the window shows what it emits and takes the
-// enabled state of its commands from the queries below.
-class ReaderController : public QObject
+// What the reader has chosen in the window's panes, without any widget:
+// the node of the author tree, the thread of the list and the view of it
+// (the viewer's filters and the author box). It owns the selections of the
+// tree and the list, which their views adopt; the views pass the user's
+// choices in, the window shows what it emits and takes the enabled state of
+// its commands from the queries below. Each view chosen goes to the
+// PostViewDisplay, which shows it.
+class ReaderSelection : public QObject
 {
     Q_OBJECT
 public:
@@ -36,9 +29,8 @@ public:
     Q_ENUM(ViewOption)
 
     // The tree is filled anew whenever the session opens a library.
-    ReaderController(Prompts& prompts, LibrarySession& session, AuthorTreeModel& tree,
-                     ThreadListModel& list, StatusLine& status, Viewer& viewer,
-                     QObject* parent = nullptr);
+    ReaderSelection(Prompts& prompts, LibrarySession& session, AuthorTreeModel& tree,
+                    ThreadListModel& list, PostViewDisplay& display, QObject* parent = nullptr);
 
     AuthorTreeModel& authorTree() const { return mTree; }
     ThreadListModel& threadList() const { return mList; }
@@ -59,9 +51,9 @@ public:
     // A node of the tree chosen: the help page in the viewer, the
     // starter's threads in the list (none for the root), the title text.
     void starterClicked(const QModelIndex& node);
-    // Selects and chooses the thread at row of the list; Fault
-    // SubscriptOutOfRange when there is no such row.
-    void selectThread(int row);
+    // Selects and chooses the thread at row of the list; false, choosing
+    // nothing, when there is no such row.
+    bool selectThread(int row);
     // A row of the list chosen: the starter's posts of its thread in the
     // viewer, its address for the address box, its authors in the author
     // box.
@@ -97,19 +89,6 @@ public:
     // them (a post found by a search).
     void showPost(qint32 threadId, qint64 postId);
 
-    // The viewer's navigation filter: true when the address must not load
-    // (a read-mark link, which marks its posts read here).
-    bool handleViewerLink(const QString& address);
-
-    // Writes a view of a thread into the page file and lets the viewer load
-    // it; the status line names the thread.
-    void writeThreadPage(const PostView& view);
-    // Builds the same page in memory and returns it.
-    QString buildThreadPage(const PostView& view);
-    // The view of a thread the viewer shows; none while it shows the help
-    // page or nothing.
-    const std::optional<PostView>& shownView() const { return mShownView; }
-
     // The text over the list: the chosen node's path and what it holds.
     const QString& titleText() const { return mTitleText; }
 
@@ -142,21 +121,10 @@ public:
     // The node chosen last; invalid once the tree was filled again.
     QModelIndex chosenNode() const { return mChosenNode; }
 
-    // What the window gives the views: the help page a tree choice shows.
-    const QString& helpHtml() const { return mHelpHtml; }
-    void setHelpHtml(const QString& html) { mHelpHtml = html; }
-    // The page file the views are written to.
-    QString pageFilePath();
-    void setPageFilePath(const QString& path) { mPageFile = path; }
-
-    // Runs a handler from a widget's event: a failure the handler does not
-    // deal with itself is shown instead of ending the program.
-    void guarded(const std::function<void()>& handler);
-
 signals:
     void stateChanged();
     void titleTextChanged(const QString& text);
-    void viewOptionChanged(ReaderController::ViewOption option);
+    void viewOptionChanged(ReaderSelection::ViewOption option);
     void authorsChanged(const QStringList& authors);
     void authorTextChanged(const QString& text);
     // The address of the chosen thread, for the address box.
@@ -169,23 +137,15 @@ private:
     void setViewOption(ViewOption option);
     void setAuthors(const QStringList& authors);
     void fillAuthorBox(qint32 threadId);
-    // The open library; Fault ObjectNotSet when none is open.
-    Library& library() const;
-    // Pages of the open library, with the user's choice on web pictures.
-    PostPageWriter pageWriter() const;
     // The thread selected in the list and its starter; false after telling
     // the user when none is selected.
     bool selectedThread(qint32* threadId, QString* starter);
-    QString threadTitle(qint32 threadId) const;
-    // The thread's starter, whom a page's read-mark links name.
-    QString threadStarter(qint32 threadId) const;
 
     Prompts& mPrompts;
     LibrarySession& mSession;
     AuthorTreeModel& mTree;
     ThreadListModel& mList;
-    StatusLine& mStatus;
-    Viewer& mViewer;
+    PostViewDisplay& mDisplay;
     QItemSelectionModel mStarterSelection;
     QItemSelectionModel mThreadSelection;
     QPersistentModelIndex mChosenNode;
@@ -196,13 +156,10 @@ private:
     QString mStarter;
     qint32 mCategoryId = 0;
     qint32 mThreadId = 0;
-    QString mHelpHtml;
     bool mSortToggle = false;
     bool mActivated = false;
     ViewOption mViewOption = ViewOption::None;
     QStringList mAuthors;
     QString mAuthorText;
     QString mTitleText = QStringLiteral("#0");
-    QString mPageFile;
-    std::optional<PostView> mShownView;
 };
