@@ -1,5 +1,6 @@
 #include "app/DownloadDisplay.h"
 
+#include "app/FailureReports.h"
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
 #include "app/AuthorTreeModel.h"
@@ -8,7 +9,6 @@
 #include "viewer/StatusLine.h"
 #include "viewer/Viewer.h"
 #include "app/WindowTexts.h"
-#include "store/Fault.h"
 #include "store/Library.h"
 
 #include <algorithm>
@@ -19,16 +19,6 @@ DownloadDisplay::DownloadDisplay(Prompts& prompts, LibrarySession& session, Stat
     : QObject(parent), mPrompts(prompts), mSession(session), mStatus(status), mViewer(viewer),
       mSelection(selection), mShown(shown)
 {
-}
-
-void DownloadDisplay::guarded(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const Fault& fault) {
-        mPrompts.message(QStringLiteral("dc-%1--%2").arg(fault.code()).arg(fault.description()),
-                         WindowTexts::kSystemTitle, Prompts::Icon::Information);
-    }
 }
 
 void DownloadDisplay::start(const QString& address)
@@ -85,12 +75,8 @@ void DownloadDisplay::showThread(qint32, const QString&, const QString& starter,
         return;
     // The tree follows the library, so it holds the new thread's starter
     // already: the starter is chosen, as a click on the node would.
-    guarded([this, &starter] {
-        const QModelIndex node = mSelection.authorTree().starterIndex(starter);
-        if (!node.isValid())
-            throw Fault(FaultCode::SubscriptOutOfRange, QStringLiteral("Index out of bounds"));
+    if (const QModelIndex node = mSelection.authorTree().starterIndex(starter); node.isValid())
         mSelection.selectStarter(node.row());
-    });
 }
 
 void DownloadDisplay::showStoredPage(const QString& lastTableText, const QString& lastBlockHtml)
@@ -115,13 +101,14 @@ void DownloadDisplay::showResult(const DownloadResult& result)
     switch (result.status) {
     case DownloadResult::Status::Done:
         // The starter's posts of the thread.
-        guarded([this, &result] {
-            mViewer.showHtml(
-                mShown.buildThreadPage(PostView::authorOf(result.threadId, mStarter)));
-        });
+        mViewer.showHtml(mShown.buildThreadPage(PostView::authorOf(result.threadId, mStarter)));
         break;
     case DownloadResult::Status::Failed:
-        message(result.message);
+        // The library's refusals read as they always have, but a read-only
+        // library, which has its own words.
+        message(result.storeError.ok() || result.storeError.kind == StoreError::Kind::ReadOnly
+                    ? result.message
+                    : FailureReports::downloadReport(result.storeError));
         break;
     case DownloadResult::Status::Stopped:
         break;

@@ -49,9 +49,6 @@ private:
     void showStoredPage(const QString& lastTableText, const QString& lastBlockHtml);
     void showResult(const DownloadResult& result);
     void message(const QString& text);
-    // Runs one of the window's own steps after a download event; a failure
-    // is told in the download's report form and the rest still happens.
-    void guarded(const std::function<void()>& step);
 
     Prompts& mPrompts;
     LibrarySession& mSession;

@@ -29,6 +29,10 @@ int libraryNumber(StoreError::Kind kind)
         return 3049;
     case Kind::TooLong:
         return 3163;
+    case Kind::Unrelated:
+        return 3201;
+    case Kind::EmptyText:
+        return 3315;
     case Kind::Exists:
         return 3204;
     case Kind::Busy:

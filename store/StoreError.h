@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/Fault.h"
-
 #include <QString>
 
 #include <utility>
@@ -32,14 +30,11 @@ struct StoreError
 
     Kind kind = Kind::None;
     QString message;
-    // Leaves with the window's and the reader's last use of it.
-    int code = 0;
 
     bool ok() const { return kind == Kind::None; }
     explicit operator bool() const { return !ok(); }
 
-    static StoreError fromFault(const Fault& fault);
-    static StoreError of(Kind kind, const QString& message) { return {kind, message, 0}; }
+    static StoreError of(Kind kind, const QString& message) { return {kind, message}; }
 };
 
 // A value or the error that kept it from being read.

@@ -99,7 +99,7 @@ TEST(FailureReportsTable, EachKindOfLibraryFailureShowsItsNumber)
 {
     using Kind = StoreError::Kind;
     const QList<std::pair<Kind, int>> cases = {
-        {Kind::NotFound, 3021},    {Kind::Duplicate, 3022}, {Kind::ReadOnly, 3027},
+        {Kind::NotFound, 3021},    {Kind::Unrelated, 3201},  {Kind::EmptyText, 3315},    {Kind::Duplicate, 3022}, {Kind::ReadOnly, 3027},
         {Kind::NoSpace, 3026},     {Kind::Io, 3043},        {Kind::InvalidPath, 3044},
         {Kind::NotALibrary, 3049}, {Kind::Damaged, 3049},   {Kind::TooLong, 3163},
         {Kind::Exists, 3204},      {Kind::Busy, 3218},      {Kind::Engine, 3000},
