@@ -183,6 +183,25 @@ TEST(AddressBar, FailureIsShownInAMessageBoxAndTheBarHidden)
     EXPECT_FALSE(threadShown(h.viewer, thread));
 }
 
+// A write the library refuses is told in the form users have always read,
+// the number standing for what went wrong.
+TEST(AddressBar, APostTheLibraryRefusesIsToldWithItsNumber)
+{
+    PaneHarness h;
+    const FixtureThread thread = threeThread();
+    h.serve(thread);
+    h.session.library()->database().execute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON tblArticles BEGIN SELECT RAISE(ABORT, '不许写入'); END"));
+
+    const DownloadResult result = h.download(thread.address(0));
+
+    EXPECT_EQ(result.status, Status::Failed);
+    EXPECT_EQ(result.storeError.kind, StoreError::Kind::Engine);
+    ASSERT_EQ(h.prompts.shown.size(), 1) << h.prompts.messages().join(u'\n').toStdString();
+    EXPECT_EQ(h.prompts.shown.at(0).text, QStringLiteral("dc-3000--不许写入"));
+    EXPECT_EQ(h.prompts.shown.at(0).icon, Prompts::Icon::Information);
+}
+
 TEST(AddressBar, RunsThatStopSilentlyShowNothingAndLeaveNoProgress)
 {
     PaneHarness h;
