@@ -1,4 +1,4 @@
-#include "store/Library.h"
+#include "store/LibraryFile.h"
 
 #include "store/Database.h"
 #include "store/FileMove.h"
@@ -18,10 +18,6 @@
 #include <unistd.h>
 #endif
 
-// The library file's life cycle: making, opening and bringing it up to date,
-// what it says of itself, and its upkeep as a whole. The queries live in
-// LibraryThreads.cpp, LibraryPosts.cpp and LibrarySearch.cpp.
-
 namespace {
 
 const QString kCreateKind = QStringLiteral("create");
@@ -30,7 +26,7 @@ const QString kCreateKind = QStringLiteral("create");
 // short creation left.
 bool holdsNoLibrary(const QFileInfo& info)
 {
-    return !info.isSymLink() && !Library::fileExists(info.filePath());
+    return !info.isSymLink() && !LibraryFile::exists(info.filePath());
 }
 
 // Builds the library under a temporary name beside path, then gives it the
@@ -149,46 +145,42 @@ StoreError bringUpToDate(std::unique_ptr<Database>& db, const QString& path, boo
 
 } // namespace
 
-// ---- files ----
 
-StoreError Library::create(const QString& path)
+namespace LibraryFile {
+
+StoreError create(const QString& path)
 {
     return storeStep([&] { createLibraryFile(path); });
 }
 
-std::unique_ptr<Library> Library::open(const QString& path, StoreError* error,
-                                       const IndexProgress& progress)
+StoreResult<Opened> open(const QString& path, const SearchIndex::Progress& progress)
 {
-    if (error)
-        *error = {};
+    StoreResult<Opened> result;
     const QFileInfo info(path);
-    if (!fileExists(path) || info.isDir()) {
-        if (error)
-            *error = StoreError::of(StoreError::Kind::NotFound,
-                                    info.isFile() ? OpeningTexts::emptyFile(path)
-                                                  : OpeningTexts::notFound(path));
-        return nullptr;
+    if (!exists(path) || info.isDir()) {
+        result.error = StoreError::of(StoreError::Kind::NotFound,
+                                      info.isFile() ? OpeningTexts::emptyFile(path)
+                                                    : OpeningTexts::notFound(path));
+        return result;
     }
-    std::unique_ptr<Library> library;
-    const StoreError failure = storeStep([&] {
-        const bool readOnly = isFileReadOnly(path);
+    result.error = storeStep([&] {
+        const bool readOnly = isReadOnly(path);
         std::unique_ptr<Database> db = openDatabase(path, readOnly);
         const bool damaged = Rescue::isDamaged(*db);
         if (damaged && !readOnly)
             db = openDatabase(path, true);
         const int version = Schema::check(*db);
-        StoreError upgradeFailure;
         if (version < Schema::kVersion)
-            upgradeFailure = bringUpToDate(db, path, damaged, progress);
-        library.reset(new Library(std::move(db), damaged));
-        library->mUpgradeFailure = upgradeFailure;
+            result.value.upgradeFailure = bringUpToDate(db, path, damaged, progress);
+        result.value.db = std::move(db);
+        result.value.damaged = damaged;
     });
-    if (error)
-        *error = failure;
-    return library;
+    if (!result.ok())
+        result.value = {};
+    return result;
 }
 
-bool Library::isFileReadOnly(const QString& path)
+bool isReadOnly(const QString& path)
 {
 #ifdef Q_OS_UNIX
     struct stat st;
@@ -212,7 +204,7 @@ bool Library::isFileReadOnly(const QString& path)
 #endif
 }
 
-bool Library::fileExists(const QString& path)
+bool exists(const QString& path)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
@@ -220,57 +212,4 @@ bool Library::fileExists(const QString& path)
     return !(info.isFile() && info.size() == 0);
 }
 
-Library::Library(std::unique_ptr<Database> db, bool damaged) : mDb(std::move(db)), mDamaged(damaged)
-{
-}
-
-Library::~Library() = default;
-
-QString Library::path() const
-{
-    return mDb->path();
-}
-
-bool Library::isReadOnly() const
-{
-    return mDb->isReadOnly();
-}
-
-LibraryProperties Library::properties()
-{
-    LibraryProperties properties;
-    properties.version = mDb->versionText();
-    properties.fileSize = QFileInfo(path()).size();
-    properties.updatable = !mDb->isReadOnly();
-    return properties;
-}
-
-// ---- upkeep ----
-
-StoreResult<bool> Library::findDamage()
-{
-    StoreResult<bool> result;
-    result.error = storeStep([&] { result.value = Rescue::isDamaged(*mDb); });
-    return result;
-}
-
-StoreError Library::compact()
-{
-    return storeStep([&] { mDb->compact(); });
-}
-
-StoreError Library::compactInto(const QString& destination)
-{
-    return storeStep([&] { mDb->compactInto(destination); });
-}
-
-StoreResult<Rescue::Counts> Library::rescueInto(const QString& destination)
-{
-    StoreResult<Rescue::Counts> result;
-    result.error = storeStep([&] {
-        const std::unique_ptr<Database> copy = Database::open(destination, false);
-        Schema::create(*copy);
-        result.value = Rescue::copyReadableRows(*mDb, *copy);
-    });
-    return result;
-}
+} // namespace LibraryFile

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "store/SearchIndex.h"
+#include "store/StoreError.h"
+
+#include <QString>
+
+#include <memory>
+
+class Database;
+
+// The library file's life cycle: making a new file that appears whole,
+// opening one (read-only when it may not be written or is damaged), and
+// bringing an older one up to date. Library holds what opening gives.
+namespace LibraryFile {
+
+struct Opened
+{
+    std::unique_ptr<Database> db;
+    bool damaged = false;
+    // Why an older library was opened read-only without its upgrade.
+    StoreError upgradeFailure;
+};
+
+// Makes a new, empty library file at path (see Library::create).
+StoreError create(const QString& path);
+// Opens the file at path as a library (see Library::open); the error's
+// message names the file and what is wrong with it.
+StoreResult<Opened> open(const QString& path, const SearchIndex::Progress& progress);
+// True when the file's permission bits do not let the current user write
+// it (so that it holds for root as well) or its file system is read-only.
+bool isReadOnly(const QString& path);
+// True when something is at path, except an empty file.
+bool exists(const QString& path);
+
+} // namespace LibraryFile

@@ -1,0 +1,37 @@
+#include "store/Library.h"
+
+#include "store/Database.h"
+#include "store/Rescue.h"
+#include "store/Schema.h"
+#include "store/StoreFailure.h"
+
+// Upkeep of the library file as a whole, while it stays open here and
+// elsewhere.
+
+StoreResult<bool> Library::findDamage()
+{
+    StoreResult<bool> result;
+    result.error = storeStep([&] { result.value = Rescue::isDamaged(*mDb); });
+    return result;
+}
+
+StoreError Library::compact()
+{
+    return storeStep([&] { mDb->compact(); });
+}
+
+StoreError Library::compactInto(const QString& destination)
+{
+    return storeStep([&] { mDb->compactInto(destination); });
+}
+
+StoreResult<Rescue::Counts> Library::rescueInto(const QString& destination)
+{
+    StoreResult<Rescue::Counts> result;
+    result.error = storeStep([&] {
+        const std::unique_ptr<Database> copy = Database::open(destination, false);
+        Schema::create(*copy);
+        result.value = Rescue::copyReadableRows(*mDb, *copy);
+    });
+    return result;
+}
