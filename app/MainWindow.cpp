@@ -35,7 +35,6 @@
 #include "store/PictureStore.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/PlainToolTip.h"
-#include "widgets/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +43,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -161,8 +161,9 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mStatus->setSizeGripEnabled(false);
     buildMenus();
 
-    mTray = new TrayIcon(this);
-    mTrayBehaviour = new TrayBehaviour(*this, *mTray, mSettings, mTrayMenu, TrayIcon::available());
+    mTray = new QSystemTrayIcon(this);
+    mTrayBehaviour = new TrayBehaviour(*this, *mTray, mSettings, mTrayMenu,
+                                       QSystemTrayIcon::isSystemTrayAvailable());
     // A second start of the program asks this window to the front.
     connect(&mLock.activation(), &ActivationServer::activationRequested, mTrayBehaviour,
             &TrayBehaviour::bringToFront);

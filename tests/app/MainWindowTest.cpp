@@ -30,7 +30,6 @@
 #include "support/TempDir.h"
 #include "support/WindowHarness.h"
 #include "widgets/FlatButton.h"
-#include "widgets/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +45,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -125,8 +125,8 @@ TEST(MainWindowTest, PanesStandInTheirColumnsAtTheDesignSize)
     EXPECT_TRUE(w.authorPane().titleBar()->painted());
     EXPECT_FALSE(w.filterBar().painted());
     // Start-up gives the tray its tip and the window's icon.
-    EXPECT_EQ(w.tray().ToolTip(), WindowTexts::kCaption);
-    EXPECT_FALSE(w.tray().Icon().isNull());
+    EXPECT_EQ(w.tray().toolTip(), WindowTexts::kCaption);
+    EXPECT_FALSE(w.tray().icon().isNull());
     EXPECT_EQ(w.addressBar().downloadButton()->MouseIcon().shape(),
               w.threadPane().foldArrow()->cursor().shape());
 }
