@@ -1,9 +1,10 @@
 #include "app/AboutDialog.h"
 
+#include "app/DialogButton.h"
 #include "widgets/ColourLine.h"
 #include "app/Twips.h"
 #include "app/UiFonts.h"
-#include "widgets/FlatButton.h"
+#include "widgets/FlatPushButton.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -71,11 +72,10 @@ AboutDialog::AboutDialog(const QIcon& logo, QWidget* parent)
                            QColor(0x40, 0x40, 0x40), 60, 1860, dpi);
     credit->setProperty("tag", kCreditAddress);
 
-    mOk = new FlatButton(this);
+    mOk = makeDialogButton(QStringLiteral("OK"), this);
     mOk->setObjectName(QStringLiteral("okButton"));
-    mOk->setFont(UiFonts::msSansSerif());
-    mOk->setCaption(QStringLiteral("OK"));
+    mOk->setDefault(true);
     mOk->setGeometry(Twips::toPixels(3345, dpi), Twips::toPixels(1710, dpi),
                      Twips::toPixels(915, dpi), Twips::toPixels(345, dpi));
-    connect(mOk, &FlatButton::Click, this, &QDialog::accept);
+    connect(mOk, &QPushButton::clicked, this, &QDialog::accept);
 }

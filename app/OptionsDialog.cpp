@@ -1,5 +1,6 @@
 #include "app/OptionsDialog.h"
 
+#include "app/DialogButton.h"
 #include "widgets/ColourLine.h"
 #include "app/LibraryFilePrompt.h"
 #include "app/Twips.h"
@@ -7,7 +8,7 @@
 #include "app/Settings.h"
 #include "app/UiFonts.h"
 #include "app/WindowTexts.h"
-#include "widgets/FlatButton.h"
+#include "widgets/FlatPushButton.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -20,14 +21,6 @@ void place(QWidget* widget, int left, int top, int width, int height, qreal dpi)
 {
     widget->setGeometry(Twips::toPixels(left, dpi), Twips::toPixels(top, dpi),
                         Twips::toPixels(width, dpi), Twips::toPixels(height, dpi));
-}
-
-FlatButton* button(QWidget* parent, const QString& caption)
-{
-    auto* b = new FlatButton(parent);
-    b->setFont(UiFonts::msSansSerif());
-    b->setCaption(caption);
-    return b;
 }
 } // namespace
 
@@ -53,9 +46,13 @@ OptionsDialog::OptionsDialog(Settings& settings, Prompts& prompts, LibraryFilePr
     mPath->setReadOnly(true);
     place(mPath, 270, 420, 4890, 360, dpi);
 
-    mBrowse = button(this, QStringLiteral(". . ."));
-    mBrowse->setObjectName(QStringLiteral("browseButton"));
-    mBrowse->setToolTip(QStringLiteral("Open"));
+    auto* browse = new FlatPushButton(QStringLiteral(". . ."), this);
+    browse->setFont(UiFonts::msSansSerif());
+    browse->setObjectName(QStringLiteral("browseButton"));
+    browse->setToolTip(QStringLiteral("Open"));
+    // Its dots say nothing to a screen reader: it is named for what it does.
+    browse->setAccessibleName(QStringLiteral("Open"));
+    mBrowse = browse;
     place(mBrowse, 5235, 405, 570, 390, dpi);
 
     mTrayOption = new QCheckBox(QStringLiteral("Always minsize to tray"), this);
@@ -83,10 +80,12 @@ OptionsDialog::OptionsDialog(Settings& settings, Prompts& prompts, LibraryFilePr
     place(mDeadline, 1575, 1395, 1200, 345, dpi);
     deadlineLabel->setBuddy(mDeadline);
 
-    mOk = button(this, QStringLiteral("OK"));
+    mOk = makeDialogButton(QStringLiteral("OK"), this);
     mOk->setObjectName(QStringLiteral("okButton"));
+    // Enter anywhere in the dialog is OK, unless another button has the focus.
+    mOk->setDefault(true);
     place(mOk, 3600, 1395, 1065, 345, dpi);
-    mCancel = button(this, QStringLiteral("Cancel"));
+    mCancel = makeDialogButton(QStringLiteral("Cancel"), this);
     mCancel->setObjectName(QStringLiteral("cancelButton"));
     place(mCancel, 4785, 1395, 1065, 345, dpi);
 
@@ -97,9 +96,9 @@ OptionsDialog::OptionsDialog(Settings& settings, Prompts& prompts, LibraryFilePr
     mKeepPictures->setObjectName(QStringLiteral("keepPicturesOption"));
     addOptionRow(mKeepPictures, mWebPictures, dpi);
 
-    connect(mBrowse, &FlatButton::Click, this, &OptionsDialog::choosePath);
-    connect(mOk, &FlatButton::Click, this, &OptionsDialog::save);
-    connect(mCancel, &FlatButton::Click, this, &QDialog::reject);
+    connect(mBrowse, &QPushButton::clicked, this, &OptionsDialog::choosePath);
+    connect(mOk, &QPushButton::clicked, this, &OptionsDialog::save);
+    connect(mCancel, &QPushButton::clicked, this, &QDialog::reject);
     load();
 }
 

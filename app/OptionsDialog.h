@@ -5,17 +5,17 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class LibraryFilePrompt;
 class Prompts;
 class QSpinBox;
 class Settings;
-class FlatButton;
 
 // The options dialog: the library opened at start-up, whether minimising
 // goes to the notification area, how long a page of a download may take,
 // whether the viewer loads pictures from the web and whether downloads keep
-// the pictures. Writes the settings
-// on OK, nothing on Cancel.
+// the pictures. Writes the settings on OK (also Enter), nothing on Cancel
+// (also Escape).
 class OptionsDialog : public QDialog
 {
     Q_OBJECT
@@ -31,9 +31,9 @@ public:
     QSpinBox* deadlineBox() const { return mDeadline; }
     QCheckBox* webPicturesOption() const { return mWebPictures; }
     QCheckBox* keepPicturesOption() const { return mKeepPictures; }
-    FlatButton* browseButton() const { return mBrowse; }
-    FlatButton* okButton() const { return mOk; }
-    FlatButton* cancelButton() const { return mCancel; }
+    QPushButton* browseButton() const { return mBrowse; }
+    QPushButton* okButton() const { return mOk; }
+    QPushButton* cancelButton() const { return mCancel; }
 
 private:
     void load();
@@ -48,11 +48,11 @@ private:
     LibraryFilePrompt& mFiles;
     QLabel* mPathLabel;
     QLineEdit* mPath;
-    FlatButton* mBrowse;
+    QPushButton* mBrowse;
     QCheckBox* mTrayOption;
     QSpinBox* mDeadline;
     QCheckBox* mWebPictures = nullptr;
     QCheckBox* mKeepPictures = nullptr;
-    FlatButton* mOk;
-    FlatButton* mCancel;
+    QPushButton* mOk;
+    QPushButton* mCancel;
 };

@@ -4,12 +4,17 @@
 #include "app/Settings.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
-#include "widgets/FlatButton.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
@@ -24,7 +29,7 @@ struct Fixture
     {
     }
 
-    void click(FlatButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5)); }
+    void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5)); }
 
     TempDir dir;
     QSettings store;
@@ -43,8 +48,10 @@ TEST(OptionsDialog, ShowsDefaultsWhenNothingIsStored)
               Settings::defaultLibraryFolder() + QDir::separator() + QStringLiteral("memobox.mdb"));
     EXPECT_TRUE(dialog.trayOption()->isChecked());
     EXPECT_TRUE(dialog.pathEdit()->isReadOnly());
-    EXPECT_EQ(dialog.browseButton()->Caption(), QStringLiteral(". . ."));
+    EXPECT_EQ(dialog.browseButton()->text(), QStringLiteral(". . ."));
     EXPECT_EQ(dialog.browseButton()->toolTip(), QStringLiteral("Open"));
+    EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("Cancel"));
     EXPECT_FALSE(dialog.webPicturesOption()->isChecked());
     // Client area 6180 x 1935 twips at 96 dpi, and a row for the pictures
     // option.
@@ -240,4 +247,127 @@ TEST(AboutDialog, ShowsTheWindowsIconAndCloses)
     QTest::mouseClick(about.okButton(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(about.result(), QDialog::Accepted);
     EXPECT_FALSE(about.isVisible());
+}
+
+// ---- the keyboard ----
+
+namespace {
+// Shows the dialog as the active window, so that keys and Tab reach it as
+// they reach a dialog the user opened.
+void showActive(QDialog& dialog)
+{
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+}
+
+// The widgets Tab passes through, starting from the one with the focus, once
+// round the window.
+QList<QWidget*> tabRound()
+{
+    QList<QWidget*> reached;
+    for (int i = 0; i < 20; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || reached.contains(focus))
+            break;
+        reached.append(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return reached;
+}
+
+QString accessibleName(QWidget* widget)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+} // namespace
+
+// Each button of the options dialog pressed from the keyboard does what its
+// click does: OK writes the settings and closes, Cancel closes and writes
+// nothing, ". . ." asks for a file. Enter where no button has the focus is OK.
+TEST(OptionsDialog, TheKeysPressItsButtons)
+{
+    enum Outcome { Saved, Cancelled, FileAsked };
+    const struct
+    {
+        const char* name;
+        QWidget* (*focus)(OptionsDialog&);
+        Qt::Key key;
+        Outcome outcome;
+    } cases[] = {
+        {"Space on OK", [](OptionsDialog& d) -> QWidget* { return d.okButton(); }, Qt::Key_Space, Saved},
+        {"Return on OK", [](OptionsDialog& d) -> QWidget* { return d.okButton(); }, Qt::Key_Return, Saved},
+        {"Enter on OK", [](OptionsDialog& d) -> QWidget* { return d.okButton(); }, Qt::Key_Enter, Saved},
+        {"Space on Cancel", [](OptionsDialog& d) -> QWidget* { return d.cancelButton(); }, Qt::Key_Space, Cancelled},
+        {"Return on Cancel", [](OptionsDialog& d) -> QWidget* { return d.cancelButton(); }, Qt::Key_Return, Cancelled},
+        {"Enter on Cancel", [](OptionsDialog& d) -> QWidget* { return d.cancelButton(); }, Qt::Key_Enter, Cancelled},
+        {"Space on . . .", [](OptionsDialog& d) -> QWidget* { return d.browseButton(); }, Qt::Key_Space, FileAsked},
+        {"Return on . . .", [](OptionsDialog& d) -> QWidget* { return d.browseButton(); }, Qt::Key_Return, FileAsked},
+        {"Return on the tray option", [](OptionsDialog& d) -> QWidget* { return d.trayOption(); }, Qt::Key_Return, Saved},
+        {"Enter in the deadline box", [](OptionsDialog& d) -> QWidget* { return d.deadlineBox(); }, Qt::Key_Enter, Saved},
+        {"Escape", [](OptionsDialog& d) -> QWidget* { return d.trayOption(); }, Qt::Key_Escape, Cancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.prompts.files.enqueue(QStringLiteral("/elsewhere/other.mdb"));
+        OptionsDialog dialog(f.settings, f.prompts, f.files);
+        showActive(dialog);
+        dialog.trayOption()->setChecked(false);
+        QWidget* target = c.focus(dialog);
+        target->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(target->hasFocus());
+        QTest::keyClick(target, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        switch (c.outcome) {
+        case Saved:
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_EQ(f.store.value(QStringLiteral("cfg/Minsize")).toString(), QStringLiteral("0"));
+            EXPECT_TRUE(f.prompts.shown.isEmpty());
+            break;
+        case Cancelled:
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_FALSE(f.store.contains(QStringLiteral("cfg/Minsize")));
+            EXPECT_TRUE(f.prompts.shown.isEmpty());
+            break;
+        case FileAsked:
+            EXPECT_TRUE(dialog.isVisible());
+            ASSERT_EQ(f.prompts.shown.size(), 1);
+            EXPECT_EQ(f.prompts.shown[0].kind, QStringLiteral("file"));
+            EXPECT_EQ(dialog.pathEdit()->text(), QStringLiteral("/elsewhere/other.mdb"));
+            EXPECT_FALSE(f.store.contains(QStringLiteral("cfg/dbPath")));
+            break;
+        }
+    }
+}
+
+TEST(OptionsDialog, ScreenReadersHearWhatEachButtonDoes)
+{
+    Fixture f;
+    OptionsDialog dialog(f.settings, f.prompts, f.files);
+    EXPECT_EQ(accessibleName(dialog.okButton()), QStringLiteral("OK"));
+    EXPECT_EQ(accessibleName(dialog.cancelButton()), QStringLiteral("Cancel"));
+    EXPECT_EQ(accessibleName(dialog.browseButton()), QStringLiteral("Open"));
+}
+
+TEST(AboutDialog, TheKeysCloseIt)
+{
+    const std::pair<const char*, Qt::Key> keys[] = {{"Space", Qt::Key_Space},
+                                                    {"Return", Qt::Key_Return},
+                                                    {"Enter", Qt::Key_Enter}};
+    for (const auto& [name, key] : keys) {
+        SCOPED_TRACE(name);
+        AboutDialog about{QIcon()};
+        showActive(about);
+        // The OK button is the only control Tab stops at.
+        EXPECT_EQ(tabRound(), QList<QWidget*>{about.okButton()});
+        QTest::keyClick(about.okButton(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(about.result(), QDialog::Accepted);
+        EXPECT_FALSE(about.isVisible());
+    }
+    AboutDialog about{QIcon()};
+    EXPECT_EQ(accessibleName(about.okButton()), QStringLiteral("OK"));
 }
