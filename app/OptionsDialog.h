@@ -36,23 +36,23 @@ public:
     QPushButton* cancelButton() const { return mCancel; }
 
 private:
+    void makeControls();
+    void layOut();
     void load();
     void choosePath();
     void save();
-    // A row of its own for an option, below the row of above; what lay
-    // under it moves down.
-    void addOptionRow(QCheckBox* option, QWidget* above, qreal dpi);
 
     Settings& mSettings;
     Prompts& mPrompts;
     LibraryFilePrompt& mFiles;
-    QLabel* mPathLabel;
-    QLineEdit* mPath;
-    QPushButton* mBrowse;
-    QCheckBox* mTrayOption;
-    QSpinBox* mDeadline;
+    QLabel* mPathLabel = nullptr;
+    QLineEdit* mPath = nullptr;
+    QPushButton* mBrowse = nullptr;
+    QCheckBox* mTrayOption = nullptr;
     QCheckBox* mWebPictures = nullptr;
     QCheckBox* mKeepPictures = nullptr;
-    QPushButton* mOk;
-    QPushButton* mCancel;
+    QLabel* mDeadlineLabel = nullptr;
+    QSpinBox* mDeadline = nullptr;
+    QPushButton* mOk = nullptr;
+    QPushButton* mCancel = nullptr;
 };
