@@ -1,16 +1,18 @@
 #include "app/AboutDialog.h"
 
-#include "widgets/ColourLine.h"
-#include "app/Twips.h"
+#include "app/DialogButton.h"
 #include "app/UiFonts.h"
-#include "widgets/FlatButton.h"
+#include "widgets/ColourLine.h"
+#include "widgets/FlatPushButton.h"
 
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QFont& font,
-              const QColor& color, int left, int top, qreal dpi)
+              const QColor& color)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -18,22 +20,20 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QFon
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, color);
     l->setPalette(palette);
-    l->move(Twips::toPixels(left, dpi), Twips::toPixels(top, dpi));
-    l->adjustSize();
     return l;
 }
 } // namespace
 
+// The logo left of the name, the version and the description; a light line;
+// the credit line at the left of the OK button.
 AboutDialog::AboutDialog(const QIcon& logo, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AboutDialog"));
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(QIcon());
     setFont(UiFonts::msSansSerif());
-    const qreal dpi = logicalDpiY();
-    setFixedSize(Twips::toPixels(4380, dpi), Twips::toPixels(2160, dpi));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -41,41 +41,56 @@ AboutDialog::AboutDialog(const QIcon& logo, QWidget* parent)
 
     mLogo = new QLabel(this);
     mLogo->setObjectName(QStringLiteral("logo"));
-    mLogo->setGeometry(Twips::toPixels(105, dpi), Twips::toPixels(135, dpi),
-                       Twips::toPixels(525, dpi), Twips::toPixels(465, dpi));
     mLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mLogo->setPixmap(logo.pixmap(QSize(32, 32)));
 
-    label(this, "programName", QStringLiteral("Velmora"), UiFonts::arial(11.25, true), Qt::black,
-          735, 210, dpi);
-    label(this, "version", QStringLiteral("V1.0"), UiFonts::arial(11.25, true),
-          QColor(58, 110, 165), 2535, 225, dpi);
-
+    QLabel* name = label(this, "programName", QStringLiteral("Velmora"),
+                         UiFonts::arial(11.25, true), Qt::black);
+    QLabel* version = label(this, "version", QStringLiteral("V1.0"), UiFonts::arial(11.25, true),
+                            QColor(58, 110, 165));
     auto* description = new QLabel(
         QStringLiteral("The perfect solution for organising your tianya articles."), this);
     description->setObjectName(QStringLiteral("description"));
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    description->setGeometry(Twips::toPixels(825, dpi), Twips::toPixels(585, dpi),
-                             Twips::toPixels(3285, dpi), Twips::toPixels(495, dpi));
-    description->resize(
-        description->width(),
-        qMax(description->height(), description->heightForWidth(description->width())));
+    // Wrapped, but not into a column of single words; as high as its lines
+    // at its narrowest, which the dialog's smallest size must leave it.
+    description->setMinimumWidth(UiFonts::letterWidths(*description, 30));
+    description->setMinimumHeight(description->heightForWidth(description->minimumWidth()));
 
     QWidget* line = makeColourLine(this, QColor(0xC0, 0xC0, 0xC0));
     line->setObjectName(QStringLiteral("separator"));
-    line->setGeometry(Twips::toPixels(60, dpi), Twips::toPixels(1470, dpi),
-                      Twips::toPixels(4305 - 60, dpi), 1);
+    line->setFixedHeight(1);
 
     QLabel* credit = label(this, "credit", kCredit, UiFonts::arial(8.25, false, true),
-                           QColor(0x40, 0x40, 0x40), 60, 1860, dpi);
+                           QColor(0x40, 0x40, 0x40));
     credit->setProperty("tag", kCreditAddress);
 
-    mOk = new FlatButton(this);
+    mOk = makeDialogButton(QStringLiteral("OK"), this);
     mOk->setObjectName(QStringLiteral("okButton"));
-    mOk->setFont(UiFonts::msSansSerif());
-    mOk->setCaption(QStringLiteral("OK"));
-    mOk->setGeometry(Twips::toPixels(3345, dpi), Twips::toPixels(1710, dpi),
-                     Twips::toPixels(915, dpi), Twips::toPixels(345, dpi));
-    connect(mOk, &FlatButton::Click, this, &QDialog::accept);
+    mOk->setDefault(true);
+    connect(mOk, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(name);
+    titleRow->addSpacing(UiFonts::letterWidths(*name, 4));
+    titleRow->addWidget(version);
+    titleRow->addStretch(1);
+    auto* texts = new QVBoxLayout;
+    texts->addLayout(titleRow);
+    texts->addWidget(description);
+    auto* head = new QHBoxLayout;
+    head->addWidget(mLogo, 0, Qt::AlignTop);
+    head->addLayout(texts, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(credit, 0, Qt::AlignBottom);
+    bottom->addStretch(1);
+    bottom->addWidget(mOk);
+
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(head);
+    column->addStretch(1);
+    column->addWidget(line);
+    column->addLayout(bottom);
 }

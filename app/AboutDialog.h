@@ -3,10 +3,10 @@
 #include <QDialog>
 
 class QLabel;
-class FlatButton;
+class QPushButton;
 
 // The about box: the program's name, version and a short description, with
-// the main window's icon as its logo.
+// the main window's icon as its logo. OK, Enter and Escape close it.
 class AboutDialog : public QDialog
 {
     Q_OBJECT
@@ -18,9 +18,9 @@ public:
     static inline const QString kCreditAddress = QStringLiteral("https://velmora.example/");
 
     QLabel* logo() const { return mLogo; }
-    FlatButton* okButton() const { return mOk; }
+    QPushButton* okButton() const { return mOk; }
 
 private:
     QLabel* mLogo;
-    FlatButton* mOk;
+    QPushButton* mOk;
 };

@@ -6,7 +6,8 @@
 #include "app/Prompts.h"
 #include "app/UiFonts.h"
 #include "app/WindowTexts.h"
-#include "widgets/FlatButton.h"
+#include "widgets/EnterPresses.h"
+#include "widgets/FlatPushButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,40 +16,44 @@
 
 AddressBar::AddressBar(Prompts& prompts, LibrarySession& session, DownloadDisplay& downloads,
                        QAction* deleteThread, QWidget* parent)
-    : QWidget(parent), mPrompts(prompts), mSession(session), mDownloads(downloads),
-      mBox(new QLineEdit(kHintText, this)), mButton(new FlatButton(this))
+    : QWidget(parent), mPrompts(prompts), mSession(session), mDownloads(downloads)
 {
     setObjectName(QStringLiteral("addressBar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 2, 2);
     row->setSpacing(2);
+    // The controls are made in the order of the row, which is the order Tab
+    // takes.
     if (deleteThread) {
         mDelete = new QToolButton(this);
         mDelete->setObjectName(QStringLiteral("deleteThreadButton"));
         mDelete->setDefaultAction(deleteThread);
         mDelete->setAutoRaise(true);
         mDelete->setIconSize(QSize(16, 16));
+        // Its picture is all a reader sees of it; a screen reader says what it does.
+        mDelete->setAccessibleName(QStringLiteral("删除帖子"));
+        pressWithEnter(*mDelete);
         row->addWidget(mDelete);
     }
+    mBox = new QLineEdit(kHintText, this);
     mBox->setObjectName(QStringLiteral("addressEdit"));
     mBox->setFont(UiFonts::arial());
     mBox->setMinimumWidth(120);
     row->addWidget(mBox, 1);
 
+    mButton = new FlatPushButton(QStringLiteral("下载更新"), this);
     mButton->setObjectName(QStringLiteral("downloadButton"));
-    mButton->setCaption(QStringLiteral("下载更新"));
-    mButton->setCaptionAlignment(0);
+    mButton->alignCaptionLeft();
     mButton->setFont(UiFonts::song(9));
     mButton->setPicture(Pictures::downloadPicture());
-    mButton->setMouseIcon(Pictures::handCursor());
-    // As wide as the designed button, or as its caption needs.
-    const QFontMetrics metrics(mButton->font());
-    mButton->setFixedSize(qMax(73, metrics.horizontalAdvance(QStringLiteral("下载更新")) + 28),
-                          qMax(24, metrics.height() + 8));
+    mButton->setCursor(Pictures::handCursor());
+    // As wide and high as the designed button, or as its caption needs.
+    const QSize needed = mButton->sizeHint();
+    mButton->setFixedSize(qMax(73, needed.width()), qMax(24, needed.height()));
     row->addWidget(mButton);
 
     mBox->installEventFilter(this);
-    connect(mButton, &FlatButton::Click, this, &AddressBar::start);
+    connect(mButton, &QPushButton::clicked, this, &AddressBar::start);
     // The box shows the address of the page being fetched.
     connect(&mDownloads, &DownloadDisplay::opening, this, &AddressBar::setText);
 }

@@ -9,12 +9,12 @@ class Prompts;
 class QAction;
 class QLineEdit;
 class QToolButton;
-class FlatButton;
+class FlatPushButton;
 
 // The address row: the delete-thread button, the address box and the flat
-// download button. Enter in the box and a click of the button start a
-// download of the address in the box; the first click into the box clears
-// its hint text.
+// download button. Enter in the box and a press of the button (a click, or
+// Space, Enter or Return while it has the focus) start a download of the
+// address in the box; the first click into the box clears its hint text.
 class AddressBar : public QWidget
 {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     QString tag() const { return mTag; }
 
     QLineEdit* addressEdit() const { return mBox; }
-    FlatButton* downloadButton() const { return mButton; }
+    FlatPushButton* downloadButton() const { return mButton; }
     QToolButton* deleteButton() const { return mDelete; }
 
 protected:
@@ -46,7 +46,7 @@ private:
     LibrarySession& mSession;
     DownloadDisplay& mDownloads;
     QToolButton* mDelete = nullptr;
-    QLineEdit* mBox;
-    FlatButton* mButton;
+    QLineEdit* mBox = nullptr;
+    FlatPushButton* mButton = nullptr;
     QString mTag = kHintTag;
 };

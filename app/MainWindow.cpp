@@ -26,7 +26,6 @@
 #include "app/TitleBar.h"
 #include "app/TrayBehaviour.h"
 #include "app/UpgradeProgressDialog.h"
-#include "app/Twips.h"
 #include "app/UpdateAllDisplay.h"
 #include "app/ViewFilterBar.h"
 #include "app/ViewerSlot.h"
@@ -36,7 +35,6 @@
 #include "store/PictureStore.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/PlainToolTip.h"
-#include "widgets/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +43,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -54,13 +53,21 @@
 
 namespace {
 
-// The window as designed: a client area of 12555 × 7800 twips, the author
-// pane 2595 twips wide, the list 1650 and the viewer 1815 twips high.
-constexpr int kDesignWidth = 12555;
-constexpr int kDesignHeight = 7800;
-constexpr int kAuthorPaneWidth = 2595;
-constexpr int kListPaneHeight = 330 + 1650;
-constexpr int kViewerPaneHeight = 330 + 1815;
+// The window as designed, in pixels of a 96 dpi screen: a client area of
+// 837 × 520, the author pane 173 wide, the list and the viewer 110 and 121
+// high under their title bars of 22.
+constexpr int kDesignWidth = 837;
+constexpr int kDesignHeight = 520;
+constexpr int kAuthorPaneWidth = 173;
+constexpr int kListPaneHeight = 22 + 110;
+constexpr int kViewerPaneHeight = 22 + 121;
+
+// The designed pixels at this screen's density, so that the window keeps
+// its designed size on dense screens.
+int atDensity(int designed, qreal logicalDpi)
+{
+    return qRound(designed * logicalDpi / 96.0);
+}
 
 const QString kColumnsSplitter = QStringLiteral("columns");
 const QString kReadingSplitter = QStringLiteral("reading");
@@ -157,8 +164,9 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mStatus->setSizeGripEnabled(false);
     buildMenus();
 
-    mTray = new TrayIcon(this);
-    mTrayBehaviour = new TrayBehaviour(*this, *mTray, mSettings, mTrayMenu, TrayIcon::available());
+    mTray = new QSystemTrayIcon(this);
+    mTrayBehaviour = new TrayBehaviour(*this, *mTray, mSettings, mTrayMenu,
+                                       QSystemTrayIcon::isSystemTrayAvailable());
     // A second start of the program asks this window to the front.
     connect(&mLock.activation(), &ActivationServer::activationRequested, mTrayBehaviour,
             &TrayBehaviour::bringToFront);
@@ -191,7 +199,7 @@ PostViewer& MainWindow::viewer()
 QSize MainWindow::designSize() const
 {
     const qreal dpi = logicalDpiX();
-    return QSize(Twips::toPixels(kDesignWidth, dpi), Twips::toPixels(kDesignHeight, dpi));
+    return QSize(atDensity(kDesignWidth, dpi), atDensity(kDesignHeight, dpi));
 }
 
 QWidget* MainWindow::buildPanes()
@@ -225,10 +233,9 @@ QWidget* MainWindow::buildPanes()
     mColumns = splitter("columns", Qt::Horizontal, mAuthorPane, rightColumn);
 
     const qreal dpi = logicalDpiY();
-    mColumns->setSizes({Twips::toPixels(kAuthorPaneWidth, dpi),
-                        Twips::toPixels(kDesignWidth - kAuthorPaneWidth, dpi)});
-    mReading->setSizes(
-        {Twips::toPixels(kListPaneHeight, dpi), Twips::toPixels(kViewerPaneHeight, dpi)});
+    mColumns->setSizes(
+        {atDensity(kAuthorPaneWidth, dpi), atDensity(kDesignWidth - kAuthorPaneWidth, dpi)});
+    mReading->setSizes({atDensity(kListPaneHeight, dpi), atDensity(kViewerPaneHeight, dpi)});
 
     // The client area is white where no pane covers it.
     mColumns->setAutoFillBackground(true);

@@ -25,6 +25,7 @@ class InstanceLock;
 class LibraryMenu;
 class QMenu;
 class QSplitter;
+class QSystemTrayIcon;
 class QToolBar;
 class PostViewDisplay;
 class ReaderSelection;
@@ -33,7 +34,6 @@ class StatusPane;
 class ThreadListPane;
 class ThreadListView;
 class ThreadMenu;
-class TrayIcon;
 class TrayBehaviour;
 class ViewFilterBar;
 class PostViewer;
@@ -94,7 +94,7 @@ public:
     QSplitter& readingSplitter() { return *mReading; }
     QToolBar& mainToolBar() { return *mMainToolBar; }
     QMenu& trayMenu() { return *mTrayMenu; }
-    TrayIcon& tray() { return *mTray; }
+    QSystemTrayIcon& tray() { return *mTray; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -154,7 +154,7 @@ private:
     std::unique_ptr<LibraryMenu> mLibraryMenu;
     std::unique_ptr<ThreadMenu> mThreadMenu;
     std::unique_ptr<CategoryMenu> mCategoryMenu;
-    TrayIcon* mTray = nullptr;
+    QSystemTrayIcon* mTray = nullptr;
     TrayBehaviour* mTrayBehaviour = nullptr;
     bool mLayoutRestored = false;
 };

@@ -1,121 +1,127 @@
 #include "app/OptionsDialog.h"
 
-#include "widgets/ColourLine.h"
+#include "app/DialogButton.h"
 #include "app/LibraryFilePrompt.h"
-#include "app/Twips.h"
 #include "app/Prompts.h"
 #include "app/Settings.h"
 #include "app/UiFonts.h"
 #include "app/WindowTexts.h"
-#include "widgets/FlatButton.h"
+#include "widgets/ColourLine.h"
+#include "widgets/FlatPushButton.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace {
-// Places a control by its twips.
-void place(QWidget* widget, int left, int top, int width, int height, qreal dpi)
+// The engraved separator: a grey line with a white one under it.
+QWidget* engravedLine(QWidget* parent)
 {
-    widget->setGeometry(Twips::toPixels(left, dpi), Twips::toPixels(top, dpi),
-                        Twips::toPixels(width, dpi), Twips::toPixels(height, dpi));
-}
-
-FlatButton* button(QWidget* parent, const QString& caption)
-{
-    auto* b = new FlatButton(parent);
-    b->setFont(UiFonts::msSansSerif());
-    b->setCaption(caption);
-    return b;
+    auto* pair = new QWidget(parent);
+    pair->setObjectName(QStringLiteral("separator"));
+    auto* lines = new QVBoxLayout(pair);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    QWidget* grey = makeColourLine(pair, QColor(0x80, 0x80, 0x80));
+    grey->setObjectName(QStringLiteral("shadowLine"));
+    QWidget* white = makeColourLine(pair, Qt::white);
+    white->setObjectName(QStringLiteral("lightLine"));
+    for (QWidget* line : {grey, white}) {
+        line->setFixedHeight(1);
+        lines->addWidget(line);
+    }
+    return pair;
 }
 } // namespace
 
 OptionsDialog::OptionsDialog(Settings& settings, Prompts& prompts, LibraryFilePrompt& files,
                              QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       mSettings(settings), mPrompts(prompts), mFiles(files)
 {
     setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(QStringLiteral("Options"));
     setFont(UiFonts::msSansSerif());
-    const qreal dpi = logicalDpiY();
-    setFixedSize(Twips::toPixels(6180, dpi), Twips::toPixels(1935, dpi));
+    makeControls();
+    layOut();
 
+    connect(mBrowse, &QPushButton::clicked, this, &OptionsDialog::choosePath);
+    connect(mOk, &QPushButton::clicked, this, &OptionsDialog::save);
+    connect(mCancel, &QPushButton::clicked, this, &QDialog::reject);
+    load();
+}
+
+// Made in the order a user reads them, which is also the order Tab takes.
+void OptionsDialog::makeControls()
+{
     mPathLabel = new QLabel(QStringLiteral("Always load of following database on start-up:"), this);
     mPathLabel->setObjectName(QStringLiteral("pathLabel"));
-    mPathLabel->move(Twips::toPixels(270, dpi), Twips::toPixels(180, dpi));
-    mPathLabel->adjustSize(); // wider than designed where the font runs wider
-
     mPath = new QLineEdit(this);
     mPath->setObjectName(QStringLiteral("pathEdit"));
     mPath->setReadOnly(true);
-    place(mPath, 270, 420, 4890, 360, dpi);
+    // Room for a path of some length however narrow the dialog is made.
+    mPath->setMinimumWidth(UiFonts::letterWidths(*mPath, 30));
 
-    mBrowse = button(this, QStringLiteral(". . ."));
-    mBrowse->setObjectName(QStringLiteral("browseButton"));
-    mBrowse->setToolTip(QStringLiteral("Open"));
-    place(mBrowse, 5235, 405, 570, 390, dpi);
+    auto* browse = new FlatPushButton(QStringLiteral(". . ."), this);
+    browse->setFont(UiFonts::msSansSerif());
+    browse->setObjectName(QStringLiteral("browseButton"));
+    browse->setToolTip(QStringLiteral("Open"));
+    // Its dots say nothing to a screen reader: it is named for what it does.
+    browse->setAccessibleName(QStringLiteral("Open"));
+    mBrowse = browse;
 
     mTrayOption = new QCheckBox(QStringLiteral("Always minsize to tray"), this);
     mTrayOption->setObjectName(QStringLiteral("trayOption"));
-    place(mTrayOption, 300, 915, 4350, 195, dpi);
-    mTrayOption->resize(mTrayOption->width(),
-                        qMax(mTrayOption->height(), mTrayOption->sizeHint().height()));
+    mWebPictures = new QCheckBox(QStringLiteral("Load pictures from the web"), this);
+    mWebPictures->setObjectName(QStringLiteral("webPicturesOption"));
+    mKeepPictures = new QCheckBox(QStringLiteral("Keep pictures with the posts"), this);
+    mKeepPictures->setObjectName(QStringLiteral("keepPicturesOption"));
 
-    QWidget* grey = makeColourLine(this, QColor(0x80, 0x80, 0x80));
-    grey->setObjectName(QStringLiteral("shadowLine"));
-    place(grey, 255, 1260, 5820 - 255, 15, dpi);
-    QWidget* white = makeColourLine(this, Qt::white);
-    white->setObjectName(QStringLiteral("lightLine"));
-    place(white, 255, 1275, 5820 - 255, 15, dpi);
-
-    // Beside the buttons, where the dialog has room for it.
-    auto* deadlineLabel = new QLabel(QStringLiteral("Page deadline:"), this);
-    deadlineLabel->setObjectName(QStringLiteral("deadlineLabel"));
-    place(deadlineLabel, 270, 1395, 1275, 345, dpi);
+    mDeadlineLabel = new QLabel(QStringLiteral("Page deadline:"), this);
+    mDeadlineLabel->setObjectName(QStringLiteral("deadlineLabel"));
     mDeadline = new QSpinBox(this);
     mDeadline->setObjectName(QStringLiteral("deadlineBox"));
     mDeadline->setRange(Settings::kMinimumPageDeadline, Settings::kMaximumPageDeadline);
     mDeadline->setSuffix(QStringLiteral(" s"));
     mDeadline->setToolTip(QStringLiteral("The longest time a download may spend on one page"));
-    place(mDeadline, 1575, 1395, 1200, 345, dpi);
-    deadlineLabel->setBuddy(mDeadline);
+    mDeadlineLabel->setBuddy(mDeadline);
 
-    mOk = button(this, QStringLiteral("OK"));
+    mOk = makeDialogButton(QStringLiteral("OK"), this);
     mOk->setObjectName(QStringLiteral("okButton"));
-    place(mOk, 3600, 1395, 1065, 345, dpi);
-    mCancel = button(this, QStringLiteral("Cancel"));
+    // Enter anywhere in the dialog is OK, unless another button has the focus.
+    mOk->setDefault(true);
+    mCancel = makeDialogButton(QStringLiteral("Cancel"), this);
     mCancel->setObjectName(QStringLiteral("cancelButton"));
-    place(mCancel, 4785, 1395, 1065, 345, dpi);
-
-    mWebPictures = new QCheckBox(QStringLiteral("Load pictures from the web"), this);
-    mWebPictures->setObjectName(QStringLiteral("webPicturesOption"));
-    addOptionRow(mWebPictures, mTrayOption, dpi);
-    mKeepPictures = new QCheckBox(QStringLiteral("Keep pictures with the posts"), this);
-    mKeepPictures->setObjectName(QStringLiteral("keepPicturesOption"));
-    addOptionRow(mKeepPictures, mWebPictures, dpi);
-
-    connect(mBrowse, &FlatButton::Click, this, &OptionsDialog::choosePath);
-    connect(mOk, &FlatButton::Click, this, &OptionsDialog::save);
-    connect(mCancel, &FlatButton::Click, this, &QDialog::reject);
-    load();
 }
 
-void OptionsDialog::addOptionRow(QCheckBox* option, QWidget* above, qreal dpi)
+// The path with its button, the options one under the other, the engraved
+// line, and the page deadline on the row of the buttons, which keep their
+// order (OK, then Cancel) on every desktop.
+void OptionsDialog::layOut()
 {
-    const int gap = Twips::toPixels(60, dpi);
-    const int below = above->geometry().bottom();
-    place(option, 300, 0, 4350, 195, dpi);
-    option->setGeometry(option->x(), below + gap, option->width(),
-                        qMax(option->height(), option->sizeHint().height()));
-    const int row = option->height() + gap;
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child != option && child->y() > below)
-            child->move(child->x(), child->y() + row);
-    }
-    setFixedSize(width(), height() + row);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(mPathLabel);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(mPath, 1);
+    pathRow->addWidget(mBrowse);
+    column->addLayout(pathRow);
+    for (QWidget* option : {mTrayOption, mWebPictures, mKeepPictures})
+        column->addWidget(option);
+    column->addStretch(1);
+    column->addWidget(engravedLine(this));
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(mDeadlineLabel);
+    buttonRow->addWidget(mDeadline);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(mOk);
+    buttonRow->addWidget(mCancel);
+    column->addLayout(buttonRow);
+    // It opens as wide as it was designed, with room for a longer path.
+    resize(qMax(sizeHint().width(), UiFonts::letterWidths(*this, 80)), sizeHint().height());
 }
 
 QString OptionsDialog::defaultPath()

@@ -5,17 +5,17 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class LibraryFilePrompt;
 class Prompts;
 class QSpinBox;
 class Settings;
-class FlatButton;
 
 // The options dialog: the library opened at start-up, whether minimising
 // goes to the notification area, how long a page of a download may take,
 // whether the viewer loads pictures from the web and whether downloads keep
-// the pictures. Writes the settings
-// on OK, nothing on Cancel.
+// the pictures. Writes the settings on OK (also Enter), nothing on Cancel
+// (also Escape).
 class OptionsDialog : public QDialog
 {
     Q_OBJECT
@@ -31,28 +31,28 @@ public:
     QSpinBox* deadlineBox() const { return mDeadline; }
     QCheckBox* webPicturesOption() const { return mWebPictures; }
     QCheckBox* keepPicturesOption() const { return mKeepPictures; }
-    FlatButton* browseButton() const { return mBrowse; }
-    FlatButton* okButton() const { return mOk; }
-    FlatButton* cancelButton() const { return mCancel; }
+    QPushButton* browseButton() const { return mBrowse; }
+    QPushButton* okButton() const { return mOk; }
+    QPushButton* cancelButton() const { return mCancel; }
 
 private:
+    void makeControls();
+    void layOut();
     void load();
     void choosePath();
     void save();
-    // A row of its own for an option, below the row of above; what lay
-    // under it moves down.
-    void addOptionRow(QCheckBox* option, QWidget* above, qreal dpi);
 
     Settings& mSettings;
     Prompts& mPrompts;
     LibraryFilePrompt& mFiles;
-    QLabel* mPathLabel;
-    QLineEdit* mPath;
-    FlatButton* mBrowse;
-    QCheckBox* mTrayOption;
-    QSpinBox* mDeadline;
+    QLabel* mPathLabel = nullptr;
+    QLineEdit* mPath = nullptr;
+    QPushButton* mBrowse = nullptr;
+    QCheckBox* mTrayOption = nullptr;
     QCheckBox* mWebPictures = nullptr;
     QCheckBox* mKeepPictures = nullptr;
-    FlatButton* mOk;
-    FlatButton* mCancel;
+    QLabel* mDeadlineLabel = nullptr;
+    QSpinBox* mDeadline = nullptr;
+    QPushButton* mOk = nullptr;
+    QPushButton* mCancel = nullptr;
 };

@@ -22,8 +22,8 @@ void PaintTitleBar(QPainter& painter, const QSize& size, qreal logicalDpi)
     painter.setBrushOrigin(0, 0);
     painter.fillRect(QRect(QPoint(0, 0), size), QBrush(tile));
 
-    // The line lies half a point (8 twips) above the bottom edge, rounded to
-    // the pixel grid: the last row at 96 dpi.
+    // The line lies 1/180 inch above the bottom edge, rounded to the pixel
+    // grid: the last row at 96 dpi.
     const qreal halfPoint = logicalDpi / 180.0;
     const int y = qBound(0, int(std::lround(size.height() - halfPoint)), size.height() - 1);
     painter.setPen(QPen(Qt::white, 1));

@@ -1,25 +1,18 @@
 #include "app/TrayBehaviour.h"
 
 #include "app/Settings.h"
-#include "widgets/TrayIcon.h"
 
-#include <QCursor>
 #include <QMenu>
 #include <QWidget>
 
-TrayBehaviour::TrayBehaviour(QWidget& window, TrayIcon& icon, Settings& settings, QMenu* trayMenu,
-                             bool trayAvailable)
-    : QObject(&window), mWindow(window), mIcon(icon), mSettings(settings), mTrayMenu(trayMenu),
+TrayBehaviour::TrayBehaviour(QWidget& window, QSystemTrayIcon& icon, Settings& settings,
+                             QMenu* trayMenu, bool trayAvailable)
+    : QObject(&window), mWindow(window), mIcon(icon), mSettings(settings),
       mTrayAvailable(trayAvailable)
 {
-    connect(&mIcon, &TrayIcon::MouseDown, this, [this](qint16& button) {
-        if (button == 1)
-            restoreFromTray();
-    });
-    connect(&mIcon, &TrayIcon::MouseUp, this, [this](qint16& button) {
-        if (button == 2)
-            openTrayMenu();
-    });
+    // The desktop opens the menu itself, where and when its users expect it.
+    mIcon.setContextMenu(trayMenu);
+    connect(&mIcon, &QSystemTrayIcon::activated, this, &TrayBehaviour::iconActivated);
 }
 
 TrayBehaviour::MinimiseAction TrayBehaviour::minimiseAction(const QString& minsize, bool minimised,
@@ -42,31 +35,36 @@ void TrayBehaviour::minimiseStep()
     const MinimiseAction action =
         minimiseAction(mSettings.minsize(), mWindow.isMinimized(), mTrayAvailable);
     if (action.recordState)
-        mLastWindowState = mWindow.isMaximized() ? 2 : 0;
+        mStateBeforeMinimise = mWindow.windowState() & Qt::WindowMaximized;
     if (action.hideToTray) {
         mWindow.hide();
-        mIcon.setVisible(true);
+        mIcon.show();
     }
+}
+
+void TrayBehaviour::iconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    // A click restores the window. A double click begins with a click on
+    // some desktops and not on others: it restores as well, and a window
+    // already back (the icon gone) stays as it is. The context menu is the
+    // desktop's.
+    const bool click = reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick;
+    if (click && mIcon.isVisible())
+        restoreFromTray();
 }
 
 void TrayBehaviour::restoreFromTray()
 {
-    mIcon.setVisible(false);
-    mWindow.setWindowState(mLastWindowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    mIcon.hide();
+    mWindow.setWindowState(mStateBeforeMinimise);
     mWindow.show();
     mWindow.raise();
     mWindow.activateWindow();
 }
 
-void TrayBehaviour::openTrayMenu()
-{
-    if (mTrayMenu)
-        mTrayMenu->popup(QCursor::pos());
-}
-
 void TrayBehaviour::bringToFront()
 {
-    if (mIcon.Visible() || mWindow.isMinimized()) {
+    if (mIcon.isVisible() || mWindow.isMinimized()) {
         restoreFromTray();
         return;
     }

@@ -2,23 +2,23 @@
 
 #include <QObject>
 #include <QString>
+#include <QSystemTrayIcon>
 
 class QMenu;
 class QWidget;
 class Settings;
-class TrayIcon;
 
 // Minimising the main window to the notification area and bringing it back.
-// The window calls minimiseStep() first in every layout pass and whenever its
-// window state changes; the icon's events restore the window (left press)
-// and open the tray menu (right release).
+// The window calls minimiseStep() whenever its window state changes; a click
+// or a double click on the icon restores the window, and the icon's own
+// context menu is the tray menu.
 class TrayBehaviour : public QObject
 {
     Q_OBJECT
 public:
     // trayAvailable: whether the desktop has a notification area; without
     // one the window always minimises to the task bar.
-    TrayBehaviour(QWidget& window, TrayIcon& icon, Settings& settings, QMenu* trayMenu,
+    TrayBehaviour(QWidget& window, QSystemTrayIcon& icon, Settings& settings, QMenu* trayMenu,
                   bool trayAvailable);
 
     struct MinimiseAction
@@ -37,20 +37,18 @@ public:
     // Takes the icon away and shows the window as it was before it went to
     // the tray, in front.
     void restoreFromTray();
-    // Pops up the tray menu at the pointer.
-    void openTrayMenu();
     // Puts the window in front wherever it is: back from the tray, out of the
     // task bar, or from behind other windows. A window not shown yet (still
     // starting) stays hidden.
     void bringToFront();
 
-    // 0 normal, 2 maximised: the state recorded before the last minimise.
-    qint16 mLastWindowState = 0;
-
 private:
+    void iconActivated(QSystemTrayIcon::ActivationReason reason);
+
     QWidget& mWindow;
-    TrayIcon& mIcon;
+    QSystemTrayIcon& mIcon;
     Settings& mSettings;
-    QMenu* mTrayMenu;
     bool mTrayAvailable;
+    // Normal or maximised, as the window was before the last minimise.
+    Qt::WindowStates mStateBeforeMinimise = Qt::WindowNoState;
 };

@@ -1,6 +1,7 @@
 #include "app/UiFonts.h"
 
 #include <QStringList>
+#include <QWidget>
 
 namespace {
 QFont make(const QStringList& families, qreal pointSize, bool bold, bool italic)
@@ -34,5 +35,10 @@ QFont song(qreal pointSize)
     return make({QStringLiteral("SimSun"), QString::fromUtf8("宋体"),
                  QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Songti SC")},
                 pointSize, false, false);
+}
+
+int letterWidths(const QWidget& widget, int count)
+{
+    return widget.fontMetrics().horizontalAdvance(QLatin1Char('x')) * count;
 }
 } // namespace UiFonts

@@ -6,7 +6,7 @@
 #include "app/WindowTexts.h"
 #include "store/Database.h"
 #include "store/Library.h"
-#include "widgets/FlatButton.h"
+#include "widgets/FlatPushButton.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -45,7 +45,7 @@ TEST(AddressBar, StartsWithTheHintAndTheFirstClickClearsIt)
     PaneHarness h;
     EXPECT_EQ(h.pane.addressEdit()->text(), QStringLiteral("输入天涯帖子链接"));
     EXPECT_EQ(h.pane.tag(), QStringLiteral("SR"));
-    EXPECT_EQ(h.pane.downloadButton()->Caption(), QStringLiteral("下载更新"));
+    EXPECT_EQ(h.pane.downloadButton()->text(), QStringLiteral("下载更新"));
     QTest::mouseClick(h.pane.addressEdit(), Qt::LeftButton);
     EXPECT_EQ(h.pane.addressEdit()->text(), QString());
     EXPECT_EQ(h.pane.tag(), QString());
@@ -74,7 +74,7 @@ TEST(AddressBar, EnterAndTheButtonStartARun)
     EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kAskForAddress});
     EXPECT_EQ(h.pane.text(), QString()); // no line break
     h.pane.setText(QStringLiteral("tianya.cn"));
-    // Only a left click of the flat button starts a run.
+    // Only a left click of the button starts a run.
     QTest::mouseClick(h.pane.downloadButton(), Qt::RightButton);
     EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kAskForAddress});
     QTest::mouseClick(h.pane.downloadButton(), Qt::LeftButton);

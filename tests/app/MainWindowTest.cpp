@@ -29,8 +29,7 @@
 #include "support/NewLibrary.h"
 #include "support/TempDir.h"
 #include "support/WindowHarness.h"
-#include "widgets/FlatButton.h"
-#include "widgets/TrayIcon.h"
+#include "widgets/FlatPushButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +45,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -125,9 +125,9 @@ TEST(MainWindowTest, PanesStandInTheirColumnsAtTheDesignSize)
     EXPECT_TRUE(w.authorPane().titleBar()->painted());
     EXPECT_FALSE(w.filterBar().painted());
     // Start-up gives the tray its tip and the window's icon.
-    EXPECT_EQ(w.tray().ToolTip(), WindowTexts::kCaption);
-    EXPECT_FALSE(w.tray().Icon().isNull());
-    EXPECT_EQ(w.addressBar().downloadButton()->MouseIcon().shape(),
+    EXPECT_EQ(w.tray().toolTip(), WindowTexts::kCaption);
+    EXPECT_FALSE(w.tray().icon().isNull());
+    EXPECT_EQ(w.addressBar().downloadButton()->cursor().shape(),
               w.threadPane().foldArrow()->cursor().shape());
 }
 
@@ -307,9 +307,9 @@ TEST(MainWindowTest, FlatDownloadButtonTakesOnlyLeftClicks)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
-    FlatButton* button = h.window->addressBar().downloadButton();
-    EXPECT_EQ(button->Caption(), QStringLiteral("下载更新"));
-    QSignalSpy clicks(button, &FlatButton::Click);
+    FlatPushButton* button = h.window->addressBar().downloadButton();
+    EXPECT_EQ(button->text(), QStringLiteral("下载更新"));
+    QSignalSpy clicks(button, &QPushButton::clicked);
     h.window->addressBar().setText(QString());
     QTest::mouseClick(button, Qt::RightButton, {}, QPoint(20, 10));
     EXPECT_EQ(clicks.count(), 0);

@@ -40,7 +40,7 @@ TEST(PaintTitleBar, TilesTheStripAndDrawsTheWhiteLine)
             SCOPED_TRACE(testing::Message() << x << "," << y);
             EXPECT_EQ(bar.pixel(x, y), strip.pixel(x % 22, y));
         }
-    // 330 - 8 twips is the last pixel row at 96 dpi.
+    // 1/180 inch above the bottom edge is the last pixel row at 96 dpi.
     for (int x : {0, 50, 99})
         EXPECT_EQ(bar.pixelColor(x, 21), QColor(Qt::white));
 }

@@ -17,7 +17,7 @@
 #include "support/WindowHarness.h"
 #include "viewer/PostViewer.h"
 #include "widgets/ElidedLabel.h"
-#include "widgets/FlatButton.h"
+#include "widgets/FlatPushButton.h"
 
 #include <QAbstractButton>
 #include <QAction>
