@@ -3,7 +3,8 @@
 // Space, Enter or Return as on a click.
 #include "app/AddressBar.h"
 #include "app/MainWindow.h"
-#include "app/ReaderController.h"
+#include "app/PostViewDisplay.h"
+#include "app/ReaderSelection.h"
 #include "app/ThreadListModel.h"
 #include "app/WindowActions.h"
 #include "store/Library.h"
@@ -33,8 +34,8 @@ struct ThreadWindow : WindowHarness
         started = start();
         if (!started)
             return;
-        window->reader().setPageFilePath(dir.path(QStringLiteral("page.html")));
-        window->reader().selectThread(0);
+        window->viewDisplay().setPageFilePath(dir.path(QStringLiteral("page.html")));
+        window->selection().selectThread(0);
     }
 
     QToolButton* deleteButton() const { return window->addressBar().deleteButton(); }
@@ -71,7 +72,7 @@ TEST(WindowButtons, KeysOnTheDeleteButtonAskToDeleteTheChosenThread)
         SCOPED_TRACE(name);
         ThreadWindow h;
         ASSERT_TRUE(h.started);
-        ASSERT_TRUE(h.window->reader().threadSelected());
+        ASSERT_TRUE(h.window->selection().threadSelected());
         h.deleteButton()->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(h.deleteButton()->hasFocus());
         h.prompts.answers.enqueue(false);
