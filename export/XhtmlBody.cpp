@@ -115,12 +115,10 @@ QString attributeOf(const GumboNode* node, const char* name)
 // A web address as a valid URI, or "" when it is none.
 QString webAddress(const QString& value)
 {
-    if (!PostBodyRules::isWebAddress(value))
+    const QString address = addressAsRead(value);
+    if (!isWebAddress(address))
         return {};
-    const QUrl url(value.trimmed(), QUrl::TolerantMode);
-    if (!isWebAddress(url))
-        return {};
-    return QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded));
+    return QString::fromLatin1(QUrl(address).toEncoded(QUrl::FullyEncoded));
 }
 
 // A whole number within [low, high] as written, or "" when it is none.

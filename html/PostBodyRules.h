@@ -26,10 +26,8 @@ bool mayStayOpen(QStringView tag);
 // The value an attribute (lower-case name, value as the page means it, with
 // character references decoded) keeps on a kept element: the value itself,
 // or for a style the part of it that stays (PostStyle); none when the
-// attribute goes.
+// attribute goes. Addresses stay only when they lead to the web
+// (isWebAddress).
 std::optional<QString> keptValue(QStringView name, QStringView value);
-// Whether an address leads to the web: absolute http or https. Relative
-// addresses would resolve against the page file and reach local files.
-bool isWebAddress(QStringView value);
 
 } // namespace PostBodyRules
