@@ -12,7 +12,8 @@ namespace ThreadPageParser {
 
 // The page at url: its title, starter, page list and posts. A page lacking
 // any of them gives empty fields; a page whose own list is missing or blank
-// lists only itself.
+// lists only itself. A page built to take too long to read comes back with
+// its refusal and no posts.
 ThreadPage parse(const HtmlDocument& document, const QString& url);
 
 // The page list of the value of the page-id input: split at every ",",

@@ -104,6 +104,17 @@ Element element(QStringView tag)
     return Element::Unwrap;
 }
 
+Element element(const GumboNode* node, QString* tag)
+{
+    const GumboElement& parsed = node->v.element;
+    if (parsed.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return Element::Drop;
+    if (parsed.tag == GUMBO_TAG_UNKNOWN)
+        return Element::Unwrap;
+    *tag = QString::fromLatin1(gumbo_normalized_tagname(parsed.tag));
+    return element(*tag);
+}
+
 bool mayStayOpen(QStringView tag)
 {
     return among(kOptionalEnd, tag);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gumbo.h>
+
 #include <QString>
 #include <QStringView>
 
@@ -19,6 +21,10 @@ enum class Element {
 
 // By lower-case tag name; an empty name is an unknown tag.
 Element element(QStringView tag);
+// For an element of a parsed body; *tag is set to its lower-case name, and
+// stays empty for a tag HTML does not know. Elements of other markups (svg,
+// math) go: they carry scripts and styles of their own.
+Element element(const GumboNode* node, QString* tag);
 // Kept elements whose end tag may be left out without harm at the end of a
 // body or before their parent's end tag (p, li, td …).
 bool mayStayOpen(QStringView tag);

@@ -3,9 +3,9 @@
 // stores.
 #include "forum/ThreadPageParser.h"
 #include "TestStrings.h"
-#include "html/HtmlDocument.h"
-#include "forum/PageDecoder.h"
 #include "fixture/ForumFixture.h"
+#include "forum/PageDecoder.h"
+#include "html/HtmlDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,9 @@ ThreadPage parseSaved(const QString& body)
                                         "<title>帖子_天涯杂谈_天涯社区</title></head><body>\n") +
                          body + QStringLiteral("\n</body></html>");
     const QString text = PageDecoder::decode(ForumFixture::toGbk(html), "text/html");
-    return ThreadPageParser::parse(*HtmlDocument::parse(text), kUrl);
+    const HtmlParse parsed = HtmlDocument::parse(text);
+    EXPECT_TRUE(parsed.document) << parsed.refusal.toStdString();
+    return ThreadPageParser::parse(*parsed.document, kUrl);
 }
 
 QString heading(const QString& title)
@@ -129,6 +131,7 @@ void expectPage(const ThreadPage& actual, const ThreadPage& expected)
     EXPECT_EQ(actual.starter, expected.starter);
     EXPECT_EQ(actual.starterLine, expected.starterLine);
     EXPECT_EQ(actual.pageIds, expected.pageIds);
+    EXPECT_EQ(actual.refusal, expected.refusal);
     ASSERT_EQ(actual.posts.size(), expected.posts.size());
     for (qsizetype i = 0; i < actual.posts.size(); ++i) {
         SCOPED_TRACE(i);
@@ -301,7 +304,7 @@ TEST(ThreadPageParser, FixtureForumPagesReadAsTheyAreStored)
         SCOPED_TRACE(p);
         const QString text = PageDecoder::decode(ForumFixture::renderPage(thread, p), "text/html");
         const ThreadPage page =
-            ThreadPageParser::parse(*HtmlDocument::parse(text), thread.address(p));
+            ThreadPageParser::parse(*HtmlDocument::parse(text).document, thread.address(p));
         const QString starterText =
             QStringLiteral("作者：%1\u3000发表日期：%2\u3000访问：291\u3000回复：21")
                 .arg(thread.starter(), thread.pages.at(0).at(0).date);
@@ -340,4 +343,28 @@ TEST(ThreadPageParser, FileNameIsBetweenTheLastSlashAndTheLastDot)
         EXPECT_EQ(ThreadPageParser::fileNameOf(QString::fromUtf8(c.address)),
                   QString::fromUtf8(c.name))
             << c.address;
+}
+
+// A page built so that reading its posts would take the square of its size
+// (headers nested in headers, each with its post) is refused with its
+// reason, and none of its posts is read; the rest of the page still is.
+TEST(ThreadPageParser, PageOfHeadersNestedInHeadersIsRefused)
+{
+    const auto nestedHeaders = [](int levels) {
+        return QStringLiteral("<table><tr><td>作者：套　回复日期：1<div class=\"post\">套</div>")
+                   .repeated(levels) +
+               QStringLiteral("</td></tr></table>").repeated(levels);
+    };
+    const ThreadPage refused = parseSaved(firstPage(nestedHeaders(1100)));
+    EXPECT_EQ(refused.refusal,
+              QStringLiteral("网页的结构过于复杂（表格层层相套），不是正常的帖子页面"));
+    EXPECT_TRUE(refused.posts.isEmpty());
+    EXPECT_EQ(refused.title, QStringLiteral("一个帖子"));
+    EXPECT_EQ(refused.starter, QStringLiteral("楼主甲"));
+    EXPECT_EQ(refused.pageIds, strings({"2345", "2346", ""}));
+
+    // Headers nested a few levels deep are read as posts.
+    const ThreadPage read = parseSaved(firstPage(nestedHeaders(30)));
+    EXPECT_EQ(read.refusal, QString());
+    EXPECT_EQ(read.posts.size(), 31);
 }
