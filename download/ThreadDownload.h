@@ -13,6 +13,7 @@
 #include <optional>
 
 class Library;
+class PageLayout;
 class QNetworkAccessManager;
 struct StoreError;
 
@@ -121,6 +122,7 @@ private:
     void failOnStore(const StoreError& error);
 
     QString mAddress;
+    const PageLayout* mLayout; // null when no layout reads pages at the address
     QPointer<Library> mLibrary;
     PageFetcher mFetcher;
     int mPagesAtOnce = kDefaultPagesAtOnce;

@@ -1,10 +1,8 @@
-#include "forum/ThreadPageParser.h"
+#include "forum/ClassicLayout.h"
 
 #include "forum/AuthorName.h"
 #include "forum/PostBoundaries.h"
 #include "html/HtmlDocument.h"
-
-namespace ThreadPageParser {
 
 namespace {
 
@@ -21,8 +19,8 @@ QStringList pageIdsOf(const HtmlDocument& document, const QString& url)
 {
     const QString value = document.getElementById(QStringLiteral("idArticleslist")).value();
     if (value.trimmed().isEmpty())
-        return {fileNameOf(url)};
-    return splitPageIds(value);
+        return {ClassicLayout::fileNameOf(url)};
+    return ClassicLayout::splitPageIds(value);
 }
 
 // Reads the posts of one stretch of a page in order. A header table waits
@@ -133,7 +131,12 @@ void readPosts(const HtmlDocument& document, ThreadPage& page)
 
 } // namespace
 
-ThreadPage parse(const HtmlDocument& document, const QString& url)
+bool ClassicLayout::readsAddress(const QString& address) const
+{
+    return address.contains(QStringLiteral("www."));
+}
+
+ThreadPage ClassicLayout::parse(const HtmlDocument& document, const QString& url) const
 {
     // A part the page lacks reads as empty.
     ThreadPage page;
@@ -146,20 +149,25 @@ ThreadPage parse(const HtmlDocument& document, const QString& url)
     return page;
 }
 
-QStringList splitPageIds(const QString& value)
+QString ClassicLayout::pageIdOf(const QString& address) const
+{
+    return fileNameOf(address);
+}
+
+QStringList ClassicLayout::splitPageIds(const QString& value)
 {
     if (value.isEmpty())
         return {};
     return value.split(QLatin1Char(','), Qt::KeepEmptyParts);
 }
 
-QString titleOf(const QString& heading)
+QString ClassicLayout::titleOf(const QString& heading)
 {
     const qsizetype mark = heading.indexOf(QStringLiteral("』"));
     return (mark < 0 ? heading : heading.mid(mark + 1)).trimmed();
 }
 
-std::optional<QString> starterOf(const QString& line)
+std::optional<QString> ClassicLayout::starterOf(const QString& line)
 {
     const qsizetype start = line.indexOf(QStringLiteral("：")) + 1; // 0 when absent
     // The name ends where the date label starts. Names may hold 发 themselves
@@ -172,7 +180,7 @@ std::optional<QString> starterOf(const QString& line)
     return AuthorName::trimBlanks(line.mid(start, end - start));
 }
 
-QString fileNameOf(const QString& address)
+QString ClassicLayout::fileNameOf(const QString& address)
 {
     const qsizetype slash = address.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = address.lastIndexOf(QLatin1Char('.'));
@@ -181,10 +189,8 @@ QString fileNameOf(const QString& address)
     return address.mid(slash + 1, dot - slash - 1);
 }
 
-QString pageAddress(const QString& threadAddress, const QString& id)
+QString ClassicLayout::pageAddress(const QString& threadAddress, const QString& pageId) const
 {
     const qsizetype slash = threadAddress.lastIndexOf(QLatin1Char('/'));
-    return threadAddress.left(slash + 1) + id + QStringLiteral(".shtml");
+    return threadAddress.left(slash + 1) + pageId + QStringLiteral(".shtml");
 }
-
-} // namespace ThreadPageParser
