@@ -1,26 +1,16 @@
 #include "reader/PostBody.h"
 
 #include "forum/PictureAddress.h"
+#include "forum/PostPictures.h"
 #include "html/GumboTree.h"
 #include "html/HtmlWriter.h"
 #include "html/MarkupNesting.h"
 #include "html/PostBodyRules.h"
 #include "reader/PostBodyScan.h"
 
-#include <QSet>
-
-#include <vector>
-
 namespace PostBody {
 
 namespace {
-
-// The real address of a picture element; empty when it shows none.
-QString pictureAddress(const GumboNode* picture)
-{
-    return PictureAddress::real(GumboNodes::attributeOf(picture, "src"),
-                                GumboNodes::attributeOf(picture, "original"));
-}
 
 void writeStartTag(HtmlWriter& writer, const QString& tag, const GumboNode* node)
 {
@@ -29,7 +19,7 @@ void writeStartTag(HtmlWriter& writer, const QString& tag, const GumboNode* node
     // address shows its alternative text.
     const bool picture = tag == QLatin1String("img");
     if (picture) {
-        if (const QString address = pictureAddress(node); !address.isEmpty())
+        if (const QString address = PostPictures::addressOf(node); !address.isEmpty())
             writer.attribute(QStringLiteral("src"), PictureAddress::local(address));
     }
     const GumboVector& attributes = node->v.element.attributes;
@@ -77,35 +67,6 @@ QString serialise(const GumboNode* fragmentRoot)
     });
 }
 
-// The real addresses of the pictures among the kept part of the tree.
-QStringList pictures(const GumboNode* fragmentRoot)
-{
-    QStringList addresses;
-    QSet<QString> seen;
-    std::vector<const GumboVector*> pending{&fragmentRoot->v.element.children};
-    while (!pending.empty()) {
-        const GumboVector* children = pending.back();
-        pending.pop_back();
-        for (unsigned i = 0; i < children->length; ++i) {
-            const auto* node = static_cast<const GumboNode*>(children->data[i]);
-            if (node->type != GUMBO_NODE_ELEMENT)
-                continue;
-            QString tag;
-            if (PostBodyRules::element(node, &tag) == PostBodyRules::Element::Drop)
-                continue;
-            if (tag == QLatin1String("img")) {
-                const QString address = pictureAddress(node);
-                if (!address.isEmpty() && !seen.contains(address)) {
-                    seen.insert(address);
-                    addresses.append(address);
-                }
-            }
-            pending.push_back(&node->v.element.children);
-        }
-    }
-    return addresses;
-}
-
 } // namespace
 
 // The body sits inside a div of the page.
@@ -115,14 +76,6 @@ QString safe(const QString& body)
         return body;
     const GumboTree tree(MarkupNesting::flattened(body), GUMBO_TAG_DIV);
     return tree.root() ? serialise(tree.root()) : QString();
-}
-
-QStringList pictures(const QString& body)
-{
-    if (!body.contains(QLatin1String("<img"), Qt::CaseInsensitive))
-        return {};
-    const GumboTree tree(MarkupNesting::flattened(body), GUMBO_TAG_DIV);
-    return tree.root() ? pictures(tree.root()) : QStringList();
 }
 
 } // namespace PostBody
