@@ -1,7 +1,6 @@
 // A node's text as a browser lays it out, on small saved pages: the text of
 // one element, every table's at once, and within a budget.
 #include "html/HtmlDocument.h"
-#include "html/NodeText.h"
 
 #include <QFile>
 
