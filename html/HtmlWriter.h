@@ -9,9 +9,10 @@
 #include <variant>
 #include <vector>
 
-// The one way the program writes markup: a page's own markup (innerHTML), a
-// post body as the sanitiser keeps it and as a book's XHTML all come out of
-// here, with text and attribute values escaped for the form.
+// The one serialiser of parsed markup: a page's own markup (innerHTML), a
+// post body as the sanitiser keeps it and a post body in a book's XHTML all
+// come out of here, tags written and text and attribute values escaped for
+// the form.
 class HtmlWriter
 {
 public:
@@ -28,7 +29,6 @@ public:
 
     explicit HtmlWriter(Form form) : mForm(form) {}
 
-    Form form() const { return mForm; }
     // Text of an element, escaped for the form.
     void text(QStringView text);
     // Markup written as it is given.
