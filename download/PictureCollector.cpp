@@ -1,7 +1,7 @@
 #include "download/PictureCollector.h"
 
+#include "forum/PostPictures.h"
 #include "net/EnvironmentProxyFactory.h"
-#include "reader/PostBody.h"
 #include "store/Library.h"
 #include "store/PictureStore.h"
 
@@ -72,7 +72,7 @@ void PictureCollector::collectThread(qint32 threadId)
     QStringList addresses;
     QSet<QString> found;
     for (const PostBodyRow& row : bodies.value) {
-        for (const QString& address : PostBody::pictures(row.bodyHtml)) {
+        for (const QString& address : PostPictures::of(row.bodyHtml)) {
             if (!found.contains(address)) {
                 found.insert(address);
                 addresses.append(address);

@@ -1,7 +1,9 @@
 #include "download/ThreadDownload.h"
 
+#include "forum/PageLayout.h"
+#include "forum/PageLayouts.h"
+#include "forum/ThreadAddress.h"
 #include "html/HtmlDocument.h"
-#include "forum/ThreadPageParser.h"
 #include "store/Library.h"
 #include "store/Schema.h"
 
@@ -10,10 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-// A page is taken for a page of the thread only when its address agrees
-// with the thread's address this far.
-constexpr int kPrefixLength = 48;
 
 QString notAThread(const QString& url)
 {
@@ -61,8 +59,8 @@ QString lastOf(const HtmlDocument& document, const QString& tag, bool markup)
 
 ThreadDownload::ThreadDownload(const QString& address, Library& library, const Options& options,
                                QObject* parent)
-    : QObject(parent), mAddress(address), mLibrary(&library), mFetcher(this),
-      mPagesAtOnce(pagesAtOnceWithinBounds(options.pagesAtOnce))
+    : QObject(parent), mAddress(address), mLayout(PageLayouts::forAddress(address)),
+      mLibrary(&library), mFetcher(this), mPagesAtOnce(pagesAtOnceWithinBounds(options.pagesAtOnce))
 {
     if (options.network)
         mFetcher.useNetworkAccessManager(options.network);
@@ -87,8 +85,7 @@ QString ThreadDownload::addressProblem(const QString& address)
 {
     if (address.isEmpty())
         return kAskForAddress;
-    // Letter case counts: "WWW." is refused too.
-    if (!address.contains(QStringLiteral("www.")))
+    if (!ThreadAddress::isThreadAddress(address))
         return kBadAddress;
     return QString();
 }
@@ -103,6 +100,18 @@ void ThreadDownload::start()
 {
     mRunning = true;
     mFirstPagePending = true;
+    if (!mLayout) {
+        // No layout of the forum reads pages there: nothing is fetched, and
+        // the run ends later, like every outcome, as the address check says.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (mRunning)
+                    finish(DownloadResult::Status::Failed, kBadAddress);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     fetch(mAddress);
 }
 
@@ -114,7 +123,7 @@ void ThreadDownload::cancel()
 
 QString ThreadDownload::pageAddress(int index) const
 {
-    return ThreadPageParser::pageAddress(mAddress, mPageIds.at(index));
+    return mLayout->pageAddress(mAddress, mPageIds.at(index));
 }
 
 void ThreadDownload::fetch(const QString& address)
@@ -169,7 +178,7 @@ void ThreadDownload::onPageLoaded(const QString& url)
         return;
     }
     const std::shared_ptr<HtmlDocument> document = mFetcher.document();
-    const ThreadPage page = ThreadPageParser::parse(*document, url);
+    const ThreadPage page = mLayout->parse(*document, url);
     if (!page.refusal.isEmpty()) {
         failOnPage(url, page.refusal);
         return;
@@ -196,7 +205,7 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
     }
     if (!page.isThread) {
         // Read as a page of its own, which ends the run as not a thread.
-        mPageIds = QStringList{ThreadPageParser::fileNameOf(url)};
+        mPageIds = QStringList{mLayout->pageIdOf(url)};
         return;
     }
     const StoreResult<std::optional<ThreadRecord>> found = mLibrary->findThread(page.title);
@@ -264,7 +273,7 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
         requestPage(pageAddress(mPageIndex));
         return;
     }
-    if (url.left(kPrefixLength) != mAddress.left(kPrefixLength)) {
+    if (!ThreadAddress::isPageOfThread(url, mAddress)) {
         finish(DownloadResult::Status::Stopped, notOfThisThread(url));
         return;
     }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class Library;
+class PageLayout;
 class QNetworkAccessManager;
 
 // How a download ended.
@@ -128,6 +129,7 @@ private:
     void failOnStore(const StoreError& error);
 
     QString mAddress;
+    const PageLayout* mLayout; // null when no layout reads pages at the address
     QPointer<Library> mLibrary;
     PageFetcher mFetcher;
     int mPagesAtOnce = kDefaultPagesAtOnce;

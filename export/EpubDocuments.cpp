@@ -1,6 +1,6 @@
 #include "export/EpubDocuments.h"
 
-#include "export/XmlText.h"
+#include "html/XmlText.h"
 #include "store/Library.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "export/EpubPicture.h"
 
-#include "export/XmlText.h"
+#include "html/XmlText.h"
 
 QString EpubPicture::placeholder(const EpubPicture& picture)
 {

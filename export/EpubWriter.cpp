@@ -3,7 +3,7 @@
 #include "export/ExportText.h"
 #include "export/XhtmlBody.h"
 #include "export/WriteFailure.h"
-#include "export/XmlText.h"
+#include "html/XmlText.h"
 #include "net/PictureType.h"
 #include "reader/PostBody.h"
 

@@ -1,6 +1,6 @@
 #include "export/ExportText.h"
 
-#include "export/XmlText.h"
+#include "html/XmlText.h"
 #include "reader/PostBody.h"
 #include "reader/PostPageWriter.h"
 #include "store/PostText.h"

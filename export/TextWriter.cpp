@@ -2,7 +2,7 @@
 
 #include "export/ExportText.h"
 #include "export/WriteFailure.h"
-#include "export/XmlText.h"
+#include "html/XmlText.h"
 
 TextWriter::TextWriter(const QString& path, const ExportPlan& plan) : mPath(path), mFile(path)
 {

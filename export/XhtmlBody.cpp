@@ -1,15 +1,15 @@
 #include "export/XhtmlBody.h"
 
-#include "html/GumboTree.h"
-#include "export/XmlText.h"
-#include "html/WebAddress.h"
 #include "forum/PictureAddress.h"
+#include "html/GumboNodes.h"
+#include "html/GumboTree.h"
+#include "html/HtmlWriter.h"
 #include "html/PostBodyRules.h"
+#include "html/WebAddress.h"
+#include "html/XmlText.h"
 
 #include <QHash>
 #include <QUrl>
-
-#include <vector>
 
 namespace XhtmlBody {
 
@@ -106,21 +106,15 @@ bool isWhitespace(const QString& text)
     return true;
 }
 
-QString attributeOf(const GumboNode* node, const char* name)
-{
-    const GumboAttribute* attribute = gumbo_get_attribute(&node->v.element.attributes, name);
-    return attribute ? QString::fromUtf8(attribute->value) : QString();
-}
+using GumboNodes::attributeOf;
 
 // A web address as a valid URI, or "" when it is none.
 QString webAddress(const QString& value)
 {
-    if (!PostBodyRules::isWebAddress(value))
+    const QString address = addressAsRead(value);
+    if (!isWebAddress(address))
         return {};
-    const QUrl url(value.trimmed(), QUrl::TolerantMode);
-    if (!isWebAddress(url))
-        return {};
-    return QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded));
+    return QString::fromLatin1(QUrl(address).toEncoded(QUrl::FullyEncoded));
 }
 
 // A whole number within [low, high] as written, or "" when it is none.
@@ -129,31 +123,6 @@ QString number(const QString& value, int low, int high)
     bool ok = false;
     const int n = value.trimmed().toInt(&ok);
     return ok && n >= low && n <= high ? QString::number(n) : QString();
-}
-
-QString attributePair(const char* name, const QString& value)
-{
-    if (value.isEmpty())
-        return {};
-    return u' ' + QLatin1String(name) + QLatin1String("=\"") + XmlText::escapedAttribute(value) +
-           u'"';
-}
-
-// The start tag written for an element: the attributes the format allows on
-// it, with values it accepts.
-QString startTag(const QString& tag, const GumboNode* node)
-{
-    QString out = u'<' + tag;
-    out += attributePair("title", attributeOf(node, "title").simplified());
-    if (tag == QLatin1String("a"))
-        out += attributePair("href", webAddress(attributeOf(node, "href")));
-    if (tag == QLatin1String("td") || tag == QLatin1String("th")) {
-        out += attributePair("colspan", number(attributeOf(node, "colspan"), 1, 1000));
-        out += attributePair("rowspan", number(attributeOf(node, "rowspan"), 0, 65534));
-    }
-    if (tag == QLatin1String("ol"))
-        out += attributePair("start", number(attributeOf(node, "start"), -1000000, 1000000));
-    return out + u'>';
 }
 
 EpubPicture pictureOf(const GumboNode* node)
@@ -168,79 +137,22 @@ EpubPicture pictureOf(const GumboNode* node)
     return {address, XmlText::printable(attributeOf(node, "alt"))};
 }
 
-class Writer
+// What the rules keep for each element being filled.
+struct Filling
+{
+    Context context = Context::Flow;
+    bool inLink = false;       // inside an a element: no link may open
+    bool wroteElement = false; // a table has its first part
+};
+
+// The rules of the book's markup, placing each node of a body where the
+// format lets it stand.
+class Rules
 {
 public:
-    explicit Writer(const PictureMarkup& picture) : mPicture(picture) {}
-
-    QString write(const GumboNode* root)
+    Rules(HtmlTreeWriter<Filling>& writer, const PictureMarkup& picture)
+        : mWriter(writer), mPicture(picture)
     {
-        const GumboVector& top = root->v.element.children;
-        mStack.push_back({&top, 0, top.length, Context::Flow, false, false, {}});
-        while (!mStack.empty()) {
-            Level& level = mStack.back();
-            if (level.next >= level.end) {
-                mOut += level.close;
-                mStack.pop_back();
-                continue;
-            }
-            const unsigned index = level.next++;
-            place(static_cast<const GumboNode*>(level.children->data[index]), index);
-        }
-        return mOut;
-    }
-
-private:
-    struct Level
-    {
-        const GumboVector* children;
-        unsigned next;
-        unsigned end;
-        Context context;
-        bool inLink;       // inside an a element: no link may open
-        bool wroteElement; // a table has its first part
-        QString close;     // written when the level is left
-    };
-
-    // Fills the next level with node's children, after start, closing with
-    // close.
-    void enter(const GumboNode* node, Context context, const QString& start, const QString& close,
-               bool link = false)
-    {
-        const bool inLink = mStack.back().inLink || link;
-        mOut += start;
-        mStack.push_back({&node->v.element.children, 0, node->v.element.children.length, context,
-                          inLink, false, close});
-    }
-
-    // Places node again, alone, in a context of its own.
-    void wrap(unsigned index, Context context, const QString& start, const QString& close)
-    {
-        const Level& parent = mStack.back();
-        mOut += start;
-        mStack.push_back({parent.children, index, index + 1, context, parent.inLink, false, close});
-    }
-
-    void enterElement(const GumboNode* node, const QString& tag, Context context, bool link = false)
-    {
-        enter(node, context, startTag(tag, node), QLatin1String("</") + tag + u'>', link);
-    }
-
-    void text(const GumboNode* node, unsigned index)
-    {
-        const QString text = QString::fromUtf8(node->v.text.text);
-        switch (mStack.back().context) {
-        case Context::Flow:
-        case Context::Phrasing:
-            mOut += XmlText::escaped(text);
-            break;
-        case Context::List:
-            if (!isWhitespace(text))
-                wrap(index, Context::Flow, QStringLiteral("<li>"), QStringLiteral("</li>"));
-            break;
-        default: // tables keep their text in cells
-            break;
-        }
     }
 
     void place(const GumboNode* node, unsigned index)
@@ -256,21 +168,17 @@ private:
         default: // comments, templates
             return;
         }
-        const GumboElement& element = node->v.element;
-        if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
-            return;
-        const QString name = element.tag == GUMBO_TAG_UNKNOWN
-                                 ? QString()
-                                 : QString::fromLatin1(gumbo_normalized_tagname(element.tag));
-        if (PostBodyRules::element(name) == PostBodyRules::Element::Drop)
+        QString name;
+        if (PostBodyRules::element(node, &name) == PostBodyRules::Element::Drop)
             return;
         const Mapping mapping = mappings().value(name, {Role::Unknown, {}});
         const QString tag = mapping.tag.isEmpty() ? name : mapping.tag;
-        if (mapping.role == Role::Unknown && mStack.back().context != Context::List) {
-            enter(node, mStack.back().context, {}, {});
+        const Context context = mWriter.state().context;
+        if (mapping.role == Role::Unknown && context != Context::List) {
+            enter(node, context, {}, {});
             return;
         }
-        switch (mStack.back().context) {
+        switch (context) {
         case Context::Flow:
             inFlow(node, mapping.role, tag);
             break;
@@ -299,24 +207,92 @@ private:
         }
     }
 
+private:
+    // Fills the next level with node's children, after start, closing with
+    // close.
+    void enter(const GumboNode* node, Context context, const QString& start, const QString& close,
+               bool link = false)
+    {
+        const bool inLink = mWriter.state().inLink || link;
+        mWriter.markup(start);
+        mWriter.enter(node, close, {context, inLink, false});
+    }
+
+    // Places node again, alone, in a context of its own.
+    void wrap(unsigned index, Context context, const QString& start, const QString& close)
+    {
+        const bool inLink = mWriter.state().inLink;
+        mWriter.markup(start);
+        mWriter.again(index, close, {context, inLink, false});
+    }
+
+    // The element with the attributes the format allows on it, with values
+    // it accepts.
+    void enterElement(const GumboNode* node, const QString& tag, Context context, bool link = false)
+    {
+        const bool inLink = mWriter.state().inLink || link;
+        mWriter.startTag(tag);
+        attribute("title", attributeOf(node, "title").simplified());
+        if (tag == QLatin1String("a"))
+            attribute("href", webAddress(attributeOf(node, "href")));
+        if (tag == QLatin1String("td") || tag == QLatin1String("th")) {
+            attribute("colspan", number(attributeOf(node, "colspan"), 1, 1000));
+            attribute("rowspan", number(attributeOf(node, "rowspan"), 0, 65534));
+        }
+        if (tag == QLatin1String("ol"))
+            attribute("start", number(attributeOf(node, "start"), -1000000, 1000000));
+        mWriter.endStartTag();
+        mWriter.enter(node, HtmlWriter::endTag(tag), {context, inLink, false});
+    }
+
+    void attribute(const char* name, const QString& value)
+    {
+        if (!value.isEmpty())
+            mWriter.attribute(QString::fromLatin1(name), value);
+    }
+
+    // An element without content.
+    void empty(const QString& tag)
+    {
+        mWriter.startTag(tag);
+        mWriter.endStartTag(true);
+    }
+
+    void text(const GumboNode* node, unsigned index)
+    {
+        const QString text = QString::fromUtf8(node->v.text.text);
+        switch (mWriter.state().context) {
+        case Context::Flow:
+        case Context::Phrasing:
+            mWriter.text(text);
+            break;
+        case Context::List:
+            if (!isWhitespace(text))
+                wrap(index, Context::Flow, QStringLiteral("<li>"), QStringLiteral("</li>"));
+            break;
+        default: // tables keep their text in cells
+            break;
+        }
+    }
+
     void inPhrasing(const GumboNode* node, Role role, const QString& tag)
     {
-        const bool capped = mStack.size() >= kMaxDepth;
+        const bool capped = mWriter.depth() >= kMaxDepth;
         switch (role) {
         case Role::Phrasing:
-            if (capped || (tag == QLatin1String("a") && mStack.back().inLink))
+            if (capped || (tag == QLatin1String("a") && mWriter.state().inLink))
                 enter(node, Context::Phrasing, {}, {});
             else
                 enterElement(node, tag, Context::Phrasing, tag == QLatin1String("a"));
             return;
         case Role::Void:
-            mOut += u'<' + tag + QLatin1String("/>");
+            empty(tag);
             return;
         case Role::Picture:
-            mOut += mPicture(pictureOf(node));
+            mWriter.markup(mPicture(pictureOf(node)));
             return;
         case Role::Rule:
-            mOut += QLatin1String("<br/>");
+            empty(QStringLiteral("br"));
             return;
         case Role::Columns:
             return;
@@ -339,7 +315,7 @@ private:
 
     void inFlow(const GumboNode* node, Role role, const QString& tag)
     {
-        if (mStack.size() >= kMaxDepth) {
+        if (mWriter.depth() >= kMaxDepth) {
             inPhrasing(node, role, tag);
             return;
         }
@@ -351,7 +327,7 @@ private:
             enterElement(node, tag, Context::Phrasing);
             return;
         case Role::Rule:
-            mOut += QLatin1String("<hr/>");
+            empty(QStringLiteral("hr"));
             return;
         case Role::List:
             enterElement(node, tag, Context::List);
@@ -377,7 +353,7 @@ private:
 
     void inTable(const GumboNode* node, unsigned index, Role role)
     {
-        Level& table = mStack.back();
+        Filling& table = mWriter.state();
         const bool first = !table.wroteElement;
         switch (role) {
         case Role::Caption:
@@ -402,9 +378,8 @@ private:
         }
     }
 
+    HtmlTreeWriter<Filling>& mWriter;
     const PictureMarkup& mPicture;
-    std::vector<Level> mStack;
-    QString mOut;
 };
 
 } // namespace
@@ -412,7 +387,12 @@ private:
 QString fromSafeHtml(const QString& html, const PictureMarkup& picture)
 {
     const GumboTree tree(html, GUMBO_TAG_DIV);
-    return tree.root() ? Writer(picture).write(tree.root()) : QString();
+    if (!tree.root())
+        return QString();
+    HtmlTreeWriter<Filling> writer(HtmlWriter::Form::Xhtml);
+    Rules rules(writer, picture);
+    return writer.write(tree.root(), Filling{},
+                        [&rules](const GumboNode* node, unsigned index) { rules.place(node, index); });
 }
 
 } // namespace XhtmlBody

@@ -1,7 +1,6 @@
 #include "forum/PictureAddress.h"
 
 #include "html/WebAddress.h"
-#include "html/PostBodyRules.h"
 
 #include <QUrl>
 
@@ -9,31 +8,10 @@ namespace PictureAddress {
 
 namespace {
 
-// An address as a browser reads it: tabs and line breaks anywhere are
-// ignored, and so are controls and spaces at either end.
-QString cleaned(const QString& value)
-{
-    QString address;
-    address.reserve(value.size());
-    for (const QChar c : value) {
-        if (c != u'\t' && c != u'\n' && c != u'\r')
-            address += c;
-    }
-    qsizetype start = 0;
-    qsizetype end = address.size();
-    while (start < end && address.at(start).unicode() <= 0x20)
-        ++start;
-    while (end > start && address.at(end - 1).unicode() <= 0x20)
-        --end;
-    return address.mid(start, end - start);
-}
-
 QString webAddress(const QString& value)
 {
-    if (!PostBodyRules::isWebAddress(value))
-        return QString();
-    const QString address = cleaned(value);
-    if (address.size() > kMaximumSize || !isWebAddress(QUrl(address)))
+    const QString address = addressAsRead(value);
+    if (address.size() > kMaximumSize || !isWebAddress(address))
         return QString();
     return address;
 }

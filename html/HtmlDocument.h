@@ -4,15 +4,14 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct GumboInternalNode;
 class GumboTree;
-class Fault;
 
 // One element of a parsed page. A default-constructed element stands for
-// "nothing" (an element the page lacks): reading any of its members fails
-// with ObjectNotSet, as the page readers expect.
+// "nothing" (an element the page lacks): every member reads as empty.
 class HtmlElement
 {
 public:
@@ -31,27 +30,14 @@ public:
     // An attribute's text, "" when absent.
     QString attribute(const QString& name) const;
 
-    // The element's text as a browser lays it out in lines:
-    // - runs of white space (space, tab, line breaks) collapse into one space,
-    //   except inside PRE, TEXTAREA, LISTING and PLAINTEXT where text is kept;
-    //   a no-break space (&nbsp;) becomes a plain space that never collapses;
-    // - <br> gives a line break ("\n");
-    // - block elements (DIV, TABLE, TR, H1 … H6, LI, UL, BLOCKQUOTE, …) start and
-    //   end a line; a P leaves an empty line before and after; such breaks
-    //   do not pile up and none are kept at the start or end of the text;
-    // - cells of one table row are separated by a tab ("\t");
-    // - spaces next to a line break or tab are dropped;
-    // - SCRIPT, STYLE, NOSCRIPT, TEMPLATE and HEAD give nothing.
+    // The element's text as a browser lays it out (NodeText).
     QString innerText() const;
     // The same text, laying out at most *nodeBudget nodes (the count is
-    // taken from it); fails with kTooComplex when the budget runs out.
-    QString innerText(qint64* nodeBudget) const;
+    // taken from it); none when the budget runs out first.
+    std::optional<QString> innerText(qint64* nodeBudget) const;
 
-    // The element's content serialised as a browser serialises it (the HTML
-    // fragment serialisation): lower-case tag names, attributes in source
-    // order as name="value" with &, " and no-break space escaped, text with &,
-    // <, > and no-break space escaped (raw inside SCRIPT and STYLE), no end
-    // tag for void elements (img, br, input …), comments as <!--…-->.
+    // The element's content serialised as a browser serialises it
+    // (HtmlWriter::innerHtml).
     QString innerHTML() const;
 
     bool operator==(const HtmlElement& other) const { return mNode == other.mNode; }
@@ -62,14 +48,13 @@ private:
         : mData(std::move(data)), mNode(node)
     {
     }
-    const GumboInternalNode* node() const; // ObjectNotSet when null
 
     std::shared_ptr<const GumboTree> mData; // keeps the parse tree alive
     const GumboInternalNode* mNode = nullptr;
 };
 
-// Elements found by a query, indexed from 0; indexing past the end fails
-// with SubscriptOutOfRange.
+// Elements found by a query, indexed from 0; an index past the end gives a
+// null element.
 class HtmlCollection
 {
 public:
@@ -85,6 +70,15 @@ private:
     QList<HtmlElement> mItems;
 };
 
+class HtmlDocument;
+
+// A page parsed, or why it was not.
+struct HtmlParse
+{
+    std::shared_ptr<HtmlDocument> document; // null when the page was refused
+    QString refusal;                        // why it was refused; empty when parsed
+};
+
 // A page parsed as HTML5, offering the document queries the page readers
 // use.
 class HtmlDocument
@@ -94,12 +88,10 @@ public:
     // levels, and the forum's pages stay far below both.
     static constexpr int kMaximumDepth = 5000;
     static constexpr int kMaximumElements = 1000000;
-    // The failure code of a refused page; its description says why.
-    static constexpr int kTooComplex = -90003;
 
     // Parses a page; a page nested deeper than kMaximumDepth or holding more
-    // than kMaximumElements elements fails with kTooComplex.
-    static std::shared_ptr<HtmlDocument> parse(const QString& html);
+    // than kMaximumElements elements is refused, saying which.
+    static HtmlParse parse(const QString& html);
 
     // The markup the page was parsed from.
     const QString& source() const { return mSource; }
@@ -122,8 +114,8 @@ public:
 
 private:
     HtmlDocument(const QString& source, std::shared_ptr<const GumboTree> data);
-    static Fault tooManyElements();
-    static Fault tooDeep();
+    // Lists the tree's elements; why the page is refused, or "".
+    QString index();
 
     QString mSource;
     std::shared_ptr<const GumboTree> mData;

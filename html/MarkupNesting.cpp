@@ -204,4 +204,49 @@ Measure measure(const QString& html, int stopAbove)
     return result;
 }
 
+QString flattened(const QString& html)
+{
+    QString out;
+    out.reserve(html.size());
+    int depth = 0;
+    int excess = 0; // left-out elements whose end tags go too
+    qsizetype copied = 0;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0 && at + 1 < html.size();
+         at = html.indexOf(u'<', at + 1)) {
+        const bool end = html.at(at + 1) == u'/';
+        const qsizetype nameStart = at + (end ? 2 : 1);
+        if (nameStart >= html.size() || !isNameStart(html.at(nameStart)))
+            continue;
+        const qsizetype close = html.indexOf(u'>', nameStart);
+        if (close < 0)
+            break;
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < close && !html.at(nameEnd).isSpace() && html.at(nameEnd) != u'/')
+            ++nameEnd;
+        bool leaveOut = false;
+        if (end) {
+            if (excess > 0) {
+                --excess;
+                leaveOut = true;
+            } else if (depth > 0) {
+                --depth;
+            }
+        } else if (!isVoidElement(html.mid(nameStart, nameEnd - nameStart).toLower())) {
+            if (depth >= kBrowserDepth) {
+                ++excess;
+                leaveOut = true;
+            } else {
+                ++depth;
+            }
+        }
+        if (leaveOut) {
+            out += QStringView(html).mid(copied, at - copied);
+            copied = close + 1;
+        }
+        at = close;
+    }
+    out += QStringView(html).mid(copied);
+    return out;
+}
+
 } // namespace MarkupNesting

@@ -23,4 +23,13 @@ bool isVoidElement(const QString& tag);
 // Stops counting the depth once it exceeds stopAbove.
 Measure measure(const QString& html, int stopAbove);
 
+// As deep as a browser builds the tree of a page; deeper elements would only
+// cost the parse time by the square of the depth.
+constexpr int kBrowserDepth = 512;
+// The markup with the tags that would nest elements deeper than
+// kBrowserDepth left out (their text stays). Tags are found roughly: what
+// this leaves is parsed like any other markup. Post bodies pass through here
+// before they are parsed, so that every reader of a body sees the same tree.
+QString flattened(const QString& html);
+
 } // namespace MarkupNesting

@@ -1,6 +1,7 @@
 #include "html/PostBodyRules.h"
 
 #include "html/PostStyle.h"
+#include "html/WebAddress.h"
 
 #include <QLatin1StringView>
 #include <QRegularExpression>
@@ -75,11 +76,6 @@ constexpr std::array kSizeAttributes = {
 constexpr std::array kAddressAttributes = {"href"_L1, "src"_L1, "original"_L1, "background"_L1,
                                            "cite"_L1};
 
-bool isC0OrSpace(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
 // A size as an attribute gives it: a whole number of pixels, or of percent
 // where allowed, within the largest. Browsers read only the leading number
 // of what is written, so anything after it is refused rather than guessed.
@@ -108,6 +104,17 @@ Element element(QStringView tag)
     return Element::Unwrap;
 }
 
+Element element(const GumboNode* node, QString* tag)
+{
+    const GumboElement& parsed = node->v.element;
+    if (parsed.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return Element::Drop;
+    if (parsed.tag == GUMBO_TAG_UNKNOWN)
+        return Element::Unwrap;
+    *tag = QString::fromLatin1(gumbo_normalized_tagname(parsed.tag));
+    return element(*tag);
+}
+
 bool mayStayOpen(QStringView tag)
 {
     return among(kOptionalEnd, tag);
@@ -118,7 +125,7 @@ std::optional<QString> keptValue(QStringView name, QStringView value)
     if (among(kPlainAttributes, name))
         return value.toString();
     if (among(kAddressAttributes, name)) {
-        if (!isWebAddress(value))
+        if (!::isWebAddress(value))
             return std::nullopt;
         return value.toString();
     }
@@ -145,23 +152,6 @@ std::optional<QString> keptValue(QStringView name, QStringView value)
         return style;
     }
     return std::nullopt;
-}
-
-bool isWebAddress(QStringView value)
-{
-    // As a browser reads an address: tabs and line breaks anywhere are
-    // ignored, and so are controls and spaces at either end.
-    QString address;
-    address.reserve(value.size());
-    for (const QChar c : value) {
-        if (c != u'\t' && c != u'\n' && c != u'\r')
-            address += c;
-    }
-    QStringView trimmed(address);
-    while (!trimmed.isEmpty() && isC0OrSpace(trimmed.front()))
-        trimmed = trimmed.mid(1);
-    return trimmed.startsWith("http://"_L1, Qt::CaseInsensitive) ||
-           trimmed.startsWith("https://"_L1, Qt::CaseInsensitive);
 }
 
 } // namespace PostBodyRules

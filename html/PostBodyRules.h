@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gumbo.h>
+
 #include <QString>
 #include <QStringView>
 
@@ -19,6 +21,10 @@ enum class Element {
 
 // By lower-case tag name; an empty name is an unknown tag.
 Element element(QStringView tag);
+// For an element of a parsed body; *tag is set to its lower-case name, and
+// stays empty for a tag HTML does not know. Elements of other markups (svg,
+// math) go: they carry scripts and styles of their own.
+Element element(const GumboNode* node, QString* tag);
 // Kept elements whose end tag may be left out without harm at the end of a
 // body or before their parent's end tag (p, li, td …).
 bool mayStayOpen(QStringView tag);
@@ -26,10 +32,8 @@ bool mayStayOpen(QStringView tag);
 // The value an attribute (lower-case name, value as the page means it, with
 // character references decoded) keeps on a kept element: the value itself,
 // or for a style the part of it that stays (PostStyle); none when the
-// attribute goes.
+// attribute goes. Addresses stay only when they lead to the web
+// (isWebAddress).
 std::optional<QString> keptValue(QStringView name, QStringView value);
-// Whether an address leads to the web: absolute http or https. Relative
-// addresses would resolve against the page file and reach local files.
-bool isWebAddress(QStringView value);
 
 } // namespace PostBodyRules

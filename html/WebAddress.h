@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
+#include <QStringView>
 
-// Whether an address may be fetched from the web at all: http or https,
-// and a host.
-inline bool isWebAddress(const QUrl& address)
-{
-    const QString scheme = address.scheme().toLower();
-    return address.isValid() && !address.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
+// The address a browser reads from an attribute's value: tabs and line
+// breaks anywhere are ignored, and so are controls and spaces at either end.
+QString addressAsRead(QStringView value);
+
+// Whether an address leads to the web and may be fetched from it at all:
+// read as a browser reads it, it is an absolute http or https address with a
+// host. Relative addresses would resolve against the page file and reach
+// local files. The one rule for the addresses of posts, pictures and links.
+bool isWebAddress(QStringView address);

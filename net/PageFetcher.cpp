@@ -4,7 +4,6 @@
 #include "net/AddressGuard.h"
 #include "net/EnvironmentProxyFactory.h"
 #include "net/UserAgent.h"
-#include "store/Fault.h"
 
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
@@ -340,12 +339,12 @@ void PageFetcher::onFinished(QNetworkReply* reply)
                           .arg(contentType.isEmpty() ? QStringLiteral("未知") : contentType));
         return;
     }
-    try {
-        mDocument = HtmlDocument::parse(PageDecoder::decode(body, contentType.toLatin1()));
-    } catch (const Fault& fault) {
-        fail(address, fault.description());
+    HtmlParse parsed = HtmlDocument::parse(PageDecoder::decode(body, contentType.toLatin1()));
+    if (!parsed.document) {
+        fail(address, parsed.refusal);
         return;
     }
+    mDocument = std::move(parsed.document);
     mLocation = reply->url().toString();
     emit pageLoaded(mLocation);
 }

@@ -91,7 +91,7 @@ void PictureFetch::abort()
 void PictureFetch::ask(const QUrl& address)
 {
     mCurrent = address;
-    if (!isWebAddress(address))
+    if (!isWebAddress(address.toString(QUrl::FullyEncoded)))
         return finish(notAWebAddress());
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, browserUserAgent());
@@ -305,7 +305,7 @@ void PictureFetch::follow(const QUrl& target)
     // A relative target is read against the address as named, not against
     // the address that was connected to.
     const QUrl next = mCurrent.resolved(target);
-    if (!isWebAddress(next))
+    if (!isWebAddress(next.toString(QUrl::FullyEncoded)))
         return finish(notAWebAddress());
     dropPieces();
     ask(next);

@@ -1,6 +1,6 @@
 #include "reader/PictureInventory.h"
 
-#include "reader/PostBody.h"
+#include "forum/PostPictures.h"
 #include "store/Library.h"
 #include "store/PictureStore.h"
 
@@ -28,7 +28,7 @@ StoreResult<PictureInventory> PictureInventory::take(Library& library)
             return result;
         }
         for (const PostBodyRow& row : bodies.value) {
-            for (const QString& address : PostBody::pictures(row.bodyHtml))
+            for (const QString& address : PostPictures::of(row.bodyHtml))
                 shown.insert(address);
         }
     }

@@ -1,7 +1,6 @@
 #include "store/PostText.h"
 
 #include "html/HtmlDocument.h"
-#include "store/Fault.h"
 
 #include <sqlite3.h>
 
@@ -26,16 +25,13 @@ void postTextFunction(sqlite3_context* context, int, sqlite3_value** args)
 
 QString fromBody(const QString& body)
 {
-    try {
-        const std::shared_ptr<HtmlDocument> document = HtmlDocument::parse(body);
-        const HtmlCollection bodies = document->getElementsByTagName(QStringLiteral("body"));
-        return bodies.length() > 0 ? bodies.item(0).innerText() : QString();
-    } catch (const Fault&) {
-        // A body nested beyond what any browser lays out shows no text
-        // either: it is kept out of the index rather than failing the write
-        // that stored it.
+    const HtmlParse parsed = HtmlDocument::parse(body);
+    // A body nested beyond what any browser lays out shows no text either:
+    // it is kept out of the index rather than failing the write that stored
+    // it.
+    if (!parsed.document)
         return QString();
-    }
+    return parsed.document->getElementsByTagName(QStringLiteral("body")).item(0).innerText();
 }
 
 void registerSqlFunction(sqlite3* db)

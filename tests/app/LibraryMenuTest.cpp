@@ -1,7 +1,7 @@
 // The window's library commands: New Database, Open, Compact, Backup and
 // Properties, with their dialogs and messages.
 #include "MenuFixture.h"
-#include "FaultyFileOps.h"
+#include "FailingFileOps.h"
 
 #include "app/LibraryMenu.h"
 #include "maintenance/LibraryCompactor.h"
@@ -33,7 +33,7 @@ protected:
     }
 
     QString library;
-    FaultyFileOps ops;
+    FailingFileOps ops;
     LibraryMenu menu{prompts, session, files, selection, &ops};
 };
 

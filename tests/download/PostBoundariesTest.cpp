@@ -6,7 +6,7 @@
 
 #include "html/HtmlDocument.h"
 #include "forum/PageDecoder.h"
-#include "forum/ThreadPageParser.h"
+#include "forum/ClassicLayout.h"
 #include "fixture/ForumFixture.h"
 #include "store/PostView.h"
 
@@ -39,7 +39,7 @@ FixtureThread fivePosts(const QString& secondBodyEnd, const QString& fourthBodyE
 ThreadPage parsed(const FixtureThread& thread)
 {
     const QString text = PageDecoder::decode(ForumFixture::renderPage(thread, 0), "text/html");
-    return ThreadPageParser::parse(*HtmlDocument::parse(text), thread.address(0));
+    return ClassicLayout().parse(*HtmlDocument::parse(text).document, thread.address(0));
 }
 
 QString headerOf(const FixtureThread& thread, int i)
@@ -173,7 +173,7 @@ QStringList bodiesInTheWholePage(const FixtureThread& thread)
 {
     const QString text = PageDecoder::decode(ForumFixture::renderPage(thread, 0), "text/html");
     QStringList bodies;
-    for (const HtmlElement& element : HtmlDocument::parse(text)->getElementsByTagName(u"div"_s)) {
+    for (const HtmlElement& element : HtmlDocument::parse(text).document->getElementsByTagName(u"div"_s)) {
         if (element.className() == u"post"_s)
             bodies.append(element.innerHTML());
     }
@@ -242,7 +242,7 @@ TEST(PostBoundaries, HostilePagesAreReadWithoutRescanning)
     const QString text = PageDecoder::decode(ForumFixture::renderPage(thread, 0), "text/html");
     QElapsedTimer timer;
     timer.start();
-    const ThreadPage page = ThreadPageParser::parse(*HtmlDocument::parse(text), thread.address(0));
+    const ThreadPage page = ClassicLayout().parse(*HtmlDocument::parse(text).document, thread.address(0));
     EXPECT_LT(timer.elapsed(), 30000);
     ASSERT_EQ(page.posts.size(), 3000);
     for (int i = 0; i < page.posts.size(); i += 499)

@@ -2,7 +2,7 @@
 #include "ExportLibrary.h"
 
 #include "export/ThreadExport.h"
-#include "export/XmlText.h"
+#include "html/XmlText.h"
 #include "store/Database.h"
 #include "store/PictureStore.h"
 

@@ -2,7 +2,7 @@
 
 #include "html/HtmlDocument.h"
 #include "forum/PageDecoder.h"
-#include "forum/ThreadPageParser.h"
+#include "forum/ClassicLayout.h"
 
 #include <QDir>
 
@@ -27,7 +27,7 @@ qint32 ExportLibrary::storeThread(const FixtureThread& thread)
         const QString text = PageDecoder::decode(ForumFixture::renderPage(thread, page),
                                                  QByteArrayLiteral("text/html"));
         const ThreadPage parsed =
-            ThreadPageParser::parse(*HtmlDocument::parse(text), thread.address(page));
+            ClassicLayout().parse(*HtmlDocument::parse(text).document, thread.address(page));
         EXPECT_EQ(parsed.posts.size(), thread.pages.at(page).size()) << "page " << page;
         if (page == 0) {
             const StoreResult<ThreadRecord> added =

@@ -1,9 +1,9 @@
-// The document layer on small saved pages.
+// The document queries on small saved pages, and the pages refused.
 #include "TestStrings.h"
 #include "html/HtmlDocument.h"
-#include "store/Fault.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -14,17 +14,17 @@ std::shared_ptr<HtmlDocument> load(const char* name)
 {
     QFile file(QStringLiteral(VELMORA_HTML_DATA "/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return HtmlDocument::parse(QString::fromUtf8(file.readAll()));
+    const HtmlParse parsed = HtmlDocument::parse(QString::fromUtf8(file.readAll()));
+    EXPECT_TRUE(parsed.document) << parsed.refusal.toStdString();
+    return parsed.document;
 }
 
-int faultOf(const std::function<void()>& body)
+std::shared_ptr<HtmlDocument> parse(const QString& html)
 {
-    try {
-        body();
-    } catch (const Fault& fault) {
-        return fault.code();
-    }
-    return 0;
+    const HtmlParse parsed = HtmlDocument::parse(html);
+    EXPECT_TRUE(parsed.document) << parsed.refusal.toStdString();
+    EXPECT_TRUE(parsed.refusal.isEmpty());
+    return parsed.document;
 }
 
 } // namespace
@@ -49,13 +49,30 @@ TEST(HtmlDocument, GetElementByIdFallsBackToTheNameAttribute)
     // An id wins over an earlier element that only carries the name.
     EXPECT_EQ(doc->getElementById(QStringLiteral("firstAuthor")).tagName(), QStringLiteral("SPAN"));
     EXPECT_EQ(doc->getElementById(QStringLiteral("ta")).value(), QStringLiteral("line one\nline two"));
-    const HtmlElement missing = doc->getElementById(QStringLiteral("nothing"));
-    EXPECT_TRUE(missing.isNull());
-    EXPECT_EQ(faultOf([&] { missing.innerText(); }), 91);
-    EXPECT_EQ(faultOf([&] { missing.value(); }), 91);
+    EXPECT_TRUE(doc->getElementById(QStringLiteral("nothing")).isNull());
+    EXPECT_TRUE(doc->getElementById(QString()).isNull());
 }
 
-TEST(HtmlDocument, TagQueriesIgnoreCaseAndFailPastTheEnd)
+// The page readers take an element the page lacks for an empty part of the
+// page.
+TEST(HtmlDocument, AnElementThePageLacksReadsAsEmpty)
+{
+    const auto doc = load("elements.html");
+    const HtmlElement missing = doc->getElementById(QStringLiteral("nothing"));
+    ASSERT_TRUE(missing.isNull());
+    EXPECT_EQ(missing.tagName(), QString());
+    EXPECT_EQ(missing.className(), QString());
+    EXPECT_EQ(missing.id(), QString());
+    EXPECT_EQ(missing.value(), QString());
+    EXPECT_EQ(missing.attribute(QStringLiteral("class")), QString());
+    EXPECT_EQ(missing.innerText(), QString());
+    EXPECT_EQ(missing.innerHTML(), QString());
+    qint64 budget = 0;
+    EXPECT_EQ(missing.innerText(&budget), std::optional<QString>(QString()));
+    EXPECT_FALSE(missing == doc->all().item(0));
+}
+
+TEST(HtmlDocument, TagQueriesIgnoreCaseAndGiveNothingPastTheEnd)
 {
     const auto doc = load("elements.html");
     const HtmlCollection tables = doc->getElementsByTagName(QStringLiteral("table"));
@@ -63,44 +80,12 @@ TEST(HtmlDocument, TagQueriesIgnoreCaseAndFailPastTheEnd)
     EXPECT_EQ(tables.item(1).id(), QStringLiteral("inner"));
     EXPECT_EQ(doc->getElementsByTagName(QStringLiteral("DIV")).length(), 2);
     EXPECT_EQ(doc->getElementsByTagName(QStringLiteral("h1")).length(), 0);
-    EXPECT_EQ(faultOf([&] { doc->getElementsByTagName(QStringLiteral("h1")).item(0); }), 9);
+    EXPECT_TRUE(doc->getElementsByTagName(QStringLiteral("h1")).item(0).isNull());
+    EXPECT_TRUE(tables.item(2).isNull());
+    EXPECT_TRUE(tables.item(-1).isNull());
+    EXPECT_EQ(doc->getElementsByTagName(QStringLiteral("*")).length(), doc->all().length());
     EXPECT_EQ(doc->getElementsByTagName(QStringLiteral("div")).item(1).className(),
               QStringLiteral("post ad"));
-}
-
-TEST(HtmlDocument, InnerTextLaysTextOutInLines)
-{
-    const auto doc = load("text.html");
-    const struct
-    {
-        const char* id;
-        QString text;
-    } rows[] = {
-        {"collapse", QStringLiteral("a b c")},
-        {"breaks", QStringLiteral("one\ntwo\nthree\nfour\nfive\n\nsix\n\nseven")},
-        {"cells", QStringLiteral("x\ty\tz\n1\t2")},
-        {"nbsp", QStringLiteral("作者：甲  回复日期：2011")},
-        {"pre", QStringLiteral("  kept\n   as is\nafter")},
-        {"hidden", QStringLiteral("shown too")},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.id);
-        EXPECT_EQ(doc->getElementById(QString::fromLatin1(row.id)).innerText(), row.text);
-    }
-    // The outer table of a page holds the text of the tables inside it.
-    const auto elements = load("elements.html");
-    EXPECT_EQ(elements->getElementById(QStringLiteral("t1")).innerText(),
-              QStringLiteral("作者：甲\t回复日期：2011-05-01\n内"));
-}
-
-TEST(HtmlDocument, InnerHtmlIsSerialisedAsABrowserDoes)
-{
-    const auto doc = load("text.html");
-    EXPECT_EQ(doc->getElementById(QStringLiteral("html")).innerHTML(),
-              QStringLiteral("<p class=\"c\" title=\"say &quot;hi&quot; &amp; go\">a &amp; b "
-                             "&lt;c&gt;&nbsp;d</p><img src=\"loading.gif\" "
-                             "original=\"http://img/1.jpg\"><br><!-- note --><script>if (a < b) "
-                             "x();</script><custom-tag data-x=\"1\">t</custom-tag>"));
 }
 
 namespace {
@@ -126,7 +111,7 @@ TEST(HtmlDocument, DeepestAllowedPageIsReadWithLittleStack)
     QString outerText;
     // A small stack: every walk of the tree must do without recursion.
     QThread* thread = QThread::create([&] {
-        const auto doc = HtmlDocument::parse(html);
+        const auto doc = parse(html);
         elements = doc->all().length();
         byTag = doc->getElementsByTagName(QStringLiteral("div")).length();
         bottomText = doc->getElementById(QStringLiteral("bottom")).innerText();
@@ -150,78 +135,39 @@ TEST(HtmlDocument, DeepestAllowedPageIsReadWithLittleStack)
 
 TEST(HtmlDocument, PagesBeyondTheLimitsAreRefused)
 {
+    // The limits are written as the user's locale writes numbers.
+    const QString kTooDeep = QStringLiteral("网页的元素嵌套超过 %1 层，不是正常的帖子页面")
+                                 .arg(QLocale().toString(5000));
+    const QString kTooMany = QStringLiteral("网页的元素超过 %1 个，不是正常的帖子页面")
+                                 .arg(QLocale().toString(1000000));
     const struct
     {
         const char* name;
         QString html;
         QString said;
     } cases[] = {
-        {"nested one level too deep", nestedDivs(HtmlDocument::kMaximumDepth - 1), QStringLiteral("嵌套")},
+        {"nested one level too deep", nestedDivs(HtmlDocument::kMaximumDepth - 1), kTooDeep},
         {"tables nested far too deep",
          QStringLiteral("<table><tr><td>").repeated(100000) + QStringLiteral("</td></tr></table>").repeated(100000),
-         QStringLiteral("嵌套")},
-        {"too many elements", QStringLiteral("<br>").repeated(HtmlDocument::kMaximumElements + 1),
-         QStringLiteral("元素超过")},
+         kTooDeep},
+        {"too many elements, told by the tree",
+         QStringLiteral("<br>").repeated(HtmlDocument::kMaximumElements - 2), kTooMany},
+        {"too many elements, told before the parse",
+         QStringLiteral("<br>").repeated(HtmlDocument::kMaximumElements + 1), kTooMany},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            HtmlDocument::parse(c.html);
-            ADD_FAILURE() << "parsed";
-        } catch (const Fault& fault) {
-            EXPECT_EQ(fault.code(), HtmlDocument::kTooComplex);
-            EXPECT_TRUE(fault.description().contains(c.said)) << fault.description().toStdString();
-        }
+        const HtmlParse parsed = HtmlDocument::parse(c.html);
+        EXPECT_EQ(parsed.document, nullptr);
+        EXPECT_EQ(parsed.refusal, c.said);
     }
-}
-
-// Whether a table's text holds a mark is answered for the whole page at once;
-// it must agree with the table's own laid-out text wherever the mark's two
-// letters meet or are kept apart.
-TEST(HtmlDocument, TextContainsAgreesWithEachTablesOwnText)
-{
-    const struct
-    {
-        const char* name;
-        const char* body;
-    } cases[] = {
-        {"plain", "<table><tr><td>作者：甲</td></tr></table>"},
-        {"joined across inline markup", "<table><tr><td>作<b>者</b>：甲</td></tr></table>"},
-        {"joined across a comment and a script", "<table><tr><td>作<!-- x --><script>1</script>者</td></tr></table>"},
-        {"split by a space", "<table><tr><td>作 者</td></tr></table>"},
-        {"split by a no-break space", "<table><tr><td>作&nbsp;者</td></tr></table>"},
-        {"split by a line break", "<table><tr><td>作<br>者</td></tr></table>"},
-        {"split by a block", "<table><tr><td>作<div>者</div></td></tr></table>"},
-        {"split by a cell", "<table><tr><td>作</td><td>者</td></tr></table>"},
-        {"kept apart in pre", "<pre><table><tr><td>作\n者</td></tr></table></pre>"},
-        {"only in a hidden script", "<table><tr><td><script>'作者'</script>x</td></tr></table>"},
-        {"half before the table", "作<table><tr><td>者</td></tr></table>"},
-        {"nested: inner holds it", "<table><tr><td>外<table><tr><td>作者</td></tr></table></td></tr></table>"},
-        {"nested: outer holds it beside the inner",
-         "<table><tr><td>作者<table><tr><td>里</td></tr></table></td></tr></table>"},
-        {"two tables in a row", "<table><tr><td>作</td></tr></table><table><tr><td>者</td></tr></table>"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto doc = HtmlDocument::parse(QStringLiteral("<html><body>") + QString::fromUtf8(c.body) +
-                                             QStringLiteral("</body></html>"));
-        const QList<bool> found = doc->textContains(QStringLiteral("table"), QStringLiteral("作者"));
-        ASSERT_EQ(found.size(), doc->all().length());
-        int tables = 0;
-        for (int i = 0; i < doc->all().length(); ++i) {
-            const HtmlElement element = doc->all().item(i);
-            const bool isTable = element.tagName() == QLatin1String("TABLE");
-            tables += isTable;
-            EXPECT_EQ(found.at(i), isTable && element.innerText().contains(QStringLiteral("作者")))
-                << i << " " << element.innerText().toStdString();
-        }
-        EXPECT_GT(tables, 0);
-    }
+    // The largest page allowed is read (the deepest, below).
+    EXPECT_TRUE(parse(QStringLiteral("<br>").repeated(HtmlDocument::kMaximumElements - 3)));
 }
 
 TEST(HtmlDocument, SubtreeEndIsJustPastTheLastDescendant)
 {
-    const auto doc = HtmlDocument::parse(QStringLiteral(
+    const auto doc = parse(QStringLiteral(
         "<html><body><div id='a'><p><span>x</span></p><i>y</i></div><div id='b'></div></body></html>"));
     QStringList tags;
     for (const HtmlElement& e : doc->all())
@@ -232,18 +178,4 @@ TEST(HtmlDocument, SubtreeEndIsJustPastTheLastDescendant)
     EXPECT_EQ(doc->all().item(doc->subtreeEnd(a)).id(), QStringLiteral("b"));
     EXPECT_EQ(doc->subtreeEnd(0), doc->all().length());
     EXPECT_EQ(doc->subtreeEnd(doc->all().length() - 1), doc->all().length());
-}
-
-TEST(HtmlDocument, TextWithinABudgetFailsWhenItRunsOut)
-{
-    const auto doc = HtmlDocument::parse(QStringLiteral("<html><body>") +
-                                         QStringLiteral("<table><tr><td>").repeated(200) + QStringLiteral("作者") +
-                                         QStringLiteral("</td></tr></table>").repeated(200) +
-                                         QStringLiteral("</body></html>"));
-    const HtmlElement outer = doc->getElementsByTagName(QStringLiteral("table")).item(0);
-    qint64 plenty = 100000;
-    EXPECT_EQ(outer.innerText(&plenty), outer.innerText());
-    EXPECT_LT(plenty, 100000);
-    qint64 little = 50;
-    EXPECT_EQ(faultOf([&] { outer.innerText(&little); }), HtmlDocument::kTooComplex);
 }

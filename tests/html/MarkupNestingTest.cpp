@@ -43,3 +43,34 @@ TEST(MarkupNesting, StopsCountingAboveTheLimit)
     const QString html = QStringLiteral("<div>").repeated(100000);
     EXPECT_EQ(MarkupNesting::measure(html, 10000).depth, 10001);
 }
+
+// Markup deeper than a browser's tree loses the tags below that depth, with
+// their end tags; its text and everything above stay as written.
+TEST(MarkupNesting, FlattenedMarkupStopsAtTheBrowsersDepth)
+{
+    const int depth = MarkupNesting::kBrowserDepth;
+    const auto nested = [](int levels, const QString& inner) {
+        return QStringLiteral("<div class=a>").repeated(levels) + inner +
+               QStringLiteral("</div>").repeated(levels);
+    };
+    const struct
+    {
+        const char* name;
+        QString html;
+        QString flattened;
+    } cases[] = {
+        {"at the depth", nested(depth, QStringLiteral("底")), nested(depth, QStringLiteral("底"))},
+        {"past the depth", nested(depth + 100, QStringLiteral("底<b>粗</b>")),
+         nested(depth, QStringLiteral("底粗"))},
+        {"void elements add no depth",
+         nested(depth, QStringLiteral("<br><img src=x>").repeated(3) + QStringLiteral("底")),
+         nested(depth, QStringLiteral("<br><img src=x>").repeated(3) + QStringLiteral("底"))},
+        {"text after the deep part", nested(depth + 1, QString()) + QStringLiteral("<p>后</p>"),
+         nested(depth, QString()) + QStringLiteral("<p>后</p>")},
+        {"stray end tags and text that only looks like a tag",
+         QStringLiteral("</div></div>a < b <3 <<b>x</b>"),
+         QStringLiteral("</div></div>a < b <3 <<b>x</b>")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MarkupNesting::flattened(c.html), c.flattened) << c.name;
+}

@@ -2,7 +2,7 @@
 // step: the library is either untouched or fully compacted, and it stays open
 // and usable afterwards.
 #include "CommandsFixture.h"
-#include "FaultyFileOps.h"
+#include "FailingFileOps.h"
 
 #include "maintenance/LibraryCompactor.h"
 #include "store/Database.h"
@@ -89,13 +89,13 @@ protected:
     std::unique_ptr<Library> library;
     QByteArray before;
     QString beforeCounts;
-    FaultyFileOps ops;
+    FailingFileOps ops;
 };
 
 struct CompactCase
 {
     const char* name;
-    std::function<void(FaultyFileOps&)> arm;
+    std::function<void(FailingFileOps&)> arm;
     bool compacted;
     const char* says; // part of the error, when not compacted
 };
@@ -105,11 +105,11 @@ void PrintTo(const CompactCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class CompactFaultTest : public CompactBackupTest, public ::testing::WithParamInterface<CompactCase>
+class CompactFailureTest : public CompactBackupTest, public ::testing::WithParamInterface<CompactCase>
 {
 };
 
-TEST_P(CompactFaultTest, LibraryIsIntactOrFullyCompactedAndOpen)
+TEST_P(CompactFailureTest, LibraryIsIntactOrFullyCompactedAndOpen)
 {
     const CompactCase& c = GetParam();
     c.arm(ops);
@@ -130,11 +130,11 @@ TEST_P(CompactFaultTest, LibraryIsIntactOrFullyCompactedAndOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, CompactFaultTest,
+    Steps, CompactFailureTest,
     ::testing::Values(
-        CompactCase{"NoStep", [](FaultyFileOps&) {}, true, ""},
+        CompactCase{"NoStep", [](FailingFileOps&) {}, true, ""},
         CompactCase{"DiskFull",
-                    [](FaultyFileOps& o) {
+                    [](FailingFileOps& o) {
                         o.compactHook = [](Library&) {
                             return StoreError::of(StoreError::Kind::NoSpace,
                                                   QStringLiteral("Not enough space on disk."));
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false, "cannot compact the library (Not enough space on disk.)"},
         CompactCase{"LibraryBusy",
-                    [](FaultyFileOps& o) {
+                    [](FailingFileOps& o) {
                         o.compactHook = [](Library&) {
                             return StoreError::of(StoreError::Kind::Busy,
                                                   QStringLiteral("Could not update; currently locked."));
@@ -336,7 +336,7 @@ TEST_F(CompactBackupTest, BackupRefusesAnExistingFileOrAnEmptyOne)
 struct BackupCase
 {
     const char* name;
-    std::function<void(FaultyFileOps&)> arm;
+    std::function<void(FailingFileOps&)> arm;
     const char* says;
 };
 
@@ -345,11 +345,11 @@ void PrintTo(const BackupCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class BackupFaultTest : public CompactBackupTest, public ::testing::WithParamInterface<BackupCase>
+class BackupFailureTest : public CompactBackupTest, public ::testing::WithParamInterface<BackupCase>
 {
 };
 
-TEST_P(BackupFaultTest, NoHalfWrittenBackupAndTheLibraryOpen)
+TEST_P(BackupFailureTest, NoHalfWrittenBackupAndTheLibraryOpen)
 {
     const BackupCase& c = GetParam();
     const QString target = dir.path(QStringLiteral("backup.mdb"));
@@ -367,16 +367,16 @@ TEST_P(BackupFaultTest, NoHalfWrittenBackupAndTheLibraryOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, BackupFaultTest,
+    Steps, BackupFailureTest,
     ::testing::Values(
-        BackupCase{"UnwritableFolder", [](FaultyFileOps& o) { o.copyHook = refuseFolder; },
+        BackupCase{"UnwritableFolder", [](FailingFileOps& o) { o.copyHook = refuseFolder; },
                    "unable to open database"},
-        BackupCase{"CopyFailsMidway", [](FaultyFileOps& o) { o.copyHook = copyHalfThenFail; },
+        BackupCase{"CopyFailsMidway", [](FailingFileOps& o) { o.copyHook = copyHalfThenFail; },
                    "Not enough space on disk."},
-        BackupCase{"FlushFails", [](FaultyFileOps& o) { o.failing = {QStringLiteral("flushFile")}; },
+        BackupCase{"FlushFails", [](FailingFileOps& o) { o.failing = {QStringLiteral("flushFile")}; },
                    "cannot write the copy to disk"},
         BackupCase{"RenameFails",
-                   [](FaultyFileOps& o) { o.failing = {QStringLiteral("moveNoReplace")}; },
+                   [](FailingFileOps& o) { o.failing = {QStringLiteral("moveNoReplace")}; },
                    "cannot name the copy"}),
     [](const ::testing::TestParamInfo<BackupCase>& info) { return std::string(info.param.name); });
 

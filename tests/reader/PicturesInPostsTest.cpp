@@ -1,9 +1,12 @@
-// The pictures of stored posts: which addresses a body shows, and how a page
-// shows them (from the library, through the program's picture addresses).
-#include "reader/PagePolicy.h"
+// The pictures of stored posts: how a page shows them (from the library,
+// through the program's picture addresses), and that these are the pictures
+// the download keeps.
 #include "forum/PictureAddress.h"
+#include "forum/PostPictures.h"
+#include "reader/PagePolicy.h"
 #include "reader/PostBody.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -55,19 +58,41 @@ TEST(PicturesInPosts, APageShowsEveryPictureByItsRealAddressFromTheLibrary)
         EXPECT_EQ(PostBody::safe(c.body), c.shown) << c.name;
 }
 
-TEST(PicturesInPosts, TheRealAddressesOfAPostArePicturesItShowsOnceEach)
+// The pictures a download keeps for a post are those its page shows.
+TEST(PicturesInPosts, TheKeptPicturesAreThoseThePageShows)
 {
-    const QString body =
-        QStringLiteral(
-            "<p><img src=\"%1\" original=\"%2\"><img src=\"%2\"><img src=\"file:///a.png\">"
-            "<object><img src=\"http://hidden.cn/a.png\"></object>"
-            "<svg><image href=\"http://svg.cn/a.png\"/></svg>"
-            "<a href=\"http://link.cn/a.png\"><img src='https://b.cn/x.gif'></a>")
-            .arg(kPlaceholder, kReal);
-    QStringList shown = PostBody::pictures(body);
-    shown.sort();
-    EXPECT_EQ(shown, QStringList({kReal, QStringLiteral("https://b.cn/x.gif")}));
-    EXPECT_EQ(PostBody::pictures(QStringLiteral("no pictures at all <b>here</b>")), QStringList());
+    const struct
+    {
+        QString body;
+        qsizetype pictures;
+    } cases[] = {
+        {QStringLiteral("<p><img src=\"%1\" original=\"%2\"><img src=\"%2\"><img src=\"file:///a.png\">"
+                        "<object><img src=\"http://hidden.cn/a.png\"></object>"
+                        "<svg><image href=\"http://svg.cn/a.png\"/></svg>"
+                        "<a href=\"http://link.cn/a.png\"><img src='https://b.cn/x.gif'></a>")
+             .arg(kPlaceholder, kReal),
+         2},
+        {QStringLiteral("<table><tr><td><img src=\"http://t.cn/1.png\"><td><iframe>"
+                        "<img src=\"http://t.cn/2.png\"></iframe><x-a><img src=\"http://t.cn/3.png\">"),
+         2},
+        {QStringLiteral("<div>").repeated(600) + QStringLiteral("<img src=\"%1\">").arg(kReal), 1},
+        {QStringLiteral("<!-- <img src=\"http://c.cn/a.png\"> --><img alt=\"无地址\">"), 0},
+    };
+    for (const auto& [body, pictures] : cases) {
+        QStringList shown;
+        const QString page = PostBody::safe(body);
+        static const QRegularExpression source(QStringLiteral("<img src=\"([^\"]*)\""));
+        for (const QRegularExpressionMatch& match : source.globalMatch(page)) {
+            const QString address = PictureAddress::fromLocal(QUrl(match.captured(1)));
+            if (!shown.contains(address))
+                shown.append(address);
+        }
+        QStringList kept = PostPictures::of(body);
+        shown.sort();
+        kept.sort();
+        EXPECT_EQ(kept, shown) << body.left(200).toStdString();
+        EXPECT_EQ(kept.size(), pictures) << body.left(200).toStdString();
+    }
 }
 
 TEST(PicturesInPosts, AProgramAddressGivesBackExactlyTheRealAddressAndNothingElse)

@@ -1,36 +1,36 @@
 #include "TestStrings.h"
-#include "forum/ThreadPageParser.h"
+#include "forum/ClassicLayout.h"
 #include "forum/AuthorName.h"
 
 #include <gtest/gtest.h>
 
-TEST(ThreadPageRules, PageListKeepsEmptyPieces)
+TEST(ClassicLayoutRules, PageListKeepsEmptyPieces)
 {
-    EXPECT_EQ(ThreadPageParser::splitPageIds(QStringLiteral("101,102,103,")),
+    EXPECT_EQ(ClassicLayout::splitPageIds(QStringLiteral("101,102,103,")),
               strings({"101", "102", "103", ""}));
-    EXPECT_EQ(ThreadPageParser::splitPageIds(QStringLiteral("101")), strings({"101"}));
-    EXPECT_TRUE(ThreadPageParser::splitPageIds(QString()).isEmpty());
+    EXPECT_EQ(ClassicLayout::splitPageIds(QStringLiteral("101")), strings({"101"}));
+    EXPECT_TRUE(ClassicLayout::splitPageIds(QString()).isEmpty());
 }
 
-TEST(ThreadPageRules, TitleIsTheTextAfterTheBoardMark)
+TEST(ClassicLayoutRules, TitleIsTheTextAfterTheBoardMark)
 {
-    EXPECT_EQ(ThreadPageParser::titleOf(QStringLiteral("『天涯杂谈』  Some title ")), QStringLiteral("Some title"));
-    EXPECT_EQ(ThreadPageParser::titleOf(QStringLiteral("  Whole title ")), QStringLiteral("Whole title"));
+    EXPECT_EQ(ClassicLayout::titleOf(QStringLiteral("『天涯杂谈』  Some title ")), QStringLiteral("Some title"));
+    EXPECT_EQ(ClassicLayout::titleOf(QStringLiteral("  Whole title ")), QStringLiteral("Whole title"));
 }
 
-TEST(ThreadPageRules, StarterIsBetweenColonAndFa)
+TEST(ClassicLayoutRules, StarterIsBetweenColonAndFa)
 {
-    EXPECT_EQ(ThreadPageParser::starterOf(QStringLiteral("作者：网友甲 发表日期：2011-05-01")),
+    EXPECT_EQ(ClassicLayout::starterOf(QStringLiteral("作者：网友甲 发表日期：2011-05-01")),
               QStringLiteral("网友甲"));
-    EXPECT_EQ(ThreadPageParser::starterOf(QStringLiteral("网友乙 发表日期")), QStringLiteral("网友乙"));
+    EXPECT_EQ(ClassicLayout::starterOf(QStringLiteral("网友乙 发表日期")), QStringLiteral("网友乙"));
     // A 发 inside the name does not cut it short.
-    EXPECT_EQ(ThreadPageParser::starterOf(QStringLiteral("作者：头发长  发表日期：2011")), QStringLiteral("头发长"));
-    EXPECT_EQ(ThreadPageParser::starterOf(QStringLiteral("作者：网友丙 发")), QStringLiteral("网友丙"));
+    EXPECT_EQ(ClassicLayout::starterOf(QStringLiteral("作者：头发长  发表日期：2011")), QStringLiteral("头发长"));
+    EXPECT_EQ(ClassicLayout::starterOf(QStringLiteral("作者：网友丙 发")), QStringLiteral("网友丙"));
     for (const QString& bad : {QStringLiteral("发表日期：作者：网友甲"), QStringLiteral("作者：网友甲")})
-        EXPECT_EQ(ThreadPageParser::starterOf(bad), std::nullopt) << bad.toStdString();
+        EXPECT_EQ(ClassicLayout::starterOf(bad), std::nullopt) << bad.toStdString();
 }
 
-TEST(ThreadPageRules, StarterIsTheAuthorOfTheStartersPosts)
+TEST(ClassicLayoutRules, StarterIsTheAuthorOfTheStartersPosts)
 {
     // The forum separates the name from its date label with an ideographic
     // space, on the first page's starter line and in every reply header; the
@@ -47,18 +47,18 @@ TEST(ThreadPageRules, StarterIsTheAuthorOfTheStartersPosts)
     };
     for (const auto& c : cases) {
         const QString starter =
-            ThreadPageParser::starterOf(QString::fromUtf8(c.starterLine)).value_or(QString());
+            ClassicLayout::starterOf(QString::fromUtf8(c.starterLine)).value_or(QString());
         EXPECT_EQ(starter, AuthorName::fromHeader(QString::fromUtf8(c.replyHeader)).value_or(QString()))
             << c.starterLine;
         EXPECT_FALSE(starter.isEmpty());
     }
 }
 
-TEST(ThreadPageRules, PageAddressReplacesTheFileName)
+TEST(ClassicLayoutRules, PageAddressReplacesTheFileName)
 {
-    EXPECT_EQ(ThreadPageParser::pageAddress(
+    EXPECT_EQ(ClassicLayout().pageAddress(
                   QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/102.shtml"),
                   QStringLiteral("101")),
               QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/101.shtml"));
-    EXPECT_EQ(ThreadPageParser::pageAddress(QStringLiteral("www.x"), QStringLiteral("7")), QStringLiteral("7.shtml"));
+    EXPECT_EQ(ClassicLayout().pageAddress(QStringLiteral("www.x"), QStringLiteral("7")), QStringLiteral("7.shtml"));
 }

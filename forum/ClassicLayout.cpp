@@ -1,34 +1,26 @@
-#include "forum/ThreadPageParser.h"
+#include "forum/ClassicLayout.h"
 
-#include "html/HtmlDocument.h"
-#include "forum/PostBoundaries.h"
 #include "forum/AuthorName.h"
-#include "store/Fault.h"
-
-namespace ThreadPageParser {
+#include "forum/PostBoundaries.h"
+#include "html/HtmlDocument.h"
 
 namespace {
 
-HtmlElement firstByTag(const HtmlDocument& document, const QString& tag)
+// Why the posts of a page whose headers would take too long to lay out are
+// not read.
+QString tooComplex()
 {
-    const HtmlCollection found = document.getElementsByTagName(tag);
-    return found.length() > 0 ? found.item(0) : HtmlElement();
-}
-
-QString textOf(const HtmlElement& element)
-{
-    return element.isNull() ? QString() : element.innerText();
+    return QStringLiteral("网页的结构过于复杂（表格层层相套），不是正常的帖子页面");
 }
 
 // A page without a list of its own, or with an empty one, is a thread of
 // this one page.
 QStringList pageIdsOf(const HtmlDocument& document, const QString& url)
 {
-    const HtmlElement list = document.getElementById(QStringLiteral("idArticleslist"));
-    const QString value = list.isNull() ? QString() : list.value();
+    const QString value = document.getElementById(QStringLiteral("idArticleslist")).value();
     if (value.trimmed().isEmpty())
-        return {fileNameOf(url)};
-    return splitPageIds(value);
+        return {ClassicLayout::fileNameOf(url)};
+    return ClassicLayout::splitPageIds(value);
 }
 
 // Reads the posts of one stretch of a page in order. A header table waits
@@ -38,13 +30,15 @@ QStringList pageIdsOf(const HtmlDocument& document, const QString& url)
 // or a body nested in it is part of that post. A header's text is laid out
 // only when a body claims it, within a budget of nodes for the whole page
 // that a page of ordinary posts never reaches, so that tables nested in
-// tables cannot make a page's reading take the square of its size.
+// tables cannot make a page's reading take the square of its size: once it
+// runs out, the page is refused.
 class PostReader
 {
 public:
     explicit PostReader(qint64 budget) : mBudget(budget) {}
 
-    void read(const HtmlDocument& document)
+    // Whether the stretch was read within the budget.
+    bool read(const HtmlDocument& document)
     {
         const HtmlCollection& all = document.all();
         const QList<bool> marked =
@@ -55,12 +49,16 @@ public:
                 mHeader = element;
             } else if (mHeader && element.tagName() == QLatin1String("DIV") &&
                        element.className() == PostBoundaries::kBodyClass) {
-                const QString text = mHeader->innerText(&mBudget);
-                mPosts.append(ThreadPost{text, AuthorName::fromHeader(text), element.innerHTML()});
+                const std::optional<QString> text = mHeader->innerText(&mBudget);
+                if (!text)
+                    return false;
+                mPosts.append(
+                    ThreadPost{*text, AuthorName::fromHeader(*text), element.innerHTML()});
                 mHeader.reset();
                 i = document.subtreeEnd(i) - 1;
             }
         }
+        return true;
     }
 
     const QList<ThreadPost>& posts() const { return mPosts; }
@@ -86,65 +84,90 @@ QString documentTypeOf(const QString& markup)
     return end < 0 ? QString() : markup.mid(at, end + 1 - at);
 }
 
+// Reads a stretch of markup as a page of its own; why it could not be read,
+// or "".
+QString readStretch(PostReader& reader, const QString& markup)
+{
+    const HtmlParse stretch = HtmlDocument::parse(markup);
+    if (!stretch.document)
+        return stretch.refusal;
+    return reader.read(*stretch.document) ? QString() : tooComplex();
+}
+
 // Each post is read from its own stretch of the page's markup, from its
 // header to the next post's header, so that whatever a body leaves open
 // closes where its post ends and the next post keeps its header and author.
-QList<ThreadPost> postsOf(const HtmlDocument& document)
+// Sets the page's posts, or its refusal when a stretch cannot be read.
+void readPosts(const HtmlDocument& document, ThreadPage& page)
 {
     PostReader reader(4 * qint64(document.all().length()) + 100000);
     const QString& markup = document.source();
     const QList<qsizetype> starts = PostBoundaries::headerStarts(markup);
     if (starts.isEmpty()) {
-        reader.read(document);
-        return reader.posts();
+        if (!reader.read(document))
+            page.refusal = tooComplex();
+        else
+            page.posts = reader.posts();
+        return;
     }
     // What stands before the first post is read again only when it may
     // hold a body of its own: on the forum's pages it holds none, and it
     // may be large (hostile pages nest tables there).
-    if (QStringView(markup).left(starts.first()).contains(PostBoundaries::kBodyClass))
-        reader.read(*HtmlDocument::parse(markup.left(starts.first())));
+    if (QStringView(markup).left(starts.first()).contains(PostBoundaries::kBodyClass)) {
+        page.refusal = readStretch(reader, markup.left(starts.first()));
+        if (!page.refusal.isEmpty())
+            return;
+    }
     const QString documentType = documentTypeOf(markup);
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const qsizetype to = i + 1 < starts.size() ? starts.at(i + 1) : markup.size();
-        reader.read(
-            *HtmlDocument::parse(documentType + markup.mid(starts.at(i), to - starts.at(i))));
+        page.refusal =
+            readStretch(reader, documentType + markup.mid(starts.at(i), to - starts.at(i)));
+        if (!page.refusal.isEmpty())
+            return;
     }
-    return reader.posts();
+    page.posts = reader.posts();
 }
 
 } // namespace
 
-ThreadPage parse(const HtmlDocument& document, const QString& url)
+bool ClassicLayout::readsAddress(const QString& address) const
 {
+    return address.contains(QStringLiteral("www."));
+}
+
+ThreadPage ClassicLayout::parse(const HtmlDocument& document, const QString& url) const
+{
+    // A part the page lacks reads as empty.
     ThreadPage page;
-    const HtmlElement heading = firstByTag(document, QStringLiteral("h1"));
-    page.title = titleOf(textOf(heading));
+    page.title = titleOf(document.getElementsByTagName(QStringLiteral("h1")).item(0).innerText());
     page.isThread = !page.title.isEmpty();
-    page.starterLine = textOf(document.getElementById(QStringLiteral("firstAuthor")));
+    page.starterLine = document.getElementById(QStringLiteral("firstAuthor")).innerText();
     page.starter = starterOf(page.starterLine).value_or(QString());
     page.pageIds = pageIdsOf(document, url);
-    try {
-        page.posts = postsOf(document);
-    } catch (const Fault& fault) {
-        page.refusal = fault.description();
-    }
+    readPosts(document, page);
     return page;
 }
 
-QStringList splitPageIds(const QString& value)
+QString ClassicLayout::pageIdOf(const QString& address) const
+{
+    return fileNameOf(address);
+}
+
+QStringList ClassicLayout::splitPageIds(const QString& value)
 {
     if (value.isEmpty())
         return {};
     return value.split(QLatin1Char(','), Qt::KeepEmptyParts);
 }
 
-QString titleOf(const QString& heading)
+QString ClassicLayout::titleOf(const QString& heading)
 {
     const qsizetype mark = heading.indexOf(QStringLiteral("』"));
     return (mark < 0 ? heading : heading.mid(mark + 1)).trimmed();
 }
 
-std::optional<QString> starterOf(const QString& line)
+std::optional<QString> ClassicLayout::starterOf(const QString& line)
 {
     const qsizetype start = line.indexOf(QStringLiteral("：")) + 1; // 0 when absent
     // The name ends where the date label starts. Names may hold 发 themselves
@@ -157,7 +180,7 @@ std::optional<QString> starterOf(const QString& line)
     return AuthorName::trimBlanks(line.mid(start, end - start));
 }
 
-QString fileNameOf(const QString& address)
+QString ClassicLayout::fileNameOf(const QString& address)
 {
     const qsizetype slash = address.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = address.lastIndexOf(QLatin1Char('.'));
@@ -166,10 +189,8 @@ QString fileNameOf(const QString& address)
     return address.mid(slash + 1, dot - slash - 1);
 }
 
-QString pageAddress(const QString& threadAddress, const QString& id)
+QString ClassicLayout::pageAddress(const QString& threadAddress, const QString& pageId) const
 {
     const qsizetype slash = threadAddress.lastIndexOf(QLatin1Char('/'));
-    return threadAddress.left(slash + 1) + id + QStringLiteral(".shtml");
+    return threadAddress.left(slash + 1) + pageId + QStringLiteral(".shtml");
 }
-
-} // namespace ThreadPageParser

@@ -1,11 +1,11 @@
 // Saved thread pages, written as the forum wrote them and sent as GBK, read
 // through the program's decoder and parser into the value the download
 // stores.
-#include "forum/ThreadPageParser.h"
+#include "forum/ClassicLayout.h"
 #include "TestStrings.h"
-#include "html/HtmlDocument.h"
-#include "forum/PageDecoder.h"
 #include "fixture/ForumFixture.h"
+#include "forum/PageDecoder.h"
+#include "html/HtmlDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,9 @@ ThreadPage parseSaved(const QString& body)
                                         "<title>帖子_天涯杂谈_天涯社区</title></head><body>\n") +
                          body + QStringLiteral("\n</body></html>");
     const QString text = PageDecoder::decode(ForumFixture::toGbk(html), "text/html");
-    return ThreadPageParser::parse(*HtmlDocument::parse(text), kUrl);
+    const HtmlParse parsed = HtmlDocument::parse(text);
+    EXPECT_TRUE(parsed.document) << parsed.refusal.toStdString();
+    return ClassicLayout().parse(*parsed.document, kUrl);
 }
 
 QString heading(const QString& title)
@@ -129,6 +131,7 @@ void expectPage(const ThreadPage& actual, const ThreadPage& expected)
     EXPECT_EQ(actual.starter, expected.starter);
     EXPECT_EQ(actual.starterLine, expected.starterLine);
     EXPECT_EQ(actual.pageIds, expected.pageIds);
+    EXPECT_EQ(actual.refusal, expected.refusal);
     ASSERT_EQ(actual.posts.size(), expected.posts.size());
     for (qsizetype i = 0; i < actual.posts.size(); ++i) {
         SCOPED_TRACE(i);
@@ -148,7 +151,7 @@ void expectCases(const QList<Case>& cases)
 
 } // namespace
 
-TEST(ThreadPageParser, PostsAreHeaderTablesFollowedByTheirBodies)
+TEST(ClassicLayout, PostsAreHeaderTablesFollowedByTheirBodies)
 {
     const QString realHeader = replyHeader(writer(QStringLiteral("网友乙")));
     const QString realBody = post(body(QStringLiteral("回复")));
@@ -203,7 +206,7 @@ TEST(ThreadPageParser, PostsAreHeaderTablesFollowedByTheirBodies)
     });
 }
 
-TEST(ThreadPageParser, StarterIsReadFromItsLine)
+TEST(ClassicLayout, StarterIsReadFromItsLine)
 {
     const QString posts = post(body(QStringLiteral("楼主的话")));
     auto page = [&](const QString& starterMarkup) {
@@ -244,7 +247,7 @@ TEST(ThreadPageParser, StarterIsReadFromItsLine)
     });
 }
 
-TEST(ThreadPageParser, PageListFallsBackToThePageItself)
+TEST(ClassicLayout, PageListFallsBackToThePageItself)
 {
     const QString rest = heading(QStringLiteral("一个帖子")) +
                          starterTable(starterLine(QStringLiteral("楼主甲"))) +
@@ -266,7 +269,7 @@ TEST(ThreadPageParser, PageListFallsBackToThePageItself)
     });
 }
 
-TEST(ThreadPageParser, PageWithoutATitleIsNoThread)
+TEST(ClassicLayout, PageWithoutATitleIsNoThread)
 {
     const QString rest = pageList(QStringLiteral("2345,")) +
                          starterTable(starterLine(QStringLiteral("楼主甲"))) +
@@ -292,7 +295,7 @@ TEST(ThreadPageParser, PageWithoutATitleIsNoThread)
     });
 }
 
-TEST(ThreadPageParser, FixtureForumPagesReadAsTheyAreStored)
+TEST(ClassicLayout, FixtureForumPagesReadAsTheyAreStored)
 {
     const FixtureThread thread = FixtureThread::make(
         QStringLiteral("一个三页的帖子"),
@@ -301,7 +304,7 @@ TEST(ThreadPageParser, FixtureForumPagesReadAsTheyAreStored)
         SCOPED_TRACE(p);
         const QString text = PageDecoder::decode(ForumFixture::renderPage(thread, p), "text/html");
         const ThreadPage page =
-            ThreadPageParser::parse(*HtmlDocument::parse(text), thread.address(p));
+            ClassicLayout().parse(*HtmlDocument::parse(text).document, thread.address(p));
         const QString starterText =
             QStringLiteral("作者：%1\u3000发表日期：%2\u3000访问：291\u3000回复：21")
                 .arg(thread.starter(), thread.pages.at(0).at(0).date);
@@ -323,7 +326,7 @@ TEST(ThreadPageParser, FixtureForumPagesReadAsTheyAreStored)
     }
 }
 
-TEST(ThreadPageParser, FileNameIsBetweenTheLastSlashAndTheLastDot)
+TEST(ClassicLayout, FileNameIsBetweenTheLastSlashAndTheLastDot)
 {
     const struct
     {
@@ -337,7 +340,33 @@ TEST(ThreadPageParser, FileNameIsBetweenTheLastSlashAndTheLastDot)
         {"2345.shtml", "2345"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ThreadPageParser::fileNameOf(QString::fromUtf8(c.address)),
+        EXPECT_EQ(ClassicLayout::fileNameOf(QString::fromUtf8(c.address)),
                   QString::fromUtf8(c.name))
             << c.address;
+    // A page's id in its thread's list is its file name.
+    EXPECT_EQ(ClassicLayout().pageIdOf(kUrl), QStringLiteral("2345"));
+}
+
+// A page built so that reading its posts would take the square of its size
+// (headers nested in headers, each with its post) is refused with its
+// reason, and none of its posts is read; the rest of the page still is.
+TEST(ClassicLayout, PageOfHeadersNestedInHeadersIsRefused)
+{
+    const auto nestedHeaders = [](int levels) {
+        return QStringLiteral("<table><tr><td>作者：套　回复日期：1<div class=\"post\">套</div>")
+                   .repeated(levels) +
+               QStringLiteral("</td></tr></table>").repeated(levels);
+    };
+    const ThreadPage refused = parseSaved(firstPage(nestedHeaders(1100)));
+    EXPECT_EQ(refused.refusal,
+              QStringLiteral("网页的结构过于复杂（表格层层相套），不是正常的帖子页面"));
+    EXPECT_TRUE(refused.posts.isEmpty());
+    EXPECT_EQ(refused.title, QStringLiteral("一个帖子"));
+    EXPECT_EQ(refused.starter, QStringLiteral("楼主甲"));
+    EXPECT_EQ(refused.pageIds, strings({"2345", "2346", ""}));
+
+    // Headers nested a few levels deep are read as posts.
+    const ThreadPage read = parseSaved(firstPage(nestedHeaders(30)));
+    EXPECT_EQ(read.refusal, QString());
+    EXPECT_EQ(read.posts.size(), 31);
 }

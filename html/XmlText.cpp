@@ -1,10 +1,10 @@
-#include "export/XmlText.h"
+#include "html/XmlText.h"
 
 namespace XmlText {
 
 namespace {
 
-QString escapedText(const QString& text, bool inAttribute)
+QString escapedText(QStringView text, bool inAttribute)
 {
     const QString plain = printable(text);
     QString out;
@@ -36,7 +36,7 @@ bool isAllowed(QChar c)
     return !c.isSurrogate() && u != 0xFFFE && u != 0xFFFF;
 }
 
-QString printable(const QString& text)
+QString printable(QStringView text)
 {
     QString out;
     out.reserve(text.size());
@@ -52,12 +52,12 @@ QString printable(const QString& text)
     return out;
 }
 
-QString escaped(const QString& text)
+QString escaped(QStringView text)
 {
     return escapedText(text, false);
 }
 
-QString escapedAttribute(const QString& text)
+QString escapedAttribute(QStringView text)
 {
     return escapedText(text, true);
 }

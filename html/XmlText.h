@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Text made fit for an XML document: what XML cannot hold at all (most
 // control characters, lone surrogates, U+FFFE and U+FFFF) is left out, and so
@@ -12,10 +13,10 @@ namespace XmlText {
 bool isAllowed(QChar c);
 // The text without the characters isAllowed refuses and without lone
 // surrogates.
-QString printable(const QString& text);
+QString printable(QStringView text);
 // printable text with "&", "<" and ">" as references, for element content.
-QString escaped(const QString& text);
+QString escaped(QStringView text);
 // The same for an attribute value between double quotes: '"' too.
-QString escapedAttribute(const QString& text);
+QString escapedAttribute(QStringView text);
 
 } // namespace XmlText

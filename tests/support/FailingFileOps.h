@@ -9,7 +9,7 @@
 #include <functional>
 
 // The real file operations, except those a test makes fail.
-class FaultyFileOps : public FileOps
+class FailingFileOps : public FileOps
 {
 public:
     // Names of operations that fail instead of working: "flushFile",
