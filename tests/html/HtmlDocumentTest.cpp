@@ -1,5 +1,6 @@
 // The document queries on small saved pages, and the pages refused.
 #include "TestStrings.h"
+#include "SavedPage.h"
 #include "html/HtmlDocument.h"
 
 #include <QFile>
@@ -9,15 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::shared_ptr<HtmlDocument> load(const char* name)
-{
-    QFile file(QStringLiteral(VELMORA_HTML_DATA "/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    const HtmlParse parsed = HtmlDocument::parse(QString::fromUtf8(file.readAll()));
-    EXPECT_TRUE(parsed.document) << parsed.refusal.toStdString();
-    return parsed.document;
-}
 
 std::shared_ptr<HtmlDocument> parse(const QString& html)
 {
@@ -31,7 +23,7 @@ std::shared_ptr<HtmlDocument> parse(const QString& html)
 
 TEST(HtmlDocument, AllListsEveryElementInDocumentOrder)
 {
-    const auto doc = load("elements.html");
+    const auto doc = loadSavedPage("elements.html");
     QStringList tags;
     for (const HtmlElement& e : doc->all())
         tags.append(e.tagName());
@@ -43,7 +35,7 @@ TEST(HtmlDocument, AllListsEveryElementInDocumentOrder)
 
 TEST(HtmlDocument, GetElementByIdFallsBackToTheNameAttribute)
 {
-    const auto doc = load("elements.html");
+    const auto doc = loadSavedPage("elements.html");
     EXPECT_EQ(doc->getElementById(QStringLiteral("idArticleslist")).value(),
               QStringLiteral("101,102,103,"));
     // An id wins over an earlier element that only carries the name.
@@ -57,7 +49,7 @@ TEST(HtmlDocument, GetElementByIdFallsBackToTheNameAttribute)
 // page.
 TEST(HtmlDocument, AnElementThePageLacksReadsAsEmpty)
 {
-    const auto doc = load("elements.html");
+    const auto doc = loadSavedPage("elements.html");
     const HtmlElement missing = doc->getElementById(QStringLiteral("nothing"));
     ASSERT_TRUE(missing.isNull());
     EXPECT_EQ(missing.tagName(), QString());
@@ -74,7 +66,7 @@ TEST(HtmlDocument, AnElementThePageLacksReadsAsEmpty)
 
 TEST(HtmlDocument, TagQueriesIgnoreCaseAndGiveNothingPastTheEnd)
 {
-    const auto doc = load("elements.html");
+    const auto doc = loadSavedPage("elements.html");
     const HtmlCollection tables = doc->getElementsByTagName(QStringLiteral("table"));
     ASSERT_EQ(tables.length(), 2);
     EXPECT_EQ(tables.item(1).id(), QStringLiteral("inner"));

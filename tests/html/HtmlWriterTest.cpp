@@ -1,6 +1,7 @@
 // The one serialiser: an element's content as a browser writes it, the two
 // forms, and rules that decide what becomes of each node.
 #include "html/GumboTree.h"
+#include "SavedPage.h"
 #include "html/HtmlDocument.h"
 #include "html/HtmlWriter.h"
 
@@ -10,20 +11,11 @@
 
 namespace {
 
-std::shared_ptr<HtmlDocument> load(const char* name)
-{
-    QFile file(QStringLiteral(VELMORA_HTML_DATA "/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    const HtmlParse parsed = HtmlDocument::parse(QString::fromUtf8(file.readAll()));
-    EXPECT_TRUE(parsed.document) << parsed.refusal.toStdString();
-    return parsed.document;
-}
-
 } // namespace
 
 TEST(HtmlWriter, InnerHtmlIsSerialisedAsABrowserDoes)
 {
-    const auto doc = load("text.html");
+    const auto doc = loadSavedPage("text.html");
     EXPECT_EQ(doc->getElementById(QStringLiteral("html")).innerHTML(),
               QStringLiteral("<p class=\"c\" title=\"say &quot;hi&quot; &amp; go\">a &amp; b "
                              "&lt;c&gt;&nbsp;d</p><img src=\"loading.gif\" "
