@@ -25,6 +25,11 @@ const GumboOptions& pageOptions()
 GumboOptions fragmentOptions(GumboTag context)
 {
     GumboOptions options = parsingOptions();
+    // gumbo leaves a fragment's document unset, its quirks mode among it,
+    // and reads that mode as it builds the tree (whether a <table> closes an
+    // open <p>): zeroed memory makes it the no-quirks mode of the pages the
+    // program builds, the same on every run.
+    options.allocator = [](void*, size_t size) { return std::calloc(1, size); };
     options.fragment_context = context;
     options.fragment_namespace = GUMBO_NAMESPACE_HTML;
     return options;
