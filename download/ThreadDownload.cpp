@@ -123,13 +123,13 @@ void ThreadDownload::cancel()
 
 QString ThreadDownload::pageAddress(int index) const
 {
-    return mLayout->pageAddress(mAddress, mPageIds.at(index));
+    return mLayout->pageAddress(mAddress, mListedPages.at(index));
 }
 
 void ThreadDownload::fetch(const QString& address)
 {
     mLastRequested = address;
-    emit progress(mPageIndex, int(mPageIds.size()), address);
+    emit progress(mPageIndex, int(mListedPages.size()), address);
     if (mRunning)
         mFetcher.fetch(address);
 }
@@ -196,16 +196,16 @@ void ThreadDownload::onPageLoaded(const QString& url)
 void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
 {
     mFirstPagePending = false;
-    mPageIds = page.pageIds;
+    mListedPages = page.pageIds;
     // A thread entered at a later page is read from its first page.
-    if (mPageIds.size() > 1 && pageAddress(0) != url) {
+    if (mListedPages.size() > 1 && pageAddress(0) != url) {
         mFirstPagePending = true;
         requestPage(pageAddress(0));
         return;
     }
     if (!page.isThread) {
         // Read as a page of its own, which ends the run as not a thread.
-        mPageIds = QStringList{mLayout->pageIdOf(url)};
+        mListedPages = QStringList{mLayout->pageIdOf(url)};
         return;
     }
     const StoreResult<std::optional<ThreadRecord>> found = mLibrary->findThread(page.title);
@@ -228,8 +228,8 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
         }
         if (!last.value.isEmpty()) {
             int index = 0;
-            while (index < mPageIds.size() &&
-                   Schema::fitField(mPageIds.at(index), Schema::kPageIdSize) != last.value)
+            while (index < mListedPages.size() &&
+                   Schema::fitField(mListedPages.at(index), Schema::kPageIdSize) != last.value)
                 ++index;
             mPageIndex = index;
         }
@@ -268,7 +268,7 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
                               const QString& url)
 {
     const QPointer<ThreadDownload> alive(this);
-    const bool listed = mPageIndex >= 0 && mPageIndex < mPageIds.size();
+    const bool listed = mPageIndex >= 0 && mPageIndex < mListedPages.size();
     if (listed && pageAddress(mPageIndex) != url) {
         requestPage(pageAddress(mPageIndex));
         return;
@@ -290,7 +290,7 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
     ++mPageIndex;
     // The last listed page is read only when it is the only one: the forum's
     // list ends with an empty id.
-    if (mPageIndex <= mPageIds.size() - 2)
+    if (mPageIndex <= mListedPages.size() - 2)
         requestPage(pageAddress(mPageIndex));
     else
         finish(DownloadResult::Status::Done);
@@ -302,7 +302,7 @@ void ThreadDownload::fetchAhead()
     // read and stored only when its turn comes, so a page that fails stops
     // the run before any later page is stored, however early that arrived.
     // The last listed id is the empty one the forum's list ends with.
-    const int last = std::min(mPageIndex + mPagesAtOnce, int(mPageIds.size()) - 2);
+    const int last = std::min(mPageIndex + mPagesAtOnce, int(mListedPages.size()) - 2);
     for (int index = mPageIndex + 1; index <= last; ++index)
         mFetcher.prefetch(pageAddress(index));
 }
@@ -314,7 +314,7 @@ void ThreadDownload::storePage(const ThreadPage& page, const HtmlDocument& docum
     for (const ThreadPost& post : page.posts)
         posts.append(PagePost{post.header, post.bodyHtml});
     const StoreResult<int> stored =
-        mLibrary->replacePagePosts(mThreadId, mPageIds.at(mPageIndex), posts);
+        mLibrary->replacePagePosts(mThreadId, mListedPages.at(mPageIndex), posts);
     if (!stored.ok()) {
         failOnStore(stored.error);
         return;

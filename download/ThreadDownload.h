@@ -133,7 +133,8 @@ private:
     QPointer<Library> mLibrary;
     PageFetcher mFetcher;
     int mPagesAtOnce = kDefaultPagesAtOnce;
-    QStringList mPageIds;
+    // The ids of the thread's pages as its first page lists them.
+    QStringList mListedPages;
     int mPageIndex = 0;
     bool mFirstPagePending = false;
     bool mRunning = false;
