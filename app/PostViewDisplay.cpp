@@ -69,7 +69,7 @@ QString PostViewDisplay::buildThreadPage(const PostView& view)
 
 void PostViewDisplay::showHelp()
 {
-    mViewer.showHtml(mHelpHtml);
+    mViewer.showHtml(mHelpPage);
     mShownView.reset();
 }
 

@@ -38,8 +38,8 @@ public:
     bool handleViewerLink(const QString& address);
 
     // The help page a choice in the tree shows.
-    const QString& helpHtml() const { return mHelpHtml; }
-    void setHelpHtml(const QString& html) { mHelpHtml = html; }
+    const QString& helpHtml() const { return mHelpPage; }
+    void setHelpHtml(const QString& html) { mHelpPage = html; }
     // The page file the views are written to.
     QString pageFilePath();
     void setPageFilePath(const QString& path) { mPageFile = path; }
@@ -49,7 +49,7 @@ private:
     LibrarySession& mSession;
     StatusLine& mStatus;
     Viewer& mViewer;
-    QString mHelpHtml;
+    QString mHelpPage;
     QString mPageFile;
     std::optional<PostView> mShownView;
 };

@@ -40,10 +40,10 @@ ReaderSelection::ReaderSelection(Prompts& prompts, LibrarySession& session, Auth
 
 void ReaderSelection::activate()
 {
-    if (mActivated)
+    if (mFirstStarterChosen)
         return;
     selectStarter(0);
-    mActivated = true;
+    mFirstStarterChosen = true;
 }
 
 void ReaderSelection::selectStarter(int row)
@@ -73,7 +73,7 @@ void ReaderSelection::starterClicked(const QModelIndex& node)
     if (mStarterSelection.currentIndex() != node)
         mStarterSelection.setCurrentIndex(node, kSelectRow);
     mNodeChosen = true;
-    mThreadSelected = false;
+    mThreadChosen = false;
     mChosenNode = node;
     mStarterSelected = mTree.isStarter(node);
 
@@ -115,7 +115,7 @@ void ReaderSelection::threadClicked(const QModelIndex& index)
 
 void ReaderSelection::chooseThread(const QModelIndex& index)
 {
-    mThreadSelected = true;
+    mThreadChosen = true;
     mFiltersEnabled = true;
     const ThreadRecord& thread = mList.thread(index.row());
     mThreadId = thread.id;
@@ -132,7 +132,7 @@ void ReaderSelection::fillAuthorTree()
 void ReaderSelection::threadDeleted(qint32 threadId)
 {
     mList.removeThread(threadId);
-    mThreadSelected = false;
+    mThreadChosen = false;
     const bool threadsLeft = mList.rowCount() > 0;
     chooseNode(mChosenNode);
     // The list is read again: when it has lost its last thread meanwhile,
@@ -164,8 +164,8 @@ void ReaderSelection::fillAuthorBox(qint32 threadId)
 
 void ReaderSelection::sortByColumn(int column)
 {
-    mSortToggle = !mSortToggle;
-    mList.sort(column, mSortToggle ? Qt::DescendingOrder : Qt::AscendingOrder);
+    mSortDescending = !mSortDescending;
+    mList.sort(column, mSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 bool ReaderSelection::selectedThread(qint32* threadId, QString* starter)

@@ -78,7 +78,7 @@ public:
     // A header of the list clicked: one flag for every column flips the
     // order on each click.
     void sortByColumn(int column);
-    bool sortToggle() const { return mSortToggle; }
+    bool sortToggle() const { return mSortDescending; }
 
     // Shows a thread as a click on it would (its starter, the thread, the
     // starter's posts; every post with showAll), after the first
@@ -109,7 +109,7 @@ public:
     // The node chosen last is a starter, not the root.
     bool starterSelected() const { return mStarterSelected; }
     // A thread was chosen since the last choice in the tree.
-    bool threadSelected() const { return mThreadSelected; }
+    bool threadSelected() const { return mThreadChosen; }
     // A thread was chosen once: the filters stay enabled from then on.
     bool filtersEnabled() const { return mFiltersEnabled; }
     // The thread chosen last, kept when a node is chosen after it.
@@ -151,13 +151,13 @@ private:
     QPersistentModelIndex mChosenNode;
     bool mNodeChosen = false;
     bool mStarterSelected = false;
-    bool mThreadSelected = false;
+    bool mThreadChosen = false;
     bool mFiltersEnabled = false;
     QString mStarter;
     qint32 mCategoryId = 0;
     qint32 mThreadId = 0;
-    bool mSortToggle = false;
-    bool mActivated = false;
+    bool mSortDescending = false;
+    bool mFirstStarterChosen = false;
     ViewOption mViewOption = ViewOption::None;
     QStringList mAuthors;
     QString mAuthorText;

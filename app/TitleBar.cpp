@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-void PaintTitleBar(QPainter& painter, const QSize& size, qreal logicalDpi)
+void paintTitleBar(QPainter& painter, const QSize& size, qreal logicalDpi)
 {
     static const QImage strip = Pictures::titleStrip();
     // At 96 dpi one tile covers the bar's height; on a denser screen the strip
@@ -81,7 +81,7 @@ void TitleBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (mPainted)
-        PaintTitleBar(painter, size(), logicalDpiY());
+        paintTitleBar(painter, size(), logicalDpiY());
     else
         painter.fillRect(rect(), barColor());
 }

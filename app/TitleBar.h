@@ -9,7 +9,7 @@ class QPainter;
 // Paints a title bar of the main window: the title strip tiled from the
 // top-left corner, and a one-pixel white line half a point above the bottom.
 // The bar's labels and icons are transparent and show on top of it.
-void PaintTitleBar(QPainter& painter, const QSize& size, qreal logicalDpi = 96.0);
+void paintTitleBar(QPainter& painter, const QSize& size, qreal logicalDpi = 96.0);
 
 // One of the window's bars: a row of a picture, a title and the bar's own
 // controls. A painted bar shows the title strip; the viewer's bar keeps its

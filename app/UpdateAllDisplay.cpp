@@ -21,7 +21,7 @@ void UpdateAllDisplay::startOrCancel()
         return;
     auto* run = new LibraryUpdate(*mSession.library(), mOptions, this);
     mRun = run;
-    mThreadIndex = mThreadCount = mPageIndex = mPageCount = mNewPosts = 0;
+    mThreadIndex = mThreadCount = mPageAt = mPageCount = mNewPosts = 0;
     mTitle.clear();
     connect(run, &LibraryUpdate::threadStarted, this, &UpdateAllDisplay::showThread);
     connect(run, &LibraryUpdate::pageProgress, this,
@@ -47,7 +47,7 @@ void UpdateAllDisplay::showThread(int index, int count, const QString& title)
     mThreadIndex = index;
     mThreadCount = count;
     mTitle = title;
-    mPageIndex = mPageCount = 0;
+    mPageAt = mPageCount = 0;
     mStatus.setProgressVisible(true);
     mStatus.setProgressMaximum(count);
     mStatus.setProgressValue(index);
@@ -56,7 +56,7 @@ void UpdateAllDisplay::showThread(int index, int count, const QString& title)
 
 void UpdateAllDisplay::showPage(int pageIndex, int pageCount)
 {
-    mPageIndex = pageIndex;
+    mPageAt = pageIndex;
     mPageCount = pageCount;
     showStatus();
 }
@@ -65,7 +65,7 @@ void UpdateAllDisplay::showStatus()
 {
     QString text = QStringLiteral("全部更新：第 %1/%2 个帖子《%3》").arg(mThreadIndex + 1).arg(mThreadCount).arg(mTitle);
     if (mPageCount > 0)
-        text += QStringLiteral("，第 %1/%2 页").arg(mPageIndex + 1).arg(mPageCount);
+        text += QStringLiteral("，第 %1/%2 页").arg(mPageAt + 1).arg(mPageCount);
     text += QStringLiteral("，新增回复 %1 个").arg(mNewPosts);
     mStatus.setPanelText(2, text);
 }

@@ -48,7 +48,7 @@ private:
     int mThreadIndex = 0;
     int mThreadCount = 0;
     QString mTitle;
-    int mPageIndex = 0;
+    int mPageAt = 0;
     int mPageCount = 0;
     int mNewPosts = 0;
 };

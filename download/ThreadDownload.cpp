@@ -99,7 +99,7 @@ QString ThreadDownload::openingText(const QString& address)
 void ThreadDownload::start()
 {
     mRunning = true;
-    mFirstPagePending = true;
+    mAwaitingFirstPage = true;
     if (!mLayout) {
         // No layout of the forum reads pages there: nothing is fetched, and
         // the run ends later, like every outcome, as the address check says.
@@ -129,7 +129,7 @@ QString ThreadDownload::pageAddress(int index) const
 void ThreadDownload::fetch(const QString& address)
 {
     mLastRequested = address;
-    emit progress(mPageIndex, int(mListedPages.size()), address);
+    emit progress(mPageAt, int(mListedPages.size()), address);
     if (mRunning)
         mFetcher.fetch(address);
 }
@@ -185,9 +185,9 @@ void ThreadDownload::onPageLoaded(const QString& url)
     }
     // The window may end the run from what it does on a signal.
     const QPointer<ThreadDownload> alive(this);
-    if (mFirstPagePending) {
+    if (mAwaitingFirstPage) {
         readFirstPage(page, url);
-        if (!alive || !mRunning || mFirstPagePending)
+        if (!alive || !mRunning || mAwaitingFirstPage)
             return;
     }
     readPage(page, *document, url);
@@ -195,11 +195,11 @@ void ThreadDownload::onPageLoaded(const QString& url)
 
 void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
 {
-    mFirstPagePending = false;
+    mAwaitingFirstPage = false;
     mListedPages = page.pageIds;
     // A thread entered at a later page is read from its first page.
     if (mListedPages.size() > 1 && pageAddress(0) != url) {
-        mFirstPagePending = true;
+        mAwaitingFirstPage = true;
         requestPage(pageAddress(0));
         return;
     }
@@ -231,7 +231,7 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
             while (index < mListedPages.size() &&
                    Schema::fitField(mListedPages.at(index), Schema::kPageIdSize) != last.value)
                 ++index;
-            mPageIndex = index;
+            mPageAt = index;
         }
         return;
     }
@@ -268,9 +268,9 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
                               const QString& url)
 {
     const QPointer<ThreadDownload> alive(this);
-    const bool listed = mPageIndex >= 0 && mPageIndex < mListedPages.size();
-    if (listed && pageAddress(mPageIndex) != url) {
-        requestPage(pageAddress(mPageIndex));
+    const bool listed = mPageAt >= 0 && mPageAt < mListedPages.size();
+    if (listed && pageAddress(mPageAt) != url) {
+        requestPage(pageAddress(mPageAt));
         return;
     }
     if (!ThreadAddress::isPageOfThread(url, mAddress)) {
@@ -287,11 +287,11 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
         if (!alive || !mRunning)
             return;
     }
-    ++mPageIndex;
+    ++mPageAt;
     // The last listed page is read only when it is the only one: the forum's
     // list ends with an empty id.
-    if (mPageIndex <= mListedPages.size() - 2)
-        requestPage(pageAddress(mPageIndex));
+    if (mPageAt <= mListedPages.size() - 2)
+        requestPage(pageAddress(mPageAt));
     else
         finish(DownloadResult::Status::Done);
 }
@@ -302,8 +302,8 @@ void ThreadDownload::fetchAhead()
     // read and stored only when its turn comes, so a page that fails stops
     // the run before any later page is stored, however early that arrived.
     // The last listed id is the empty one the forum's list ends with.
-    const int last = std::min(mPageIndex + mPagesAtOnce, int(mListedPages.size()) - 2);
-    for (int index = mPageIndex + 1; index <= last; ++index)
+    const int last = std::min(mPageAt + mPagesAtOnce, int(mListedPages.size()) - 2);
+    for (int index = mPageAt + 1; index <= last; ++index)
         mFetcher.prefetch(pageAddress(index));
 }
 
@@ -314,12 +314,12 @@ void ThreadDownload::storePage(const ThreadPage& page, const HtmlDocument& docum
     for (const ThreadPost& post : page.posts)
         posts.append(PagePost{post.header, post.bodyHtml});
     const StoreResult<int> stored =
-        mLibrary->replacePagePosts(mThreadId, mListedPages.at(mPageIndex), posts);
+        mLibrary->replacePagePosts(mThreadId, mListedPages.at(mPageAt), posts);
     if (!stored.ok()) {
         failOnStore(stored.error);
         return;
     }
     mNewPosts += stored.value;
-    emit pageStored(mPageIndex, lastOf(document, QStringLiteral("table"), false),
+    emit pageStored(mPageAt, lastOf(document, QStringLiteral("table"), false),
                     lastOf(document, QStringLiteral("div"), true));
 }

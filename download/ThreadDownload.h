@@ -86,11 +86,11 @@ public:
     void cancel();
     // Takes the run back to the first listed page when the next page
     // arrives; the pages from there are read and stored again.
-    void rewind() { mPageIndex = 0; }
+    void rewind() { mPageAt = 0; }
 
     bool isRunning() const { return mRunning; }
     // The index in the thread's page list of the page being read.
-    int pageIndex() const { return mPageIndex; }
+    int pageIndex() const { return mPageAt; }
     const QString& address() const { return mAddress; }
 
     // Why an address is refused before anything is fetched; empty when it
@@ -135,8 +135,8 @@ private:
     int mPagesAtOnce = kDefaultPagesAtOnce;
     // The ids of the thread's pages as its first page lists them.
     QStringList mListedPages;
-    int mPageIndex = 0;
-    bool mFirstPagePending = false;
+    int mPageAt = 0;
+    bool mAwaitingFirstPage = false;
     bool mRunning = false;
     qint32 mThreadId = 0;
     int mNewPosts = 0;

@@ -128,7 +128,7 @@ TEST_F(ThreadMenuTest, AThreadAnotherProgramDeletedLeavesTheListQuietly)
 
 TEST_F(ThreadMenuTest, DeleteWithoutASelectedThreadLeavesTheLastOneAlone)
 {
-    // A thread of a was shown, then the user clicked starter b: mTopicID
+    // A thread of a was shown, then the user clicked starter b: the chosen thread
     // still names a's thread, which the list no longer shows.
     clickThread(0, QStringLiteral("t1"));
     clickStarter(1);

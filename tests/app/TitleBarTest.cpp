@@ -26,13 +26,13 @@ TEST(TitleStrip, GradientInEvenSteps)
     }
 }
 
-TEST(PaintTitleBar, TilesTheStripAndDrawsTheWhiteLine)
+TEST(paintTitleBar, TilesTheStripAndDrawsTheWhiteLine)
 {
     QImage bar(100, 22, QImage::Format_RGB32);
     bar.fill(Qt::black);
     {
         QPainter painter(&bar);
-        PaintTitleBar(painter, bar.size());
+        paintTitleBar(painter, bar.size());
     }
     const QImage strip = Pictures::titleStrip();
     for (int x : {0, 21, 22, 50, 99})
