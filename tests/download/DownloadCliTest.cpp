@@ -116,6 +116,27 @@ TEST(DownloadCli, FailureIsPrintedAndGivesNonZeroStatus)
     EXPECT_TRUE(result.err.contains(QStringLiteral("HTTP 404"))) << result.err.toStdString();
 }
 
+// A run the window ends without a word still tells the companion's user
+// why it stopped, and does not claim the thread was stored whole.
+TEST(DownloadCli, AStopWithoutAStarterIsNamedAndGivesNonZeroStatus)
+{
+    TempDir dir;
+    FixtureServer server;
+    ASSERT_TRUE(server.start());
+    FixtureThread thread = FixtureThread::make(QStringLiteral("无名楼主"),
+                                               {QStringLiteral("31"), QStringLiteral("32")}, 3, 2);
+    thread.withFirstAuthor = false;
+    serveThread(server, thread);
+
+    const CliResult result = runCli(server, {QStringLiteral("download"), thread.address(0),
+                                             QStringLiteral("--library"), dir.path(QStringLiteral("x.mdb"))});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("没有写明楼主"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(thread.address(0))) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QLatin1String("stored:"))) << result.err.toStdString();
+}
+
 TEST(DownloadCli, UpdateAllUpdatesEveryThreadAndNamesTheOneThatFailed)
 {
     TempDir dir;
