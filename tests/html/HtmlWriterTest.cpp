@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-} // namespace
-
 TEST(HtmlWriter, InnerHtmlIsSerialisedAsABrowserDoes)
 {
     const auto doc = loadSavedPage("text.html");
