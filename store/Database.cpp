@@ -172,8 +172,8 @@ bool Database::isReadOnly() const
 
 StoreFailure Database::lastFailure(int resultCode) const
 {
-    return StoreFailure(errorFor(resultCode & 0xff, sqlite3_extended_errcode(mDb), sqlite3_system_errno(mDb),
-                    engineMessage(mDb), mPath));
+    return StoreFailure(errorFor(resultCode & 0xff, sqlite3_extended_errcode(mDb),
+                                 sqlite3_system_errno(mDb), engineMessage(mDb), mPath));
 }
 
 sqlite3_stmt* Database::prepare(const QString& sql, const QVariantList& params)

@@ -12,20 +12,19 @@ StoreResult<SearchResults> Library::search(const SearchRequest& request)
         return result;
     if (request.limit < 1)
         return result;
-    try {
+    result.error = storeStep([&] {
         // An older library that may not be written has no index to use:
         // every post's text is read instead.
         if (!SearchIndex::exists(*mDb)) {
             result.value = SearchIndex::scan(*mDb, request);
-            return result;
+            return;
         }
         // Posts that another program changed since are indexed first.
         if (!mDb->isReadOnly())
             SearchIndex::catchUp(*mDb);
         result.value = SearchIndex::find(*mDb, request);
-    } catch (const StoreFailure& failure) {
-        result.error = failure.error();
+    });
+    if (!result.ok())
         result.value = {};
-    }
     return result;
 }
