@@ -7,16 +7,14 @@
 #include "app/PostViewDisplay.h"
 #include "app/ReaderSelection.h"
 #include "viewer/StatusLine.h"
-#include "viewer/Viewer.h"
 #include "app/WindowTexts.h"
 #include "store/Library.h"
 
 #include <algorithm>
 
 DownloadDisplay::DownloadDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status,
-                                 Viewer& viewer, ReaderSelection& selection,
-                                 PostViewDisplay& shown, QObject* parent)
-    : QObject(parent), mPrompts(prompts), mSession(session), mStatus(status), mViewer(viewer),
+                                 ReaderSelection& selection, PostViewDisplay& shown, QObject* parent)
+    : QObject(parent), mPrompts(prompts), mSession(session), mStatus(status),
       mSelection(selection), mShown(shown)
 {
 }
@@ -101,7 +99,7 @@ void DownloadDisplay::showResult(const DownloadResult& result)
     switch (result.status) {
     case DownloadResult::Status::Done:
         // The starter's posts of the thread.
-        mViewer.showHtml(mShown.buildThreadPage(PostView::authorOf(result.threadId, mStarter)));
+        mShown.showBuiltThreadPage(PostView::authorOf(result.threadId, mStarter));
         break;
     case DownloadResult::Status::Failed:
         // The library's refusals read as they always have, but a read-only

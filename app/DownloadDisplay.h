@@ -13,7 +13,6 @@ class Prompts;
 class PostViewDisplay;
 class ReaderSelection;
 class StatusLine;
-class Viewer;
 
 // The window's side of the downloads: runs one ThreadDownload at a time on
 // the open library and shows what it does, as the status bar, the author
@@ -23,8 +22,7 @@ class DownloadDisplay : public QObject
     Q_OBJECT
 public:
     DownloadDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status,
-                    Viewer& viewer, ReaderSelection& selection, PostViewDisplay& shown,
-                    QObject* parent = nullptr);
+                    ReaderSelection& selection, PostViewDisplay& shown, QObject* parent = nullptr);
 
     // The fetch settings every new download starts with.
     ThreadDownload::Options& options() { return mOptions; }
@@ -53,7 +51,6 @@ private:
     Prompts& mPrompts;
     LibrarySession& mSession;
     StatusLine& mStatus;
-    Viewer& mViewer;
     ReaderSelection& mSelection;
     PostViewDisplay& mShown;
     ThreadDownload::Options mOptions;

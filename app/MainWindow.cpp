@@ -136,8 +136,7 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mSelection =
         new ReaderSelection(mPrompts, mSession, mAuthorTree, mThreadList, *mViewDisplay, this);
     applyWebPictures();
-    mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mViewerSlot, *mSelection,
-                                    *mViewDisplay, this);
+    mDownload = new DownloadDisplay(mPrompts, mSession, *mStatus, *mSelection, *mViewDisplay, this);
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
     mDownload->options().pagesAtOnce = mSettings.pagesAtOnce();
     mUpdateAll = new UpdateAllDisplay(mPrompts, mSession, *mStatus, mDownload->options(), this);

@@ -67,6 +67,14 @@ QString PostViewDisplay::buildThreadPage(const PostView& view)
     return page.html;
 }
 
+void PostViewDisplay::showBuiltThreadPage(const PostView& view)
+{
+    const QString html = buildThreadPage(view);
+    mViewer.showHtml(html);
+    if (html.isEmpty())
+        mShownView.reset();
+}
+
 void PostViewDisplay::showHelp()
 {
     mViewer.showHtml(mHelpPage);

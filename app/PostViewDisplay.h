@@ -25,6 +25,9 @@ public:
     void writeThreadPage(const PostView& view);
     // Builds the same page in memory and returns it; the status line stays.
     QString buildThreadPage(const PostView& view);
+    // Builds the page in memory and shows it; a page that could not be built
+    // leaves the viewer empty and no view shown.
+    void showBuiltThreadPage(const PostView& view);
     // The help page in place of any view.
     void showHelp();
     // Brings a post of the shown page into sight once the page has loaded.

@@ -130,6 +130,24 @@ TEST_F(PostViewDisplayTest, WithoutALibraryNoPageIsShownAndTheUserIsTold)
     EXPECT_EQ(status.panel1, QStringLiteral("First"));
 }
 
+// A page built in memory and shown (a finished download's) is what the
+// viewer shows, and the shown view follows it: a page that could not be
+// built leaves no view for an export to take for the one on screen.
+TEST_F(PostViewDisplayTest, ABuiltPageShownIsTheShownViewAndAFailedOneLeavesNone)
+{
+    display.showBuiltThreadPage(PostView::allOf(t1));
+    ASSERT_EQ(viewer.pages.size(), 1);
+    EXPECT_FALSE(viewer.pages.at(0).isEmpty());
+    EXPECT_EQ(display.shownView(), std::optional<PostView>(PostView::allOf(t1)));
+
+    session.close();
+    display.showBuiltThreadPage(PostView::allOf(t3));
+
+    ASSERT_EQ(viewer.pages.size(), 2);
+    EXPECT_TRUE(viewer.pages.at(1).isEmpty());
+    EXPECT_FALSE(display.shownView());
+}
+
 // A long view reaches the viewer as a window of its posts, which the page
 // asks for as the reader scrolls; a short one is written whole and leaves
 // the viewer no window.

@@ -61,7 +61,7 @@ struct PaneHarness : WindowParts
 
     TempDir dir;
     QString libraryPath;
-    DownloadDisplay downloads{prompts, session, status, viewer, selection, display};
+    DownloadDisplay downloads{prompts, session, status, selection, display};
     AddressBar pane{prompts, session, downloads};
     FixtureServer server;
 };
