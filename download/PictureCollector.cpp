@@ -2,6 +2,7 @@
 
 #include "forum/PostPictures.h"
 #include "net/EnvironmentProxyFactory.h"
+#include "net/PlainHost.h"
 #include "store/Library.h"
 #include "store/PictureStore.h"
 
@@ -17,7 +18,7 @@ constexpr qint64 kFlushBytes = 4 * 1024 * 1024;
 
 QString hostOf(const QString& address)
 {
-    return QUrl(address).host().toLower();
+    return plainHost(QUrl(address));
 }
 
 } // namespace
@@ -83,7 +84,9 @@ void PictureCollector::collectThread(qint32 threadId)
         return failWrite(error, int(addresses.size()));
     mScanned.insert(threadId, last);
     const StoreResult<QStringList> wanted = store.due(threadId, mClock());
-    if (!wanted.ok())
+    // Called for every stored page: the thread is read only when there is
+    // something to fetch for it.
+    if (!wanted.ok() || wanted.value.isEmpty())
         return;
     const auto thread = mLibrary->thread(threadId);
     enqueue(wanted.value,

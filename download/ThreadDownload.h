@@ -32,7 +32,8 @@ struct DownloadResult
     Status status = Status::Failed;
     qint32 threadId = 0;
     int newPosts = 0;
-    // Why the run failed or stopped; empty only when it was done.
+    // Why the run failed or stopped; empty when it was done or the library
+    // went away.
     QString message;
     // What the library refused, when that ended the run.
     StoreError storeError;

@@ -1,6 +1,7 @@
 #include "net/AddressGuard.h"
 
 #include "net/HostLookup.h"
+#include "net/PlainHost.h"
 #include "net/PublicAddress.h"
 
 #include <QHostAddress>
@@ -9,15 +10,6 @@
 #include <QTimer>
 
 namespace {
-
-// A host as it is compared: letter case and a closing dot do not matter.
-QString plainHost(const QUrl& address)
-{
-    QString host = address.host(QUrl::FullyEncoded).toLower();
-    while (host.endsWith(QLatin1Char('.')))
-        host.chop(1);
-    return host;
-}
 
 int portOf(const QUrl& address)
 {
@@ -120,7 +112,6 @@ void AddressGuard::check(const QNetworkRequest& request, QObject* context, Done 
     const QUrl address = request.url();
     const QString host = plainHost(address);
     const QHostAddress literal(host);
-    const bool proxied = goesThroughProxy(address);
     // An outcome known without a look-up still comes on the event loop.
     const auto answerLater = [context, &done](const Target& target) {
         QTimer::singleShot(0, context, [done, target] { done(target); });
@@ -129,6 +120,8 @@ void AddressGuard::check(const QNetworkRequest& request, QObject* context, Done 
         return answerLater(allowing(request));
     if (!literal.isNull())
         return answerLater(PublicAddress::isPublic(literal) ? allowing(request) : refusing());
+    // Asked only of names: the proxy factory may have to work it out.
+    const bool proxied = goesThroughProxy(address);
     if (host.isEmpty() || (proxied && isLocalName(host)))
         return answerLater(refusing());
     mLookup.lookUp(host, context, [done, request, proxied](const HostLookup::Answer& found) {

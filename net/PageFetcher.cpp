@@ -52,11 +52,6 @@ PageFetcher::~PageFetcher()
     stop();
 }
 
-QString PageFetcher::userAgent()
-{
-    return browserUserAgent();
-}
-
 void PageFetcher::setProxy(const QNetworkProxy& proxy)
 {
     mManager->setProxy(proxy);
@@ -102,7 +97,7 @@ int PageFetcher::pagesAhead() const
 QNetworkReply* PageFetcher::startRequest(const QUrl& url)
 {
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    request.setHeader(QNetworkRequest::UserAgentHeader, browserUserAgent());
     request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.8");
     request.setRawHeader("Accept-Language", "zh-CN,zh;q=0.9");
     request.setMaximumRedirectsAllowed(10);

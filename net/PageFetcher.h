@@ -68,9 +68,6 @@ public:
     // the fetcher does not take ownership.
     void useNetworkAccessManager(QNetworkAccessManager* manager);
 
-    // A desktop browser's identification; some servers refuse unknown agents.
-    static QString userAgent();
-
 signals:
     void pageLoaded(const QString& url);
     void loadFailed(const QString& address, const QString& reason);

@@ -1,9 +1,10 @@
 #include "net/PictureFetch.h"
 
+#include "html/WebAddress.h"
 #include "net/PictureBudget.h"
 #include "net/PictureType.h"
+#include "net/PlainHost.h"
 #include "net/UserAgent.h"
-#include "html/WebAddress.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -144,7 +145,7 @@ void PictureFetch::timeOut(const QString& reason)
     if (mDone || !mRefusal.isEmpty())
         return;
     mResult.timedOut = true;
-    mResult.silentHost = mCurrent.host().toLower();
+    mResult.silentHost = plainHost(mCurrent);
     refuse(reason);
     // A lookup may still be on its way, or the reply ended while it waited
     // for the budget; the picture ends now all the same.
@@ -273,7 +274,7 @@ void PictureFetch::onFinished()
     }
     if (mRefusal.isEmpty() && mReply->error() == QNetworkReply::TimeoutError) {
         mResult.timedOut = true;
-        mResult.silentHost = mCurrent.host().toLower();
+        mResult.silentHost = plainHost(mCurrent);
     }
     // What is left in the reply is read first, when the budget lets it.
     if (mRefusal.isEmpty() && (mWaiting || !readAllowed()))
@@ -305,8 +306,6 @@ void PictureFetch::follow(const QUrl& target)
     // A relative target is read against the address as named, not against
     // the address that was connected to.
     const QUrl next = mCurrent.resolved(target);
-    if (!isWebAddress(next.toString(QUrl::FullyEncoded)))
-        return finish(notAWebAddress());
     dropPieces();
     ask(next);
 }
