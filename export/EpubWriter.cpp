@@ -61,8 +61,9 @@ QString EpubWriter::pictureMarkup(const EpubPicture& picture)
     const QString file = picture.address.isEmpty() ? QString() : imageFile(picture.address);
     if (file.isEmpty())
         return EpubPicture::placeholder(picture);
-    return QStringLiteral("<img src=\"") + XmlText::escaped(file) + QStringLiteral("\" alt=\"") +
-           XmlText::escaped(picture.alt.simplified()) + QStringLiteral("\"/>");
+    return QStringLiteral("<img src=\"") + XmlText::escapedAttribute(file) +
+           QStringLiteral("\" alt=\"") + XmlText::escapedAttribute(picture.alt.simplified()) +
+           QStringLiteral("\"/>");
 }
 
 QString EpubWriter::imageFile(const QString& address)

@@ -401,3 +401,34 @@ TEST_F(EpubExportTest, KeptPicturesOfTypesEveryReaderShowsAreCarriedOnce)
     EXPECT_TRUE(chapters.contains(QStringLiteral("[图片：动图]")));
     EXPECT_TRUE(chapters.contains(QStringLiteral("[图片：巨图]")));
 }
+
+namespace {
+
+// A picture's text is a stranger's: quotes and ampersands in it stay text of
+// the attribute, and the chapter stays a document every reader can read.
+TEST_F(EpubExportTest, APicturesTextWithQuotesKeepsTheChapterWellFormed)
+{
+    PictureStore pictures(store.library());
+    ASSERT_TRUE(pictures.noteUses(threadId, {kPictureAddress}).ok());
+    ASSERT_TRUE(pictures.store(kPictureAddress, QStringLiteral("image/png"), kPng).ok());
+    store.library().database().execute(
+        QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, FPosturl, FRead) "
+                       "VALUES (?, ?, ?, '31020', 0)"),
+        {QStringLiteral("作者：网友Q　回复日期：2011-06-09 10:00:00　回复"),
+         QStringLiteral("<img src=\"%1\" alt='他说\"好\" &amp; 走'>").arg(kPictureAddress), threadId});
+
+    const EpubArchive book(exportBook(PostView::allOf(threadId)));
+    ASSERT_TRUE(book.isOpen());
+    QStringList alts;
+    for (const QString& chapter : book.chapters()) {
+        QXmlStreamReader xml(book.text(chapter));
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("img"))
+                alts.append(xml.attributes().value(QLatin1String("alt")).toString());
+        }
+        EXPECT_FALSE(xml.hasError()) << chapter.toStdString() << ": " << xml.errorString().toStdString();
+    }
+    EXPECT_TRUE(alts.contains(QStringLiteral("他说\"好\" & 走"))) << alts.join(u'|').toStdString();
+}
+
+} // namespace
