@@ -64,7 +64,6 @@ AboutDialog::AboutDialog(const QIcon& logo, QWidget* parent)
 
     QLabel* credit = label(this, "credit", kCredit, UiFonts::arial(8.25, false, true),
                            QColor(0x40, 0x40, 0x40));
-    credit->setProperty("tag", kCreditAddress);
 
     mOk = makeDialogButton(QStringLiteral("OK"), this);
     mOk->setObjectName(QStringLiteral("okButton"));

@@ -15,7 +15,6 @@ public:
     explicit AboutDialog(const QIcon& logo, QWidget* parent = nullptr);
 
     static inline const QString kCredit = QStringLiteral("Velmora, free software for readers");
-    static inline const QString kCreditAddress = QStringLiteral("https://velmora.example/");
 
     QLabel* logo() const { return mLogo; }
     QPushButton* okButton() const { return mOk; }

@@ -94,11 +94,11 @@ bool AddressBar::eventFilter(QObject* watched, QEvent* event)
                 start();
                 return true; // no line break
             }
-        } else if (event->type() == QEvent::MouseButtonRelease && mTag == kHintTag) {
+        } else if (event->type() == QEvent::MouseButtonRelease && mClearsOnClick) {
             // The first click clears the hint, or an address a list
             // selection put there before it.
             mBox->clear();
-            mTag.clear();
+            mClearsOnClick = false;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -20,7 +20,6 @@ class AddressBar : public QWidget
     Q_OBJECT
 public:
     static inline const QString kHintText = QStringLiteral("输入天涯帖子链接");
-    static inline const QString kHintTag = QStringLiteral("SR");
 
     // deleteThread: the action of the button left of the box; none when null.
     AddressBar(Prompts& prompts, LibrarySession& session, DownloadDisplay& downloads,
@@ -32,7 +31,9 @@ public:
 
     QString text() const;
     void setText(const QString& text);
-    QString tag() const { return mTag; }
+    // The next click in the box clears it: it still holds the hint (or an
+    // address a list selection put there before the first click).
+    bool clearsOnClick() const { return mClearsOnClick; }
 
     QLineEdit* addressEdit() const { return mBox; }
     FlatPushButton* downloadButton() const { return mButton; }
@@ -48,5 +49,5 @@ private:
     QToolButton* mDelete = nullptr;
     QLineEdit* mBox = nullptr;
     FlatPushButton* mButton = nullptr;
-    QString mTag = kHintTag;
+    bool mClearsOnClick = true;
 };

@@ -2,8 +2,8 @@
 
 namespace {
 
-// What the old engine said of a value that was never set; the reader has
-// always told its missing library and missing thread in these words.
+// The words, and the number, in which the reader has always told a missing
+// library and a missing thread.
 const QString kNotSet = QStringLiteral("Object variable or With block variable not set");
 constexpr int kNotSetNumber = 91;
 

@@ -59,8 +59,8 @@ namespace {
 constexpr int kDesignWidth = 837;
 constexpr int kDesignHeight = 520;
 constexpr int kAuthorPaneWidth = 173;
-constexpr int kListPaneHeight = 22 + 110;
-constexpr int kViewerPaneHeight = 22 + 121;
+constexpr int kListPaneHeight = TitleBar::kHeight + 110;
+constexpr int kViewerPaneHeight = TitleBar::kHeight + 121;
 
 // The designed pixels at this screen's density, so that the window keeps
 // its designed size on dense screens.

@@ -78,7 +78,7 @@ public:
     // A header of the list clicked: one flag for every column flips the
     // order on each click.
     void sortByColumn(int column);
-    bool sortToggle() const { return mSortDescending; }
+    bool sortDescending() const { return mSortDescending; }
 
     // Shows a thread as a click on it would (its starter, the thread, the
     // starter's posts; every post with showAll), after the first

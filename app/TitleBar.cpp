@@ -24,8 +24,8 @@ void paintTitleBar(QPainter& painter, const QSize& size, qreal logicalDpi)
 
     // The line lies 1/180 inch above the bottom edge, rounded to the pixel
     // grid: the last row at 96 dpi.
-    const qreal halfPoint = logicalDpi / 180.0;
-    const int y = qBound(0, int(std::lround(size.height() - halfPoint)), size.height() - 1);
+    const qreal lineOffset = logicalDpi / 180.0;
+    const int y = qBound(0, int(std::lround(size.height() - lineOffset)), size.height() - 1);
     painter.setPen(QPen(Qt::white, 1));
     painter.drawLine(0, y, size.width() - 1, y);
     painter.restore();

@@ -7,7 +7,7 @@ class QLabel;
 class QPainter;
 
 // Paints a title bar of the main window: the title strip tiled from the
-// top-left corner, and a one-pixel white line half a point above the bottom.
+// top-left corner, and a one-pixel white line 1/180 inch above the bottom.
 // The bar's labels and icons are transparent and show on top of it.
 void paintTitleBar(QPainter& painter, const QSize& size, qreal logicalDpi = 96.0);
 

@@ -32,6 +32,7 @@ public:
 
     void setSource(Source source) { mSource = std::move(source); }
     void setWebPictures(bool allowed) { mWebPictures = allowed; }
+    bool webPictures() const { return mWebPictures; }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 

@@ -76,11 +76,11 @@ PostViewer::PostViewer(QWidget* parent)
     connect(mPage, &QWebEnginePage::loadStarted, this, [this] { mLoading = true; });
     connect(mPage, &QWebEnginePage::loadProgress, this, [this](int progress) {
         if (mStatus)
-            ViewerStatus::ProgressChange(*mStatus, progress, 100);
+            ViewerStatus::showProgress(*mStatus, progress, 100);
     });
     connect(mPage, &QWebEnginePage::linkHovered, this, [this](const QString& text) {
         if (mStatus)
-            ViewerStatus::StatusTextChange(*mStatus, text);
+            ViewerStatus::showStatusText(*mStatus, text);
     });
     connect(mPage, &QWebEnginePage::loadFinished, this, &PostViewer::onLoadFinished);
     connect(mPage, &QWebEnginePage::renderProcessTerminated, this,
@@ -123,13 +123,12 @@ void PostViewer::setWebPictures(bool allowed)
 {
     // The pages themselves still reach nothing remote: the picture scheme
     // fetches what the library lacks.
-    mWebPictures = allowed;
     mPictureHandler->setWebPictures(allowed);
 }
 
 bool PostViewer::webPictures() const
 {
-    return mWebPictures;
+    return mPictureHandler->webPictures();
 }
 
 void PostViewer::openWebLink(const QUrl& address)
@@ -153,7 +152,7 @@ void PostViewer::onLoadFinished()
 {
     // The browser reports a finished load here rather than with a status text.
     if (mStatus)
-        ViewerStatus::StatusTextChange(*mStatus, ViewerStatus::kFinishedText);
+        ViewerStatus::showStatusText(*mStatus, ViewerStatus::kFinishedText);
     // A page asked for while another loaded finishes with it; the browser
     // reports one end for both.
     if (mPage->isLoading())

@@ -88,7 +88,6 @@ private:
     QString mNonce;
     std::function<void(const QUrl&)> mOpenLink;
     bool mHasDocument = false;
-    bool mWebPictures = false;
     // The shown document was loaded from a page file: it carries that
     // page's policy, which a page written in place could not replace.
     bool mShowsFile = false;

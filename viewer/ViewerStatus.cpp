@@ -4,7 +4,7 @@
 
 namespace ViewerStatus {
 
-void ProgressChange(StatusLine& status, int progress, int maximum)
+void showProgress(StatusLine& status, int progress, int maximum)
 {
     status.setProgressVisible(true);
     if (maximum == 0)
@@ -14,7 +14,7 @@ void ProgressChange(StatusLine& status, int progress, int maximum)
         status.setProgressValue(progress);
 }
 
-void StatusTextChange(StatusLine& status, const QString& text)
+void showStatusText(StatusLine& status, const QString& text)
 {
     status.setPanelText(2, text);
     if (text == kFinishedText)

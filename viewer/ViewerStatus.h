@@ -12,8 +12,8 @@ inline const QString kFinishedText = QStringLiteral("完毕");
 
 // A progress report: shows the bar; a maximum of 0 changes nothing else; a
 // progress of -1 or above the maximum leaves the value alone.
-void ProgressChange(StatusLine& status, int progress, int maximum);
+void showProgress(StatusLine& status, int progress, int maximum);
 // A status text: shown in panel 2; the finished-load text hides the bar.
-void StatusTextChange(StatusLine& status, const QString& text);
+void showStatusText(StatusLine& status, const QString& text);
 
 } // namespace ViewerStatus

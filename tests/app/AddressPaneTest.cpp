@@ -44,11 +44,11 @@ TEST(AddressBar, StartsWithTheHintAndTheFirstClickClearsIt)
 {
     PaneHarness h;
     EXPECT_EQ(h.pane.addressEdit()->text(), QStringLiteral("输入天涯帖子链接"));
-    EXPECT_EQ(h.pane.tag(), QStringLiteral("SR"));
+    EXPECT_TRUE(h.pane.clearsOnClick());
     EXPECT_EQ(h.pane.downloadButton()->text(), QStringLiteral("下载更新"));
     QTest::mouseClick(h.pane.addressEdit(), Qt::LeftButton);
     EXPECT_EQ(h.pane.addressEdit()->text(), QString());
-    EXPECT_EQ(h.pane.tag(), QString());
+    EXPECT_FALSE(h.pane.clearsOnClick());
     QTest::keyClicks(h.pane.addressEdit(), QStringLiteral("abc"));
     QTest::mouseClick(h.pane.addressEdit(), Qt::LeftButton);
     EXPECT_EQ(h.pane.addressEdit()->text(), QStringLiteral("abc"));

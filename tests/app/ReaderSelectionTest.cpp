@@ -188,7 +188,7 @@ TEST_F(ReaderSelectionTest, OneSortFlagServesEveryColumn)
     selection.sortByColumn(ThreadListModel::AddressColumn);
     EXPECT_EQ(list.sortOrder(), Qt::DescendingOrder);
     EXPECT_EQ(list.sortColumn(), int(ThreadListModel::AddressColumn));
-    EXPECT_TRUE(selection.sortToggle());
+    EXPECT_TRUE(selection.sortDescending());
 }
 
 // A row the list does not have chooses nothing: the thread chosen before

@@ -11,20 +11,20 @@ TEST(ViewerStatusTest, ProgressAndStatusTexts)
     MemoryStatusLine status;
     status.progressMaximum = 7;
     status.progressValue = 3;
-    ViewerStatus::ProgressChange(status, 50, 0);
+    ViewerStatus::showProgress(status, 50, 0);
     EXPECT_TRUE(status.progressShown);
     EXPECT_EQ(status.progressMaximum, 7);
-    ViewerStatus::ProgressChange(status, -1, 100);
+    ViewerStatus::showProgress(status, -1, 100);
     EXPECT_EQ(status.progressMaximum, 100);
     EXPECT_EQ(status.progressValue, 3);
-    ViewerStatus::ProgressChange(status, 150, 100);
+    ViewerStatus::showProgress(status, 150, 100);
     EXPECT_EQ(status.progressValue, 3);
-    ViewerStatus::ProgressChange(status, 60, 100);
+    ViewerStatus::showProgress(status, 60, 100);
     EXPECT_EQ(status.progressValue, 60);
-    ViewerStatus::StatusTextChange(status, QStringLiteral("loading"));
+    ViewerStatus::showStatusText(status, QStringLiteral("loading"));
     EXPECT_TRUE(status.progressShown);
     EXPECT_EQ(status.panel2, QStringLiteral("loading"));
-    ViewerStatus::StatusTextChange(status, QStringLiteral("完毕"));
+    ViewerStatus::showStatusText(status, QStringLiteral("完毕"));
     EXPECT_FALSE(status.progressShown);
 }
 
