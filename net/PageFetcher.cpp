@@ -3,6 +3,7 @@
 #include "forum/PageDecoder.h"
 #include "net/AddressGuard.h"
 #include "net/EnvironmentProxyFactory.h"
+#include "net/HttpAnswer.h"
 #include "net/UserAgent.h"
 
 #include <QNetworkProxy>
@@ -18,6 +19,9 @@ namespace {
 // Marks a reply whose redirect was refused for leading to this machine or
 // the reader's network.
 constexpr char kRefusedRedirect[] = "velmoraRefusedRedirect";
+// Marks a reply whose redirect was refused for leaving https for an address
+// that is not.
+constexpr char kInsecureRedirect[] = "velmoraInsecureRedirect";
 
 bool looksLikeHtml(const QByteArray& body)
 {
@@ -31,7 +35,7 @@ bool looksLikeHtml(const QByteArray& body)
 
 bool isHtmlType(const QString& contentType)
 {
-    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    const QString type = HttpAnswer::mediaType(contentType);
     return type == QLatin1String("text/html") || type == QLatin1String("application/xhtml+xml");
 }
 
@@ -117,6 +121,7 @@ void PageFetcher::checkRedirect(QNetworkReply* reply, const QUrl& page, const QU
     const QUrl next = reply->url().resolved(target);
     if (reply->url().scheme().toLower() == QLatin1String("https") &&
         next.scheme().toLower() != QLatin1String("https")) {
+        reply->setProperty(kInsecureRedirect, true);
         reply->abort();
         return;
     }
@@ -263,15 +268,13 @@ QString PageFetcher::failureReason(QNetworkReply* reply) const
         return QStringLiteral("服务器在 %1 秒内没有回应（超时）").arg(mTimeoutMs / 1000.0);
     if (reply->property(kRefusedRedirect).toBool())
         return QStringLiteral("网页转向了本机或局域网的地址，已拒绝");
+    if (reply->property(kInsecureRedirect).toBool())
+        return QStringLiteral("页面转向出错（从加密的 https 地址转向了不加密的地址，已拒绝）");
     if (mTooLarge || reply->bytesAvailable() > kMaximumPageBytes)
         return QStringLiteral("页面大于 %1 MB，不是帖子页面")
             .arg(kMaximumPageBytes / (1024 * 1024));
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400) {
-        const QString phrase =
-            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        return QStringLiteral("服务器回答 HTTP %1 %2").arg(status).arg(phrase).trimmed();
-    }
+    if (const QString status = HttpAnswer::statusFailure(*reply); !status.isEmpty())
+        return status;
     // A broken compressed stream comes with nothing but Qt's text, whose
     // detail is often empty.
     const QString error = reply->errorString();

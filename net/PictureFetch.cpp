@@ -1,6 +1,7 @@
 #include "net/PictureFetch.h"
 
 #include "html/WebAddress.h"
+#include "net/HttpAnswer.h"
 #include "net/PictureBudget.h"
 #include "net/PictureType.h"
 #include "net/PlainHost.h"
@@ -21,10 +22,7 @@ constexpr qint64 kReadBuffer = 256 * 1024;
 
 bool isPictureType(const QString& contentType)
 {
-    return contentType.section(QLatin1Char(';'), 0, 0)
-        .trimmed()
-        .toLower()
-        .startsWith(QLatin1String("image/"));
+    return HttpAnswer::mediaType(contentType).startsWith(QLatin1String("image/"));
 }
 
 QString notAWebAddress()
@@ -247,12 +245,8 @@ QString PictureFetch::failureOfReply() const
 {
     if (!mRefusal.isEmpty())
         return mRefusal;
-    const int status = mReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400) {
-        const QString phrase =
-            mReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        return QStringLiteral("服务器回答 HTTP %1 %2").arg(status).arg(phrase).trimmed();
-    }
+    if (const QString status = HttpAnswer::statusFailure(*mReply); !status.isEmpty())
+        return status;
     if (mReply->error() != QNetworkReply::NoError)
         return mReply->errorString();
     if (PictureType::of(mResult.bytes).isEmpty())
