@@ -11,15 +11,6 @@
 
 namespace WriteFailure {
 
-namespace {
-
-bool isNoSpace(int systemError)
-{
-    return systemError == ENOSPC || systemError == EDQUOT;
-}
-
-} // namespace
-
 QString message(const QString& path, const QString& reason)
 {
     return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);

@@ -10,8 +10,6 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
-
 namespace {
 
 QString engineMessage(sqlite3* db)
@@ -22,7 +20,7 @@ QString engineMessage(sqlite3* db)
 // The kind of an engine's result code, with the engine's wording of the
 // failures that callers tell apart; the descriptions appear in the program's
 // failure messages.
-StoreError errorFor(int rc, int extended, int systemError, const QString& message, const QString& path)
+StoreError errorFor(int rc, int extended, int systemErrno, const QString& message, const QString& path)
 {
     using Kind = StoreError::Kind;
     switch (rc) {
@@ -61,7 +59,7 @@ StoreError errorFor(int rc, int extended, int systemError, const QString& messag
     case SQLITE_IOERR:
         // The engine tells a full disk apart only on its writes of pages;
         // a journal that cannot grow or a sync that fails says it otherwise.
-        if (systemError == ENOSPC || systemError == EDQUOT)
+        if (isNoSpace(systemErrno))
             return StoreError::of(Kind::NoSpace, noSpaceText() + QStringLiteral("。"));
         return StoreError::of(Kind::Io, QStringLiteral("Disk or network error."));
     default:

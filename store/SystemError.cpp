@@ -8,14 +8,18 @@ QString noSpaceText()
     return QStringLiteral("磁盘空间不足");
 }
 
+bool isNoSpace(int systemError)
+{
+    return systemError == ENOSPC || systemError == EDQUOT;
+}
+
 StoreError systemError(const QString& what, int error)
 {
     using Kind = StoreError::Kind;
     Kind kind = Kind::Io;
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
+    if (isNoSpace(error))
         return StoreError::of(Kind::NoSpace, QStringLiteral("%1: %2").arg(what, noSpaceText()));
+    switch (error) {
     case EACCES:
     case EPERM:
     case EROFS:

@@ -7,6 +7,9 @@
 // The words for a full disk, wherever a write meets one: the library's
 // writes, its upgrade, a backup, an export.
 QString noSpaceText();
+// Whether a system error number says the disk (or the user's share of it) is
+// full.
+bool isNoSpace(int systemError);
 
 // The error of a failed file operation: what was being done, and the
 // system's reason in its own words ("Permission denied"; a full disk in the
