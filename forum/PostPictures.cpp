@@ -8,28 +8,24 @@
 
 #include <QSet>
 
-#include <vector>
-
 namespace PostPictures {
 
 namespace {
 
-// The real addresses of the pictures among the kept part of the tree.
+// The real addresses of the pictures among the kept part of the tree, in
+// the order the page shows them.
 QStringList picturesOf(const GumboNode* fragmentRoot)
 {
     QStringList addresses;
     QSet<QString> seen;
-    std::vector<const GumboVector*> pending{&fragmentRoot->v.element.children};
-    while (!pending.empty()) {
-        const GumboVector* children = pending.back();
-        pending.pop_back();
-        for (unsigned i = 0; i < children->length; ++i) {
-            const auto* node = static_cast<const GumboNode*>(children->data[i]);
+    GumboNodes::walk(
+        fragmentRoot,
+        [&](const GumboNode* node) {
             if (node->type != GUMBO_NODE_ELEMENT)
-                continue;
+                return GumboNodes::Next::Skip;
             QString tag;
             if (PostBodyRules::element(node, &tag) == PostBodyRules::Element::Drop)
-                continue;
+                return GumboNodes::Next::Skip;
             if (tag == QLatin1String("img")) {
                 const QString address = addressOf(node);
                 if (!address.isEmpty() && !seen.contains(address)) {
@@ -37,9 +33,9 @@ QStringList picturesOf(const GumboNode* fragmentRoot)
                     addresses.append(address);
                 }
             }
-            pending.push_back(&node->v.element.children);
-        }
-    }
+            return GumboNodes::Next::Enter;
+        },
+        [](const GumboNode*) {});
     return addresses;
 }
 

@@ -11,8 +11,8 @@
 // The download keeps them, the viewer and the books show them.
 namespace PostPictures {
 
-// The real address of every picture the safe body shows, once each, in no
-// particular order.
+// The real address of every picture the safe body shows, once each, in the
+// order the page shows them.
 QStringList of(const QString& body);
 // The real address a picture element of a parsed body shows; empty when it
 // shows none.
