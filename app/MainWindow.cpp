@@ -31,6 +31,8 @@
 #include "app/ViewerSlot.h"
 #include "app/WindowActions.h"
 #include "app/WindowTexts.h"
+#include "net/PictureBudget.h"
+#include "net/PictureFetch.h"
 #include "store/Library.h"
 #include "store/PictureStore.h"
 #include "widgets/ElidedLabel.h"
@@ -145,6 +147,13 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mSession.setUpgradeProgress([this](qint64 done, qint64 total) { mUpgradeProgress->report(done, total); });
     mExport = new ExportDisplay(mPrompts, mSession, *mStatus, *mViewDisplay, [this] { mStatus->repaint(); }, this);
     mPictures = new PictureCollectorDisplay(mSession, mDownload->options(), *mStatus, this);
+    // The pictures the collector and the viewer fetch hold one budget
+    // together. Made after both, it is deleted after them (children go in
+    // the order they came), and so outlives every fetch they hold.
+    auto* pictureBudget =
+        new PictureBudget(PictureBudget::kDefaultTotal, PictureFetch::kMaximumBytes + 1, this);
+    mPictures->sharePictureBudget(*pictureBudget);
+    mViewerSlot->sharePictureBudget(*pictureBudget);
     mPictures->setKeeping(mSettings.keepPictures());
     connect(mDownload, &DownloadDisplay::finished, mPictures, &PictureCollectorDisplay::endRun);
     connect(mUpdateAll, &UpdateAllDisplay::finished, mPictures, &PictureCollectorDisplay::endRun);

@@ -41,6 +41,8 @@ void PictureCollectorDisplay::follow()
     if (!mKeep || !mSession.library())
         return;
     mCollector = std::make_unique<PictureCollector>(*mSession.library(), mOptions);
+    if (mBudget)
+        mCollector->shareBudget(*mBudget);
     connect(mCollector.get(), &PictureCollector::pendingChanged, this,
             &PictureCollectorDisplay::showPending);
     // Pictures that cannot be written (a full disk) are said until the next

@@ -7,6 +7,7 @@
 #include <memory>
 
 class LibrarySession;
+class PictureBudget;
 class PictureCollector;
 class QLabel;
 class QStatusBar;
@@ -31,6 +32,9 @@ public:
     // A download or update ended: its failed pictures are tried again by the
     // next one.
     void endRun();
+    // Every collector fetches within budget, shared with the viewer's web
+    // pictures.
+    void sharePictureBudget(PictureBudget& budget) { mBudget = &budget; }
     // The collector of the open library; null while pictures are not kept.
     PictureCollector* collector() const { return mCollector.get(); }
     QLabel& statusLabel() const { return *mLabel; }
@@ -43,5 +47,6 @@ private:
     const ThreadDownload::Options& mOptions;
     QLabel* mLabel;
     std::unique_ptr<PictureCollector> mCollector;
+    PictureBudget* mBudget = nullptr;
     bool mKeep = false;
 };

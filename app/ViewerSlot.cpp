@@ -48,6 +48,13 @@ void ViewerSlot::setPictureSource(PictureSchemeHandler::Source source)
         mViewer->setPictureSource(mPictureSource);
 }
 
+void ViewerSlot::sharePictureBudget(PictureBudget& budget)
+{
+    mPictureBudget = &budget;
+    if (mViewer)
+        mViewer->sharePictureBudget(budget);
+}
+
 void ViewerSlot::setPostWindow(std::shared_ptr<const PostWindow> window)
 {
     mPostWindow = std::move(window);
@@ -113,6 +120,8 @@ void ViewerSlot::makeViewer()
         mViewer->setWebPictures(*mWebPictures);
     if (mPictureSource)
         mViewer->setPictureSource(mPictureSource);
+    if (mPictureBudget)
+        mViewer->sharePictureBudget(*mPictureBudget);
     if (mPostWindow)
         mViewer->setPostWindow(mPostWindow);
     connect(mViewer, &PostViewer::commandLinkRequested, this, &ViewerSlot::commandLinkRequested);

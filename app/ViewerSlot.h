@@ -29,6 +29,7 @@ public:
     void setBaseFolder(const QString& folder);
     void setWebPictures(bool allowed);
     void setPictureSource(PictureSchemeHandler::Source source);
+    void sharePictureBudget(PictureBudget& budget);
 
     void showHtml(const QString& html) override;
     void navigateToFile(const QString& path) override;
@@ -66,6 +67,7 @@ private:
     std::optional<QString> mBaseFolder;
     std::optional<bool> mWebPictures;
     PictureSchemeHandler::Source mPictureSource;
+    PictureBudget* mPictureBudget = nullptr;
     std::shared_ptr<const PostWindow> mPostWindow;
     std::optional<Page> mPendingPage;
     QStringList mPendingScripts;

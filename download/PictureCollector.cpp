@@ -27,7 +27,7 @@ PictureCollector::PictureCollector(Library& library, const ThreadDownload::Optio
                                    QObject* parent)
     : QObject(parent), mLibrary(&library), mOptions(options),
       mClock([] { return QDateTime::currentDateTimeUtc(); }),
-      mBudget(PictureBudget::kDefaultTotal, PictureFetch::kMaximumBytes + 1)
+      mOwnBudget(PictureBudget::kDefaultTotal, PictureFetch::kMaximumBytes + 1)
 {
     mOwnManager.setProxyFactory(new EnvironmentProxyFactory);
     if (options.network)
@@ -131,7 +131,7 @@ void PictureCollector::stop()
     mQueue.clear();
     mFlush.stop();
     mOutcomes.clear();
-    mBudget.release(std::exchange(mOutcomeBytes, 0));
+    mBudget->release(std::exchange(mOutcomeBytes, 0));
     const QList<PictureFetch*> fetches = std::exchange(mFetches, {});
     for (PictureFetch* fetch : fetches) {
         fetch->disconnect(this);
@@ -179,7 +179,7 @@ void PictureCollector::start(const Wanted& wanted)
 {
     auto* fetch = new PictureFetch(*mManager, mLookup, wanted.address, wanted.pageAddress,
                                    {mOptions.timeoutMs, mOptions.deadlineMs}, this);
-    fetch->setBudget(&mBudget);
+    fetch->setBudget(mBudget);
     mFetches.append(fetch);
     connect(fetch, &PictureFetch::finished, this,
             [this, fetch](const PictureFetchResult& result) { onFinished(fetch, result); });
@@ -197,7 +197,7 @@ void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult&
             mSilentHosts.insert(result.silentHost);
     }
     // The bytes stay in the budget until they are written.
-    mBudget.hold(result.bytes.size());
+    mBudget->hold(result.bytes.size());
     mOutcomeBytes += result.bytes.size();
     mOutcomes.append({result.address, result.type, result.bytes, result.failure, result.refused});
     // Written first when it is time: a library that cannot be written
@@ -220,11 +220,11 @@ void PictureCollector::flush()
     const QList<PictureOutcome> outcomes = std::exchange(mOutcomes, {});
     const qint64 bytes = std::exchange(mOutcomeBytes, 0);
     if (!mLibrary) {
-        mBudget.release(bytes);
+        mBudget->release(bytes);
         return;
     }
     const StoreError error = PictureStore(*mLibrary).record(outcomes, mClock());
-    mBudget.release(bytes);
+    mBudget->release(bytes);
     if (error)
         return failWrite(error, int(outcomes.size()));
     for (const PictureOutcome& outcome : outcomes) {

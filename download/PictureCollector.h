@@ -47,6 +47,9 @@ public:
     // Fetches with the proxy, network access and time limits of pages.
     PictureCollector(Library& library, const ThreadDownload::Options& options,
                      QObject* parent = nullptr);
+    // Fetches within budget, shared with the program's other picture
+    // fetches, instead of a budget of its own; set before the first fetch.
+    void shareBudget(PictureBudget& budget) { mBudget = &budget; }
     ~PictureCollector() override;
 
     // The time that decides which failed pictures are due again, and that
@@ -113,7 +116,8 @@ private:
     QNetworkAccessManager mOwnManager;
     QNetworkAccessManager* mManager = &mOwnManager;
     HostLookup mLookup;
-    PictureBudget mBudget;
+    PictureBudget mOwnBudget;
+    PictureBudget* mBudget = &mOwnBudget;
     // Per thread, the last post looked at in this run.
     QHash<qint32, qint64> mScanned;
     // Pictures waiting, on their way or tried in this run.

@@ -23,7 +23,7 @@ void replyWith(QWebEngineUrlRequestJob* job, const QString& type, const QByteArr
 
 PictureSchemeHandler::PictureSchemeHandler(QObject* parent)
     : QWebEngineUrlSchemeHandler(parent),
-      mBudget(PictureBudget::kDefaultTotal, PictureFetch::kMaximumBytes + 1)
+      mOwnBudget(PictureBudget::kDefaultTotal, PictureFetch::kMaximumBytes + 1)
 {
     mNetwork.setProxyFactory(new EnvironmentProxyFactory);
 }
@@ -54,7 +54,7 @@ void PictureSchemeHandler::fetchFromWeb(QWebEngineUrlRequestJob* job, const QStr
 {
     // The fetch is the job's: a page that goes away takes it along.
     auto* fetch = new PictureFetch(mNetwork, mLookup, address, QUrl(), {}, job);
-    fetch->setBudget(&mBudget);
+    fetch->setBudget(mBudget);
     connect(fetch, &PictureFetch::finished, job,
             [job = QPointer(job), fetch](const PictureFetchResult& result) {
                 fetch->deleteLater();

@@ -33,6 +33,9 @@ public:
     void setSource(Source source) { mSource = std::move(source); }
     void setWebPictures(bool allowed) { mWebPictures = allowed; }
     bool webPictures() const { return mWebPictures; }
+    // Fetches within budget, shared with the program's other picture
+    // fetches, instead of a budget of its own.
+    void shareBudget(PictureBudget& budget) { mBudget = &budget; }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
@@ -43,5 +46,6 @@ private:
     bool mWebPictures = false;
     QNetworkAccessManager mNetwork;
     HostLookup mLookup;
-    PictureBudget mBudget;
+    PictureBudget mOwnBudget;
+    PictureBudget* mBudget = &mOwnBudget;
 };

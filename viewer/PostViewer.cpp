@@ -119,6 +119,11 @@ void PostViewer::setPictureSource(PictureSchemeHandler::Source source)
     mPictureHandler->setSource(std::move(source));
 }
 
+void PostViewer::sharePictureBudget(PictureBudget& budget)
+{
+    mPictureHandler->shareBudget(budget);
+}
+
 void PostViewer::setWebPictures(bool allowed)
 {
     // The pages themselves still reach nothing remote: the picture scheme

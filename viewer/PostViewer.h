@@ -41,6 +41,8 @@ public:
     bool webPictures() const;
     // Where the pages' pictures come from: the library the window has open.
     void setPictureSource(PictureSchemeHandler::Source source);
+    // The budget the viewer's web pictures are fetched within.
+    void sharePictureBudget(PictureBudget& budget);
     // What opens a web link the user clicked; the desktop's browser unless
     // set.
     void setLinkOpener(std::function<void(const QUrl&)> opener) { mOpenLink = std::move(opener); }
