@@ -55,11 +55,7 @@ PictureFetch::PictureFetch(QNetworkAccessManager& manager, HostLookup& lookup,
 
 PictureFetch::~PictureFetch()
 {
-    // A fetch that ended or was stopped gave back its bytes then.
-    if (mBudget && !mDone)
-        mBudget->leave(this);
-    mDone = true;
-    dropReply();
+    abort();
 }
 
 void PictureFetch::start()
@@ -78,13 +74,20 @@ void PictureFetch::start()
 
 void PictureFetch::abort()
 {
-    if (mBudget && !mDone)
-        mBudget->leave(this);
+    // A fetch that ended gave back its bytes then.
+    if (!mDone)
+        end();
+}
+
+void PictureFetch::end()
+{
     mDone = true;
     mDeadline.stop();
     mSilence.stop();
     dropReply();
     dropPieces();
+    if (mBudget)
+        mBudget->leave(this);
 }
 
 void PictureFetch::ask(const QUrl& address)
@@ -308,15 +311,9 @@ void PictureFetch::finish(const QString& failure, bool refused)
 {
     if (mDone)
         return;
-    mDone = true;
-    mDeadline.stop();
-    mSilence.stop();
-    dropReply();
-    if (mBudget)
-        mBudget->leave(this);
+    end();
     mResult.failure = failure;
     mResult.refused = refused;
-    dropPieces();
     if (!failure.isEmpty())
         mResult.bytes.clear();
     mResult.type = failure.isEmpty() ? PictureType::of(mResult.bytes) : QString();

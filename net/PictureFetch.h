@@ -84,6 +84,9 @@ private:
     void resumeClocks();
     void finish(const QString& failure, bool refused = false);
     void dropPieces();
+    // Stops the timers, drops the reply and what it brought, gives back the
+    // budget: the fetch is over.
+    void end();
     void dropReply();
     QString failureOfReply() const;
 
