@@ -4,6 +4,7 @@
 #include "html/GumboNodes.h"
 #include "html/GumboTree.h"
 #include "html/HtmlWriter.h"
+#include "html/MarkupChars.h"
 #include "html/PostBodyRules.h"
 #include "html/WebAddress.h"
 #include "html/XmlText.h"
@@ -100,7 +101,7 @@ const QHash<QString, Mapping>& mappings()
 bool isWhitespace(const QString& text)
 {
     for (const QChar c : text) {
-        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f')
+        if (!isMarkupSpace(c))
             return false;
     }
     return true;

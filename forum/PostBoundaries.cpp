@@ -1,6 +1,6 @@
 #include "forum/PostBoundaries.h"
 
-#include "html/AsciiLower.h"
+#include "html/MarkupChars.h"
 
 #include <QStringView>
 
@@ -18,19 +18,9 @@ constexpr qsizetype kNone = -1;
 // is no mark, and looking further would cost time on hostile pages.
 constexpr qsizetype kMaxMarkLength = 512;
 
-bool isSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
-
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 bool endsName(QChar c)
 {
-    return isSpace(c) || c == u'/' || c == u'>';
+    return isMarkupSpace(c) || c == u'/' || c == u'>';
 }
 
 // Where needle starts in text within [from, bound), or kNone.
@@ -87,7 +77,7 @@ Tag readTag(QStringView text, qsizetype at, qsizetype bound)
                 tag.end = i + 1;
                 return tag;
             }
-            if (isSpace(c) || c == u'/') {
+            if (isMarkupSpace(c) || c == u'/') {
                 ++i;
             } else {
                 nameStart = i++; // a first "=" belongs to the name
@@ -108,7 +98,7 @@ Tag readTag(QStringView text, qsizetype at, qsizetype bound)
             }
             break;
         case State::AfterName:
-            if (isSpace(c)) {
+            if (isMarkupSpace(c)) {
                 ++i;
             } else if (c == u'=') {
                 ++i;
@@ -119,7 +109,7 @@ Tag readTag(QStringView text, qsizetype at, qsizetype bound)
             }
             break;
         case State::BeforeValue:
-            if (isSpace(c)) {
+            if (isMarkupSpace(c)) {
                 ++i;
             } else if (c == u'"' || c == u'\'') {
                 const qsizetype close = indexWithin(text, QStringView(&c, 1), i + 1, bound);
@@ -133,7 +123,7 @@ Tag readTag(QStringView text, qsizetype at, qsizetype bound)
                 state = State::BeforeName;
             } else {
                 const qsizetype start = i;
-                while (i < bound && !isSpace(text.at(i)) && text.at(i) != u'>')
+                while (i < bound && !isMarkupSpace(text.at(i)) && text.at(i) != u'>')
                     ++i;
                 setValue(text.mid(start, i - start));
                 state = State::BeforeName;
@@ -275,12 +265,12 @@ qsizetype lastWithin(const std::vector<qsizetype>& places, qsizetype from, qsize
 qsizetype tableEndBefore(QStringView text, qsizetype at, qsizetype floor)
 {
     qsizetype i = at;
-    while (i > floor && isSpace(text.at(i - 1)))
+    while (i > floor && isMarkupSpace(text.at(i - 1)))
         --i;
     if (i <= floor || text.at(i - 1) != u'>')
         return kNone;
     --i;
-    while (i > floor && isSpace(text.at(i - 1)))
+    while (i > floor && isMarkupSpace(text.at(i - 1)))
         --i;
     const qsizetype start = i - 7;
     if (start < floor || text.mid(start, 7).compare(u"</table", Qt::CaseInsensitive) != 0)

@@ -1,6 +1,7 @@
 #include "html/NodeText.h"
 
 #include "html/GumboNodes.h"
+#include "html/MarkupChars.h"
 
 #include <QHash>
 #include <QSet>
@@ -49,12 +50,6 @@ bool keepsWhiteSpace(const QString& tag)
            tag == QLatin1String("listing") || tag == QLatin1String("plaintext");
 }
 
-bool isCollapsible(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-           c == QLatin1Char('\r') || c == QLatin1Char('\f');
-}
-
 // Lays text out line by line: collapsible spaces and required line breaks
 // are held back until the next visible character decides whether they show.
 class TextLayout
@@ -71,7 +66,7 @@ public:
         for (QChar c : text) {
             if (c == kNoBreakSpace)
                 c = QLatin1Char(' ');
-            else if (!preserve && isCollapsible(c)) {
+            else if (!preserve && isMarkupSpace(c)) {
                 mPendingSpace = !mOut.isEmpty();
                 continue;
             }

@@ -1,6 +1,6 @@
 #include "html/PostStyle.h"
 
-#include "html/AsciiLower.h"
+#include "html/MarkupChars.h"
 
 #include <QHash>
 #include <QList>
@@ -47,19 +47,9 @@ struct Token
 
 using Tokens = QList<Token>;
 
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-bool isSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
 // Letters of other scripts stand in font names (宋体); they never fold to
@@ -74,9 +64,9 @@ bool isWordChar(QChar c)
 // are part of what they stand beside, as the browser reads them.
 QStringView cssTrimmed(QStringView text)
 {
-    while (!text.isEmpty() && isSpace(text.front()))
+    while (!text.isEmpty() && isMarkupSpace(text.front()))
         text = text.mid(1);
-    while (!text.isEmpty() && isSpace(text.back()))
+    while (!text.isEmpty() && isMarkupSpace(text.back()))
         text.chop(1);
     return text;
 }
@@ -92,7 +82,7 @@ std::optional<Tokens> tokens(const QString& value)
     while (at < size) {
         const QChar c = value.at(at);
         const qsizetype start = at;
-        if (isSpace(c)) {
+        if (isMarkupSpace(c)) {
             ++at;
         } else if (c == u',') {
             out.append({Token::Kind::Comma, u","_s});
@@ -146,7 +136,7 @@ std::optional<Tokens> tokens(const QString& value)
                     return std::nullopt;
                 for (qsizetype i = at + 1; i < close; ++i) {
                     const QChar n = value.at(i);
-                    if (!isDigit(n) && n != u'.' && n != u'%' && n != u',' && !isSpace(n))
+                    if (!isDigit(n) && n != u'.' && n != u'%' && n != u',' && !isMarkupSpace(n))
                         return std::nullopt;
                 }
                 at = close + 1;
@@ -159,8 +149,8 @@ std::optional<Tokens> tokens(const QString& value)
         }
         // A token ends where a space, a comma or the value does; "1e3px" or
         // "#fffx" are no tokens here.
-        const bool separator = isSpace(c) || c == u',';
-        if (!separator && at < size && !isSpace(value.at(at)) && value.at(at) != u',')
+        const bool separator = isMarkupSpace(c) || c == u',';
+        if (!separator && at < size && !isMarkupSpace(value.at(at)) && value.at(at) != u',')
             return std::nullopt;
     }
     return out;

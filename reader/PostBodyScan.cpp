@@ -1,5 +1,6 @@
 #include "reader/PostBodyScan.h"
 
+#include "html/MarkupChars.h"
 #include "html/MarkupNesting.h"
 #include "html/PostBodyRules.h"
 
@@ -10,19 +11,9 @@ namespace PostBodyScan {
 
 namespace {
 
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 bool isAsciiAlnum(QChar c)
 {
     return isAsciiLetter(c) || (c >= u'0' && c <= u'9');
-}
-
-bool isSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
 // Walks the tags of a body; every method answers false where the body needs
@@ -61,7 +52,7 @@ private:
 
     void skipSpaces()
     {
-        while (!atEnd() && isSpace(mText.at(mPos)))
+        while (!atEnd() && isMarkupSpace(mText.at(mPos)))
             ++mPos;
     }
 
@@ -107,7 +98,7 @@ private:
         if (atEnd())
             return false;
         const QChar after = mText.at(mPos);
-        if (!isSpace(after) && after != u'=' && after != u'>' && after != u'/')
+        if (!isMarkupSpace(after) && after != u'=' && after != u'>' && after != u'/')
             return false;
         QStringView value;
         skipSpaces();
@@ -137,13 +128,13 @@ private:
                 return false;
             *value = mText.mid(mPos + 1, close - mPos - 1);
             mPos = close + 1;
-            return atEnd() || isSpace(mText.at(mPos)) || mText.at(mPos) == u'>' ||
+            return atEnd() || isMarkupSpace(mText.at(mPos)) || mText.at(mPos) == u'>' ||
                    mText.at(mPos) == u'/';
         }
         const qsizetype start = mPos;
         while (!atEnd()) {
             const QChar c = mText.at(mPos);
-            if (isSpace(c) || c == u'>')
+            if (isMarkupSpace(c) || c == u'>')
                 break;
             if (c == u'"' || c == u'\'' || c == u'<' || c == u'=' || c == u'`')
                 return false;
