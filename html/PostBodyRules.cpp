@@ -65,7 +65,8 @@ struct SizeAttribute
     int maxPercent; // below 0: no percentages
 };
 constexpr std::array kSizeAttributes = {
-    SizeAttribute{"width"_L1, 3000, 100},     SizeAttribute{"height"_L1, 3000, 100},
+    SizeAttribute{"width"_L1, PostStyle::kLargestBox, 100},
+    SizeAttribute{"height"_L1, PostStyle::kLargestBox, 100},
     SizeAttribute{"border"_L1, 100, -1},      SizeAttribute{"cellpadding"_L1, 100, -1},
     SizeAttribute{"cellspacing"_L1, 100, -1}, SizeAttribute{"hspace"_L1, 100, -1},
     SizeAttribute{"vspace"_L1, 100, -1},
@@ -141,7 +142,7 @@ std::optional<QString> keptValue(QStringView name, QStringView value)
         // rule's thickness in pixels.
         static const QRegularExpression step(QStringLiteral("^\\s*[+-]?([0-9]{1,4})\\s*$"));
         const QRegularExpressionMatch match = step.match(value);
-        if (!match.hasMatch() || match.captured(1).toInt() > 3000)
+        if (!match.hasMatch() || match.captured(1).toInt() > PostStyle::kLargestBox)
             return std::nullopt;
         return value.toString();
     }

@@ -18,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 
 // The largest sizes, in CSS pixels, that a post's parts may be given: a
 // few screens at most. Lengths in em count the em at the common 16 pixels.
-constexpr double kMaxBox = 3000;    // widths and heights
+constexpr double kMaxBox = kLargestBox; // widths and heights
 constexpr double kMaxSpace = 200;   // margins, paddings, indents
 constexpr double kMaxFont = 100;    // a font size given outright
 constexpr double kMaxFontScale = 3; // a font size relative to its parent's

@@ -13,6 +13,10 @@
 // fail. Declarations are judged one by one: a failed one goes, the rest stay.
 namespace PostStyle {
 
+// The largest width or height, in CSS pixels, a post's part may be given,
+// by its style or by its attributes: a few screens at most.
+constexpr int kLargestBox = 3000;
+
 // The declarations of style that stay: style itself when every one does,
 // otherwise those that do, joined by ";"; empty when none does.
 QString kept(QStringView style);
