@@ -273,7 +273,7 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
         requestPage(pageAddress(mPageAt));
         return;
     }
-    if (!ThreadAddress::isPageOfThread(url, mAddress)) {
+    if (!mLayout->isPageOfThread(url, mAddress)) {
         finish(DownloadResult::Status::Stopped, notOfThisThread(url));
         return;
     }
@@ -288,9 +288,7 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
             return;
     }
     ++mPageAt;
-    // The last listed page is read only when it is the only one: the forum's
-    // list ends with an empty id.
-    if (mPageAt <= mListedPages.size() - 2)
+    if (mPageAt < mListedPages.size())
         requestPage(pageAddress(mPageAt));
     else
         finish(DownloadResult::Status::Done);
@@ -301,8 +299,7 @@ void ThreadDownload::fetchAhead()
     // The next pages are fetched while this one is stored; each is reported,
     // read and stored only when its turn comes, so a page that fails stops
     // the run before any later page is stored, however early that arrived.
-    // The last listed id is the empty one the forum's list ends with.
-    const int last = std::min(mPageAt + mPagesAtOnce, int(mListedPages.size()) - 2);
+    const int last = std::min(mPageAt + mPagesAtOnce, int(mListedPages.size()) - 1);
     for (int index = mPageAt + 1; index <= last; ++index)
         mFetcher.prefetch(pageAddress(index));
 }

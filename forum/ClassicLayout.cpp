@@ -14,13 +14,17 @@ QString tooComplex()
 }
 
 // A page without a list of its own, or with an empty one, is a thread of
-// this one page.
+// this one page. The forum ends its list with a "," and so with an empty
+// id: the last id of a longer list is never read.
 QStringList pageIdsOf(const HtmlDocument& document, const QString& url)
 {
     const QString value = document.getElementById(QStringLiteral("idArticleslist")).value();
     if (value.trimmed().isEmpty())
         return {ClassicLayout::fileNameOf(url)};
-    return ClassicLayout::splitPageIds(value);
+    QStringList ids = ClassicLayout::splitPageIds(value);
+    if (ids.size() > 1)
+        ids.removeLast();
+    return ids;
 }
 
 // Reads the posts of one stretch of a page in order. A header table waits
@@ -145,6 +149,8 @@ ThreadPage ClassicLayout::parse(const HtmlDocument& document, const QString& url
     page.starterLine = document.getElementById(QStringLiteral("firstAuthor")).innerText();
     page.starter = starterOf(page.starterLine).value_or(QString());
     page.pageIds = pageIdsOf(document, url);
+    // The thread's id is its first page's.
+    page.key = ThreadKey::ofAddress(pageAddress(url, page.pageIds.constFirst()));
     readPosts(document, page);
     return page;
 }
@@ -152,6 +158,11 @@ ThreadPage ClassicLayout::parse(const HtmlDocument& document, const QString& url
 QString ClassicLayout::pageIdOf(const QString& address) const
 {
     return fileNameOf(address);
+}
+
+bool ClassicLayout::isPageOfThread(const QString& page, const QString& thread) const
+{
+    return QStringView(page).left(kPrefixLength) == QStringView(thread).left(kPrefixLength);
 }
 
 QStringList ClassicLayout::splitPageIds(const QString& value)

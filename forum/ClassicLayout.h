@@ -18,13 +18,21 @@ public:
     // Any address holding "www." (letter case counting), as the program has
     // always taken: the forum's own hosts, and copies of its pages elsewhere.
     bool readsAddress(const QString& address) const override;
-    // A page whose own list is missing or blank lists only itself.
+    // A page whose own list is missing or blank lists only itself; the key
+    // is the one of the thread's first page.
     ThreadPage parse(const HtmlDocument& document, const QString& url) const override;
     // The thread address up to and including its last "/", then the id, then
     // ".shtml".
     QString pageAddress(const QString& threadAddress, const QString& pageId) const override;
     // The address's file name (fileNameOf).
     QString pageIdOf(const QString& address) const override;
+    // The two addresses agree in their first kPrefixLength characters (the
+    // whole of an address that is shorter): the folder of the thread's pages.
+    bool isPageOfThread(const QString& page, const QString& thread) const override;
+
+    // Characters at the start of a page's address that must agree with the
+    // thread's address.
+    static constexpr int kPrefixLength = 48;
 
     // The page list of the value of the page-id input: split at every ",",
     // empty pieces kept; an empty value gives an empty list.

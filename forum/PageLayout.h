@@ -28,4 +28,8 @@ public:
     virtual QString pageAddress(const QString& threadAddress, const QString& pageId) const = 0;
     // The id a page at that address has in its thread's page list.
     virtual QString pageIdOf(const QString& address) const = 0;
+    // Whether the page that came back at page is a page of the thread at
+    // thread: a page of another thread, or one of the server's own, ends a
+    // download.
+    virtual bool isPageOfThread(const QString& page, const QString& thread) const = 0;
 };

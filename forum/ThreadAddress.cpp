@@ -9,9 +9,4 @@ bool isThreadAddress(const QString& address)
     return PageLayouts::forAddress(address) != nullptr;
 }
 
-bool isPageOfThread(const QString& page, const QString& thread)
-{
-    return QStringView(page).left(kPrefixLength) == QStringView(thread).left(kPrefixLength);
-}
-
 } // namespace ThreadAddress

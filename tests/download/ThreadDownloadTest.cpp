@@ -416,7 +416,7 @@ TEST(ThreadDownload, StoredThreadWhosePageIsGoneIsDoneWithoutDownloading)
 
     EXPECT_EQ(result.status, Status::Done) << text(result);
     EXPECT_EQ(h.server.requests(), QStringList{other.address(0)});
-    EXPECT_EQ(h.pageIndex, 4); // one past the last index, then one more
+    EXPECT_EQ(h.pageIndex, 3); // past the last listed page
     EXPECT_EQ(h.postCount(), 12);
     EXPECT_EQ(result.newPosts, 0);
 }

@@ -113,7 +113,7 @@ ThreadPage firstPageValue(const QList<ThreadPost>& replies)
                       .title = QStringLiteral("一个帖子"),
                       .starter = QStringLiteral("楼主甲"),
                       .starterLine = kStarterText,
-                      .pageIds = strings({"2345", "2346", ""}),
+                      .pageIds = strings({"2345", "2346"}),
                       .posts = QList<ThreadPost>{starterPost()} + replies};
 }
 
@@ -218,7 +218,7 @@ TEST(ClassicLayout, StarterIsReadFromItsLine)
                         .title = QStringLiteral("一个帖子"),
                         .starter = starter,
                         .starterLine = line,
-                        .pageIds = strings({"2345", ""}),
+                        .pageIds = strings({"2345"}),
                         .posts = {}};
         if (isPost)
             page.posts.append({line, std::nullopt, body(QStringLiteral("楼主的话"))});
@@ -259,10 +259,13 @@ TEST(ClassicLayout, PageListFallsBackToThePageItself)
     };
     expectCases({
         {"list in the forum's order, empty pieces kept", pageList(QStringLiteral("3,1,,2,")) + rest,
-         value(strings({"3", "1", "", "2", ""}))},
+         value(strings({"3", "1", "", "2"}))},
+        // The last id of a longer list is the empty one the forum ends it
+        // with, and is never read, whatever it holds.
         {"list found by its id too",
          QStringLiteral("<input type='hidden' id='idArticleslist' value='7,8'>") + rest,
-         value(strings({"7", "8"}))},
+         value(strings({"7"}))},
+        {"a list of one id", pageList(QStringLiteral("9")) + rest, value(strings({"9"}))},
         {"missing list", rest, value(strings({"2345"}))},
         {"empty list", pageList(QString()) + rest, value(strings({"2345"}))},
         {"blank list", pageList(QStringLiteral(" 　")) + rest, value(strings({"2345"}))},
@@ -278,7 +281,7 @@ TEST(ClassicLayout, PageWithoutATitleIsNoThread)
         ThreadPage page = firstPageValue({});
         page.isThread = isThread;
         page.title = title;
-        page.pageIds = strings({"2345", ""});
+        page.pageIds = strings({"2345"});
         return page;
     };
     expectCases({
@@ -312,7 +315,7 @@ TEST(ClassicLayout, FixtureForumPagesReadAsTheyAreStored)
         EXPECT_EQ(page.title, thread.title);
         EXPECT_EQ(page.starter, p == 0 ? thread.starter() : QString());
         EXPECT_EQ(page.starterLine, p == 0 ? starterText : QString());
-        EXPECT_EQ(page.pageIds, strings({"101", "102", "103", ""}));
+        EXPECT_EQ(page.pageIds, strings({"101", "102", "103"}));
         ASSERT_EQ(page.posts.size(), 4);
         for (int i = 0; i < 4; ++i) {
             const FixturePost& expected = thread.pages.at(p).at(i);
@@ -363,7 +366,7 @@ TEST(ClassicLayout, PageOfHeadersNestedInHeadersIsRefused)
     EXPECT_TRUE(refused.posts.isEmpty());
     EXPECT_EQ(refused.title, QStringLiteral("一个帖子"));
     EXPECT_EQ(refused.starter, QStringLiteral("楼主甲"));
-    EXPECT_EQ(refused.pageIds, strings({"2345", "2346", ""}));
+    EXPECT_EQ(refused.pageIds, strings({"2345", "2346"}));
 
     // Headers nested a few levels deep are read as posts.
     const ThreadPage read = parseSaved(firstPage(nestedHeaders(30)));

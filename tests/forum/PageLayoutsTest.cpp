@@ -43,7 +43,7 @@ TEST(PageLayouts, TheChosenLayoutReadsTheThreadsPagesAndNamesThem)
         EXPECT_EQ(page.title, thread.title);
         EXPECT_EQ(page.posts.size(), 3);
         EXPECT_EQ(page.refusal, QString());
-        EXPECT_EQ(page.pageIds, strings({"101", "102", ""}));
+        EXPECT_EQ(page.pageIds, strings({"101", "102"}));
         EXPECT_EQ(layout->pageAddress(thread.address(0), page.pageIds.at(p)), thread.address(p));
         EXPECT_EQ(layout->pageIdOf(thread.address(p)), thread.pageIds.at(p));
     }

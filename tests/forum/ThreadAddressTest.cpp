@@ -1,5 +1,6 @@
 // Which typed addresses are taken for a thread's, and which loaded pages for
 // pages of the thread.
+#include "forum/ClassicLayout.h"
 #include "forum/ThreadAddress.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,11 @@ TEST(ThreadAddress, AnAddressIsAThreadsWhenItHoldsWww)
             << c.address;
 }
 
-TEST(ThreadAddress, APageBelongsToTheThreadWhenTheFirst48CharactersAgree)
+TEST(ClassicLayout, APageBelongsToTheThreadWhenTheFirst48CharactersAgree)
 {
     // The folder of the forum's thread pages is 48 characters long.
     const QString thread = QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/101.shtml");
-    ASSERT_EQ(thread.indexOf(QStringLiteral("101")), ThreadAddress::kPrefixLength);
+    ASSERT_EQ(thread.indexOf(QStringLiteral("101")), ClassicLayout::kPrefixLength);
     const struct
     {
         const char* name;
@@ -62,6 +63,6 @@ TEST(ThreadAddress, APageBelongsToTheThreadWhenTheFirst48CharactersAgree)
          "http://www.tianya.cn/t/1.shtml?from=old", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ThreadAddress::isPageOfThread(QString::fromUtf8(c.page), c.thread), c.belongs)
+        EXPECT_EQ(ClassicLayout().isPageOfThread(QString::fromUtf8(c.page), c.thread), c.belongs)
             << c.name;
 }
