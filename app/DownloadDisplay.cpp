@@ -38,6 +38,9 @@ void DownloadDisplay::start(const QString& address)
     connect(run, &ThreadDownload::warning, this, [this](const QString& text) {
         mPrompts.message(text, WindowTexts::kSystemTitle, Prompts::Icon::Exclamation);
     });
+    // Where the thread is read from is said in the status bar: the run goes on.
+    connect(run, &ThreadDownload::notice, this,
+            [this](const QString& text) { mStatus.setPanelText(1, text); });
     connect(run, &ThreadDownload::finished, this, [this, run](const DownloadResult& result) {
         if (mRun == run)
             mRun = nullptr;
@@ -109,6 +112,11 @@ void DownloadDisplay::showResult(const DownloadResult& result)
                     : FailureReports::downloadReport(result.storeError));
         break;
     case DownloadResult::Status::Stopped:
+        // The window says nothing in a box, but the pages left unstored are
+        // named where the run's progress was.
+        if (!result.missingPages.isEmpty())
+            status.setPanelText(2, QStringLiteral("下载中途停止，%1没有下载")
+                                       .arg(missingPagesText(result.missingPages)));
         break;
     case DownloadResult::Status::LibraryClosed:
         mSession.require();

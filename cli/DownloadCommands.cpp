@@ -153,14 +153,16 @@ std::unique_ptr<PictureCollector> collectPictures(CliContext& context, Library& 
 
 int download(CliContext& context)
 {
+    // A download's status says how much was stored (2: stored with pages
+    // missing), so a command it cannot run is 1, like any other refusal.
     if (context.args.positional.size() != 1) {
         context.err << "usage: velmora-cli download ADDRESS --library FILE\n";
-        return 2;
+        return 1;
     }
     int status = 0;
     const QString path = libraryToWrite(context, &status);
     if (path.isEmpty())
-        return status;
+        return 1;
     if (!Library::fileExists(path)) {
         if (const StoreError error = Library::create(path)) {
             context.err << "velmora-cli: the library " << path << " could not be created: "
@@ -174,7 +176,7 @@ int download(CliContext& context)
         return 1;
     ThreadDownload::Options options;
     if (!readDownloadOptions(context, &options))
-        return 2;
+        return 1;
 
     StderrProgress progress(context.err);
     const QString address = context.args.positional.constFirst();
@@ -194,6 +196,8 @@ int download(CliContext& context)
     // A warning tells what was done differently; it is no failure.
     QObject::connect(&run, &ThreadDownload::warning, &loop,
                      [&](const QString& text) { progress.message(text); });
+    QObject::connect(&run, &ThreadDownload::notice, &loop,
+                     [&](const QString& text) { progress.message(text); });
     QObject::connect(&run, &ThreadDownload::finished, &loop, [&](const DownloadResult& outcome) {
         result = outcome;
         loop.quit();
@@ -204,8 +208,15 @@ int download(CliContext& context)
     const bool picturesWritten = !pictures || waitForPictures(*pictures, context.err);
     if (!result.message.isEmpty())
         progress.message(result.message);
-    if (result.status != DownloadResult::Status::Done)
-        return 1;
+    // 0: the thread is stored whole; 2: stored with pages missing; 1:
+    // nothing could be stored.
+    if (result.status != DownloadResult::Status::Done) {
+        if (result.pagesStored == 0 || result.missingPages.isEmpty())
+            return 1;
+        context.err << "stored with pages missing: " << title << " ("
+                    << missingPagesText(result.missingPages) << "没有下载)\n";
+        return 2;
+    }
     context.err << "stored: " << title << "\n";
     return picturesWritten ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "download/PictureCollector.h"
 
+#include "forum/PictureAddress.h"
 #include "forum/PostPictures.h"
 #include "net/EnvironmentProxyFactory.h"
 #include "net/PlainHost.h"
@@ -180,6 +181,8 @@ void PictureCollector::start(const Wanted& wanted)
     auto* fetch = new PictureFetch(*mManager, mLookup, wanted.address, wanted.pageAddress,
                                    {mOptions.timeoutMs, mOptions.deadlineMs}, this);
     fetch->setBudget(mBudget);
+    if (!wanted.pageAddress.isEmpty())
+        fetch->setReferer(QUrl(PictureAddress::refererFor(wanted.pageAddress.toString())));
     mFetches.append(fetch);
     connect(fetch, &PictureFetch::finished, this,
             [this, fetch](const PictureFetchResult& result) { onFinished(fetch, result); });

@@ -3,6 +3,7 @@
 #include "forum/PageLayout.h"
 #include "forum/PageLayouts.h"
 #include "forum/ThreadAddress.h"
+#include "forum/ThreadKey.h"
 #include "html/HtmlDocument.h"
 #include "store/Library.h"
 #include "store/Schema.h"
@@ -15,8 +16,30 @@ namespace {
 
 QString notAThread(const QString& url)
 {
-    return QStringLiteral("网页 %1 不是天涯帖子页面（找不到帖子的标题），没有保存任何内容。")
-        .arg(url);
+    return QStringLiteral("%1：网页 %2 中找不到帖子的标题和帖子，没有保存任何内容。")
+        .arg(ThreadDownload::kNotAThread, url);
+}
+
+QString movedToLaterAddress(const QString& old, const QString& why, const QString& later)
+{
+    return QStringLiteral("旧版地址 %1 已打不开（%2），改为从新版地址 %3 下载。")
+        .arg(old, why, later);
+}
+
+// A first page the forum no longer serves as a thread page: neither a title
+// nor anything of a thread under it (a board's list, the forum's notice).
+bool isThreadPage(const ThreadPage& page)
+{
+    return page.isThread &&
+           (!page.starter.isEmpty() || !page.starterLine.isEmpty() || !page.posts.isEmpty());
+}
+
+// Posts that carry their floor are found again by it, whatever page holds
+// them now.
+bool numbersItsPosts(const ThreadPage& page)
+{
+    return std::any_of(page.posts.cbegin(), page.posts.cend(),
+                       [](const ThreadPost& post) { return post.floor.has_value(); });
 }
 
 // Text decoded in the wrong charset loses the marks the starter's name sits
@@ -72,6 +95,8 @@ ThreadDownload::ThreadDownload(const QString& address, Library& library, const O
     connect(&mFetcher, &PageFetcher::loadFailed, this,
             [this](const QString& address, const QString& reason) {
                 // Nothing of a page that did not load is read.
+                if (mAwaitingFirstPage && moveToLaterAddress(reason))
+                    return;
                 failOnPage(address, reason);
             });
 }
@@ -151,13 +176,61 @@ void ThreadDownload::finish(DownloadResult::Status status, const QString& messag
 {
     mRunning = false;
     mFetcher.stop();
-    emit finished(DownloadResult{status, mThreadId, mNewPosts, message, storeError});
+    DownloadResult result{status, mThreadId, mNewPosts, message, storeError};
+    result.pagesStored = mPagesStored;
+    // A run that ends early leaves the pages from the one it was at.
+    if (status != DownloadResult::Status::Done && mThreadId != 0 && !mAwaitingFirstPage) {
+        for (int index = std::max(mPageAt, 0); index < mListedPages.size(); ++index)
+            result.missingPages.append(index + 1);
+    }
+    emit finished(result);
 }
 
 void ThreadDownload::failOnPage(const QString& address, const QString& reason)
 {
-    finish(DownloadResult::Status::Failed,
-           QStringLiteral("网页 %1 无法下载：%2。下载已停止。").arg(address, reason));
+    QString message = QStringLiteral("网页 %1 无法下载：%2。下载已停止。").arg(address, reason);
+    if (mThreadId != 0 && !mAwaitingFirstPage && mPageAt < mListedPages.size()) {
+        QList<int> missing;
+        for (int page = mPageAt + 1; page <= mListedPages.size(); ++page)
+            missing.append(page);
+        message += QStringLiteral("%1没有下载。").arg(missingPagesText(missing));
+    }
+    finish(DownloadResult::Status::Failed, message);
+}
+
+bool ThreadDownload::moveToLaterAddress(const QString& why)
+{
+    if (mMovedToLaterAddress || mThreadId != 0)
+        return false;
+    const std::optional<ThreadKey> key = ThreadKey::ofAddress(mAddress);
+    if (!key)
+        return false;
+    const QString later = key->laterAddress();
+    const PageLayout* layout = PageLayouts::forAddress(later);
+    if (!layout || layout == mLayout)
+        return false;
+    mMovedToLaterAddress = true;
+    const QString old = mAddress;
+    mAddress = later;
+    mLayout = layout;
+    mListedPages.clear();
+    mPageAt = 0;
+    mAwaitingFirstPage = true;
+    const QPointer<ThreadDownload> alive(this);
+    emit notice(movedToLaterAddress(old, why, later));
+    if (alive && mRunning)
+        fetch(later);
+    return true;
+}
+
+void ThreadDownload::adoptArrivalAddress(const QString& url)
+{
+    // The page came back at another form of the address it was asked at
+    // (https for http, a server's own spelling): the thread's other pages
+    // are asked for in that form, so that none is asked for twice.
+    if (url != mAddress && mLayout->isPageOfThread(url, mAddress) &&
+        mLayout->pageIdOf(url) == mLayout->pageIdOf(mAddress))
+        mAddress = url;
 }
 
 void ThreadDownload::failOnStore(const StoreError& error)
@@ -195,17 +268,18 @@ void ThreadDownload::onPageLoaded(const QString& url)
 
 void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
 {
+    adoptArrivalAddress(url);
+    if (!isThreadPage(page)) {
+        if (!moveToLaterAddress(kNotAThread))
+            finish(DownloadResult::Status::Failed, notAThread(url));
+        return;
+    }
     mAwaitingFirstPage = false;
     mListedPages = page.pageIds;
     // A thread entered at a later page is read from its first page.
     if (mListedPages.size() > 1 && pageAddress(0) != url) {
         mAwaitingFirstPage = true;
         requestPage(pageAddress(0));
-        return;
-    }
-    if (!page.isThread) {
-        // Read as a page of its own, which ends the run as not a thread.
-        mListedPages = QStringList{mLayout->pageIdOf(url)};
         return;
     }
     const StoreResult<std::optional<ThreadRecord>> found = mLibrary->findThread(page.title);
@@ -231,6 +305,11 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
             while (index < mListedPages.size() &&
                    Schema::fitField(mListedPages.at(index), Schema::kPageIdSize) != last.value)
                 ++index;
+            // Pages that number their posts are read again from the first
+            // when the last stored page is not among them (it came from
+            // another layout): each post finds its floor again.
+            if (index == mListedPages.size() && numbersItsPosts(page))
+                index = 0;
             mPageAt = index;
         }
         return;
@@ -317,6 +396,22 @@ void ThreadDownload::storePage(const ThreadPage& page, const HtmlDocument& docum
         return;
     }
     mNewPosts += stored.value;
+    ++mPagesStored;
     emit pageStored(mPageAt, lastOf(document, QStringLiteral("table"), false),
                     lastOf(document, QStringLiteral("div"), true));
+}
+
+QString missingPagesText(const QList<int>& pages)
+{
+    // Runs of consecutive pages are named by their ends.
+    QStringList runs;
+    for (qsizetype i = 0; i < pages.size();) {
+        qsizetype end = i;
+        while (end + 1 < pages.size() && pages.at(end + 1) == pages.at(end) + 1)
+            ++end;
+        runs.append(end == i ? QStringLiteral("第%1页").arg(pages.at(i))
+                             : QStringLiteral("第%1页至第%2页").arg(pages.at(i)).arg(pages.at(end)));
+        i = end + 1;
+    }
+    return runs.join(QStringLiteral("、"));
 }

@@ -37,14 +37,25 @@ struct DownloadResult
     QString message;
     // What the library refused, when that ended the run.
     StoreError storeError;
+    // Pages whose posts were stored in this run.
+    int pagesStored = 0;
+    // The pages of the thread (numbered from 1) a run that failed or
+    // stopped on its way did not store; empty when it was done.
+    QList<int> missingPages;
 };
 
 Q_DECLARE_METATYPE(DownloadResult)
 
+// The pages named as a reader counts them: "第3页", "第3页至第9页", "第2页、第5页".
+QString missingPagesText(const QList<int>& pages);
+
 // One download of a thread: from the page at the address to the last of the
 // thread's pages, storing every page's posts in the library in page order. A
-// thread already in the library (found by its title) is updated from the page
-// its last stored post came from. The job shows nothing and asks nothing: it
+// thread already in the library (found by its board and id, whatever form
+// its address took; by its title when its address names neither) is updated
+// from the page its last stored post came from. An address of the old
+// layout that the forum no longer answers is read at the later site's
+// address of the same thread. The job shows nothing and asks nothing: it
 // reports what happens through its signals, and ends with finished().
 class ThreadDownload : public QObject
 {
@@ -53,6 +64,7 @@ public:
     static inline const QString kReadOnly = QStringLiteral("帖子库为只读，请重新打开帖子库试试！");
     static inline const QString kAskForAddress = QStringLiteral("请选择或者输入网址后点击！");
     static inline const QString kBadAddress = QStringLiteral("网址错误，请重新输入！");
+    static inline const QString kNotAThread = QStringLiteral("这不是帖子页面");
 
     // Pages on their way at once while a thread is read, and their bounds.
     static constexpr int kDefaultPagesAtOnce = 4;
@@ -112,6 +124,9 @@ signals:
     // Something was done differently from the page (a title kept cut); the
     // run goes on.
     void warning(const QString& text);
+    // Something the reader may want to know of where the thread is read
+    // from (its old address no longer answers); the run goes on.
+    void notice(const QString& text);
     void finished(const DownloadResult& result);
 
 private:
@@ -128,9 +143,14 @@ private:
                 const StoreError& storeError = {});
     void failOnPage(const QString& address, const QString& reason);
     void failOnStore(const StoreError& error);
+    // Takes the run to the later site's address of the thread the typed old
+    // address names, once; false when there is none to take.
+    bool moveToLaterAddress(const QString& why);
+    void adoptArrivalAddress(const QString& url);
 
     QString mAddress;
     const PageLayout* mLayout; // null when no layout reads pages at the address
+    bool mMovedToLaterAddress = false;
     QPointer<Library> mLibrary;
     PageFetcher mFetcher;
     int mPagesAtOnce = kDefaultPagesAtOnce;
@@ -141,6 +161,7 @@ private:
     bool mRunning = false;
     qint32 mThreadId = 0;
     int mNewPosts = 0;
+    int mPagesStored = 0;
     QString mLastRequested; // the address last handed to the fetcher
     QString mCompletedUrl;  // the address of the page being read
 };

@@ -1,5 +1,6 @@
 #include "forum/PictureAddress.h"
 
+#include "forum/ThreadKey.h"
 #include "html/WebAddress.h"
 
 #include <QUrl>
@@ -44,6 +45,12 @@ QString fromLocal(const QUrl& local)
         return QString();
     const QString address = QString::fromUtf8(*decoded);
     return webAddress(address) == address ? address : QString();
+}
+
+QString refererFor(const QString& threadAddress)
+{
+    const std::optional<ThreadKey> key = ThreadKey::ofAddress(threadAddress);
+    return key ? key->laterAddress() : threadAddress;
 }
 
 } // namespace PictureAddress

@@ -25,5 +25,11 @@ QString real(const QString& src, const QString& original);
 QString local(const QString& address);
 // The real address a program address names; empty when it names none.
 QString fromLocal(const QUrl& local);
+// The page a thread's pictures are asked for from. The forum's picture
+// host answers a stand-in picture unless the request names a page of the
+// forum's later site, whatever form the thread's address took (an old
+// one, a copy elsewhere): that page of the thread when its address names
+// the thread, else the thread's address itself.
+QString refererFor(const QString& threadAddress);
 
 } // namespace PictureAddress

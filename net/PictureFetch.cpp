@@ -101,6 +101,9 @@ void PictureFetch::ask(const QUrl& address)
     // Bytes as they are sent: a compressed answer could grow past every
     // bound while it is expanded, before a byte of it is read here.
     request.setRawHeader("Accept-Encoding", "identity");
+    // Only a web page is named: the encoded form holds no line breaks.
+    if (isWebAddress(mReferer.toString(QUrl::FullyEncoded)))
+        request.setRawHeader("Referer", mReferer.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment));
     // HTTP/1.1, where the network holds back as long as the bytes read are
     // not taken (kReadBuffer).
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);

@@ -59,6 +59,10 @@ public:
     // must outlive the fetch); set before start. Time spent waiting for it
     // does not count against the time limits.
     void setBudget(PictureBudget* budget) { mBudget = budget; }
+    // The page named as the one that shows the picture, on the first request
+    // and on every redirect, as a browser does (a picture host may answer a
+    // stand-in picture without it); set before start. None by default.
+    void setReferer(const QUrl& page) { mReferer = page; }
     void start();
     void abort();
     const QString& address() const { return mResult.address; }
@@ -95,6 +99,7 @@ private:
     Limits mLimits;
     QPointer<PictureBudget> mBudget; // it may go before a fetch its owner let go
     QUrl mCurrent; // the address asked for now, as the page or a redirect named it
+    QUrl mReferer;
     int mRedirects = 0;
     QPointer<QNetworkReply> mReply;
     bool mReplyFinished = false;

@@ -380,7 +380,8 @@ TEST(DownloadCli, PagesAtOnceOutsideTheBoundsAreBroughtWithinThemAndWordsAreRefu
         runCli(server, {QStringLiteral("download"), thread.address(0), QStringLiteral("--library"),
                         dir.path(QStringLiteral("words.mdb")), QStringLiteral("--parallel"),
                         QStringLiteral("four")});
-    EXPECT_EQ(words.exitCode, 2);
+    // 2 is a thread stored with pages missing; a command refused is 1.
+    EXPECT_EQ(words.exitCode, 1);
     EXPECT_TRUE(words.err.contains(QStringLiteral("--parallel must be a number")))
         << words.err.toStdString();
 }

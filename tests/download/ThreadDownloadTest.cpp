@@ -326,10 +326,16 @@ TEST(ThreadDownload, FailedPageLoadStopsTheRunWithItsAddressAndReason)
         EXPECT_TRUE(result.message.startsWith(
             QStringLiteral("网页 %1 无法下载：").arg(thread.address(c.failingPage))))
             << text(result);
-        EXPECT_TRUE(result.message.endsWith(QStringLiteral("。下载已停止。"))) << text(result);
+        // A page that fails after the first names the pages left unstored.
+        EXPECT_TRUE(result.message.endsWith(c.failingPage > 0
+                                                ? QStringLiteral("。下载已停止。第2页至第3页没有下载。")
+                                                : QStringLiteral("。下载已停止。")))
+            << text(result);
         EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.reason))) << text(result);
         EXPECT_EQ(h.postCount(), c.failingPage * 4);
         EXPECT_EQ(h.topicCount(), c.failingPage > 0 ? 1 : 0);
+        EXPECT_EQ(result.pagesStored, c.failingPage);
+        EXPECT_EQ(result.missingPages, c.failingPage > 0 ? QList<int>({2, 3}) : QList<int>());
     }
 }
 
@@ -489,7 +495,7 @@ TEST(ThreadDownload, FirstPageFailuresEndTheRunAsTheyAlwaysHave)
         qint64 topics;
     };
     const QString notAThread = QStringLiteral(
-        "网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 不是天涯帖子页面");
+        "这不是帖子页面：网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml");
     const QString noStarter = QStringLiteral(
         "网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 没有写明楼主");
     const Case cases[] = {
