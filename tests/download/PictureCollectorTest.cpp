@@ -276,3 +276,35 @@ TEST(PictureTypeTest, KnowsPicturesByTheirBytes)
 }
 
 } // namespace
+
+// The forum's picture host answers a stand-in picture to a request that
+// does not name a page of the forum's later site: the thread's page there is
+// named, even for a thread read at its old address.
+TEST_F(PictureCollectorTest, ThePictureHostIsAskedWithTheThreadsForumPageAsReferer)
+{
+    FixtureServer::Response standIn;
+    standIn.contentType = "image/png";
+    standIn.body = PictureBytes::png(120, 40);
+    h.server.guardReferer(QStringLiteral("http://img3.laibafile.cn/"),
+                          QStringLiteral("http://bbs.tianya.cn/"), standIn);
+    downloadWithPictures();
+
+    const PictureThread::Pictures sent = PictureThread::headersOnly();
+    PictureStore store(*h.library);
+    for (const auto& [address, bytes] : {std::pair{PictureThread::kPlain, sent.png},
+                                         std::pair{PictureThread::kLazy, sent.jpeg}}) {
+        const auto held = store.picture(address);
+        ASSERT_TRUE(held.ok() && held.value.has_value()) << address.toStdString();
+        EXPECT_EQ(held.value->bytes, bytes) << address.toStdString();
+    }
+    const QString page = QStringLiteral("http://bbs.tianya.cn/post-%1-%2-1.shtml")
+                             .arg(forum.thread.board, forum.thread.pageIds.at(0));
+    const QStringList requests = h.server.requests();
+    const QStringList referers = h.server.referers();
+    ASSERT_EQ(referers.size(), requests.size());
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        if (requests.at(i) == PictureThread::kPlain || requests.at(i) == PictureThread::kLazy) {
+            EXPECT_EQ(referers.at(i), page) << requests.at(i).toStdString();
+        }
+    }
+}
