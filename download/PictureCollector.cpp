@@ -7,6 +7,7 @@
 #include "store/Library.h"
 #include "store/PictureStore.h"
 
+#include <QCryptographicHash>
 #include <QTimer>
 
 #include <utility>
@@ -116,6 +117,8 @@ void PictureCollector::endRun()
 {
     mScanned.clear();
     mSilentHosts.clear();
+    mDigests.clear();
+    mStandIns.clear();
     mWriteFailure.clear();
     // What waits or is on its way stays known, so that it is not fetched twice.
     QSet<QString> current;
@@ -199,6 +202,12 @@ void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult&
         if (!result.silentHost.isEmpty())
             mSilentHosts.insert(result.silentHost);
     }
+    if (isStandIn(result)) {
+        mOutcomes.append({result.address, QString(), QByteArray(), kStandIn, false, true});
+        flushSoon();
+        startNext();
+        return;
+    }
     // The bytes stay in the budget until they are written.
     mBudget->hold(result.bytes.size());
     mOutcomeBytes += result.bytes.size();
@@ -207,6 +216,44 @@ void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult&
     // stops the next fetch before it begins.
     flushSoon();
     startNext();
+}
+
+bool PictureCollector::isStandIn(const PictureFetchResult& result)
+{
+    const QString host = hostOf(result.address);
+    if (!result.failure.isEmpty() || !PictureAddress::givesStandIns(host))
+        return false;
+    const QByteArray digest = QCryptographicHash::hash(result.bytes, QCryptographicHash::Sha256);
+    if (mStandIns.contains(digest))
+        return true;
+    QStringList& addresses = mDigests[host][digest];
+    if (!addresses.contains(result.address))
+        addresses.append(result.address);
+    // A post may show a picture its writer uploaded twice; the same bytes
+    // for that many addresses in one run are the host's stand-in.
+    if (addresses.size() < kStandInAddresses)
+        return false;
+    mStandIns.insert(digest);
+    // The addresses that gave it before are taken back, written or not.
+    for (const QString& earlier : std::as_const(addresses)) {
+        if (earlier == result.address)
+            continue;
+        bool waiting = false;
+        for (PictureOutcome& outcome : mOutcomes) {
+            if (outcome.address == earlier && outcome.failure.isEmpty()) {
+                mBudget->release(outcome.bytes.size());
+                mOutcomeBytes -= outcome.bytes.size();
+                outcome = {earlier, QString(), QByteArray(), kStandIn, false, true};
+                waiting = true;
+            }
+        }
+        if (!waiting) {
+            --mStored;
+            mOutcomes.append({earlier, QString(), QByteArray(), kStandIn, false, true});
+        }
+    }
+    addresses.clear();
+    return true;
 }
 
 void PictureCollector::flushSoon()

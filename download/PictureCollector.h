@@ -41,6 +41,11 @@ public:
     static constexpr int kConnections = 4;
     static inline const QString kHostGivenUp =
         QStringLiteral("图片服务器没有回应，本次不再向它要图片");
+    static inline const QString kStandIn =
+        QStringLiteral("图片网站给出的是防盗链的替代图片，不是原图，以后再试");
+    // Addresses of the forum's picture host that must give the same bytes in
+    // one run before those bytes are taken for its stand-in.
+    static constexpr int kStandInAddresses = 3;
 
     using Clock = std::function<QDateTime()>;
 
@@ -109,6 +114,9 @@ private:
     void flushSoon();
     // The library could not be written: everything stops.
     void failWrite(const StoreError& error, int unwritten);
+    // Whether the bytes of a picture are its host's stand-in; the first
+    // address that showed them is then taken back.
+    bool isStandIn(const PictureFetchResult& result);
 
     QPointer<Library> mLibrary;
     ThreadDownload::Options mOptions;
@@ -124,6 +132,11 @@ private:
     QSet<QString> mSeen;
     // Hosts that ran out of time in this run.
     QSet<QString> mSilentHosts;
+    // Per host that gives stand-ins, the digest of each picture it gave in
+    // this run and the addresses it gave it for; and the digests found to be
+    // its stand-in.
+    QHash<QString, QHash<QByteArray, QStringList>> mDigests;
+    QSet<QByteArray> mStandIns;
     QQueue<Wanted> mQueue;
     QList<PictureFetch*> mFetches;
     QList<PictureOutcome> mOutcomes;

@@ -53,4 +53,9 @@ QString refererFor(const QString& threadAddress)
     return key ? key->laterAddress() : threadAddress;
 }
 
+bool givesStandIns(const QString& host)
+{
+    return host == QLatin1String("laibafile.cn") || host.endsWith(QLatin1String(".laibafile.cn"));
+}
+
 } // namespace PictureAddress

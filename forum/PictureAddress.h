@@ -31,5 +31,8 @@ QString fromLocal(const QUrl& local);
 // one, a copy elsewhere): that page of the thread when its address names
 // the thread, else the thread's address itself.
 QString refererFor(const QString& threadAddress);
+// Whether the host is the forum's picture host, which answers a picture it
+// will not give out with one stand-in picture, the same for every address.
+bool givesStandIns(const QString& host);
 
 } // namespace PictureAddress

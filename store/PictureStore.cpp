@@ -115,6 +115,11 @@ StoreError PictureStore::record(const QList<PictureOutcome>& outcomes, const QDa
                                           "Failure = NULL, Refused = 0, Attempts = 0, "
                                           "LastAttempt = ? WHERE Address = ?"),
                            {outcome.type, outcome.bytes, fetched, fetched, outcome.address});
+            else if (outcome.standIn)
+                db.execute(QStringLiteral("UPDATE Pictures SET Type = NULL, Bytes = NULL, "
+                                          "Fetched = NULL, Failure = ?, Attempts = Attempts + 1, "
+                                          "LastAttempt = ? WHERE Address = ?"),
+                           {outcome.failure, fetched, outcome.address});
             else
                 db.execute(QStringLiteral("UPDATE Pictures SET Failure = ?, Refused = ?, "
                                           "Attempts = Attempts + 1, LastAttempt = ? "

@@ -40,6 +40,10 @@ struct PictureOutcome
     // The address is never to be fetched (it leads to this machine or the
     // reader's own network): it is not tried again.
     bool refused = false;
+    // The bytes the host gave were its stand-in for pictures it will not
+    // give out: whatever the library holds for the address goes with the
+    // failure, and the picture is asked for again later.
+    bool standIn = false;
 };
 
 // A stored post's body, for finding the pictures it shows.

@@ -308,3 +308,57 @@ TEST_F(PictureCollectorTest, ThePictureHostIsAskedWithTheThreadsForumPageAsRefer
         }
     }
 }
+
+// A picture host that will not give its pictures answers every address with
+// one stand-in picture: none of the thread's pictures is kept as that, the
+// first one written already included, and each is tried again later.
+TEST_F(PictureCollectorTest, TheForumHostsStandInPictureIsNotKeptForAnyPost)
+{
+    FixtureServer::Response standIn;
+    standIn.contentType = "image/png";
+    standIn.body = PictureBytes::png(120, 40);
+    h.server.guardReferer(QStringLiteral("http://img3.laibafile.cn/"),
+                          QStringLiteral("http://nowhere.example/"), standIn);
+    downloadWithPictures();
+
+    PictureStore store(*h.library);
+    for (const QString& address : PictureThread::keptAddresses()) {
+        const auto held = store.picture(address);
+        ASSERT_TRUE(held.ok());
+        EXPECT_FALSE(held.value.has_value()) << address.toStdString();
+        EXPECT_EQ(failure(address), PictureCollector::kStandIn) << address.toStdString();
+    }
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM Pictures WHERE Bytes IS NOT NULL")), 0);
+    EXPECT_EQ(collector->storedCount(), 0);
+}
+
+// The same bytes at two addresses are two pictures: at another host, and at
+// the forum's own when fewer addresses give them than its stand-in takes
+// (a writer may upload one picture twice).
+TEST_F(PictureCollectorTest, TheSameBytesAtTwoAddressesAreKeptForEach)
+{
+    const QStringList addresses = {QStringLiteral("http://pics.example.com/a.png"),
+                                   QStringLiteral("http://pics.example.com/b.png"),
+                                   QStringLiteral("http://img5.laibafile.cn/p/m/twice1.png"),
+                                   QStringLiteral("http://img5.laibafile.cn/p/m/twice2.png")};
+    FixtureServer::Response same;
+    same.contentType = "image/png";
+    same.body = PictureBytes::png(64, 64);
+    QString body;
+    for (const QString& address : addresses) {
+        h.server.setResponse(address, same);
+        body += QStringLiteral("<img src=\"%1\"><br>").arg(address);
+    }
+    FixtureThread thread = FixtureThread::make(QStringLiteral("两张一样的图"), {QStringLiteral("880")}, 2, 31);
+    thread.pages[0][1].body = body;
+    h.serve(thread);
+    ASSERT_EQ(h.download(thread.address(0)).status, DownloadResult::Status::Done);
+    EXPECT_EVENTUALLY(!collector->isBusy(), 120000);
+
+    PictureStore store(*h.library);
+    for (const QString& address : addresses) {
+        const auto held = store.picture(address);
+        ASSERT_TRUE(held.ok() && held.value.has_value()) << address.toStdString();
+        EXPECT_EQ(held.value->bytes, same.body);
+    }
+}
