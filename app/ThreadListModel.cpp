@@ -1,6 +1,7 @@
 #include "app/ThreadListModel.h"
 
 #include "app/StarterName.h"
+#include "forum/ThreadKey.h"
 
 #include <algorithm>
 #include <numeric>
@@ -53,7 +54,8 @@ QVariant ThreadListModel::data(const QModelIndex& index, int role) const
     const ThreadRecord& shown = mThreads.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return columnText(shown, index.column());
+        return index.column() == TitleColumn ? shownTitle(shown)
+                                             : columnText(shown, index.column());
     case ThreadIdRole:
         return shown.id;
     default:
@@ -123,6 +125,30 @@ void ThreadListModel::follow(Library* library)
         connect(library, &Library::threadDeleted, this, &ThreadListModel::removeThread));
 }
 
+QString ThreadListModel::shownTitle(const ThreadRecord& thread) const
+{
+    if (mTitleCounts.value(thread.title) < 2)
+        return thread.title;
+    const std::optional<ThreadKey> key = ThreadKey::fromText(thread.key);
+    return key ? QStringLiteral("%1（%2版）").arg(thread.title, key->board) : thread.title;
+}
+
+void ThreadListModel::countTitle(const ThreadRecord& thread, int change)
+{
+    const int count = mTitleCounts.value(thread.title) + change;
+    if (count > 0)
+        mTitleCounts.insert(thread.title, count);
+    else
+        mTitleCounts.remove(thread.title);
+    // The other row of a title that now has two shows its board too.
+    if (count == 2 || (count == 1 && change < 0)) {
+        for (qsizetype row = 0; row < mThreads.size(); ++row) {
+            if (mThreads.at(row).title == thread.title)
+                emit dataChanged(index(int(row), TitleColumn), index(int(row), TitleColumn));
+        }
+    }
+}
+
 void ThreadListModel::showStarter(Library* library, const QString& starter)
 {
     QList<ThreadRecord> threads;
@@ -133,6 +159,9 @@ void ThreadListModel::showStarter(Library* library, const QString& starter)
     beginResetModel();
     mThreads = threads;
     mStarter = starter;
+    mTitleCounts.clear();
+    for (const ThreadRecord& thread : std::as_const(mThreads))
+        mTitleCounts[thread.title] += 1;
     endResetModel();
     follow(library);
 }
@@ -141,6 +170,7 @@ void ThreadListModel::clear()
 {
     beginResetModel();
     mThreads.clear();
+    mTitleCounts.clear();
     mStarter.reset();
     endResetModel();
     follow(nullptr);
@@ -168,6 +198,7 @@ void ThreadListModel::threadAdded(const ThreadRecord& thread)
     beginInsertRows(QModelIndex(), row, row);
     mThreads.insert(row, thread);
     endInsertRows();
+    countTitle(thread, 1);
 }
 
 void ThreadListModel::removeThread(qint32 threadId)
@@ -175,7 +206,9 @@ void ThreadListModel::removeThread(qint32 threadId)
     const int row = rowOf(threadId);
     if (row < 0)
         return;
+    const ThreadRecord gone = mThreads.at(row);
     beginRemoveRows(QModelIndex(), row, row);
     mThreads.removeAt(row);
     endRemoveRows();
+    countTitle(gone, -1);
 }

@@ -3,6 +3,7 @@
 #include "store/Library.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QString>
@@ -11,7 +12,8 @@
 #include <optional>
 
 // The thread list: the threads of one starter, a row each, with the columns
-// "ID", "帖子标题", "作者", "帖子链接". The rows stand in the order of the
+// "ID", "帖子标题", "作者", "帖子链接". Threads of one title show their
+// boards beside it, so that they are told apart. The rows stand in the order of the
 // last sort (the "ID" texts ascending until the first), and follow the
 // library: a thread it stores for the starter shown joins the list at its
 // place in that order, a thread it deletes leaves it.
@@ -62,11 +64,16 @@ public:
 private:
     void threadAdded(const ThreadRecord& thread);
     static QString columnText(const ThreadRecord& thread, int column);
+    // The title as the row shows it.
+    QString shownTitle(const ThreadRecord& thread) const;
+    void countTitle(const ThreadRecord& thread, int change);
     // Whether a stands before b in the sort order.
     bool before(const ThreadRecord& a, const ThreadRecord& b) const;
     void follow(Library* library);
 
     QList<ThreadRecord> mThreads;
+    // How many rows show each title.
+    QHash<QString, int> mTitleCounts;
     std::optional<QString> mStarter;
     int mSortColumn = IdColumn;
     Qt::SortOrder mSortOrder = Qt::AscendingOrder;

@@ -282,7 +282,10 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
         requestPage(pageAddress(0));
         return;
     }
-    const StoreResult<std::optional<ThreadRecord>> found = mLibrary->findThread(page.title);
+    // A thread is known by its board and id, whatever form its address
+    // took; a page that names neither is known by its title, as before.
+    const StoreResult<std::optional<ThreadRecord>> found =
+        page.key ? mLibrary->findThreadByKey(*page.key) : mLibrary->findThread(page.title);
     if (!found.ok()) {
         failOnStore(found.error);
         return;
@@ -319,7 +322,8 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
         finish(DownloadResult::Status::Failed, unreadableStarter(url, page.starterLine));
         return;
     }
-    const StoreResult<ThreadRecord> added = mLibrary->addThread(page.title, page.starter, url);
+    const StoreResult<ThreadRecord> added =
+        mLibrary->addThread(page.title, page.starter, url, page.key);
     if (!added.ok()) {
         failOnStore(added.error);
         return;
@@ -388,7 +392,7 @@ void ThreadDownload::storePage(const ThreadPage& page, const HtmlDocument& docum
     QList<PagePost> posts;
     posts.reserve(page.posts.size());
     for (const ThreadPost& post : page.posts)
-        posts.append(PagePost{post.header, post.bodyHtml});
+        posts.append(PagePost{post.header, post.bodyHtml, post.floor});
     const StoreResult<int> stored =
         mLibrary->replacePagePosts(mThreadId, mListedPages.at(mPageAt), posts);
     if (!stored.ok()) {

@@ -1,8 +1,10 @@
 // velmora-cli download as a separate process, through http_proxy.
+#include "FailingResponses.h"
 #include "TableRows.h"
 #include "TempDir.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
+#include "fixture/LaterForumFixture.h"
 #include "fixture/PictureThread.h"
 
 #include "store/Database.h"
@@ -15,6 +17,8 @@
 #include "Eventually.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -468,4 +472,61 @@ TEST(DownloadCli, PicturesAreCountedFetchedOnRequestAndKeptThroughCompactionAndB
         runCli(server, QStringLiteral("delete-thread"), library, {QStringLiteral("1")}).exitCode,
         0);
     EXPECT_EQ(runCli(server, QStringLiteral("pictures"), library).out, picturesReport(0, 0, 0, 0));
+}
+
+// The status tells how much of the thread was stored: 0 whole, 2 stored with
+// pages missing (named), 1 nothing (with the reason).
+TEST(DownloadCli, TheStatusTellsWhetherTheThreadIsStoredWholeInPartOrNotAtAll)
+{
+    TempDir dir;
+    FixtureServer server;
+    ASSERT_TRUE(server.start());
+    const LaterThread thread = LaterThread::make(QStringLiteral("缺页的帖子"), 4, 5, 61);
+    const auto serve = [&] {
+        server.clearResponses();
+        for (int page = 1; page <= thread.pageCount(); ++page) {
+            FixtureServer::Response r;
+            r.contentType = "text/html; charset=utf-8";
+            r.body = LaterForumFixture::renderPage(thread, page);
+            server.setResponse(thread.address(page), r);
+        }
+    };
+    FixtureServer::Response list;
+    list.contentType = "text/html; charset=utf-8";
+    list.body = LaterForumFixture::renderBoardList(thread.board, thread.boardName, {thread});
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        int status;
+        QStringList said;    // on standard error
+        QStringList notSaid;
+        qint64 posts;
+    } cases[] = {
+        {"whole", [] {}, 0, {QStringLiteral("stored: 缺页的帖子")}, {QStringLiteral("没有下载")}, 20},
+        {"the third page fails",
+         [&] { server.setResponse(thread.address(3), FailingResponses::notFound()); }, 2,
+         {QStringLiteral("第3页至第4页没有下载"), thread.address(3)}, {QStringLiteral("stored: ")}, 10},
+        {"the first page is a board's list",
+         [&] { server.setResponse(thread.address(1), list); }, 1,
+         {QStringLiteral("这不是帖子页面")}, {QStringLiteral("stored")}, 0},
+        {"the first page fails", [&] { server.setResponse(thread.address(1), FailingResponses::notFound()); },
+         1, {thread.address(1)}, {QStringLiteral("stored")}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve();
+        c.change();
+        const QString library = dir.path(QStringLiteral("%1.mdb").arg(QString::fromUtf8(c.name)));
+        const CliResult result = runCli(
+            server, {QStringLiteral("download"), thread.address(1), QStringLiteral("--library"),
+                     library, QStringLiteral("--no-pictures")});
+        EXPECT_EQ(result.exitCode, c.status) << result.err.toStdString();
+        for (const QString& said : c.said)
+            EXPECT_TRUE(result.err.contains(said)) << said.toStdString() << "\n" << result.err.toStdString();
+        for (const QString& notSaid : c.notSaid)
+            EXPECT_FALSE(result.err.contains(notSaid)) << notSaid.toStdString() << "\n" << result.err.toStdString();
+        EXPECT_EQ(rowsOf(library, QStringLiteral("tblArticles")).size(), c.posts);
+        EXPECT_EQ(rowsOf(library, QStringLiteral("tblTopics")).size(), c.posts > 0 ? 1 : 0);
+    }
 }

@@ -73,6 +73,7 @@ public:
         opened.clear();
         known.clear();
         warnings.clear();
+        notices.clear();
         storedPages.clear();
         QObject::connect(&run, &ThreadDownload::progress,
                          [this](int, int, const QString& address) { opened.append(address); });
@@ -83,6 +84,8 @@ public:
             });
         QObject::connect(&run, &ThreadDownload::warning,
                          [this](const QString& text) { warnings.append(text); });
+        QObject::connect(&run, &ThreadDownload::notice,
+                         [this](const QString& text) { notices.append(text); });
         QObject::connect(&run, &ThreadDownload::pageStored,
                          [this](int index, const QString& table, const QString& block) {
                              storedPages.append(index);
@@ -132,6 +135,7 @@ public:
     QStringList opened;
     QList<Known> known;
     QStringList warnings;
+    QStringList notices;
     QList<int> storedPages;
     QString lastTable;
     QString lastBlock;

@@ -1,0 +1,218 @@
+// One thread of the forum's later site read by every form its address takes
+// (the desktop pages, the mobile ones, the old address the forum no longer
+// answers), and threads that share a title.
+#include "DownloadHarness.h"
+#include "fixture/LaterForumFixture.h"
+
+#include "forum/ThreadKey.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Status = DownloadResult::Status;
+
+QString text(const DownloadResult& result)
+{
+    return result.message;
+}
+
+// Serves the thread's desktop and mobile pages at their real addresses.
+void serveLater(FixtureServer& server, const LaterThread& thread)
+{
+    for (int page = 1; page <= thread.pageCount(); ++page) {
+        FixtureServer::Response response;
+        response.contentType = "text/html; charset=utf-8";
+        response.body = LaterForumFixture::renderPage(thread, page);
+        server.setResponse(thread.address(page), response);
+    }
+    for (int page = 1; page <= thread.mobilePageCount(); ++page) {
+        FixtureServer::Response response;
+        response.contentType = "text/html; charset=utf-8";
+        response.body = LaterForumFixture::renderMobilePage(thread, page);
+        server.setResponse(thread.mobileAddress(page), response);
+    }
+}
+
+QString oldAddress(const LaterThread& thread)
+{
+    return QStringLiteral("http://www.tianya.cn/publicforum/content/%1/1/%2.shtml")
+        .arg(thread.board, thread.id);
+}
+
+// The stored posts as "floor|header|body", in stored order.
+QStringList storedPosts(DownloadHarness& h)
+{
+    QStringList rows;
+    Query q = h.library->database().query(QStringLiteral(
+        "SELECT Floor, FPostTitle, FPostContent FROM tblArticles ORDER BY ID"));
+    for (; !q.eof(); q.next())
+        rows.append(q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') +
+                    q.text(2).trimmed());
+    return rows;
+}
+
+// What the thread's posts must be stored as, in the thread's order.
+QStringList expectedPosts(const LaterThread& thread)
+{
+    QStringList rows;
+    for (const QList<LaterPost>& page : thread.pages) {
+        for (const LaterPost& post : page)
+            rows.append(QString::number(post.floor) + QLatin1Char('|') +
+                        LaterForumFixture::headerOf(thread, post) + QLatin1Char('|') +
+                        post.body.trimmed());
+    }
+    return rows;
+}
+
+LaterThread threePages(const QString& title = QStringLiteral("新版的帖子"), int seed = 3)
+{
+    return LaterThread::make(title, 3, 12, seed);
+}
+
+} // namespace
+
+TEST(ThreadForms, EveryFormOfTheAddressStoresTheSamePosts)
+{
+    const LaterThread thread = threePages();
+    const struct
+    {
+        const char* name;
+        QString address;
+        bool moved; // read at the later address, with one line saying so
+    } forms[] = {
+        {"the desktop's first page", thread.address(1), false},
+        {"a later desktop page", thread.address(3), false},
+        {"the mobile's first page", thread.mobileAddress(1), false},
+        {"a later mobile page", thread.mobileAddress(2), false},
+        {"the old address the forum no longer answers", oldAddress(thread), true},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        DownloadHarness h;
+        serveLater(h.server, thread);
+
+        const DownloadResult result = h.download(form.address);
+
+        ASSERT_EQ(result.status, Status::Done) << text(result);
+        EXPECT_EQ(storedPosts(h), expectedPosts(thread));
+        EXPECT_EQ(h.topicCount(), 1);
+        EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE ThreadKey = ? "
+                                         "AND FTitle = ? AND FAuthor = ?"),
+                          {ThreadKey{thread.board, thread.id}.text(), thread.title,
+                           thread.starter()}),
+                  1);
+        ASSERT_EQ(h.notices.size(), form.moved ? 1 : 0);
+        if (form.moved) {
+            EXPECT_TRUE(h.notices.at(0).contains(oldAddress(thread))) << h.notices.at(0).toStdString();
+            EXPECT_TRUE(h.notices.at(0).contains(thread.address(1))) << h.notices.at(0).toStdString();
+        }
+        EXPECT_TRUE(h.warnings.isEmpty());
+    }
+}
+
+TEST(ThreadForms, DownloadsByEveryFormKeepOneThreadWithoutDuplicates)
+{
+    DownloadHarness h;
+    LaterThread thread = threePages();
+    serveLater(h.server, thread);
+    const QString addresses[] = {thread.mobileAddress(1), thread.address(2), oldAddress(thread),
+                                 thread.mobileAddress(3)};
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        const DownloadResult result = h.download(address);
+        ASSERT_EQ(result.status, Status::Done) << text(result);
+        EXPECT_EQ(h.topicCount(), 1);
+        EXPECT_EQ(storedPosts(h), expectedPosts(thread));
+    }
+    // New replies on a new page come in by the next update, in any form.
+    thread.addPages(1, 12, 5);
+    serveLater(h.server, thread);
+    const DownloadResult update = h.download(thread.mobileAddress(1));
+    ASSERT_EQ(update.status, Status::Done) << text(update);
+    EXPECT_EQ(update.newPosts, 12);
+    EXPECT_EQ(storedPosts(h), expectedPosts(thread));
+}
+
+TEST(ThreadForms, AnUpdateResumesAtThePageOfTheLastStoredPost)
+{
+    DownloadHarness h;
+    LaterThread thread = threePages();
+    serveLater(h.server, thread);
+    ASSERT_EQ(h.download(thread.address(1)).status, Status::Done);
+    thread.addPages(2, 12, 7);
+    serveLater(h.server, thread);
+    h.server.clearRequests();
+
+    const DownloadResult result = h.download(thread.address(1));
+
+    ASSERT_EQ(result.status, Status::Done) << text(result);
+    EXPECT_EQ(h.server.requests(),
+              QStringList({thread.address(1), thread.address(3), thread.address(4),
+                           thread.address(5)}));
+    EXPECT_EQ(result.newPosts, 24);
+    EXPECT_EQ(storedPosts(h), expectedPosts(thread));
+}
+
+TEST(ThreadForms, ThreadsThatShareATitleAreTwoThreads)
+{
+    DownloadHarness h;
+    LaterThread first = threePages(QStringLiteral("求助"), 11);
+    LaterThread second = threePages(QStringLiteral("求助"), 12);
+    second.board = QStringLiteral("house");
+    ASSERT_NE(first.id + first.board, second.id + second.board);
+    serveLater(h.server, first);
+    serveLater(h.server, second);
+
+    const DownloadResult one = h.download(first.address(1));
+    const DownloadResult two = h.download(second.address(1));
+
+    ASSERT_EQ(one.status, Status::Done) << text(one);
+    ASSERT_EQ(two.status, Status::Done) << text(two);
+    EXPECT_NE(one.threadId, two.threadId);
+    EXPECT_EQ(h.topicCount(), 2);
+    EXPECT_EQ(two.newPosts, expectedPosts(second).size());
+    EXPECT_EQ(h.postCount(), expectedPosts(first).size() + expectedPosts(second).size());
+    for (const auto& [result, thread] : {std::pair{one, first}, std::pair{two, second}})
+        EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE TopicID = ?"),
+                          {result.threadId}),
+                  expectedPosts(thread).size());
+}
+
+TEST(ThreadForms, APageThatIsNoThreadsIsRefusedAndNothingIsStored)
+{
+    DownloadHarness h;
+    const LaterThread thread = threePages();
+    // The forum answers a thread's address with its board's list.
+    FixtureServer::Response list;
+    list.contentType = "text/html; charset=utf-8";
+    list.body = LaterForumFixture::renderBoardList(thread.board, thread.boardName, {thread});
+    h.server.setResponse(thread.address(1), list);
+
+    const DownloadResult result = h.download(thread.address(1));
+
+    EXPECT_EQ(result.status, Status::Failed);
+    EXPECT_TRUE(result.message.startsWith(ThreadDownload::kNotAThread)) << text(result);
+    EXPECT_EQ(h.topicCount(), 0);
+    EXPECT_EQ(h.postCount(), 0);
+}
+
+TEST(ThreadForms, AnOldAddressAnsweredWithAThreadPageIsReadWhereItIs)
+{
+    // Where the old site still answers, its page is read and the later
+    // site is never asked.
+    DownloadHarness h;
+    const FixtureThread old = FixtureThread::make(
+        QStringLiteral("旧版的帖子"), {QStringLiteral("4101"), QStringLiteral("4102")}, 3, 41);
+    h.serve(old);
+
+    const DownloadResult result = h.download(old.address(0));
+
+    ASSERT_EQ(result.status, Status::Done) << text(result);
+    EXPECT_TRUE(h.notices.isEmpty());
+    for (const QString& request : h.server.requests())
+        EXPECT_FALSE(request.contains(LaterForumFixture::kHost)) << request.toStdString();
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE ThreadKey = ?"),
+                      {QStringLiteral("free-4101")}),
+              1);
+}
