@@ -11,7 +11,7 @@ namespace {
 const QRegularExpression& form()
 {
     static const QRegularExpression form(
-        QStringLiteral("^((?:[Hh][Tt][Tt][Pp][Ss]?://)?[^/\\s:?#]+(?::[0-9]+)?/(?:.*?/)?)(m/)?"
+        QStringLiteral("^((?:[Hh][Tt][Tt][Pp][Ss]?://)?[^/\\s:?#]+(?::[0-9]+)?/(?:[^/]*/)*?)(m/)?"
                        "post-[^/]*-([1-9][0-9]{0,8})\\.shtml$"));
     return form;
 }
