@@ -2,6 +2,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CommandTable.h"
 
+#include "forum/ThreadKey.h"
 #include "store/Library.h"
 
 namespace {
@@ -34,10 +35,14 @@ int threads(CliContext& context)
         context.err << "velmora-cli: " << threads.error.message << "\n";
         return 1;
     }
+    // The board beside the title tells threads of one title apart; it is
+    // empty for a thread whose key is unknown.
     for (const ThreadSummary& summary : threads.value) {
         const ThreadRecord& thread = summary.thread;
-        context.out << thread.id << '\t' << thread.title << '\t' << thread.starter << '\t'
-                    << thread.address << '\t' << summary.posts << '\n';
+        const std::optional<ThreadKey> key = ThreadKey::fromText(thread.key);
+        context.out << thread.id << '\t' << thread.title << '\t' << (key ? key->board : QString())
+                    << '\t' << thread.starter << '\t' << thread.address << '\t' << summary.posts
+                    << '\n';
     }
     return 0;
 }

@@ -11,16 +11,15 @@ const QString kId = QStringLiteral("([0-9]{1,18})");
 
 const QRegularExpression& oldForm()
 {
-    static const QRegularExpression form(QStringLiteral("/(?:publicforum|techforum)/content/%1/"
-                                                        "[0-9]+/%2\\.shtml(?:$|[?#])")
-                                             .arg(kBoard, kId));
+    static const QRegularExpression form(
+        QStringLiteral("/(?:publicforum|techforum)/content/%1/[0-9]+/%2\\.shtml$").arg(kBoard, kId));
     return form;
 }
 
 const QRegularExpression& laterForm()
 {
     static const QRegularExpression form(
-        QStringLiteral("/post-%1-%2-[0-9]{1,9}\\.shtml(?:$|[?#])").arg(kBoard, kId));
+        QStringLiteral("/post-%1-%2-[0-9]{1,9}\\.shtml$").arg(kBoard, kId));
     return form;
 }
 
@@ -47,16 +46,25 @@ std::optional<ThreadKey> ThreadKey::fromText(const QString& text)
 
 std::optional<ThreadKey> ThreadKey::ofAddress(const QString& address)
 {
-    // The last match counts: an archived address holds the archive's own
-    // path before the forum's.
+    // The page's file name closes the address's path: an archived address
+    // holds the archive's own path before the forum's, and a thread's
+    // address in a query (a link's target) is not this page's.
+    const QString path = pathPart(address);
     for (const QRegularExpression* form : {&laterForm(), &oldForm()}) {
-        QRegularExpressionMatch last;
-        for (QRegularExpressionMatchIterator it = form->globalMatch(address); it.hasNext();)
-            last = it.next();
-        if (last.hasMatch())
-            return ThreadKey{last.captured(1), last.captured(2)};
+        const QRegularExpressionMatch match = form->match(path);
+        if (match.hasMatch())
+            return ThreadKey{match.captured(1), match.captured(2)};
     }
     return std::nullopt;
+}
+
+QString ThreadKey::pathPart(const QString& address)
+{
+    const QString trimmed = address.trimmed();
+    qsizetype end = 0;
+    while (end < trimmed.size() && trimmed.at(end) != u'?' && trimmed.at(end) != u'#')
+        ++end;
+    return trimmed.left(end);
 }
 
 QString ThreadKey::laterAddress(int page) const

@@ -9,7 +9,9 @@
 // first page (publicforum/content/<board>/1/<id>.shtml, techforum/content/
 // <board>/1/<id>.shtml), the later layout's (post-<board>-<id>-<page>.shtml)
 // and the mobile one's (m/post-…) name the same thread by the same two
-// parts, on any host and inside any longer address (a copy kept elsewhere).
+// parts, on any host and after any prefix (a copy kept elsewhere, an
+// archive's capture address): the page's file name closes the address's
+// path, before any query or fragment.
 struct ThreadKey
 {
     QString board; // letters and digits: "free", "no05", "16"
@@ -24,6 +26,9 @@ struct ThreadKey
     // names that page's own id (a layout that knows the thread's first page
     // corrects it).
     static std::optional<ThreadKey> ofAddress(const QString& address);
+    // The address up to its query or fragment, with the blanks around it
+    // dropped: the part whose end names the page.
+    static QString pathPart(const QString& address);
 
     // The address of the page (from 1) of the thread on the forum's later
     // site, where old threads went on being served.

@@ -36,6 +36,29 @@ QString HtmlElement::className() const
     return mNode ? GumboNodes::attributeOf(mNode, "class") : QString();
 }
 
+bool HtmlElement::hasClass(QLatin1String name) const
+{
+    if (!mNode || name.isEmpty())
+        return false;
+    const GumboAttribute* attribute = gumbo_get_attribute(&mNode->v.element.attributes, "class");
+    if (!attribute)
+        return false;
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    };
+    const char* at = attribute->value;
+    while (*at) {
+        while (*at && isSpace(*at))
+            ++at;
+        const char* start = at;
+        while (*at && !isSpace(*at))
+            ++at;
+        if (at - start == name.size() && qstrncmp(start, name.data(), size_t(name.size())) == 0)
+            return true;
+    }
+    return false;
+}
+
 QString HtmlElement::id() const
 {
     return mNode ? GumboNodes::attributeOf(mNode, "id") : QString();

@@ -23,6 +23,10 @@ public:
     QString tagName() const;
     // The class attribute's text, "" when absent.
     QString className() const;
+    // Whether the class attribute lists that class: its names are separated
+    // by white space and compare exactly, as selectors compare them. Costs
+    // one look at the attribute, however long it is.
+    bool hasClass(QLatin1String name) const;
     // The id attribute's text, "" when absent.
     QString id() const;
     // The value attribute (an input's value), "" when absent; a textarea's text.

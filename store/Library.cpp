@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/LibraryFile.h"
+#include "store/Schema.h"
 
 #include <QFileInfo>
 
@@ -23,7 +24,9 @@ std::unique_ptr<Library> Library::open(const QString& path, StoreError* error,
         *error = opened.error;
     if (!opened.ok())
         return nullptr;
-    std::unique_ptr<Library> library(new Library(std::move(opened.value.db), opened.value.damaged));
+    std::unique_ptr<Library> library(
+        new Library(std::move(opened.value.db), opened.value.damaged,
+                    opened.value.version >= Schema::kThreadKeysSince));
     library->mUpgradeFailure = opened.value.upgradeFailure;
     return library;
 }
@@ -38,7 +41,8 @@ bool Library::fileExists(const QString& path)
     return LibraryFile::exists(path);
 }
 
-Library::Library(std::unique_ptr<Database> db, bool damaged) : mDb(std::move(db)), mDamaged(damaged)
+Library::Library(std::unique_ptr<Database> db, bool damaged, bool keyed)
+    : mDb(std::move(db)), mDamaged(damaged), mKeyed(keyed)
 {
 }
 

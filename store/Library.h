@@ -5,6 +5,8 @@
 #include "store/SearchIndex.h"
 #include "store/StoreError.h"
 
+#include "forum/ThreadKey.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -25,6 +27,9 @@ struct ThreadRecord
     QString title;
     QString starter;
     QString address;
+    // The thread's board and id in their text form (ThreadKey::text());
+    // empty when unknown.
+    QString key;
 };
 
 Q_DECLARE_METATYPE(ThreadRecord)
@@ -36,11 +41,21 @@ struct ThreadSummary
     qint64 posts = 0;
 };
 
-// A post of a page to store: its header line and its body as the page had it.
+// A post of a page to store: its header line and its body as the page had
+// it, and its floor when the page numbers its posts.
 struct PagePost
 {
     QString header;
     QString bodyHtml;
+    std::optional<int> floor = std::nullopt;
+};
+
+// What storing a page did with its posts.
+struct PageStoring
+{
+    int added = 0;     // posts new to the thread
+    int rewritten = 0; // posts that rewrote one stored before
+    int skipped = 0;   // posts not stored: their header is another post's
 };
 
 // A stored post as a view shows it.
@@ -51,6 +66,7 @@ struct StoredPost
     QString bodyHtml;
     QString pageId;
     bool read = false;
+    std::optional<int> floor;
 };
 
 // A post of a view as the view's outline knows it.
@@ -147,12 +163,19 @@ public:
     const StoreError& upgradeFailure() const { return mUpgradeFailure; }
 
     // Threads.
+    // The thread with that key, the first stored when several have it.
+    StoreResult<std::optional<ThreadRecord>> findThreadByKey(const ThreadKey& key);
+    // The first stored thread of that title: for a thread whose address
+    // names no key.
     StoreResult<std::optional<ThreadRecord>> findThread(const QString& title);
     StoreResult<std::optional<ThreadRecord>> thread(qint32 id);
-    // Stores a new thread; a longer title, starter or address is kept cut to
-    // its field (titleWasCut() tells the caller).
+    // Stores a new thread, also beside threads of the same title; a longer
+    // title, starter or address is kept cut to its field (titleWasCut()
+    // tells the caller). A thread is stored without a key when none is given
+    // or when the key does not fit its field.
     StoreResult<ThreadRecord> addThread(const QString& title, const QString& starter,
-                                        const QString& address);
+                                        const QString& address,
+                                        std::optional<ThreadKey> key = std::nullopt);
     static bool titleWasCut(const QString& title);
     StoreResult<QList<ThreadSummary>> threads();
     StoreResult<QList<ThreadRecord>> threadsOf(const QString& starter);
@@ -165,12 +188,18 @@ public:
     // The id of the page the thread's last stored post came from; empty
     // when the thread has no posts.
     StoreResult<QString> lastStoredPageId(qint32 threadId);
-    // Stores a page's posts in one unit: the k-th post rewrites the k-th post
-    // stored before from the same page, the others are added. A header that
-    // another stored post already has is skipped: that is what keeps a post
-    // from being stored twice. Returns the number of posts added.
+    // Stores a page's posts in one unit. A post with a floor is the thread's
+    // post of that floor: it rewrites the one stored before (its read mark
+    // kept), or takes over the thread's post without a floor that has its
+    // header (kept from a page that did not number its posts), or is added.
+    // Of the posts without a floor, the k-th rewrites the k-th post without
+    // a floor stored before from the same page, the others are added; one
+    // whose header another post of the thread without a floor already has
+    // is skipped: that is what keeps a post from being stored twice. Returns
+    // the number of posts added; outcome, when given, tells all.
     StoreResult<int> replacePagePosts(qint32 threadId, const QString& pageId,
-                                      const QList<PagePost>& posts);
+                                      const QList<PagePost>& posts,
+                                      PageStoring* outcome = nullptr);
     PostCursor postsOf(const PostView& view);
     // The view's posts with ids from firstId to lastId, both included: a
     // stretch of a long view, found through the thread's index.
@@ -221,7 +250,7 @@ signals:
     void postsStored(qint32 threadId, int added);
 
 private:
-    Library(std::unique_ptr<Database> db, bool damaged);
+    Library(std::unique_ptr<Database> db, bool damaged, bool keyed);
     // The view's posts that also meet condition (" AND …", its parameters
     // after the view's).
     PostCursor postsWhere(const PostView& view, const QString& condition,
@@ -229,5 +258,8 @@ private:
 
     std::unique_ptr<Database> mDb;
     bool mDamaged = false;
+    // The file has the threads' keys and the posts' floors; an older one
+    // read as it is has not.
+    bool mKeyed = true;
     StoreError mUpgradeFailure;
 };

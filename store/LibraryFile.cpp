@@ -172,6 +172,7 @@ StoreResult<Opened> open(const QString& path, const SearchIndex::Progress& progr
         const int version = Schema::check(*db);
         if (version < Schema::kVersion)
             result.value.upgradeFailure = bringUpToDate(db, path, damaged, progress);
+        result.value.version = db->userVersion();
         result.value.db = std::move(db);
         result.value.damaged = damaged;
     });

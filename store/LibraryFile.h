@@ -20,6 +20,8 @@ struct Opened
     bool damaged = false;
     // Why an older library was opened read-only without its upgrade.
     StoreError upgradeFailure;
+    // The schema version the file has once opened.
+    int version = 0;
 };
 
 // Makes a new, empty library file at path (see Library::create).

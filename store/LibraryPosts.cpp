@@ -24,56 +24,141 @@ StoreResult<QString> Library::lastStoredPageId(qint32 threadId)
     return result;
 }
 
+namespace {
+
+// What became of one post of a page.
+enum class Stored { Added, Rewritten, Skipped };
+
+// One post as the store writes it: the fields as they fit the library.
+struct PostFields
+{
+    qint32 threadId = 0;
+    QString pageId;
+    QString header;
+    QVariant body;
+};
+
+std::optional<qint64> firstId(Database& db, const QString& sql, const QVariantList& params)
+{
+    const Query rows = db.query(sql, params);
+    if (rows.eof())
+        return std::nullopt;
+    return rows.integer(0);
+}
+
+// A post with a floor is the thread's post of that floor, whichever page
+// holds it now; a post kept from a page without floors becomes it when its
+// header matches.
+Stored storeFloor(Database& db, const PostFields& post, int floor)
+{
+    if (const std::optional<qint64> kept = firstId(
+            db, QStringLiteral("SELECT ID FROM tblArticles WHERE TopicID = ? AND Floor = ?"),
+            {post.threadId, floor})) {
+        db.execute(QStringLiteral("UPDATE tblArticles SET FPostTitle = ?, FPostContent = ?, "
+                                  "FPosturl = ? WHERE ID = ?"),
+                   {post.header, post.body, post.pageId, *kept});
+        return Stored::Rewritten;
+    }
+    if (const std::optional<qint64> unnumbered =
+            firstId(db, QStringLiteral("SELECT ID FROM tblArticles WHERE TopicID = ? "
+                                       "AND FPostTitle = ? AND Floor IS NULL"),
+                    {post.threadId, post.header})) {
+        db.execute(QStringLiteral("UPDATE tblArticles SET Floor = ?, FPostContent = ?, "
+                                  "FPosturl = ? WHERE ID = ?"),
+                   {floor, post.body, post.pageId, *unnumbered});
+        return Stored::Rewritten;
+    }
+    db.execute(QStringLiteral("INSERT INTO tblArticles (TopicID, FPosturl, FPostTitle, "
+                              "FPostContent, Floor) VALUES (?, ?, ?, ?, ?)"),
+               {post.threadId, post.pageId, post.header, post.body, floor});
+    return Stored::Added;
+}
+
+// A post without a floor rewrites the post stored before in its place on
+// the page (unless a floor took that one over meanwhile), or is added; a
+// header that another post of the thread without a floor has is skipped.
+Stored storeInPlace(Database& db, const PostFields& post, std::optional<qint64> place)
+{
+    try {
+        if (place) {
+            db.execute(QStringLiteral("UPDATE tblArticles SET FPosturl = ?, FPostTitle = ?, "
+                                      "FPostContent = ? WHERE ID = ? AND Floor IS NULL"),
+                       {post.pageId, post.header, post.body, *place});
+            if (db.changes() > 0)
+                return Stored::Rewritten;
+        }
+        db.execute(QStringLiteral("INSERT INTO tblArticles (TopicID, FPosturl, FPostTitle, "
+                                  "FPostContent) VALUES (?, ?, ?, ?)"),
+                   {post.threadId, post.pageId, post.header, post.body});
+        return Stored::Added;
+    } catch (const StoreFailure& failure) {
+        if (failure.kind() != StoreError::Kind::Duplicate)
+            throw;
+        return Stored::Skipped;
+    }
+}
+
+} // namespace
+
 StoreResult<int> Library::replacePagePosts(qint32 threadId, const QString& pageId,
-                                           const QList<PagePost>& posts)
+                                           const QList<PagePost>& posts, PageStoring* outcome)
 {
     StoreResult<int> result;
+    PageStoring counts;
     // A read-only library would refuse every post; it is said once.
     if (mDb->isReadOnly()) {
         result.error = StoreError::of(StoreError::Kind::ReadOnly,
                                       QStringLiteral("Cannot update. Database or object is read-only."));
+        if (outcome)
+            *outcome = counts;
         return result;
     }
     result.error = storeStep([&] {
         Transaction unit(*mDb);
         // The library keeps a page's id in 50 characters; a longer one is
         // kept cut, and found again the same way.
-        const QString storedPageId = Schema::fitField(pageId, Schema::kPageIdSize);
-        QList<qint64> stored;
+        PostFields fields{threadId, Schema::fitField(pageId, Schema::kPageIdSize), {}, {}};
+        QList<qint64> places;
         for (Query rows = mDb->query(QStringLiteral("SELECT ID FROM tblArticles WHERE TopicID = ? "
-                                                    "AND FPosturl = ? ORDER BY ID"),
-                                     {threadId, storedPageId});
+                                                    "AND FPosturl = ? AND Floor IS NULL ORDER BY ID"),
+                                     {threadId, fields.pageId});
              !rows.eof(); rows.next())
-            stored.append(rows.integer(0));
+            places.append(rows.integer(0));
         qsizetype position = 0;
         for (const PagePost& post : posts) {
-            const QString header = Schema::fitField(post.header, kHeaderSize);
+            fields.header = Schema::fitField(post.header, kHeaderSize);
             // An empty body is stored as absent: the field refuses empty texts.
-            const QVariant body = post.bodyHtml.isEmpty() ? QVariant() : QVariant(post.bodyHtml);
-            try {
-                if (position < stored.size()) {
-                    mDb->execute(QStringLiteral("UPDATE tblArticles SET TopicID = ?, FPosturl = ?, "
-                                                "FPostTitle = ?, FPostContent = ? WHERE ID = ?"),
-                                 {threadId, storedPageId, header, body, stored.at(position)});
-                } else {
-                    mDb->execute(QStringLiteral("INSERT INTO tblArticles (TopicID, FPosturl, "
-                                                "FPostTitle, FPostContent) VALUES (?, ?, ?, ?)"),
-                                 {threadId, storedPageId, header, body});
-                    ++result.value;
-                }
-            } catch (const StoreFailure& failure) {
-                if (failure.kind() != StoreError::Kind::Duplicate)
-                    throw;
+            fields.body = post.bodyHtml.isEmpty() ? QVariant() : QVariant(post.bodyHtml);
+            Stored stored = Stored::Skipped;
+            if (post.floor) {
+                stored = storeFloor(*mDb, fields, *post.floor);
+            } else {
+                std::optional<qint64> place;
+                if (position < places.size())
+                    place = places.at(position++);
+                stored = storeInPlace(*mDb, fields, place);
             }
-            if (position < stored.size())
-                ++position;
+            switch (stored) {
+            case Stored::Added:
+                ++counts.added;
+                break;
+            case Stored::Rewritten:
+                ++counts.rewritten;
+                break;
+            case Stored::Skipped:
+                ++counts.skipped;
+                break;
+            }
         }
         SearchIndex::indexThread(*mDb, threadId);
         unit.commit();
     });
     if (!result.ok())
-        result.value = 0;
-    else
+        counts = {};
+    result.value = counts.added;
+    if (outcome)
+        *outcome = counts;
+    if (result.ok())
         emit postsStored(threadId, result.value);
     return result;
 }
@@ -100,7 +185,8 @@ PostCursor Library::postsWhere(const PostView& view, const QString& condition,
         rows = std::make_unique<Query>(mDb->query(
             QStringLiteral(
                 "SELECT tblarticles.ID, tblarticles.FPostTitle, tblarticles.FPostContent, "
-                "tblarticles.FPosturl, tblarticles.FRead") +
+                "tblarticles.FPosturl, tblarticles.FRead, %1")
+                    .arg(floorColumn(mKeyed)) +
                 kViewJoin + where + condition + QStringLiteral(" ORDER BY tblarticles.ID;"),
             params));
     });
@@ -189,7 +275,7 @@ bool PostCursor::next()
         if (mRows->eof())
             return false;
         mPost = {mRows->integer(0), nullableText(*mRows, 1), nullableText(*mRows, 2),
-                 nullableText(*mRows, 3), isRead(*mRows, 4)};
+                 nullableText(*mRows, 3), isRead(*mRows, 4), nullableInteger(*mRows, 5)};
         return true;
     } catch (const StoreFailure& failure) {
         mError = failure.error();

@@ -9,19 +9,35 @@ QString nullableText(const Query& rows, int column)
     return rows.isNull(column) ? QString() : rows.text(column);
 }
 
+std::optional<int> nullableInteger(const Query& rows, int column)
+{
+    if (rows.isNull(column))
+        return std::nullopt;
+    return int(rows.integer(column));
+}
+
 ThreadRecord threadOf(const Query& rows)
 {
     return {qint32(rows.integer(0)), nullableText(rows, 1), nullableText(rows, 2),
-            nullableText(rows, 3)};
+            nullableText(rows, 3), nullableText(rows, 4)};
 }
 
-const QString kThreadColumns = QStringLiteral("SELECT ID, FTitle, FAuthor, Furl FROM tblTopics ");
+QString threadColumns(bool keyed, const QString& table)
+{
+    return QStringLiteral("%1.ID, %1.FTitle, %1.FAuthor, %1.Furl, %2")
+        .arg(table, keyed ? table + QStringLiteral(".ThreadKey") : QStringLiteral("NULL"));
+}
 
-std::optional<ThreadRecord> firstThread(Database& db, const QString& condition,
+QString floorColumn(bool keyed)
+{
+    return keyed ? QStringLiteral("tblarticles.Floor") : QStringLiteral("NULL");
+}
+
+std::optional<ThreadRecord> firstThread(Database& db, bool keyed, const QString& condition,
                                         const QVariantList& params)
 {
-    Query rows = db.query(kThreadColumns + QStringLiteral("WHERE ") + condition +
-                              QStringLiteral(" ORDER BY ID"),
+    Query rows = db.query(QStringLiteral("SELECT %1 FROM tblTopics WHERE %2 ORDER BY ID")
+                              .arg(threadColumns(keyed), condition),
                           params);
     if (rows.eof())
         return std::nullopt;

@@ -6,16 +6,31 @@
 #include "store/Schema.h"
 #include "store/SearchIndex.h"
 #include "store/StoreFailure.h"
+#include "store/ThreadKeys.h"
 
 using namespace LibraryRows;
 
 // ---- threads ----
 
+StoreResult<std::optional<ThreadRecord>> Library::findThreadByKey(const ThreadKey& key)
+{
+    StoreResult<std::optional<ThreadRecord>> result;
+    // A key the field cannot hold is no stored thread's.
+    const QVariant stored = ThreadKeys::field(key);
+    if (!mKeyed || stored.isNull())
+        return result;
+    result.error = storeStep([&] {
+        result.value = firstThread(*mDb, mKeyed, QStringLiteral("ThreadKey = ?"), {stored});
+    });
+    return result;
+}
+
 StoreResult<std::optional<ThreadRecord>> Library::findThread(const QString& title)
 {
     StoreResult<std::optional<ThreadRecord>> result;
     result.error = storeStep([&] {
-        result.value = firstThread(*mDb, QStringLiteral("FTitle = ?"), {Schema::fitField(title, kTitleSize)});
+        result.value = firstThread(*mDb, mKeyed, QStringLiteral("FTitle = ?"),
+                                   {Schema::fitField(title, kTitleSize)});
     });
     return result;
 }
@@ -23,7 +38,8 @@ StoreResult<std::optional<ThreadRecord>> Library::findThread(const QString& titl
 StoreResult<std::optional<ThreadRecord>> Library::thread(qint32 id)
 {
     StoreResult<std::optional<ThreadRecord>> result;
-    result.error = storeStep([&] { result.value = firstThread(*mDb, QStringLiteral("ID = ?"), {id}); });
+    result.error = storeStep(
+        [&] { result.value = firstThread(*mDb, mKeyed, QStringLiteral("ID = ?"), {id}); });
     return result;
 }
 
@@ -33,7 +49,7 @@ bool Library::titleWasCut(const QString& title)
 }
 
 StoreResult<ThreadRecord> Library::addThread(const QString& title, const QString& starter,
-                                             const QString& address)
+                                             const QString& address, std::optional<ThreadKey> key)
 {
     StoreResult<ThreadRecord> result;
     result.error = storeStep([&] {
@@ -43,10 +59,20 @@ StoreResult<ThreadRecord> Library::addThread(const QString& title, const QString
             return text.isEmpty() ? QVariant() : QVariant(Schema::fitField(text, size));
         };
         const QString kept = Schema::fitField(title, kTitleSize);
-        mDb->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
-                     {kept, field(starter, kNameSize), field(address, kAddressSize)});
+        QVariantList values = {kept, field(starter, kNameSize), field(address, kAddressSize)};
+        if (mKeyed) {
+            values.append(ThreadKeys::field(key));
+            mDb->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl, ThreadKey) "
+                                        "VALUES (?, ?, ?, ?)"),
+                         values);
+        } else {
+            // An older library read as it is has no keys: the engine refuses
+            // this write as it refuses every other.
+            mDb->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl) VALUES (?, ?, ?)"),
+                         values);
+        }
         const std::optional<ThreadRecord> added =
-            firstThread(*mDb, QStringLiteral("ID = ?"), {mDb->lastInsertId()});
+            firstThread(*mDb, mKeyed, QStringLiteral("ID = ?"), {mDb->lastInsertId()});
         if (!added)
             throw StoreFailure(StoreError::Kind::NotFound, QStringLiteral("No current record."));
         result.value = *added;
@@ -60,12 +86,12 @@ StoreResult<QList<ThreadSummary>> Library::threads()
 {
     StoreResult<QList<ThreadSummary>> result;
     result.error = storeStep([&] {
-        Query rows = mDb->query(QStringLiteral(
-            "SELECT t.ID, t.FTitle, t.FAuthor, t.Furl, "
-            "(SELECT count(*) FROM tblArticles a WHERE a.TopicID = t.ID) "
-            "FROM tblTopics t ORDER BY t.ID"));
+        Query rows = mDb->query(
+            QStringLiteral("SELECT %1, (SELECT count(*) FROM tblArticles a WHERE a.TopicID = t.ID) "
+                           "FROM tblTopics t ORDER BY t.ID")
+                .arg(threadColumns(mKeyed, QStringLiteral("t"))));
         for (; !rows.eof(); rows.next())
-            result.value.append({threadOf(rows), rows.integer(4)});
+            result.value.append({threadOf(rows), rows.integer(5)});
     });
     return result;
 }
@@ -74,7 +100,8 @@ StoreResult<QList<ThreadRecord>> Library::threadsOf(const QString& starter)
 {
     StoreResult<QList<ThreadRecord>> result;
     result.error = storeStep([&] {
-        Query rows = mDb->query(kThreadColumns + QStringLiteral("WHERE FAuthor = ? ORDER BY ID"),
+        Query rows = mDb->query(QStringLiteral("SELECT %1 FROM tblTopics WHERE FAuthor = ? ORDER BY ID")
+                                    .arg(threadColumns(mKeyed)),
                                 {starter});
         for (; !rows.eof(); rows.next())
             result.value.append(threadOf(rows));

@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/SearchIndex.h"
+#include "store/ThreadKeys.h"
 
 #include <QStringList>
 
@@ -19,7 +20,9 @@ struct Table
 {
     QString name;
     QStringList columns; // the ID first
-    QStringList indexes; // every index of the table holds the row's ID
+    // The indexes that hold every row's ID, of this version or an older one
+    // (a damaged library is rescued as it is, whatever its version).
+    QStringList indexes;
 };
 
 const Table kCategories{QStringLiteral("Category"),
@@ -27,11 +30,13 @@ const Table kCategories{QStringLiteral("Category"),
                         {QStringLiteral("index1"), QStringLiteral("index2")}};
 const Table kThreads{QStringLiteral("tblTopics"),
                      {QStringLiteral("ID"), QStringLiteral("FTitle"), QStringLiteral("CatID"),
-                      QStringLiteral("FComment"), QStringLiteral("FAuthor"), QStringLiteral("Furl")},
-                     {QStringLiteral("index3"), QStringLiteral("index4")}};
+                      QStringLiteral("FComment"), QStringLiteral("FAuthor"), QStringLiteral("Furl"),
+                      QStringLiteral("ThreadKey")},
+                     {QStringLiteral("index3"), QStringLiteral("index4"), QStringLiteral("ThreadKeys")}};
 const Table kPosts{QStringLiteral("tblArticles"),
                    {QStringLiteral("ID"), QStringLiteral("FPostTitle"), QStringLiteral("FPostContent"),
-                    QStringLiteral("TopicID"), QStringLiteral("FPosturl"), QStringLiteral("FRead")},
+                    QStringLiteral("TopicID"), QStringLiteral("FPosturl"), QStringLiteral("FRead"),
+                    QStringLiteral("Floor")},
                    {QStringLiteral("index5"), QStringLiteral("index6"), QStringLiteral("Topicarticles"),
                     QStringLiteral("Pagearticles")}};
 constexpr int kPostTopicColumn = 3;
@@ -119,14 +124,44 @@ void walkTable(Database& db, const Table& table, IdSet& ids)
     }
 }
 
+// The names of the file's columns of a table, or of its indexes, as far as
+// they can be read.
+QStringList namesIn(Database& db, const QString& sql, const QString& table)
+{
+    QStringList names;
+    try {
+        for (Query rows = db.query(sql, {table}); !rows.eof(); rows.next())
+            names.append(rows.text(0));
+    } catch (const StoreFailure& failure) {
+        rethrowUnlessUnreadable(failure);
+    }
+    return names;
+}
+
 // Every ID that some readable part of the file gives for the table.
 IdSet knownIds(Database& db, const Table& table)
 {
     IdSet ids;
     walkTable(db, table, ids);
-    for (const QString& index : table.indexes)
-        collect(db, QStringLiteral("SELECT ID FROM %1 INDEXED BY %2").arg(table.name, index), {}, ids);
+    const QStringList present = namesIn(
+        db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"),
+        table.name);
+    for (const QString& index : table.indexes) {
+        if (present.contains(index, Qt::CaseInsensitive))
+            collect(db, QStringLiteral("SELECT ID FROM %1 INDEXED BY %2").arg(table.name, index), {},
+                    ids);
+    }
     return ids;
+}
+
+// Whether the damaged library has the column: an older one lacks those
+// later versions added. Columns that cannot be listed are looked for row by
+// row, as always.
+bool hasColumn(Database& db, const Table& table, const QString& column)
+{
+    const QStringList present =
+        namesIn(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table.name);
+    return present.isEmpty() || present.contains(column, Qt::CaseInsensitive);
 }
 
 QString placeholders(int count)
@@ -138,13 +173,17 @@ QString placeholders(int count)
 }
 
 // Copies the rows of the given IDs, keeping their IDs; returns the IDs
-// copied. beforeInsert may prepare what a row needs in the new library.
+// copied. A column an older library lacks stays absent. beforeInsert may
+// prepare what a row needs in the new library.
 IdSet copyRows(Database& from, Database& into, const Table& table, const IdSet& ids, Counts& counts,
                const std::function<void(const QVariantList&)>& beforeInsert = {})
 {
     const QString columns = table.columns.join(QStringLiteral(", "));
-    const QString select =
-        QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(columns, table.name);
+    QStringList read;
+    for (const QString& column : table.columns)
+        read.append(hasColumn(from, table, column) ? column : QStringLiteral("NULL"));
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")
+                               .arg(read.join(QStringLiteral(", ")), table.name);
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(table.name, columns, placeholders(int(table.columns.size())));
     IdSet copied;
@@ -228,6 +267,10 @@ Counts copyReadableRows(Database& damaged, Database& fresh)
     collect(damaged, QStringLiteral("SELECT TopicID FROM tblArticles INDEXED BY Topicarticles"), {},
             threadIds);
     IdSet threads = copyRows(damaged, fresh, kThreads, threadIds, counts);
+    // The threads of a library older than their keys get them as its
+    // upgrade would have given them.
+    if (!hasColumn(damaged, kThreads, QStringLiteral("ThreadKey")))
+        ThreadKeys::fillFromAddresses(fresh);
 
     copyRows(damaged, fresh, kPosts, knownIds(damaged, kPosts), counts, [&](const QVariantList& row) {
         const QVariant topic = row.at(kPostTopicColumn);

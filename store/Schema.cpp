@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/OpeningTexts.h"
 #include "store/SearchIndex.h"
+#include "store/ThreadKeys.h"
 
 #include <QStringList>
 
@@ -80,6 +81,8 @@ const QList<RequiredTable> kRequiredTables = {
     {QStringLiteral("PictureUses"), 3, {QStringLiteral("TopicID"), QStringLiteral("PictureID")}},
     {QStringLiteral("Pictures"), 4, {QStringLiteral("Refused")}},
     {QStringLiteral("Pictures"), 5, {QStringLiteral("Attempts"), QStringLiteral("LastAttempt")}},
+    {QStringLiteral("tblTopics"), kThreadKeysSince, {QStringLiteral("ThreadKey")}},
+    {QStringLiteral("tblArticles"), kThreadKeysSince, {QStringLiteral("Floor")}},
 };
 
 // The pictures the posts show, one row per address across the library, and
@@ -114,6 +117,30 @@ void addPictureAttempts(Database& db)
         "UPDATE Pictures SET Attempts = 1 WHERE Bytes IS NULL AND Failure IS NOT NULL;"));
 }
 
+// A thread is known by its board and id, so that threads of one title are
+// kept apart; the title stays indexed for threads whose address names no
+// key. A post of a page that numbers its posts is known by its floor; a
+// post without one by its header, now within its thread only (the same
+// header in another thread is another post). The keys of the threads kept
+// so far come from their addresses. The old library's headers were unique
+// across it, so they are unique within each thread.
+void addThreadKeysAndFloors(Database& db)
+{
+    db.execute(
+        QStringLiteral("DROP INDEX IF EXISTS index3;"
+                       "CREATE INDEX index3 ON tblTopics (FTitle);"
+                       "ALTER TABLE tblTopics ADD COLUMN %1;"
+                       "CREATE INDEX ThreadKeys ON tblTopics (ThreadKey);"
+                       "ALTER TABLE tblArticles ADD COLUMN Floor INTEGER;"
+                       "DROP INDEX IF EXISTS index5;"
+                       "CREATE UNIQUE INDEX PostHeaders ON tblArticles (TopicID, FPostTitle) "
+                       "WHERE Floor IS NULL;"
+                       "CREATE UNIQUE INDEX PostFloors ON tblArticles (TopicID, Floor) "
+                       "WHERE Floor IS NOT NULL;")
+            .arg(text(QStringLiteral("ThreadKey"), kThreadKeySize)));
+    ThreadKeys::fillFromAddresses(db);
+}
+
 // Brings a schema of the given version up to date inside the caller's
 // unit, one version after the other.
 void upgradeFrom(Database& db, int version, const SearchIndex::Progress& progress)
@@ -128,6 +155,8 @@ void upgradeFrom(Database& db, int version, const SearchIndex::Progress& progres
         addPictureRefusals(db);
     if (version < 5)
         addPictureAttempts(db);
+    if (version < kThreadKeysSince)
+        addThreadKeysAndFloors(db);
     db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kVersion));
 }
 

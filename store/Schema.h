@@ -14,12 +14,18 @@ namespace Schema {
 // PRAGMA user_version of a current library. 2 added the search index of
 // the posts (SearchIndex.h), 3 the pictures the posts show (PictureStore.h),
 // 4 the mark of a picture that is never to be fetched, 5 the failed
-// attempts at a picture and the time of the last.
-constexpr int kVersion = 5;
+// attempts at a picture and the time of the last, 6 a thread's key (its
+// board and id) and a post's floor, with threads of one title allowed and a
+// post's header unique only within its thread.
+constexpr int kVersion = 6;
+// The version that gave threads their keys and posts their floors.
+constexpr int kThreadKeysSince = 6;
 constexpr int kApplicationId = 0x564c4d52; // "VLMR", PRAGMA application_id
 
 // Characters of tblArticles.FPosturl, the id of the page a post came from.
 constexpr int kPageIdSize = 50;
+// Characters of tblTopics.ThreadKey, a thread's key in its text form.
+constexpr int kThreadKeySize = 50;
 
 // Builds every table, index and the relation of a new library, in one unit:
 // the first schema, brought up to date by every upgrade in order.

@@ -11,7 +11,7 @@ struct StoreError
     enum class Kind {
         None,
         NotFound,     // no such thread, post, category or file
-        Duplicate,    // a title, header or category name that is already there
+        Duplicate,    // a post's header or floor in its thread, or a category name, already there
         ReadOnly,     // the library may not be written
         Damaged,      // the file is damaged
         NoSpace,      // the disk is full

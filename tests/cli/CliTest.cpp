@@ -26,6 +26,20 @@ TEST(CliTest, CreateThenListThreads)
                                             QStringLiteral("http://www.tianya.cn/a/1.shtml"));
         ASSERT_TRUE(one.ok());
         ASSERT_TRUE(library->addThread(QStringLiteral("bare"), QString(), QString()).ok());
+        // Two threads of one title, in two boards.
+        const struct
+        {
+            const char* board;
+            const char* starter;
+        } sameTitle[] = {{"free", "甲"}, {"no05", "乙"}};
+        for (const auto& t : sameTitle) {
+            const QString board = QString::fromUtf8(t.board);
+            ASSERT_TRUE(library
+                            ->addThread(QStringLiteral("求助"), QString::fromUtf8(t.starter),
+                                        QStringLiteral("http://bbs.tianya.cn/post-%1-100-1.shtml").arg(board),
+                                        ThreadKey{board, QStringLiteral("100")})
+                            .ok());
+        }
         ASSERT_EQ(library->replacePagePosts(one.value.id, QStringLiteral("1"),
                                             {{QStringLiteral("h1"), QString()},
                                              {QStringLiteral("h2"), QString()}})
@@ -35,8 +49,11 @@ TEST(CliTest, CreateThenListThreads)
 
     CliRun listed = cli({QStringLiteral("threads"), QStringLiteral("--library"), path});
     EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
-    EXPECT_EQ(listed.out, QStringLiteral("1\t标题 one\t楼主\thttp://www.tianya.cn/a/1.shtml\t2\n"
-                                         "2\tbare\t\t\t0\n"));
+    // id, title, board, starter, address, posts.
+    EXPECT_EQ(listed.out, QStringLiteral("1\t标题 one\t\t楼主\thttp://www.tianya.cn/a/1.shtml\t2\n"
+                                         "2\tbare\t\t\t\t0\n"
+                                         "3\t求助\tfree\t甲\thttp://bbs.tianya.cn/post-free-100-1.shtml\t0\n"
+                                         "4\t求助\tno05\t乙\thttp://bbs.tianya.cn/post-no05-100-1.shtml\t0\n"));
 }
 
 TEST(CliTest, FailuresGoToStderrWithANonZeroStatus)
@@ -115,7 +132,7 @@ TEST(CliTest, AnOldLibraryWhoseUpgradeFindsNoRoomIsReadAsItIsAndSaysSo)
 
     const CliRun threads = cli({QStringLiteral("threads"), QStringLiteral("--library"), path});
     EXPECT_EQ(threads.status, 0) << threads.err.toStdString();
-    EXPECT_EQ(threads.out, QStringLiteral("1\t旧帖\t楼主\thttp://www.tianya.cn/a/1.shtml\t300\n"));
+    EXPECT_EQ(threads.out, QStringLiteral("1\t旧帖\t\t楼主\thttp://www.tianya.cn/a/1.shtml\t300\n"));
     EXPECT_TRUE(threads.err.contains(QStringLiteral("velmora-cli: ") + note + u'\n'))
         << threads.err.toStdString();
 

@@ -2,12 +2,17 @@
 // layout reading the forum's pages as a download does.
 #include "TestStrings.h"
 #include "fixture/ForumFixture.h"
+#include "fixture/LaterForumFixture.h"
 #include "forum/ClassicLayout.h"
+#include "forum/LaterLayout.h"
+#include "forum/MobileLayout.h"
 #include "forum/PageDecoder.h"
 #include "forum/PageLayouts.h"
 #include "html/HtmlDocument.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(PageLayouts, AnOldLayoutAddressChoosesTheClassicLayout)
 {
@@ -46,5 +51,83 @@ TEST(PageLayouts, TheChosenLayoutReadsTheThreadsPagesAndNamesThem)
         EXPECT_EQ(page.pageIds, strings({"101", "102"}));
         EXPECT_EQ(layout->pageAddress(thread.address(0), page.pageIds.at(p)), thread.address(p));
         EXPECT_EQ(layout->pageIdOf(thread.address(p)), thread.pageIds.at(p));
+    }
+}
+
+TEST(PageLayouts, TheLaterSitesAddressesChooseTheirOwnLayouts)
+{
+    const struct
+    {
+        const char* address;
+        const char* layout;
+    } cases[] = {
+        {"http://bbs.tianya.cn/post-free-1-1.shtml", "later"},
+        {"https://bbs.tianya.cn/post-worldlook-223829-3.shtml", "later"},
+        {"http://bbs.tianya.cn/post-16-627945-1.shtml?from=share#12", "later"},
+        {"http://web.archive.org/web/2015id_/http://bbs.tianya.cn/post-free-1-1.shtml", "later"},
+        // A later address on a host the classic layout would take.
+        {"http://www.tianya.cn/post-free-1-1.shtml", "later"},
+        {"http://web.archive.org/web/2015id_/http://www.tianya.cn/post-free-1-1.shtml", "later"},
+        {"http://bbs.tianya.cn/m/post-free-1-1.shtml", "mobile"},
+        {"https://bbs.tianya.cn/m/post-free-1-2.shtml?x=1", "mobile"},
+        {"http://web.archive.org/web/2015id_/http://bbs.tianya.cn/m/post-free-1-1.shtml", "mobile"},
+        {"http://www.tianya.cn/publicforum/content/free/1/2345.shtml", "classic"},
+        {"http://web.archive.org/web/2011/http://www.tianya.cn/publicforum/content/free/1/2345.shtml",
+         "classic"},
+        {"http://bbs.tianya.cn/list-free-1.shtml", "none"},
+        {"http://bbs.tianya.cn/post-free-1.shtml", "none"},
+    };
+    for (const auto& c : cases) {
+        const PageLayout* layout = PageLayouts::forAddress(QString::fromUtf8(c.address));
+        const char* name = dynamic_cast<const MobileLayout*>(layout)    ? "mobile"
+                           : dynamic_cast<const LaterLayout*>(layout)   ? "later"
+                           : dynamic_cast<const ClassicLayout*>(layout) ? "classic"
+                           : layout                                     ? "other"
+                                                                        : "none";
+        EXPECT_STREQ(name, c.layout) << c.address;
+    }
+}
+
+TEST(PageLayouts, TheChosenLaterLayoutsReadTheirThreadsPagesAndNameThem)
+{
+    const LaterThread thread = LaterThread::make(QStringLiteral("两种页面的帖子"), 2, 30, 31);
+    const struct
+    {
+        const char* name;
+        int pages;
+        std::function<QString(int)> address;
+        std::function<QByteArray(int)> bytes;
+        std::function<QString(int)> pageId;
+    } sites[] = {
+        {"desktop", thread.pageCount(), [&](int p) { return thread.address(p); },
+         [&](int p) { return LaterForumFixture::renderPage(thread, p); },
+         [&](int p) { return thread.pageId(p); }},
+        {"mobile", thread.mobilePageCount(), [&](int p) { return thread.mobileAddress(p); },
+         [&](int p) { return LaterForumFixture::renderMobilePage(thread, p); },
+         [&](int p) { return thread.mobilePageId(p); }},
+    };
+    for (const auto& site : sites) {
+        SCOPED_TRACE(site.name);
+        const PageLayout* layout = PageLayouts::forAddress(site.address(1));
+        ASSERT_NE(layout, nullptr);
+        QStringList ids;
+        for (int p = 1; p <= site.pages; ++p)
+            ids.append(site.pageId(p));
+        int posts = 0;
+        for (int p = 1; p <= site.pages; ++p) {
+            SCOPED_TRACE(p);
+            const QString text = PageDecoder::decode(site.bytes(p), "text/html");
+            const HtmlParse parsed = HtmlDocument::parse(text);
+            ASSERT_TRUE(parsed.document) << parsed.refusal.toStdString();
+            const ThreadPage page = layout->parse(*parsed.document, site.address(p));
+            EXPECT_EQ(page.title, thread.title);
+            EXPECT_EQ(page.refusal, QString());
+            EXPECT_EQ(page.pageIds, ids);
+            EXPECT_EQ(layout->pageAddress(site.address(1), page.pageIds.at(p - 1)), site.address(p));
+            EXPECT_EQ(layout->pageIdOf(site.address(p)), site.pageId(p));
+            EXPECT_TRUE(layout->isPageOfThread(site.address(p), site.address(1)));
+            posts += int(page.posts.size());
+        }
+        EXPECT_EQ(posts, 60);
     }
 }

@@ -175,8 +175,6 @@ TEST_F(LibraryTest, FailuresComeBackAsValuesOfTheirKind)
     ASSERT_TRUE(library->addCategory(QStringLiteral("收藏"), 0).ok());
     EXPECT_EQ(library->addCategory(QStringLiteral("收藏"), 0).kind, StoreError::Kind::Duplicate);
     EXPECT_FALSE(library->addCategory(QStringLiteral("大"), 40000).ok());
-    EXPECT_EQ(library->addThread(QStringLiteral("标题"), QStringLiteral("x"), QString()).error.kind,
-              StoreError::Kind::Duplicate);
 
     // A library its owner made read-only opens read-only and refuses writes
     // with its own kind, also for root.
@@ -188,6 +186,8 @@ TEST_F(LibraryTest, FailuresComeBackAsValuesOfTheirKind)
     EXPECT_EQ(library->replacePagePosts(thread, QStringLiteral("p1"), page({{QStringLiteral("甲"), 1}})).error.kind,
               StoreError::Kind::ReadOnly);
     EXPECT_EQ(library->deleteThread(thread).kind, StoreError::Kind::ReadOnly);
+    EXPECT_EQ(library->addThread(QStringLiteral("新帖"), QStringLiteral("x"), QString()).error.kind,
+              StoreError::Kind::ReadOnly);
     EXPECT_FALSE(library->properties().updatable);
 }
 

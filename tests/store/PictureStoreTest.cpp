@@ -1,6 +1,8 @@
 #include "LibraryFixture.h"
 
 #include "store/PictureStore.h"
+#include "store/Schema.h"
+#include "support/FirstSchemaLibrary.h"
 
 #include <iterator>
 
@@ -140,11 +142,11 @@ TEST_F(PictureStoreTest, AFailureKeptBeforeAttemptsWereCountedIsDueAtOnceAndThen
     ASSERT_TRUE(pictures().store(other, QStringLiteral("image/gif"), "GIF89a").ok());
     db().execute(QStringLiteral("UPDATE Pictures SET Failure = 'HTTP 404' WHERE Address = ?"),
                  {own});
-    db().execute(QStringLiteral("ALTER TABLE Pictures DROP COLUMN Attempts;"
-                                "ALTER TABLE Pictures DROP COLUMN LastAttempt;"
-                                "PRAGMA user_version = 4;"));
+    db().execute(fifthSchemaSql() + QStringLiteral("ALTER TABLE Pictures DROP COLUMN Attempts;"
+                                                   "ALTER TABLE Pictures DROP COLUMN LastAttempt;"
+                                                   "PRAGMA user_version = 4;"));
     reopen();
-    EXPECT_EQ(db().userVersion(), 5);
+    EXPECT_EQ(db().userVersion(), Schema::kVersion);
     const QDateTime now(QDate(2011, 6, 1), QTime(9, 0), Qt::UTC);
     EXPECT_EQ(pictures().due(thread, now).value, QStringList({own}));
     ASSERT_TRUE(pictures().recordFailure(own, QStringLiteral("HTTP 404")).ok());

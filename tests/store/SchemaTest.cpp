@@ -4,6 +4,7 @@
 #include "store/Schema.h"
 
 #include <QFile>
+#include <QMap>
 
 namespace {
 
@@ -30,10 +31,10 @@ TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
         {"Category", "ID|INTEGER\nCatName|TEXT(50)\nParent|SMALLINT"},
         {"tblTopics",
          "ID|INTEGER\nFTitle|TEXT(255)\nCatID|INTEGER\nFComment|LONGTEXT\nFAuthor|TEXT(255)\n"
-         "Furl|TEXT(255)"},
+         "Furl|TEXT(255)\nThreadKey|TEXT(50)"},
         {"tblArticles",
          "ID|INTEGER\nFPostTitle|TEXT(255)\nFPostContent|LONGTEXT\nTopicID|INTEGER\n"
-         "FPosturl|TEXT(50)\nFRead|BOOLEAN"},
+         "FPosturl|TEXT(50)\nFRead|BOOLEAN\nFloor|INTEGER"},
     };
     for (const auto& t : tables) {
         EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name, type FROM pragma_table_info('%1')")
@@ -42,11 +43,32 @@ TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
             << t.table;
     }
 
-    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list('tblArticles') "
-                                           "ORDER BY name")),
-              QStringLiteral("Pagearticles|0\nTopicarticles|0\nindex5|1\nindex6|1"));
-    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM pragma_index_info('index3')")),
-              QStringLiteral("FTitle"));
+    // Threads of one title are allowed; a header is unique within its
+    // thread among the posts without a floor, a floor within its thread.
+    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name, \"unique\", partial FROM "
+                                           "pragma_index_list('tblArticles') ORDER BY name")),
+              QStringLiteral("Pagearticles|0|0\nPostFloors|1|1\nPostHeaders|1|1\nTopicarticles|0|0\n"
+                             "index6|1|0"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name, \"unique\", partial FROM "
+                                           "pragma_index_list('tblTopics') ORDER BY name")),
+              QStringLiteral("ThreadKeys|0|0\nindex3|0|0\nindex4|1|0"));
+    const struct
+    {
+        const char* index;
+        const char* columns;
+    } indexes[] = {
+        {"index3", "FTitle"},
+        {"ThreadKeys", "ThreadKey"},
+        {"PostHeaders", "TopicID,FPostTitle"},
+        {"PostFloors", "TopicID,Floor"},
+    };
+    for (const auto& i : indexes) {
+        EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM "
+                                               "pragma_index_info('%1') ORDER BY seqno)")
+                                    .arg(QLatin1String(i.index))),
+                  QString::fromUtf8(i.columns))
+            << i.index;
+    }
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM pragma_index_info('index1')")),
               QStringLiteral("CatName"));
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT \"table\", \"from\", \"to\", on_update, on_delete "
@@ -55,7 +77,7 @@ TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT (SELECT count(*) FROM Category) + (SELECT count(*) "
                                            "FROM tblTopics) + (SELECT count(*) FROM tblArticles)")),
               QStringLiteral("0"));
-    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("5"));
+    EXPECT_EQ(sqlite3(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
 }
 
 // A library of the first schema: the tables of the current one that it
@@ -85,8 +107,42 @@ TEST_F(SchemaTest, OpeningALibraryOfTheFirstSchemaAddsTheNewTablesAndKeepsEveryR
         db().query(QStringLiteral("SELECT group_concat(FPostTitle) FROM tblArticles")).text(0),
         QStringLiteral("h1"));
     library.reset();
-    // The tables there were stay exactly as they were.
-    EXPECT_EQ(sqlite3(path, oldTables), before);
+    // The tables there were stay exactly as they were, but for the columns
+    // added at their end and the two indexes that no longer hold a title
+    // or a header once in the whole library.
+    const auto definitions = [](const QString& listed) {
+        QMap<QString, QString> byName;
+        for (const QString& line : listed.split(QLatin1Char('\n'))) {
+            const qsizetype bar = line.indexOf(QLatin1Char('|'));
+            byName.insert(line.left(bar), line.mid(bar + 1));
+        }
+        return byName;
+    };
+    const QMap<QString, QString> old = definitions(before);
+    QMap<QString, QString> now = definitions(sqlite3(path, oldTables));
+    ASSERT_TRUE(old.contains(QStringLiteral("index3")) && old.contains(QStringLiteral("index5")));
+    EXPECT_EQ(now.take(QStringLiteral("index3")), QStringLiteral("CREATE INDEX index3 ON tblTopics (FTitle)"));
+    EXPECT_FALSE(now.contains(QStringLiteral("index5")));
+    const struct
+    {
+        const char* table;
+        const char* added;
+    } grown[] = {
+        {"tblTopics", ", ThreadKey TEXT(50) COLLATE NOCASE CONSTRAINT len_ThreadKey CHECK "
+                      "(length(ThreadKey) <= 50) CONSTRAINT zl_ThreadKey CHECK (ThreadKey <> ''))"},
+        {"tblArticles", ", Floor INTEGER)"},
+    };
+    for (const auto& g : grown) {
+        const QString table = QString::fromUtf8(g.table);
+        EXPECT_EQ(now.take(table), old.value(table).chopped(1) + QString::fromUtf8(g.added)) << g.table;
+    }
+    for (const QString& name : {QStringLiteral("ThreadKeys"), QStringLiteral("PostHeaders"),
+                                QStringLiteral("PostFloors")})
+        EXPECT_TRUE(now.remove(name)) << name.toStdString();
+    QMap<QString, QString> unchanged = old;
+    for (const char* gone : {"index3", "index5", "tblTopics", "tblArticles"})
+        unchanged.remove(QString::fromUtf8(gone));
+    EXPECT_EQ(now, unchanged);
 }
 
 TEST_F(SchemaTest, ALibraryOfTheFirstSchemaThatMayNotBeWrittenOpensAsItIs)
@@ -99,19 +155,47 @@ TEST_F(SchemaTest, ALibraryOfTheFirstSchemaThatMayNotBeWrittenOpensAsItIs)
     EXPECT_EQ(library->database().userVersion(), 1);
 }
 
-TEST_F(SchemaTest, DuplicateTitlesAndHeadersAreRefusedWhateverTheirCase)
+TEST_F(SchemaTest, HeadersAndFloorsAreUniqueWithinTheirThreadWhateverTheirCase)
 {
     const qint64 first = addThread(QStringLiteral("Thread Title"), QStringLiteral("a"));
-    const qint64 second = addThread(QStringLiteral("Another"), QStringLiteral("b"));
-    EXPECT_EQ(failureKind([&] { addThread(QStringLiteral("Thread Title"), QStringLiteral("c")); }),
-              StoreError::Kind::Duplicate);
-    EXPECT_EQ(failureKind([&] { addThread(QStringLiteral("THREAD title"), QStringLiteral("c")); }),
-              StoreError::Kind::Duplicate);
+    // Threads of one title are two threads.
+    const qint64 second = addThread(QStringLiteral("THREAD title"), QStringLiteral("b"));
+    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM tblTopics WHERE FTitle = 'thread title'"))
+                  .integer(0),
+              2);
 
-    addPost(first, QStringLiteral("作者：甲 回复日期：2011-05-01 10:00:00"));
-    // Headers are unique across the library, not only within a thread.
-    EXPECT_EQ(failureKind([&] { addPost(second, QStringLiteral("作者：甲 回复日期：2011-05-01 10:00:00")); }),
-              StoreError::Kind::Duplicate);
+    const QString header = QStringLiteral("作者：甲　回复日期：2011-05-01 10:00:00");
+    const QString louder = QStringLiteral("作者：Amy　回复日期：2011-05-01 10:00:00");
+    addPost(first, header);
+    addPost(first, louder);
+    db().execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, TopicID, Floor) VALUES (?, ?, 7)"),
+                 {header, first});
+    const auto post = [&](qint64 topic, const QString& text, const QVariant& floor) {
+        return failureKind([&] {
+            db().execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, TopicID, Floor) VALUES (?, ?, ?)"),
+                         {text, topic, floor});
+        });
+    };
+    const struct
+    {
+        const char* name;
+        qint64 topic;
+        QString header;
+        QVariant floor;
+        StoreError::Kind kind;
+    } cases[] = {
+        {"a header the thread has", first, header, QVariant(), StoreError::Kind::Duplicate},
+        {"the same header in another case", first, QStringLiteral("作者：AMY　回复日期：2011-05-01 10:00:00"),
+         QVariant(), StoreError::Kind::Duplicate},
+        {"a floor the thread has", first, QStringLiteral("作者：乙　回复日期：2011-05-02"), 7,
+         StoreError::Kind::Duplicate},
+        {"the same header in another thread", second, header, QVariant(), StoreError::Kind::None},
+        {"the same floor in another thread", second, header, 7, StoreError::Kind::None},
+        {"the header of a post without a floor, with a floor", first, louder, 8, StoreError::Kind::None},
+        {"a header the thread has, on another floor", first, header, 9, StoreError::Kind::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(post(c.topic, c.header, c.floor), c.kind) << c.name;
 
     db().execute(QStringLiteral("INSERT INTO Category (CatName, Parent) VALUES ('Books', 0)"));
     EXPECT_EQ(failureKind([&] {

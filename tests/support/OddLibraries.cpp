@@ -116,6 +116,12 @@ QList<OddLibrary> makeOddLibraries(const QString& folder)
     odd.append({"pictures without the columns of later versions", path, Kind::NotALibrary,
                 {QStringLiteral("缺少 Pictures 表的 Refused、LastAttempt 列")}});
 
+    path = library("no-thread-keys.mdb");
+    dropColumn(path, QStringLiteral("tblTopics"), QStringLiteral("ThreadKey"));
+    dropColumn(path, QStringLiteral("tblArticles"), QStringLiteral("Floor"));
+    odd.append({"threads without their keys and posts without their floors", path, Kind::NotALibrary,
+                {QStringLiteral("缺少 tblTopics 表的 ThreadKey 列，缺少 tblArticles 表的 Floor 列")}});
+
     path = library("no-posts.mdb");
     runSql(path, QStringLiteral("DROP TABLE tblArticles;"));
     odd.append({"no table of posts", path, Kind::NotALibrary, {QStringLiteral("缺少 tblArticles 表")}});

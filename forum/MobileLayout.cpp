@@ -1,0 +1,178 @@
+#include "forum/MobileLayout.h"
+
+#include "forum/AuthorName.h"
+#include "forum/LaterPageParts.h"
+#include "forum/PostPageAddress.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+using LaterPageParts::ElementWalk;
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QLatin1String kDiv("DIV");
+
+int indexOfId(const ElementWalk& walk, const QString& id)
+{
+    for (int i = 0; i < walk.size(); ++i) {
+        if (walk.at(i).id() == id)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<int> floorOf(const QString& value)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*([0-9]{1,9})\\s*$"));
+    const QRegularExpressionMatch match = digits.match(value);
+    return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
+}
+
+// The counts the title shows, "点击：N" and "回复：N", when it shows them.
+struct Counts
+{
+    QString clicks;
+    QString replies;
+};
+
+Counts countsIn(ElementWalk& walk, int title)
+{
+    Counts counts;
+    for (int i = title + 1; title >= 0 && i < walk.end(title); ++i) {
+        if (walk.at(i).tagName() != QLatin1String("SPAN"))
+            continue;
+        const QString text = walk.text(i);
+        if (const std::optional<QString> clicks = LaterPageParts::valueAfter(text, u"点击"_s))
+            counts.clicks = *clicks;
+        else if (const std::optional<QString> replies = LaterPageParts::valueAfter(text, u"回复"_s))
+            counts.replies = *replies;
+        i = walk.end(i) - 1;
+    }
+    return counts;
+}
+
+// N in the pager box's placeholder "1/N"; its digits kept for telling a
+// page that claims too many.
+struct PagerCount
+{
+    qint64 count = 0;
+    QString digits;
+};
+
+PagerCount pagerCountOf(const ElementWalk& walk)
+{
+    const int pager = walk.first(-1, QLatin1String("u-pager"), {}, {QLatin1String("content")});
+    const int box = pager < 0 ? -1 : walk.first(pager, QLatin1String("page-txt"));
+    const int input = box < 0 ? -1 : walk.first(box, QLatin1String("txt"), QLatin1String("INPUT"));
+    if (input < 0)
+        return {};
+    static const QRegularExpression form(QStringLiteral("^\\s*[0-9]+\\s*/\\s*([0-9]+)\\s*$"));
+    const QRegularExpressionMatch match =
+        form.match(walk.at(input).attribute(QStringLiteral("placeholder")));
+    if (!match.hasMatch())
+        return {};
+    return {LaterPageParts::numberOf(match.captured(1)).value_or(0), match.captured(1)};
+}
+
+} // namespace
+
+bool MobileLayout::readsAddress(const QString& address) const
+{
+    const std::optional<PostPageAddress> parts = PostPageAddress::of(address);
+    return parts && parts->mobile;
+}
+
+ThreadPage MobileLayout::parse(const HtmlDocument& document, const QString& url) const
+{
+    ThreadPage page;
+    ElementWalk walk(document);
+    const int root = indexOfId(walk, QStringLiteral("j-post-content"));
+    const int title = root < 0 ? -1 : walk.first(root, QLatin1String("title"));
+    page.title = AuthorName::trimBlanks(walk.text(title < 0 ? -1 : walk.firstTag(title, QLatin1String("H1"))));
+    const Counts counts = countsIn(walk, title);
+    QString firstStarterItem; // the data-user of the first item-lz
+    const QList<int> contents = root < 0 ? QList<int>() : walk.outermost(root, QLatin1String("content"), kDiv);
+    for (const int content : contents) {
+        for (const int item : walk.outermost(content, QLatin1String("item"), kDiv)) {
+            const HtmlElement element = walk.at(item);
+            // Items without a floor are not posts (the forum numbers every post).
+            const std::optional<int> floor = floorOf(element.attribute(QStringLiteral("data-id")));
+            if (!floor)
+                continue;
+            const QString user = AuthorName::trimBlanks(element.attribute(QStringLiteral("data-user")));
+            const QString time = timeOf(element.attribute(QStringLiteral("data-time")));
+            if (firstStarterItem.isEmpty() && element.hasClass(QLatin1String("item-lz")))
+                firstStarterItem = user;
+            const int body = walk.first(item, QLatin1String("bd"), {}, {QLatin1String("item")});
+            ThreadPost post;
+            post.floor = floor;
+            post.bodyHtml = body < 0 ? QString() : walk.at(body).innerHTML();
+            if (*floor == 0) {
+                post.header = LaterPageParts::openingHeader(user, time, counts.clicks, counts.replies);
+                page.starter = user;
+                page.starterLine = walk.text(walk.first(item, QLatin1String("hd"), {}, {QLatin1String("bd")}));
+            } else {
+                post.header = LaterPageParts::replyHeader(user, time);
+            }
+            post.author = AuthorName::fromHeader(post.header);
+            page.posts.append(post);
+        }
+    }
+    if (page.starterLine.isEmpty() && page.starter.isEmpty())
+        page.starter = firstStarterItem;
+    page.isThread = !page.title.isEmpty() && !page.posts.isEmpty();
+    if (walk.overrun()) {
+        page.refusal = ElementWalk::tooComplex();
+        page.posts.clear();
+        return page;
+    }
+    const std::optional<PostPageAddress> address = PostPageAddress::of(url);
+    if (!address)
+        return page;
+    page.key = address->key;
+    const PagerCount count = pagerCountOf(walk);
+    LaterPageParts::PageList list = LaterPageParts::pageList(address->key, true, count.count, count.digits);
+    page.pageIds = std::move(list.ids);
+    page.refusal = std::move(list.refusal);
+    return page;
+}
+
+QString MobileLayout::pageAddress(const QString& threadAddress, const QString& pageId) const
+{
+    const std::optional<PostPageAddress> parts = PostPageAddress::of(threadAddress);
+    return parts ? parts->withPageId(pageId) : QString();
+}
+
+QString MobileLayout::pageIdOf(const QString& address) const
+{
+    const std::optional<PostPageAddress> parts = PostPageAddress::of(address);
+    return parts && parts->mobile ? parts->pageId() : QString();
+}
+
+bool MobileLayout::isPageOfThread(const QString& page, const QString& thread) const
+{
+    const std::optional<PostPageAddress> pageParts = PostPageAddress::of(page);
+    const std::optional<PostPageAddress> threadParts = PostPageAddress::of(thread);
+    return pageParts && threadParts && pageParts->mobile && threadParts->mobile &&
+           pageParts->key == threadParts->key;
+}
+
+QString MobileLayout::timeOf(const QString& value)
+{
+    const QString text = value.trimmed();
+    static const QRegularExpression written(
+        QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$"));
+    static const QRegularExpression epoch(QStringLiteral("^[0-9]{9,13}$"));
+    if (written.match(text).hasMatch() || !epoch.match(text).hasMatch())
+        return text;
+    // Milliseconds from 2001 on have 13 digits; seconds before 2286 have
+    // at most 10.
+    const qint64 number = text.toLongLong();
+    const qint64 seconds = text.size() > 11 ? number / 1000 : number;
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone(8 * 3600))
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
