@@ -20,6 +20,16 @@ QString notAThread(const QString& url)
         .arg(ThreadDownload::kNotAThread, url);
 }
 
+// The later site's page is no thread's either; the old address is told
+// with what it gave.
+QString notAThreadEither(const QString& url, const QString& old, const QString& oldFailure)
+{
+    return QStringLiteral("%1：网页 %2 中找不到帖子的标题和帖子（旧版地址 %3 %4），没有保存任何内容。")
+        .arg(ThreadDownload::kNotAThread, url, old,
+             oldFailure == ThreadDownload::kNotAThread ? QStringLiteral("也不是帖子页面")
+                                                       : QStringLiteral("无法下载：") + oldFailure);
+}
+
 QString movedToLaterAddress(const QString& old, const QString& why, const QString& later)
 {
     return QStringLiteral("旧版地址 %1 已打不开（%2），改为从新版地址 %3 下载。")
@@ -95,7 +105,9 @@ ThreadDownload::ThreadDownload(const QString& address, Library& library, const O
     connect(&mFetcher, &PageFetcher::loadFailed, this,
             [this](const QString& address, const QString& reason) {
                 // Nothing of a page that did not load is read.
-                if (mAwaitingFirstPage && moveToLaterAddress(reason))
+                // An old address the forum no longer answers is read at the
+                // later site; a page it answered with is no such case.
+                if (mAwaitingFirstPage && !mFetcher.refusedLastPage() && moveToLaterAddress(reason))
                     return;
                 failOnPage(address, reason);
             });
@@ -188,7 +200,13 @@ void ThreadDownload::finish(DownloadResult::Status status, const QString& messag
 
 void ThreadDownload::failOnPage(const QString& address, const QString& reason)
 {
-    QString message = QStringLiteral("网页 %1 无法下载：%2。下载已停止。").arg(address, reason);
+    // The old address is what the reader asked for: its failure is told
+    // first, then the later site's.
+    QString message =
+        mMovedToLaterAddress && mThreadId == 0
+            ? QStringLiteral("网页 %1 无法下载：%2；改从新版地址 %3 下载也不成：%4。下载已停止。")
+                  .arg(mOldAddress, mOldAddressFailure, address, reason)
+            : QStringLiteral("网页 %1 无法下载：%2。下载已停止。").arg(address, reason);
     if (mThreadId != 0 && !mAwaitingFirstPage && mPageAt < mListedPages.size()) {
         QList<int> missing;
         for (int page = mPageAt + 1; page <= mListedPages.size(); ++page)
@@ -210,6 +228,8 @@ bool ThreadDownload::moveToLaterAddress(const QString& why)
     if (!layout || layout == mLayout)
         return false;
     mMovedToLaterAddress = true;
+    mOldAddress = mAddress;
+    mOldAddressFailure = why;
     const QString old = mAddress;
     mAddress = later;
     mLayout = layout;
@@ -271,7 +291,9 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
     adoptArrivalAddress(url);
     if (!isThreadPage(page)) {
         if (!moveToLaterAddress(kNotAThread))
-            finish(DownloadResult::Status::Failed, notAThread(url));
+            finish(DownloadResult::Status::Failed,
+                   mMovedToLaterAddress ? notAThreadEither(url, mOldAddress, mOldAddressFailure)
+                                        : notAThread(url));
         return;
     }
     mAwaitingFirstPage = false;

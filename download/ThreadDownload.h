@@ -151,6 +151,9 @@ private:
     QString mAddress;
     const PageLayout* mLayout; // null when no layout reads pages at the address
     bool mMovedToLaterAddress = false;
+    // The address typed, and why it failed, once the run moved away from it.
+    QString mOldAddress;
+    QString mOldAddressFailure;
     QPointer<Library> mLibrary;
     PageFetcher mFetcher;
     int mPagesAtOnce = kDefaultPagesAtOnce;

@@ -308,6 +308,7 @@ QString PageFetcher::failureReason(QNetworkReply* reply) const
 
 void PageFetcher::fail(const QString& address, const QString& reason)
 {
+    mRefusedPage = false;
     emit loadFailed(address, reason);
 }
 
@@ -339,7 +340,8 @@ void PageFetcher::onFinished(QNetworkReply* reply)
     }
     HtmlParse parsed = HtmlDocument::parse(PageDecoder::decode(body, contentType.toLatin1()));
     if (!parsed.document) {
-        fail(address, parsed.refusal);
+        mRefusedPage = true;
+        emit loadFailed(address, parsed.refusal);
         return;
     }
     mDocument = std::move(parsed.document);

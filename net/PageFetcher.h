@@ -68,6 +68,11 @@ public:
     // the fetcher does not take ownership.
     void useNetworkAccessManager(QNetworkAccessManager* manager);
 
+    // Whether the last page that failed was answered, and refused here for
+    // what it holds (markup built to take too long to read), rather than
+    // not answered.
+    bool refusedLastPage() const { return mRefusedPage; }
+
 signals:
     void pageLoaded(const QString& url);
     void loadFailed(const QString& address, const QString& reason);
@@ -109,4 +114,5 @@ private:
     int mDeadlineMs = kDefaultDeadlineMs;
     std::shared_ptr<HtmlDocument> mDocument;
     QString mLocation;
+    bool mRefusedPage = false;
 };

@@ -171,8 +171,9 @@ public:
     StoreResult<std::optional<ThreadRecord>> thread(qint32 id);
     // Stores a new thread, also beside threads of the same title; a longer
     // title, starter or address is kept cut to its field (titleWasCut()
-    // tells the caller). A thread is stored without a key when none is given
-    // or when the key does not fit its field.
+    // tells the caller). Without a key given, the thread takes the one its
+    // address names; it is stored without one when neither names one or the
+    // key does not fit its field.
     StoreResult<ThreadRecord> addThread(const QString& title, const QString& starter,
                                         const QString& address,
                                         std::optional<ThreadKey> key = std::nullopt);

@@ -61,7 +61,9 @@ StoreResult<ThreadRecord> Library::addThread(const QString& title, const QString
         const QString kept = Schema::fitField(title, kTitleSize);
         QVariantList values = {kept, field(starter, kNameSize), field(address, kAddressSize)};
         if (mKeyed) {
-            values.append(ThreadKeys::field(key));
+            // A thread added without its key is known by the one its
+            // address names, as an upgrade names the threads kept before.
+            values.append(ThreadKeys::field(key ? key : ThreadKey::ofAddress(address)));
             mDb->execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor, Furl, ThreadKey) "
                                         "VALUES (?, ?, ?, ?)"),
                          values);

@@ -38,10 +38,14 @@ FixtureThread hostileThread()
 
 // The lines in which the companion tells something: message boxes of the
 // run and its own complaints; progress lines and "stored:" are not.
+// The messages of a run, apart from the line that tells an old address is
+// read at the later site (an old address that does not answer in time is).
 QStringList messagesIn(const QString& err)
 {
     QStringList messages;
     for (const QString& line : err.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QStringLiteral("Velmora System: 旧版地址 ")))
+            continue;
         if (line.startsWith(QStringLiteral("Velmora System: ")) || line.startsWith(QStringLiteral("velmora-cli: ")))
             messages.append(line);
     }

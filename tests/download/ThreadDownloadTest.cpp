@@ -269,10 +269,11 @@ TEST(ThreadDownload, HeaderLongerThan255CharactersIsStoredCutWithoutMessage)
               1);
 }
 
-TEST(ThreadDownload, DuplicateHeadersAreSkippedWithoutMessage)
+TEST(ThreadDownload, ACopyInAnotherBoardKeepsPostsOfItsOwn)
 {
     // A second thread whose posts are all in the library already (copied
-    // under another title).
+    // under another title into another board) is a thread with posts of
+    // its own: headers are told apart within a thread only.
     DownloadHarness h;
     const FixtureThread thread = threeThread();
     h.serve(thread);
@@ -285,9 +286,12 @@ TEST(ThreadDownload, DuplicateHeadersAreSkippedWithoutMessage)
     const DownloadResult result = h.download(copy.address(0));
 
     EXPECT_EQ(result.status, Status::Done) << text(result);
-    EXPECT_EQ(result.newPosts, 0);
+    EXPECT_EQ(result.newPosts, 12);
     EXPECT_EQ(h.topicCount(), 2);
-    EXPECT_EQ(h.postCount(), 12);
+    EXPECT_EQ(h.postCount(), 24);
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles WHERE TopicID = ?"),
+                      {result.threadId}),
+              12);
 }
 
 TEST(ThreadDownload, FailedPageLoadStopsTheRunWithItsAddressAndReason)
@@ -326,6 +330,16 @@ TEST(ThreadDownload, FailedPageLoadStopsTheRunWithItsAddressAndReason)
         EXPECT_TRUE(result.message.startsWith(
             QStringLiteral("网页 %1 无法下载：").arg(thread.address(c.failingPage))))
             << text(result);
+        // The old address that fails at once is tried at the later site,
+        // with one line saying so, and the message tells both.
+        const QString later = QStringLiteral("http://bbs.tianya.cn/post-free-101-1.shtml");
+        ASSERT_EQ(h.notices.size(), c.failingPage > 0 ? 0 : 1);
+        if (c.failingPage == 0) {
+            EXPECT_TRUE(h.notices.at(0).contains(thread.address(0)));
+            EXPECT_TRUE(h.notices.at(0).contains(QString::fromUtf8(c.reason)))
+                << h.notices.at(0).toStdString();
+            EXPECT_TRUE(result.message.contains(later)) << text(result);
+        }
         // A page that fails after the first names the pages left unstored.
         EXPECT_TRUE(result.message.endsWith(c.failingPage > 0
                                                 ? QStringLiteral("。下载已停止。第2页至第3页没有下载。")
@@ -411,10 +425,9 @@ TEST(ThreadDownload, StoredThreadWhosePageIsGoneIsDoneWithoutDownloading)
     const FixtureThread thread = threeThread();
     h.serve(thread);
     ASSERT_EQ(h.download(thread.address(0)).status, Status::Done);
-    // The same title now lists other pages.
+    // The thread's first page now lists other pages after itself.
     FixtureThread other =
-        FixtureThread::make(thread.title, {QStringLiteral("501"), QStringLiteral("502")}, 2, 9);
-    other.board = QStringLiteral("other");
+        FixtureThread::make(thread.title, {QStringLiteral("101"), QStringLiteral("502")}, 2, 9);
     h.serve(other);
     h.server.clearRequests();
 
@@ -494,8 +507,11 @@ TEST(ThreadDownload, FirstPageFailuresEndTheRunAsTheyAlwaysHave)
         QString message; // start of the message
         qint64 topics;
     };
+    // A page of no thread at the old address is tried at the later site
+    // (which has nothing there either); the message tells both.
     const QString notAThread = QStringLiteral(
-        "这不是帖子页面：网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml");
+        "网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 无法下载：这不是帖子页面；"
+        "改从新版地址 http://bbs.tianya.cn/post-free-101-1.shtml 下载也不成：");
     const QString noStarter = QStringLiteral(
         "网页 http://www.tianya.cn/publicforum/content/free/1/101.shtml 没有写明楼主");
     const Case cases[] = {
@@ -517,7 +533,10 @@ TEST(ThreadDownload, FirstPageFailuresEndTheRunAsTheyAlwaysHave)
         EXPECT_TRUE(result.message.startsWith(c.message)) << text(result);
         EXPECT_EQ(h.topicCount(), c.topics);
         EXPECT_EQ(h.postCount(), 0);
-        EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
+        QStringList requests{thread.address(0)};
+        if (c.status == Status::Failed)
+            requests.append(QStringLiteral("http://bbs.tianya.cn/post-free-101-1.shtml"));
+        EXPECT_EQ(h.server.requests(), requests);
     }
 }
 

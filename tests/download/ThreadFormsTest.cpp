@@ -8,13 +8,19 @@
 
 #include <gtest/gtest.h>
 
+// Failure messages show texts as text.
+void PrintTo(const QString& value, std::ostream* os)
+{
+    *os << '"' << value.toStdString() << '"';
+}
+
 namespace {
 
 using Status = DownloadResult::Status;
 
-QString text(const DownloadResult& result)
+std::string text(const DownloadResult& result)
 {
-    return result.message;
+    return result.message.toStdString();
 }
 
 // Serves the thread's desktop and mobile pages at their real addresses.
@@ -140,6 +146,9 @@ TEST(ThreadForms, AnUpdateResumesAtThePageOfTheLastStoredPost)
     LaterThread thread = threePages();
     serveLater(h.server, thread);
     ASSERT_EQ(h.download(thread.address(1)).status, Status::Done);
+    // The opening post, with the counts of the first download: its page is
+    // asked for again only for the thread's page list.
+    const QString opening = expectedPosts(thread).constFirst();
     thread.addPages(2, 12, 7);
     serveLater(h.server, thread);
     h.server.clearRequests();
@@ -151,7 +160,9 @@ TEST(ThreadForms, AnUpdateResumesAtThePageOfTheLastStoredPost)
               QStringList({thread.address(1), thread.address(3), thread.address(4),
                            thread.address(5)}));
     EXPECT_EQ(result.newPosts, 24);
-    EXPECT_EQ(storedPosts(h), expectedPosts(thread));
+    QStringList expected = expectedPosts(thread);
+    expected[0] = opening;
+    EXPECT_EQ(storedPosts(h), expected);
 }
 
 TEST(ThreadForms, ThreadsThatShareATitleAreTwoThreads)
