@@ -1,6 +1,7 @@
 #include "forum/LaterPageParts.h"
 
 #include "forum/AuthorName.h"
+#include "forum/PostBoundaries.h"
 #include "forum/PostPageAddress.h"
 
 #include <algorithm>
@@ -71,9 +72,14 @@ std::optional<QString> valueAfter(const QString& text, const QString& label)
 
 // --- ElementWalk ---------------------------------------------------------------
 
-ElementWalk::ElementWalk(const HtmlDocument& document)
-    : mDocument(document), mBudget(4 * qint64(document.all().length()) + 100000)
+ElementWalk::ElementWalk(const HtmlDocument& document, qint64* budget)
+    : mDocument(document), mBudget(budget)
 {
+}
+
+qint64 ElementWalk::budgetFor(const HtmlDocument& page)
+{
+    return 4 * qint64(page.all().length()) + 100000;
 }
 
 bool ElementWalk::matches(int index, QLatin1String cls, QLatin1String tag) const
@@ -125,7 +131,7 @@ QString ElementWalk::text(int index)
 {
     if (index < 0 || mOverrun)
         return QString();
-    const std::optional<QString> text = at(index).innerText(&mBudget);
+    const std::optional<QString> text = at(index).innerText(mBudget);
     if (!text) {
         mOverrun = true;
         return QString();
@@ -136,6 +142,24 @@ QString ElementWalk::text(int index)
 QString ElementWalk::tooComplex()
 {
     return QStringLiteral("网页的结构过于复杂（元素层层相套），不是正常的帖子页面");
+}
+
+QString readStretches(const QString& markup, const QList<qsizetype>& starts, qsizetype end,
+                      qint64* budget, const std::function<void(ElementWalk&)>& read)
+{
+    const QString documentType = PostBoundaries::documentTypeOf(markup);
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const qsizetype from = starts.at(i);
+        const qsizetype to = i + 1 < starts.size() ? starts.at(i + 1) : std::max(from, end);
+        const HtmlParse stretch = HtmlDocument::parse(documentType + markup.mid(from, to - from));
+        if (!stretch.document)
+            return stretch.refusal;
+        ElementWalk walk(*stretch.document, budget);
+        read(walk);
+        if (walk.overrun())
+            return ElementWalk::tooComplex();
+    }
+    return QString();
 }
 
 } // namespace LaterPageParts

@@ -32,26 +32,44 @@ ThreadPage parsePage(const LaterThread& thread, int page)
 
 // A page's posts as the fixture wrote them and as they were read, in the
 // form that is compared: header, author, floor and body.
-QStringList postsWritten(const LaterThread& thread, int page)
+std::string postsWritten(const LaterThread& thread, int page, int from = 0)
 {
     QStringList posts;
-    for (const LaterPost& post : thread.pages.at(page - 1))
+    for (const LaterPost& post : thread.pages.at(page - 1).mid(from))
         posts.append(QStringLiteral("%1|%2|%3|%4")
                          .arg(headerOf(thread, post), post.author)
                          .arg(post.floor)
                          .arg(post.body));
-    return posts;
+    return posts.join(QLatin1Char('\n')).toStdString();
 }
 
-QStringList postsRead(const ThreadPage& page)
+std::string postsRead(const ThreadPage& page, int from = 0)
 {
     QStringList posts;
-    for (const ThreadPost& post : page.posts)
+    for (const ThreadPost& post : page.posts.mid(from))
         posts.append(QStringLiteral("%1|%2|%3|%4")
                          .arg(post.header, post.author.value_or(QStringLiteral("<none>")),
                               post.floor ? QString::number(*post.floor) : QStringLiteral("<none>"),
                               post.bodyHtml));
-    return posts;
+    return posts.join(QLatin1Char('\n')).toStdString();
+}
+
+// Headers and floors alone, where a hostile body comes back serialised
+// otherwise than it was written.
+std::string headersWritten(const LaterThread& thread, int page)
+{
+    QStringList posts;
+    for (const LaterPost& post : thread.pages.at(page - 1))
+        posts.append(headerOf(thread, post) + QLatin1Char('|') + QString::number(post.floor));
+    return posts.join(QLatin1Char('\n')).toStdString();
+}
+
+std::string headersRead(const ThreadPage& page)
+{
+    QStringList posts;
+    for (const ThreadPost& post : page.posts)
+        posts.append(post.header + QLatin1Char('|') + QString::number(post.floor.value_or(-1)));
+    return posts.join(QLatin1Char('\n')).toStdString();
 }
 
 QStringList pageIds(const LaterThread& thread, int count)
@@ -406,25 +424,90 @@ TEST(LaterLayout, TheKeyIsTheAddressesAndAPageNamingAnotherThreadIsRefused)
 
 // Markup no post may produce: the parser only takes what it reads from the
 // page's own places.
-TEST(LaterLayout, ABodyCannotAddPostsPagesOrAStarter)
+TEST(LaterLayout, ABodyCannotAddPagesOrAStarter)
 {
     LaterThread thread = LaterThread::make(QStringLiteral("标题"), 1, 3, 2);
-    const QString fake = QStringLiteral(
-        "<div class=\"atl-item\" js_username=\"冒名\" id=\"99\"><div class=\"atl-con-bd\">"
-        "<div class=\"bbs-content\">假帖子</div></div></div>"
-        "<div class=\"atl-pages\"><a>88888</a></div>"
-        "<div id=\"post_head\"><div class=\"atl-info\"><span>楼主：<a>冒名</a></span></div></div>"
-        "<script>var bbsGlobal = { pageCount : 77777 };</script>"
-        "<div onclick=\"alert(1)\" title=\"") +
-                       QString(200000, u'x') + QStringLiteral("\">长属性</div>");
-    thread.pages[0][1].body = fake;
+    thread.pages[0][1].body =
+        QStringLiteral("<div class=\"atl-pages\"><a>88888</a></div>"
+                       "<div id=\"post_head\"><div class=\"atl-info\"><span>楼主：<a>冒名</a></span></div></div>"
+                       "<script>var bbsGlobal = { pageCount : 77777 };</script>"
+                       "<div onclick=\"alert(1)\" title=\"") +
+        QString(200000, u'x') + QStringLiteral("\">长属性</div>");
+    // The same, after a body that closes more than it opened.
+    thread.pages[0][2].body = QStringLiteral("</div></div></div></div></div>") + thread.pages[0][1].body;
     const ThreadPage page = parsePage(thread, 1);
-    ASSERT_EQ(page.posts.size(), 3);
-    EXPECT_EQ(page.posts.at(1).author, thread.pages[0][1].author);
-    EXPECT_TRUE(page.posts.at(1).bodyHtml.contains(QStringLiteral("假帖子")));
-    EXPECT_EQ(page.posts.at(2).header, headerOf(thread, thread.pages[0][2]));
+    EXPECT_EQ(headersRead(page), headersWritten(thread, 1));
+    EXPECT_TRUE(page.posts.at(1).bodyHtml.contains(QStringLiteral("长属性")));
     EXPECT_EQ(page.pageIds, QStringList{thread.pageId(1)});
     EXPECT_EQ(page.starter, thread.starter());
+}
+
+// Each post is read from its own stretch of the markup: what a body leaves
+// open, or closes too often, ends where its post ends.
+TEST(LaterLayout, ABodyLeavingMarkupOpenOrClosingTooMuchKeepsTheNextPosts)
+{
+    const struct
+    {
+        const char* name;
+        const char* body;
+        const char* kept; // what the body keeps of it
+    } cases[] = {
+        {"a table", "<table><tr><td>开着的表格", "开着的表格"},
+        {"a comment", "<!-- 开着的注释", "开着的注释"},
+        {"a text area", "<textarea>开着的文本框", "开着的文本框"},
+        {"a script", "<script>var open = '", "var open"},
+        {"a title", "<title>开着的标题", "开着的标题"},
+        {"a quoted value", "<a href=\"http://a.cn/", "http://a.cn/"},
+        {"a list and inline elements", "<ul><li><b><i>开着", "<ul><li><b><i>开着"},
+        // What stands after the body's end is no part of it.
+        {"closing more than it opened", "</div></div></div></div></div></div>多关的", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaterThread thread = LaterThread::make(QStringLiteral("标题"), 2, 4, 2);
+        thread.pages[0][1].body = QString::fromUtf8(c.body);
+        const ThreadPage page = parsePage(thread, 1);
+        EXPECT_EQ(page.refusal, QString());
+        ASSERT_EQ(page.posts.size(), 4);
+        EXPECT_TRUE(page.posts.at(1).bodyHtml.contains(QString::fromUtf8(c.kept)))
+            << page.posts.at(1).bodyHtml.toStdString();
+        // The posts after it keep their headers, floors and bodies.
+        EXPECT_EQ(postsRead(page, 2), postsWritten(thread, 1, 2));
+        EXPECT_EQ(page.pageIds, pageIds(thread, 2));
+    }
+}
+
+// As on the old layout, a post's mark counts where the page's markup holds
+// it; written in a comment, a quoted value or a script's text it is text of
+// the body it stands in.
+TEST(LaterLayout, APostsElementWrittenAsTextOfABodyIsNoPost)
+{
+    const QString item = QStringLiteral("<div class=\"atl-item\" js_username=\"冒名\" id=\"99\">"
+                                        "<div class=\"atl-con-bd\"><div class=\"bbs-content\">假帖子</div></div></div>");
+    const struct
+    {
+        const char* name;
+        QString body;
+        int posts;
+    } cases[] = {
+        {"in a comment", QStringLiteral("前<!-- ") + item + QStringLiteral(" -->后"), 3},
+        {"in a quoted value", QStringLiteral("<a title='") + item + QStringLiteral("'>链接</a>"), 3},
+        {"in a script", QStringLiteral("<script>document.write('") + item + QStringLiteral("');</script>"), 3},
+        {"as escaped text", item.toHtmlEscaped(), 3},
+        {"in the markup", item, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaterThread thread = LaterThread::make(QStringLiteral("标题"), 1, 3, 2);
+        thread.pages[0][1].body = c.body;
+        const ThreadPage page = parsePage(thread, 1);
+        ASSERT_EQ(page.posts.size(), c.posts);
+        if (c.posts == 3) {
+            EXPECT_EQ(headersRead(page), headersWritten(thread, 1));
+            EXPECT_TRUE(page.posts.at(1).bodyHtml.contains(QStringLiteral("假帖子")));
+        }
+        EXPECT_EQ(page.posts.last().header, headerOf(thread, thread.pages[0][2]));
+    }
 }
 
 TEST(LaterLayout, DeeplyNestedMarkupInTheHeadersIsReadOnceOrRefused)

@@ -32,17 +32,17 @@ ThreadPage parseMobile(const LaterThread& thread, int page)
                      thread.mobileAddress(page));
 }
 
-QStringList postsWritten(const LaterThread& thread, const QList<LaterPost>& posts, bool counts = true)
+std::string postsWritten(const LaterThread& thread, const QList<LaterPost>& posts, bool counts = true)
 {
     QStringList written;
     for (const LaterPost& post : posts)
         written.append(QStringLiteral("%1|%2|%3|%4")
                            .arg(headerOf(thread, post, counts), post.author,
                                 QString::number(post.floor), post.body));
-    return written;
+    return written.join(QLatin1Char('\n')).toStdString();
 }
 
-QStringList postsRead(const ThreadPage& page)
+std::string postsRead(const ThreadPage& page)
 {
     QStringList read;
     for (const ThreadPost& post : page.posts)
@@ -50,7 +50,7 @@ QStringList postsRead(const ThreadPage& page)
                         .arg(post.header, post.author.value_or(QStringLiteral("<none>")),
                              post.floor ? QString::number(*post.floor) : QStringLiteral("<none>"),
                              post.bodyHtml));
-    return read;
+    return read.join(QLatin1Char('\n')).toStdString();
 }
 
 LaterThread mobileThread()
