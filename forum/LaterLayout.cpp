@@ -256,13 +256,22 @@ void countPagers(ElementWalk& walk, const QList<int>& pagers, PageCount& count)
 }
 
 // The bbsGlobal script's "pageCount : N" (its keys are not quoted: it is a
-// script, not JSON).
+// script, not JSON). Only the script's first object of that name is looked
+// at, up to its first "}".
 void countInScripts(const ElementWalk& walk, const QList<int>& scripts, PageCount& count)
 {
+    static const QRegularExpression global(QStringLiteral("\\bbbsGlobal\\s*=\\s*\\{"));
     static const QRegularExpression pageCount(
-        QStringLiteral("\\bbbsGlobal\\s*=\\s*\\{[^}]*?[{,\\s]['\"]?pageCount['\"]?\\s*:\\s*['\"]?([0-9]+)"));
+        QStringLiteral("[{,\\s]['\"]?pageCount['\"]?\\s*:\\s*['\"]?([0-9]+)"));
     for (const int script : scripts) {
-        const QRegularExpressionMatch match = pageCount.match(walk.at(script).innerHTML());
+        const QString text = walk.at(script).innerHTML();
+        const QRegularExpressionMatch start = global.match(text);
+        if (!start.hasMatch())
+            continue;
+        const qsizetype from = start.capturedEnd() - 1;
+        const qsizetype close = text.indexOf(QLatin1Char('}'), from);
+        const QRegularExpressionMatch match =
+            pageCount.match(text.mid(from, close < 0 ? -1 : close - from));
         if (match.hasMatch()) {
             count.offer(match.captured(1));
             return;
@@ -394,13 +403,13 @@ ThreadPage LaterLayout::parse(const HtmlDocument& document, const QString& url) 
     qint64 budget = ElementWalk::budgetFor(document);
     ElementWalk walk(document, &budget);
     const Landmarks marks = landmarksOf(walk);
-    const ThreadHead head = readHead(walk, marks.postHead);
+    ThreadHead head = readHead(walk, marks.postHead);
+    if (head.starter.isEmpty() && marks.menu >= 0)
+        head.starter = AuthorName::trimBlanks(
+            decodedName(walk.at(marks.menu).attribute(QStringLiteral("js_activityusername"))));
     page.title = head.title;
     page.starterLine = head.starterLine;
     page.starter = head.starter;
-    if (page.starter.isEmpty() && marks.menu >= 0)
-        page.starter = AuthorName::trimBlanks(
-            decodedName(walk.at(marks.menu).attribute(QStringLiteral("js_activityusername"))));
     PostReader reader(head);
     page.refusal = readPosts(walk, marks.mains, &budget, reader);
     if (!page.refusal.isEmpty())

@@ -338,7 +338,11 @@ std::vector<Mark> startTagsInText(QStringView text, QStringView name,
     for (const qsizetype at : placesOf(text, open, Qt::CaseInsensitive)) {
         if (at < floor || at + open.size() >= text.size() || !endsName(text.at(at + open.size())))
             continue;
-        const Tag tag = readTag(text, at + 1, std::min(text.size(), at + kMaxStartTagLength));
+        // What a tag spans is not looked at again, whether or not it ended
+        // within the length looked at: each character is read once.
+        const qsizetype bound = std::min(text.size(), at + kMaxStartTagLength);
+        const Tag tag = readTag(text, at + 1, bound);
+        floor = tag.end == kNone ? bound : tag.end;
         if (tag.end == kNone)
             continue;
         StartTag start{at, tag.attributes};
@@ -346,7 +350,6 @@ std::vector<Mark> startTagsInText(QStringView text, QStringView name,
             continue;
         marks.push_back({at, at, tag.end});
         tags.push_back(std::move(start));
-        floor = tag.end;
     }
     return marks;
 }

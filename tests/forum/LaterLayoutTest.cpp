@@ -510,6 +510,21 @@ TEST(LaterLayout, APostsElementWrittenAsTextOfABodyIsNoPost)
     }
 }
 
+TEST(LaterLayout, WithoutTheStartersSpanTheStarterIsTheMenusName)
+{
+    LaterThread thread = LaterThread::make(QStringLiteral("标题"), 1, 2, 2);
+    thread.pages[0][0].author = QStringLiteral("Tom & 50%");
+    QString html = LaterForumFixture::pageHtml(thread, 1);
+    const qsizetype span = html.indexOf(QStringLiteral("<span>楼主："));
+    ASSERT_GE(span, 0);
+    html.remove(span, html.indexOf(QStringLiteral("</span>"), span) + 7 - span);
+    const ThreadPage page = parseBytes(html.toUtf8(), thread.address(1));
+    EXPECT_EQ(page.starter, thread.starter());
+    EXPECT_TRUE(page.starterLine.contains(QStringLiteral("时间：")));
+    EXPECT_EQ(page.posts.first().header, headerOf(thread, thread.pages[0][0]));
+    EXPECT_EQ(page.posts.first().author, thread.starter());
+}
+
 TEST(LaterLayout, DeeplyNestedMarkupInTheHeadersIsReadOnceOrRefused)
 {
     // Spans nested in the starter's line are laid out once each, however
@@ -526,4 +541,3 @@ TEST(LaterLayout, DeeplyNestedMarkupInTheHeadersIsReadOnceOrRefused)
 }
 
 } // namespace
-

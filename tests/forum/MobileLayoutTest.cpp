@@ -42,10 +42,10 @@ std::string postsWritten(const LaterThread& thread, const QList<LaterPost>& post
     return written.join(QLatin1Char('\n')).toStdString();
 }
 
-std::string postsRead(const ThreadPage& page)
+std::string postsRead(const ThreadPage& page, int from = 0)
 {
     QStringList read;
-    for (const ThreadPost& post : page.posts)
+    for (const ThreadPost& post : page.posts.mid(from))
         read.append(QStringLiteral("%1|%2|%3|%4")
                         .arg(post.header, post.author.value_or(QStringLiteral("<none>")),
                              post.floor ? QString::number(*post.floor) : QStringLiteral("<none>"),
@@ -186,6 +186,21 @@ TEST(MobileLayout, PagesThatAreNoThreadSayWhy)
         const ThreadPage page = parseWith(MobileLayout(), bytes, url);
         EXPECT_FALSE(page.isThread);
         EXPECT_TRUE(page.posts.isEmpty());
+    }
+}
+
+// Each post is read from its own stretch of the markup, as on the desktop
+// site.
+TEST(MobileLayout, ABodyLeavingMarkupOpenKeepsTheNextPosts)
+{
+    for (const char* body : {"<table><tr><td>开着的表格", "<!-- 开着的注释", "<textarea>开着",
+                             "</div></div></div></div>多关的"}) {
+        SCOPED_TRACE(body);
+        LaterThread thread = mobileThread();
+        thread.pages[0][2].body = QString::fromUtf8(body);
+        const ThreadPage page = parseMobile(thread, 1);
+        ASSERT_EQ(page.posts.size(), 20);
+        EXPECT_EQ(postsRead(page, 3), postsWritten(thread, thread.mobilePage(1).mid(3)));
     }
 }
 
