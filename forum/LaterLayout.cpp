@@ -51,12 +51,14 @@ ThreadHead readHead(ElementWalk& walk, int postHead)
     if (info < 0)
         return head;
     head.starterLine = walk.text(info);
-    for (int i = info + 1; i < walk.end(info); i = walk.end(i)) {
+    for (int i = info + 1; i < walk.end(info); ++i) {
         if (walk.at(i).tagName() != QLatin1String("SPAN"))
             continue;
         const QString text = walk.text(i);
+        const int span = i;
+        i = walk.end(i) - 1; // a span's text is laid out once
         if (valueAfter(text, u"楼主"_s))
-            head.starter = nameInSpan(walk, i, text, u"楼主"_s);
+            head.starter = nameInSpan(walk, span, text, u"楼主"_s);
         else if (const std::optional<QString> time = valueAfter(text, u"时间"_s))
             head.time = *time;
         else if (const std::optional<QString> clicks = valueAfter(text, u"点击"_s))
@@ -145,15 +147,17 @@ private:
             const int head = walk.first(item, QLatin1String("atl-head"), kDiv,
                                         {QLatin1String("atl-con-bd"), QLatin1String("ir-list")});
             const int info = head < 0 ? -1 : walk.first(head, QLatin1String("atl-info"), kDiv);
-            for (int i = info + 1; info >= 0 && i < walk.end(info); i = walk.end(i)) {
+            for (int i = info + 1; info >= 0 && i < walk.end(info); ++i) {
                 if (walk.at(i).tagName() != QLatin1String("SPAN"))
                     continue;
                 const QString text = walk.text(i);
+                const int span = i;
+                i = walk.end(i) - 1; // a span's text is laid out once
                 if (name.isEmpty()) {
                     // The starter's own replies say 楼主 in place of 作者.
                     for (const QString& label : {u"作者"_s, u"楼主"_s}) {
                         if (valueAfter(text, label)) {
-                            name = nameInSpan(walk, i, text, label);
+                            name = nameInSpan(walk, span, text, label);
                             break;
                         }
                     }

@@ -525,6 +525,21 @@ TEST(LaterLayout, WithoutTheStartersSpanTheStarterIsTheMenusName)
     EXPECT_EQ(page.posts.first().author, thread.starter());
 }
 
+TEST(LaterLayout, TheHeadersSpansAreFoundInsideWrappingElements)
+{
+    LaterThread thread = LaterThread::make(QStringLiteral("标题"), 1, 3, 2);
+    thread.withUserName = false;
+    thread.withHostAttribute = false;
+    thread.withResTime = false;
+    QString html = LaterForumFixture::pageHtml(thread, 1);
+    html.replace(QStringLiteral("<div class=\"atl-info clearfix\">"),
+                 QStringLiteral("<div class=\"atl-info clearfix\"><p class=\"wrap\">"));
+    html.replace(QStringLiteral("<div class=\"atl-info\">"), QStringLiteral("<div class=\"atl-info\"><em>"));
+    const ThreadPage page = parseBytes(html.toUtf8(), thread.address(1));
+    EXPECT_EQ(page.starter, thread.starter());
+    EXPECT_EQ(headersRead(page), headersWritten(thread, 1));
+}
+
 TEST(LaterLayout, DeeplyNestedMarkupInTheHeadersIsReadOnceOrRefused)
 {
     // Spans nested in the starter's line are laid out once each, however
