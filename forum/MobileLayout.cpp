@@ -141,9 +141,9 @@ private:
 };
 
 // Where the posts' elements start in the page's markup: the div.item tags
-// with a floor inside the first div.content after #j-post-content, up to
-// the pager (div.u-pager) after them. Empty when the markup shows no post;
-// end is where the last post ends.
+// with a floor after the first div.content of #j-post-content, up to the
+// last pager (div.u-pager). Empty when the markup shows no post; end is
+// where the last post ends.
 QList<qsizetype> postStarts(const QString& markup, qsizetype* end)
 {
     const QList<PostBoundaries::StartTag> tags =
@@ -152,22 +152,24 @@ QList<qsizetype> postStarts(const QString& markup, qsizetype* end)
                    tag.hasClass(QLatin1String("content")) || tag.hasClass(QLatin1String("u-pager")) ||
                    (tag.hasClass(QLatin1String("item")) && !tag.attribute(QLatin1String("data-id")).isEmpty());
         });
-    QList<qsizetype> starts;
+    // The posts stand after the first div.content of #j-post-content, up
+    // to the last pager (one written in a body is not the last).
+    qsizetype content = -1;
+    bool inThread = false;
     *end = markup.size();
-    enum class Place { BeforeThread, BeforeContent, InContent } place = Place::BeforeThread;
     for (const PostBoundaries::StartTag& tag : tags) {
-        if (place == Place::BeforeThread) {
-            if (tag.attribute(QLatin1String("id")) == QLatin1String("j-post-content"))
-                place = Place::BeforeContent;
-        } else if (place == Place::BeforeContent) {
-            if (tag.hasClass(QLatin1String("content")))
-                place = Place::InContent;
-        } else if (tag.hasClass(QLatin1String("u-pager"))) {
+        if (!inThread)
+            inThread = tag.attribute(QLatin1String("id")) == QLatin1String("j-post-content");
+        else if (content < 0 && tag.hasClass(QLatin1String("content")))
+            content = tag.at;
+        else if (content >= 0 && tag.hasClass(QLatin1String("u-pager")))
             *end = tag.at;
-            break;
-        } else if (tag.hasClass(QLatin1String("item"))) {
+    }
+    QList<qsizetype> starts;
+    for (const PostBoundaries::StartTag& tag : tags) {
+        if (content >= 0 && tag.at > content && tag.at < *end && tag.hasClass(QLatin1String("item")) &&
+            !tag.hasClass(QLatin1String("content")))
             starts.append(tag.at);
-        }
     }
     return starts;
 }
@@ -192,7 +194,10 @@ ThreadPage MobileLayout::parse(const HtmlDocument& document, const QString& url)
 
     // Each post is read from its own stretch of the markup; a page whose
     // markup shows no post's start is read as a whole.
+    // The pager follows the posts: where they were read by stretches, it is
+    // read from the stretch after them, which no body can reach.
     PostReader reader(counts);
+    PagerCount count;
     const QString& markup = document.source();
     qsizetype end = 0;
     const QList<qsizetype> starts = postStarts(markup, &end);
@@ -201,9 +206,14 @@ ThreadPage MobileLayout::parse(const HtmlDocument& document, const QString& url)
             root < 0 ? QList<int>() : walk.outermost(root, QLatin1String("content"), kDiv);
         for (const int content : contents)
             reader.readContent(walk, content);
+        count = pagerCountOf(walk);
     } else {
         page.refusal = LaterPageParts::readStretches(
             markup, starts, end, &budget, [&](ElementWalk& stretch) { reader.readStretch(stretch); });
+        if (page.refusal.isEmpty() && end < markup.size())
+            page.refusal = LaterPageParts::readStretches(
+                markup, {end}, markup.size(), &budget,
+                [&](ElementWalk& stretch) { count = pagerCountOf(stretch); });
         if (!page.refusal.isEmpty())
             return page;
     }
@@ -220,7 +230,6 @@ ThreadPage MobileLayout::parse(const HtmlDocument& document, const QString& url)
     if (!address)
         return page;
     page.key = address->key;
-    const PagerCount count = pagerCountOf(walk);
     LaterPageParts::PageList list = LaterPageParts::pageList(address->key, true, count.count, count.digits);
     page.pageIds = std::move(list.ids);
     page.refusal = std::move(list.refusal);

@@ -190,17 +190,19 @@ TEST(MobileLayout, PagesThatAreNoThreadSayWhy)
 }
 
 // Each post is read from its own stretch of the markup, as on the desktop
-// site.
+// site; a pager written in a body neither ends the posts nor counts.
 TEST(MobileLayout, ABodyLeavingMarkupOpenKeepsTheNextPosts)
 {
     for (const char* body : {"<table><tr><td>开着的表格", "<!-- 开着的注释", "<textarea>开着",
-                             "</div></div></div></div>多关的"}) {
+                             "</div></div></div></div>多关的",
+                             "<div class=\"u-pager\"><input class=\"txt\" placeholder=\"1/9999\"></div>"}) {
         SCOPED_TRACE(body);
         LaterThread thread = mobileThread();
         thread.pages[0][2].body = QString::fromUtf8(body);
         const ThreadPage page = parseMobile(thread, 1);
         ASSERT_EQ(page.posts.size(), 20);
         EXPECT_EQ(postsRead(page, 3), postsWritten(thread, thread.mobilePage(1).mid(3)));
+        EXPECT_EQ(page.pageIds.size(), 3);
     }
 }
 
