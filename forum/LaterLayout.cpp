@@ -166,13 +166,12 @@ private:
                     time = valueAfter(text, u"时间"_s).value_or(QString());
             }
         }
-        post.header = LaterPageParts::replyHeader(AuthorName::trimBlanks(name),
-                                                  AuthorName::trimBlanks(time));
+        post.header =
+            LaterPageParts::replyHeader(AuthorName::trimBlanks(name), AuthorName::trimBlanks(time));
         post.floor = floorOfId(element.id());
         if (!post.floor && content >= 0) {
-            const int reply =
-                walk.first(content, QLatin1String("atl-reply"), {},
-                           {QLatin1String("bbs-content"), QLatin1String("ir-list")});
+            const int reply = walk.first(content, QLatin1String("atl-reply"), {},
+                                         {QLatin1String("bbs-content"), QLatin1String("ir-list")});
             if (reply >= 0)
                 post.floor = floorInText(walk.text(reply));
         }
@@ -190,9 +189,10 @@ private:
 // ends.
 QList<qsizetype> postStarts(const QString& markup, qsizetype* end)
 {
-    const QList<PostBoundaries::StartTag> tags =
-        PostBoundaries::startTags(markup, QLatin1String("div"), [](const PostBoundaries::StartTag& tag) {
-            return tag.hasClass(QLatin1String("atl-main")) || tag.hasClass(QLatin1String("atl-item")) ||
+    const QList<PostBoundaries::StartTag> tags = PostBoundaries::startTags(
+        markup, QLatin1String("div"), [](const PostBoundaries::StartTag& tag) {
+            return tag.hasClass(QLatin1String("atl-main")) ||
+                   tag.hasClass(QLatin1String("atl-item")) ||
                    tag.hasClass(QLatin1String("atl-pages"));
         });
     qsizetype main = -1;
@@ -224,8 +224,8 @@ QString readPosts(ElementWalk& walk, const QList<int>& mains, qint64* budget, Po
             reader.readMain(walk, main);
         return QString();
     }
-    return LaterPageParts::readStretches(markup, starts, end, budget,
-                                         [&](ElementWalk& stretch) { reader.readStretch(stretch); });
+    return LaterPageParts::readStretches(
+        markup, starts, end, budget, [&](ElementWalk& stretch) { reader.readStretch(stretch); });
 }
 
 // The largest page number of the pagers' links and current page: elided
@@ -291,7 +291,7 @@ void countInScripts(const ElementWalk& walk, const QList<int>& scripts, PageCoun
 struct Landmarks
 {
     int postHead = -1;
-    int menu = -1;     // div.atl-menu.js-bbs-act
+    int menu = -1; // div.atl-menu.js-bbs-act
     int pageTitle = -1;
     QList<int> mains;  // div.atl-main
     QList<int> pagers; // div.atl-pages
@@ -357,7 +357,7 @@ int sequenceLength(const QByteArray& bytes, qsizetype at)
     const uchar lead = uchar(bytes.at(at));
     if (lead >= 0x20 && lead < 0x7F)
         return 1;
-    const int length = lead >= 0xC2 && lead <= 0xDF ? 2
+    const int length = lead >= 0xC2 && lead <= 0xDF   ? 2
                        : lead >= 0xE0 && lead <= 0xEF ? 3
                        : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                       : 0;

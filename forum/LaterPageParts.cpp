@@ -18,7 +18,8 @@ const QString kSeparator = QStringLiteral("\u3000");
 QString openingHeader(const QString& starter, const QString& time, const QString& clicks,
                       const QString& replies)
 {
-    QString header = QStringLiteral("作者：") + starter + kSeparator + QStringLiteral("发表日期：") + time;
+    QString header =
+        QStringLiteral("作者：") + starter + kSeparator + QStringLiteral("发表日期：") + time;
     if (!clicks.isEmpty() || !replies.isEmpty())
         header += kSeparator + QStringLiteral("访问：") + clicks + kSeparator +
                   QStringLiteral("回复：") + replies;
@@ -85,8 +86,7 @@ qint64 ElementWalk::budgetFor(const HtmlDocument& page)
 bool ElementWalk::matches(int index, QLatin1String cls, QLatin1String tag) const
 {
     const HtmlElement element = at(index);
-    return element.hasClass(cls) &&
-           (tag.isEmpty() || element.tagName() == tag);
+    return element.hasClass(cls) && (tag.isEmpty() || element.tagName() == tag);
 }
 
 int ElementWalk::first(int parent, QLatin1String cls, QLatin1String tag,

@@ -122,9 +122,11 @@ private:
         post.bodyHtml = body < 0 ? QString() : walk.at(body).innerHTML();
         if (*floor == 0 && !mOpening) {
             mOpening = true;
-            post.header = LaterPageParts::openingHeader(user, time, mCounts.clicks, mCounts.replies);
+            post.header =
+                LaterPageParts::openingHeader(user, time, mCounts.clicks, mCounts.replies);
             mStarter = user;
-            mStarterLine = walk.text(walk.first(item, QLatin1String("hd"), {}, {QLatin1String("bd")}));
+            mStarterLine =
+                walk.text(walk.first(item, QLatin1String("hd"), {}, {QLatin1String("bd")}));
         } else {
             post.header = LaterPageParts::replyHeader(user, time);
         }
@@ -146,11 +148,13 @@ private:
 // where the last post ends.
 QList<qsizetype> postStarts(const QString& markup, qsizetype* end)
 {
-    const QList<PostBoundaries::StartTag> tags =
-        PostBoundaries::startTags(markup, QLatin1String("div"), [](const PostBoundaries::StartTag& tag) {
+    const QList<PostBoundaries::StartTag> tags = PostBoundaries::startTags(
+        markup, QLatin1String("div"), [](const PostBoundaries::StartTag& tag) {
             return tag.attribute(QLatin1String("id")) == QLatin1String("j-post-content") ||
-                   tag.hasClass(QLatin1String("content")) || tag.hasClass(QLatin1String("u-pager")) ||
-                   (tag.hasClass(QLatin1String("item")) && !tag.attribute(QLatin1String("data-id")).isEmpty());
+                   tag.hasClass(QLatin1String("content")) ||
+                   tag.hasClass(QLatin1String("u-pager")) ||
+                   (tag.hasClass(QLatin1String("item")) &&
+                    !tag.attribute(QLatin1String("data-id")).isEmpty());
         });
     // The posts stand after the first div.content of #j-post-content, up
     // to the last pager (one written in a body is not the last).
@@ -167,8 +171,8 @@ QList<qsizetype> postStarts(const QString& markup, qsizetype* end)
     }
     QList<qsizetype> starts;
     for (const PostBoundaries::StartTag& tag : tags) {
-        if (content >= 0 && tag.at > content && tag.at < *end && tag.hasClass(QLatin1String("item")) &&
-            !tag.hasClass(QLatin1String("content")))
+        if (content >= 0 && tag.at > content && tag.at < *end &&
+            tag.hasClass(QLatin1String("item")) && !tag.hasClass(QLatin1String("content")))
             starts.append(tag.at);
     }
     return starts;
@@ -189,7 +193,8 @@ ThreadPage MobileLayout::parse(const HtmlDocument& document, const QString& url)
     ElementWalk walk(document, &budget);
     const int root = indexOfId(walk, QStringLiteral("j-post-content"));
     const int title = root < 0 ? -1 : walk.first(root, QLatin1String("title"));
-    page.title = AuthorName::trimBlanks(walk.text(title < 0 ? -1 : walk.firstTag(title, QLatin1String("H1"))));
+    page.title = AuthorName::trimBlanks(
+        walk.text(title < 0 ? -1 : walk.firstTag(title, QLatin1String("H1"))));
     const Counts counts = countsIn(walk, title);
 
     // Each post is read from its own stretch of the markup; a page whose
@@ -208,8 +213,10 @@ ThreadPage MobileLayout::parse(const HtmlDocument& document, const QString& url)
             reader.readContent(walk, content);
         count = pagerCountOf(walk);
     } else {
-        page.refusal = LaterPageParts::readStretches(
-            markup, starts, end, &budget, [&](ElementWalk& stretch) { reader.readStretch(stretch); });
+        page.refusal =
+            LaterPageParts::readStretches(markup, starts, end, &budget, [&](ElementWalk& stretch) {
+                reader.readStretch(stretch);
+            });
         if (page.refusal.isEmpty() && end < markup.size())
             page.refusal = LaterPageParts::readStretches(
                 markup, {end}, markup.size(), &budget,
@@ -230,7 +237,8 @@ ThreadPage MobileLayout::parse(const HtmlDocument& document, const QString& url)
     if (!address)
         return page;
     page.key = address->key;
-    LaterPageParts::PageList list = LaterPageParts::pageList(address->key, true, count.count, count.digits);
+    LaterPageParts::PageList list =
+        LaterPageParts::pageList(address->key, true, count.count, count.digits);
     page.pageIds = std::move(list.ids);
     page.refusal = std::move(list.refusal);
     return page;

@@ -51,7 +51,7 @@ struct Tag
     qsizetype end = kNone; // just past its ">"; kNone when it does not close before the bound
     QString name;          // lower case
     bool hasClass = false;
-    QString classValue; // as written, character references left alone
+    QString classValue;                            // as written, character references left alone
     QList<std::pair<QString, QString>> attributes; // names in lower case, values as written
 };
 

@@ -32,7 +32,7 @@ QList<qsizetype> headerStarts(const QString& html);
 // A start tag of a page's markup, as written.
 struct StartTag
 {
-    qsizetype at = 0; // where its "<" stands
+    qsizetype at = 0;                              // where its "<" stands
     QList<std::pair<QString, QString>> attributes; // names in lower case, values as written
 
     // The first value of that attribute (a lower-case name); "" when absent.
