@@ -196,8 +196,7 @@ HtmlCollection HtmlDocument::getElementsByTagName(const QString& tag) const
 
 int HtmlDocument::subtreeEnd(int index) const
 {
-    return index >= 0 && size_t(index) < mSubtreeEnds.size() ? mSubtreeEnds[size_t(index)]
-                                                             : index + 1;
+    return index >= 0 && size_t(index) < mSubtreeEnds.size() ? mSubtreeEnds[size_t(index)] : index + 1;
 }
 
 QList<bool> HtmlDocument::textContains(const QString& tag, const QString& needle) const
