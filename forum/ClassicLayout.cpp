@@ -73,21 +73,6 @@ private:
     QList<ThreadPost> mPosts;
 };
 
-// The page's document type declaration, when it opens the page: a stretch
-// read without it would be read in the browsers' old compatible mode, where
-// a table does not end a paragraph, and its posts would come out otherwise
-// than on the whole page.
-QString documentTypeOf(const QString& markup)
-{
-    qsizetype at = 0;
-    while (at < markup.size() && (markup.at(at).isSpace() || markup.at(at) == QChar(0xFEFF)))
-        ++at;
-    if (QStringView(markup).mid(at, 9).compare(u"<!doctype", Qt::CaseInsensitive) != 0)
-        return {};
-    const qsizetype end = markup.indexOf(u'>', at);
-    return end < 0 ? QString() : markup.mid(at, end + 1 - at);
-}
-
 // Reads a stretch of markup as a page of its own; why it could not be read,
 // or "".
 QString readStretch(PostReader& reader, const QString& markup)
@@ -122,7 +107,7 @@ void readPosts(const HtmlDocument& document, ThreadPage& page)
         if (!page.refusal.isEmpty())
             return;
     }
-    const QString documentType = documentTypeOf(markup);
+    const QString documentType = PostBoundaries::documentTypeOf(markup);
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const qsizetype to = i + 1 < starts.size() ? starts.at(i + 1) : markup.size();
         page.refusal =

@@ -2,6 +2,7 @@
 
 #include "forum/AuthorName.h"
 #include "forum/LaterPageParts.h"
+#include "forum/PostBoundaries.h"
 #include "forum/PostPageAddress.h"
 
 #include <QRegularExpression>
@@ -50,12 +51,14 @@ ThreadHead readHead(ElementWalk& walk, int postHead)
     if (info < 0)
         return head;
     head.starterLine = walk.text(info);
-    for (int i = info + 1; i < walk.end(info); i = walk.end(i)) {
+    for (int i = info + 1; i < walk.end(info); ++i) {
         if (walk.at(i).tagName() != QLatin1String("SPAN"))
             continue;
         const QString text = walk.text(i);
+        const int span = i;
+        i = walk.end(i) - 1; // a span's text is laid out once
         if (valueAfter(text, u"楼主"_s))
-            head.starter = nameInSpan(walk, i, text, u"楼主"_s);
+            head.starter = nameInSpan(walk, span, text, u"楼主"_s);
         else if (const std::optional<QString> time = valueAfter(text, u"时间"_s))
             head.time = *time;
         else if (const std::optional<QString> clicks = valueAfter(text, u"点击"_s))
@@ -80,71 +83,81 @@ std::optional<int> floorOfId(const QString& id)
     return digits.match(id).hasMatch() ? std::optional<int>(id.toInt()) : std::nullopt;
 }
 
-// Reads the posts of div.atl-main: each div.atl-item is one post with all
-// that lies inside it, so that nothing a body holds is taken for a post.
+// Reads posts from div.atl-item elements: each is one post with all that
+// lies inside it, so that nothing a body holds is taken for a post.
 class PostReader
 {
 public:
-    PostReader(ElementWalk& walk, const ThreadHead& head) : mWalk(walk), mHead(head) {}
+    explicit PostReader(const ThreadHead& head) : mHead(head) {}
 
-    void readMain(int main)
+    // The posts of a div.atl-main of the whole page.
+    void readMain(ElementWalk& walk, int main)
     {
-        for (int i = main + 1; i < mWalk.end(main); ++i) {
-            const HtmlElement element = mWalk.at(i);
+        for (int i = main + 1; i < walk.end(main); ++i) {
+            const HtmlElement element = walk.at(i);
             if (element.hasClass(QLatin1String("ir-list"))) {
-                i = mWalk.end(i) - 1;
+                i = walk.end(i) - 1;
             } else if (element.hasClass(QLatin1String("atl-item")) && element.tagName() == kDiv) {
-                readItem(i);
-                i = mWalk.end(i) - 1;
+                readItem(walk, i);
+                i = walk.end(i) - 1;
             }
         }
+    }
+
+    // The post of a stretch of the page that starts with its element.
+    void readStretch(ElementWalk& walk)
+    {
+        if (const int item = walk.first(-1, QLatin1String("atl-item"), kDiv); item >= 0)
+            readItem(walk, item);
     }
 
     const QList<ThreadPost>& posts() const { return mPosts; }
 
 private:
-    void readItem(int item)
+    void readItem(ElementWalk& walk, int item)
     {
-        const HtmlElement element = mWalk.at(item);
+        const HtmlElement element = walk.at(item);
         const QLatin1String comments("ir-list");
-        const int content = mWalk.first(item, QLatin1String("atl-con-bd"), kDiv, {comments});
+        const int content = walk.first(item, QLatin1String("atl-con-bd"), kDiv, {comments});
         const int body =
-            content < 0 ? -1 : mWalk.first(content, QLatin1String("bbs-content"), kDiv, {comments});
+            content < 0 ? -1 : walk.first(content, QLatin1String("bbs-content"), kDiv, {comments});
         ThreadPost post;
-        post.bodyHtml = body < 0 ? QString() : mWalk.at(body).innerHTML();
+        post.bodyHtml = body < 0 ? QString() : walk.at(body).innerHTML();
         if (element.hasClass(QLatin1String("host-item")) && !mOpeningRead) {
             mOpeningRead = true;
             post.header = LaterPageParts::openingHeader(mHead.starter, mHead.time, mHead.clicks,
                                                         mHead.replies);
             post.floor = 0;
         } else {
-            readReply(item, content, post);
+            readReply(walk, item, content, post);
         }
         post.author = AuthorName::fromHeader(post.header);
         mPosts.append(post);
     }
 
-    void readReply(int item, int content, ThreadPost& post)
+    static void readReply(ElementWalk& walk, int item, int content, ThreadPost& post)
     {
-        const HtmlElement element = mWalk.at(item);
+        const HtmlElement element = walk.at(item);
         QString name = element.attribute(QStringLiteral("js_username"));
         if (name.isEmpty())
             name = LaterLayout::decodedName(element.attribute(QStringLiteral("_host")));
         QString time = element.attribute(QStringLiteral("js_restime"));
         // The header's spans, read only when an attribute is missing.
         if (name.isEmpty() || time.isEmpty()) {
-            const int head = mWalk.first(item, QLatin1String("atl-head"), kDiv,
-                                         {QLatin1String("atl-con-bd"), QLatin1String("ir-list")});
-            const int info = head < 0 ? -1 : mWalk.first(head, QLatin1String("atl-info"), kDiv);
-            for (int i = info + 1; info >= 0 && i < mWalk.end(info); i = mWalk.end(i)) {
-                if (mWalk.at(i).tagName() != QLatin1String("SPAN"))
+            const int head = walk.first(item, QLatin1String("atl-head"), kDiv,
+                                        {QLatin1String("atl-con-bd"), QLatin1String("ir-list")});
+            const int info = head < 0 ? -1 : walk.first(head, QLatin1String("atl-info"), kDiv);
+            for (int i = info + 1; info >= 0 && i < walk.end(info); ++i) {
+                if (walk.at(i).tagName() != QLatin1String("SPAN"))
                     continue;
-                const QString text = mWalk.text(i);
+                const QString text = walk.text(i);
+                const int span = i;
+                i = walk.end(i) - 1; // a span's text is laid out once
                 if (name.isEmpty()) {
                     // The starter's own replies say 楼主 in place of 作者.
                     for (const QString& label : {u"作者"_s, u"楼主"_s}) {
                         if (valueAfter(text, label)) {
-                            name = nameInSpan(mWalk, i, text, label);
+                            name = nameInSpan(walk, span, text, label);
                             break;
                         }
                     }
@@ -153,23 +166,67 @@ private:
                     time = valueAfter(text, u"时间"_s).value_or(QString());
             }
         }
-        post.header = LaterPageParts::replyHeader(AuthorName::trimBlanks(name),
-                                                  AuthorName::trimBlanks(time));
+        post.header =
+            LaterPageParts::replyHeader(AuthorName::trimBlanks(name), AuthorName::trimBlanks(time));
         post.floor = floorOfId(element.id());
         if (!post.floor && content >= 0) {
-            const int reply =
-                mWalk.first(content, QLatin1String("atl-reply"), {},
-                            {QLatin1String("bbs-content"), QLatin1String("ir-list")});
+            const int reply = walk.first(content, QLatin1String("atl-reply"), {},
+                                         {QLatin1String("bbs-content"), QLatin1String("ir-list")});
             if (reply >= 0)
-                post.floor = floorInText(mWalk.text(reply));
+                post.floor = floorInText(walk.text(reply));
         }
     }
 
-    ElementWalk& mWalk;
     const ThreadHead& mHead;
     bool mOpeningRead = false;
     QList<ThreadPost> mPosts;
 };
+
+// Where the posts' elements start in the page's markup: the div.atl-item
+// tags after the first div.atl-main tag and before the last pager, which
+// follows the posts (advertisements built like posts stand before and after
+// them). Empty when the markup shows no post; end is where the last post
+// ends.
+QList<qsizetype> postStarts(const QString& markup, qsizetype* end)
+{
+    const QList<PostBoundaries::StartTag> tags = PostBoundaries::startTags(
+        markup, QLatin1String("div"), [](const PostBoundaries::StartTag& tag) {
+            return tag.hasClass(QLatin1String("atl-main")) ||
+                   tag.hasClass(QLatin1String("atl-item")) ||
+                   tag.hasClass(QLatin1String("atl-pages"));
+        });
+    qsizetype main = -1;
+    *end = markup.size();
+    for (const PostBoundaries::StartTag& tag : tags) {
+        if (main < 0 && tag.hasClass(QLatin1String("atl-main")))
+            main = tag.at;
+        else if (main >= 0 && tag.hasClass(QLatin1String("atl-pages")))
+            *end = tag.at; // a pager written in a body is not the last
+    }
+    QList<qsizetype> starts;
+    for (const PostBoundaries::StartTag& tag : tags) {
+        if (main >= 0 && tag.at > main && tag.at < *end && tag.hasClass(QLatin1String("atl-item")))
+            starts.append(tag.at);
+    }
+    return starts;
+}
+
+// Reads the page's posts, each from its own stretch of the markup; a page
+// whose markup shows no post's start is read as a whole. Why the posts
+// could not be read, or "".
+QString readPosts(ElementWalk& walk, const QList<int>& mains, qint64* budget, PostReader& reader)
+{
+    const QString& markup = walk.document().source();
+    qsizetype end = 0;
+    const QList<qsizetype> starts = postStarts(markup, &end);
+    if (starts.isEmpty()) {
+        for (const int main : mains)
+            reader.readMain(walk, main);
+        return QString();
+    }
+    return LaterPageParts::readStretches(
+        markup, starts, end, budget, [&](ElementWalk& stretch) { reader.readStretch(stretch); });
+}
 
 // The largest page number of the pagers' links and current page: elided
 // runs, 上页 and 下页 and the box to jump to a page give none. The digits of
@@ -203,13 +260,22 @@ void countPagers(ElementWalk& walk, const QList<int>& pagers, PageCount& count)
 }
 
 // The bbsGlobal script's "pageCount : N" (its keys are not quoted: it is a
-// script, not JSON).
+// script, not JSON). Only the script's first object of that name is looked
+// at, up to its first "}".
 void countInScripts(const ElementWalk& walk, const QList<int>& scripts, PageCount& count)
 {
+    static const QRegularExpression global(QStringLiteral("\\bbbsGlobal\\s*=\\s*\\{"));
     static const QRegularExpression pageCount(
-        QStringLiteral("\\bbbsGlobal\\s*=\\s*\\{[^}]*?[{,\\s]['\"]?pageCount['\"]?\\s*:\\s*['\"]?([0-9]+)"));
+        QStringLiteral("[{,\\s]['\"]?pageCount['\"]?\\s*:\\s*['\"]?([0-9]+)"));
     for (const int script : scripts) {
-        const QRegularExpressionMatch match = pageCount.match(walk.at(script).innerHTML());
+        const QString text = walk.at(script).innerHTML();
+        const QRegularExpressionMatch start = global.match(text);
+        if (!start.hasMatch())
+            continue;
+        const qsizetype from = start.capturedEnd() - 1;
+        const qsizetype close = text.indexOf(QLatin1Char('}'), from);
+        const QRegularExpressionMatch match =
+            pageCount.match(text.mid(from, close < 0 ? -1 : close - from));
         if (match.hasMatch()) {
             count.offer(match.captured(1));
             return;
@@ -218,11 +284,14 @@ void countInScripts(const ElementWalk& walk, const QList<int>& scripts, PageCoun
 }
 
 // Where the page's own parts stand, outside the posts: a post's body may
-// copy any of them.
+// copy any of them, and one that closes more than it opened puts what
+// follows outside div.atl-main, so the posts' elements are passed over
+// wherever they stand. The first of each part is the page's; of the pagers,
+// the first and the last (the top and the bottom one).
 struct Landmarks
 {
     int postHead = -1;
-    int menu = -1;     // div.atl-menu.js-bbs-act
+    int menu = -1; // div.atl-menu.js-bbs-act
     int pageTitle = -1;
     QList<int> mains;  // div.atl-main
     QList<int> pagers; // div.atl-pages
@@ -236,6 +305,10 @@ Landmarks landmarksOf(const ElementWalk& walk)
         const HtmlElement element = walk.at(i);
         if (element.hasClass(QLatin1String("atl-main")) && element.tagName() == kDiv) {
             marks.mains.append(i);
+            i = walk.end(i) - 1;
+            continue;
+        }
+        if (element.hasClass(QLatin1String("atl-item"))) {
             i = walk.end(i) - 1;
             continue;
         }
@@ -253,6 +326,8 @@ Landmarks landmarksOf(const ElementWalk& walk)
             i = walk.end(i) - 1;
         }
     }
+    if (marks.pagers.size() > 2)
+        marks.pagers = {marks.pagers.first(), marks.pagers.last()};
     return marks;
 }
 
@@ -282,7 +357,7 @@ int sequenceLength(const QByteArray& bytes, qsizetype at)
     const uchar lead = uchar(bytes.at(at));
     if (lead >= 0x20 && lead < 0x7F)
         return 1;
-    const int length = lead >= 0xC2 && lead <= 0xDF ? 2
+    const int length = lead >= 0xC2 && lead <= 0xDF   ? 2
                        : lead >= 0xE0 && lead <= 0xEF ? 3
                        : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                       : 0;
@@ -329,18 +404,20 @@ bool LaterLayout::readsAddress(const QString& address) const
 ThreadPage LaterLayout::parse(const HtmlDocument& document, const QString& url) const
 {
     ThreadPage page;
-    ElementWalk walk(document);
+    qint64 budget = ElementWalk::budgetFor(document);
+    ElementWalk walk(document, &budget);
     const Landmarks marks = landmarksOf(walk);
-    const ThreadHead head = readHead(walk, marks.postHead);
+    ThreadHead head = readHead(walk, marks.postHead);
+    if (head.starter.isEmpty() && marks.menu >= 0)
+        head.starter = AuthorName::trimBlanks(
+            decodedName(walk.at(marks.menu).attribute(QStringLiteral("js_activityusername"))));
     page.title = head.title;
     page.starterLine = head.starterLine;
     page.starter = head.starter;
-    if (page.starter.isEmpty() && marks.menu >= 0)
-        page.starter = AuthorName::trimBlanks(
-            decodedName(walk.at(marks.menu).attribute(QStringLiteral("js_activityusername"))));
-    PostReader reader(walk, head);
-    for (const int main : marks.mains)
-        reader.readMain(main);
+    PostReader reader(head);
+    page.refusal = readPosts(walk, marks.mains, &budget, reader);
+    if (!page.refusal.isEmpty())
+        return page;
     page.posts = reader.posts();
     if (page.title.isEmpty() && !page.posts.isEmpty())
         page.title = titleOfPageTitle(walk.text(marks.pageTitle));

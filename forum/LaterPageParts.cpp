@@ -1,6 +1,7 @@
 #include "forum/LaterPageParts.h"
 
 #include "forum/AuthorName.h"
+#include "forum/PostBoundaries.h"
 #include "forum/PostPageAddress.h"
 
 #include <algorithm>
@@ -17,7 +18,8 @@ const QString kSeparator = QStringLiteral("\u3000");
 QString openingHeader(const QString& starter, const QString& time, const QString& clicks,
                       const QString& replies)
 {
-    QString header = QStringLiteral("作者：") + starter + kSeparator + QStringLiteral("发表日期：") + time;
+    QString header =
+        QStringLiteral("作者：") + starter + kSeparator + QStringLiteral("发表日期：") + time;
     if (!clicks.isEmpty() || !replies.isEmpty())
         header += kSeparator + QStringLiteral("访问：") + clicks + kSeparator +
                   QStringLiteral("回复：") + replies;
@@ -71,16 +73,20 @@ std::optional<QString> valueAfter(const QString& text, const QString& label)
 
 // --- ElementWalk ---------------------------------------------------------------
 
-ElementWalk::ElementWalk(const HtmlDocument& document)
-    : mDocument(document), mBudget(4 * qint64(document.all().length()) + 100000)
+ElementWalk::ElementWalk(const HtmlDocument& document, qint64* budget)
+    : mDocument(document), mBudget(budget)
 {
+}
+
+qint64 ElementWalk::budgetFor(const HtmlDocument& page)
+{
+    return 4 * qint64(page.all().length()) + 100000;
 }
 
 bool ElementWalk::matches(int index, QLatin1String cls, QLatin1String tag) const
 {
     const HtmlElement element = at(index);
-    return element.hasClass(cls) &&
-           (tag.isEmpty() || element.tagName() == tag);
+    return element.hasClass(cls) && (tag.isEmpty() || element.tagName() == tag);
 }
 
 int ElementWalk::first(int parent, QLatin1String cls, QLatin1String tag,
@@ -125,7 +131,7 @@ QString ElementWalk::text(int index)
 {
     if (index < 0 || mOverrun)
         return QString();
-    const std::optional<QString> text = at(index).innerText(&mBudget);
+    const std::optional<QString> text = at(index).innerText(mBudget);
     if (!text) {
         mOverrun = true;
         return QString();
@@ -136,6 +142,24 @@ QString ElementWalk::text(int index)
 QString ElementWalk::tooComplex()
 {
     return QStringLiteral("网页的结构过于复杂（元素层层相套），不是正常的帖子页面");
+}
+
+QString readStretches(const QString& markup, const QList<qsizetype>& starts, qsizetype end,
+                      qint64* budget, const std::function<void(ElementWalk&)>& read)
+{
+    const QString documentType = PostBoundaries::documentTypeOf(markup);
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const qsizetype from = starts.at(i);
+        const qsizetype to = i + 1 < starts.size() ? starts.at(i + 1) : std::max(from, end);
+        const HtmlParse stretch = HtmlDocument::parse(documentType + markup.mid(from, to - from));
+        if (!stretch.document)
+            return stretch.refusal;
+        ElementWalk walk(*stretch.document, budget);
+        read(walk);
+        if (walk.overrun())
+            return ElementWalk::tooComplex();
+    }
+    return QString();
 }
 
 } // namespace LaterPageParts

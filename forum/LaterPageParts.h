@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -41,13 +42,15 @@ std::optional<qint64> numberOf(const QString& text);
 // a colon ("：" or ":"), blanks trimmed; none when text does not open so.
 std::optional<QString> valueAfter(const QString& text, const QString& label);
 
-// Walks a stretch of a page's elements. Text is laid out within one budget
-// of nodes for the whole page, which pages of ordinary posts never reach:
+// Walks a page's elements, or those of a stretch of it. Text is laid out
+// within one budget of nodes for the whole page (budgetFor), shared by the
+// walks of its stretches, which pages of ordinary posts never reach:
 // hostile nesting runs it out, and the page is then refused.
 class ElementWalk
 {
 public:
-    explicit ElementWalk(const HtmlDocument& document);
+    ElementWalk(const HtmlDocument& document, qint64* budget);
+    static qint64 budgetFor(const HtmlDocument& page);
 
     const HtmlDocument& document() const { return mDocument; }
     HtmlElement at(int index) const { return mDocument.all().item(index); }
@@ -77,8 +80,17 @@ private:
     bool matches(int index, QLatin1String cls, QLatin1String tag) const;
 
     const HtmlDocument& mDocument;
-    qint64 mBudget;
+    qint64* mBudget;
     bool mOverrun = false;
 };
+
+// Reads a page's posts each from its own stretch of the markup, from the
+// start tag of its element (starts, in page order) to the next one's, the
+// last one's to end, so that whatever a body leaves open or closes too
+// often ends where its post ends. Each stretch is parsed as a page of its
+// own behind the page's document type, and read is given its walk.
+// Why a stretch could not be parsed or read, or "".
+QString readStretches(const QString& markup, const QList<qsizetype>& starts, qsizetype end,
+                      qint64* budget, const std::function<void(ElementWalk&)>& read);
 
 } // namespace LaterPageParts

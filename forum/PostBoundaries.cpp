@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace PostBoundaries {
@@ -17,6 +18,9 @@ constexpr qsizetype kNone = -1;
 // The start tag of a body, as the page writes it, is short: a longer one
 // is no mark, and looking further would cost time on hostile pages.
 constexpr qsizetype kMaxMarkLength = 512;
+// The later layouts' post tags carry the author's name and the post's
+// numbers, percent-encoded: longer, and still far below this.
+constexpr qsizetype kMaxStartTagLength = 2048;
 
 bool endsName(QChar c)
 {
@@ -47,7 +51,8 @@ struct Tag
     qsizetype end = kNone; // just past its ">"; kNone when it does not close before the bound
     QString name;          // lower case
     bool hasClass = false;
-    QString classValue; // as written, character references left alone
+    QString classValue;                            // as written, character references left alone
+    QList<std::pair<QString, QString>> attributes; // names in lower case, values as written
 };
 
 // A tag read as the HTML tokenizer reads it, from just after its "<" or
@@ -67,6 +72,7 @@ Tag readTag(QStringView text, qsizetype at, qsizetype bound)
             tag.hasClass = true;
             tag.classValue = value.toString();
         }
+        tag.attributes.append({attribute, value.toString()});
         attribute.clear();
     };
     while (i < bound) {
@@ -319,13 +325,39 @@ std::vector<Mark> marksInText(QStringView text)
     return marks;
 }
 
-} // namespace
-
-QList<qsizetype> headerStarts(const QString& html)
+// Every place the markup's text shows a start tag of that name that wanted
+// takes, whether it stands in the page's markup or only in the text of a
+// body; a tag inside another one's quoted value is not looked at.
+std::vector<Mark> startTagsInText(QStringView text, QStringView name,
+                                  const std::function<bool(const StartTag&)>& wanted,
+                                  std::vector<StartTag>& tags)
 {
-    const QStringView text(html);
-    const std::vector<Mark> marks = marksInText(text);
-    QList<qsizetype> starts;
+    std::vector<Mark> marks;
+    qsizetype floor = 0;
+    const QString open = u"<"_s + name.toString();
+    for (const qsizetype at : placesOf(text, open, Qt::CaseInsensitive)) {
+        if (at < floor || at + open.size() >= text.size() || !endsName(text.at(at + open.size())))
+            continue;
+        // What a tag spans is not looked at again, whether or not it ended
+        // within the length looked at: each character is read once.
+        const qsizetype bound = std::min(text.size(), at + kMaxStartTagLength);
+        const Tag tag = readTag(text, at + 1, bound);
+        floor = tag.end == kNone ? bound : tag.end;
+        if (tag.end == kNone)
+            continue;
+        StartTag start{at, tag.attributes};
+        if (!wanted(start))
+            continue;
+        marks.push_back({at, at, tag.end});
+        tags.push_back(std::move(start));
+    }
+    return marks;
+}
+
+// Which of the marks stand in the page's markup, in order.
+std::vector<size_t> marksInMarkup(QStringView text, const std::vector<Mark>& marks)
+{
+    std::vector<size_t> taken;
     size_t next = 0; // the first mark not yet passed
     qsizetype at = 0;
     while (next < marks.size()) {
@@ -335,7 +367,7 @@ QList<qsizetype> headerStarts(const QString& html)
         const Mark& mark = marks[next];
         if (open == mark.body) {
             // Reached as markup: the post starts at its header.
-            starts.append(mark.header);
+            taken.push_back(next);
             at = mark.bodyTagEnd;
             ++next;
             continue;
@@ -367,7 +399,65 @@ QList<qsizetype> headerStarts(const QString& html)
         while (next < marks.size() && marks[next].body < at)
             ++next;
     }
+    return taken;
+}
+
+} // namespace
+
+QList<qsizetype> headerStarts(const QString& html)
+{
+    const std::vector<Mark> marks = marksInText(html);
+    QList<qsizetype> starts;
+    for (const size_t index : marksInMarkup(html, marks))
+        starts.append(marks[index].header);
     return starts;
+}
+
+QString StartTag::attribute(QLatin1String name) const
+{
+    for (const auto& [attributeName, value] : attributes) {
+        if (attributeName == name)
+            return value;
+    }
+    return QString();
+}
+
+bool StartTag::hasClass(QLatin1String name) const
+{
+    const QString value = attribute(QLatin1String("class"));
+    qsizetype at = 0;
+    while (at < value.size()) {
+        while (at < value.size() && isMarkupSpace(value.at(at)))
+            ++at;
+        const qsizetype start = at;
+        while (at < value.size() && !isMarkupSpace(value.at(at)))
+            ++at;
+        if (at > start && QStringView(value).mid(start, at - start) == name)
+            return true;
+    }
+    return false;
+}
+
+QList<StartTag> startTags(const QString& html, QLatin1String name,
+                          const std::function<bool(const StartTag&)>& wanted)
+{
+    std::vector<StartTag> tags;
+    const std::vector<Mark> marks = startTagsInText(html, QString(name), wanted, tags);
+    QList<StartTag> found;
+    for (const size_t index : marksInMarkup(html, marks))
+        found.append(tags[index]);
+    return found;
+}
+
+QString documentTypeOf(const QString& markup)
+{
+    qsizetype at = 0;
+    while (at < markup.size() && (markup.at(at).isSpace() || markup.at(at) == QChar(0xFEFF)))
+        ++at;
+    if (QStringView(markup).mid(at, 9).compare(u"<!doctype", Qt::CaseInsensitive) != 0)
+        return {};
+    const qsizetype end = markup.indexOf(u'>', at);
+    return end < 0 ? QString() : markup.mid(at, end + 1 - at);
 }
 
 } // namespace PostBoundaries

@@ -31,7 +31,8 @@ std::optional<PostPageAddress> PostPageAddress::of(const QString& address)
     parts.key = *key;
     parts.page = match.captured(3).toInt();
     // The key must be the file name's whole board and id, not a part of them.
-    if (!path.endsWith(QLatin1Char('/') + pageIdOf(*key, false, parts.page) + QStringLiteral(".shtml")))
+    if (!path.endsWith(QLatin1Char('/') + pageIdOf(*key, false, parts.page) +
+                       QStringLiteral(".shtml")))
         return std::nullopt;
     if (parts.page > kMaximumPages ||
         pageIdOf(*key, true, kMaximumPages).size() > kMaximumPageIdLength)

@@ -12,7 +12,8 @@ const QString kId = QStringLiteral("([0-9]{1,18})");
 const QRegularExpression& oldForm()
 {
     static const QRegularExpression form(
-        QStringLiteral("/(?:publicforum|techforum)/content/%1/[0-9]+/%2\\.shtml$").arg(kBoard, kId));
+        QStringLiteral("/(?:publicforum|techforum)/content/%1/[0-9]+/%2\\.shtml$")
+            .arg(kBoard, kId));
     return form;
 }
 

@@ -163,7 +163,8 @@ public:
     const StoreError& upgradeFailure() const { return mUpgradeFailure; }
 
     // Threads.
-    // The thread with that key, the first stored when several have it.
+    // The thread with that key, the first stored when several have it;
+    // none in an older library read as it is, which keeps no keys.
     StoreResult<std::optional<ThreadRecord>> findThreadByKey(const ThreadKey& key);
     // The first stored thread of that title: for a thread whose address
     // names no key.

@@ -32,26 +32,44 @@ ThreadPage parsePage(const LaterThread& thread, int page)
 
 // A page's posts as the fixture wrote them and as they were read, in the
 // form that is compared: header, author, floor and body.
-QStringList postsWritten(const LaterThread& thread, int page)
+std::string postsWritten(const LaterThread& thread, int page, int from = 0)
 {
     QStringList posts;
-    for (const LaterPost& post : thread.pages.at(page - 1))
+    for (const LaterPost& post : thread.pages.at(page - 1).mid(from))
         posts.append(QStringLiteral("%1|%2|%3|%4")
                          .arg(headerOf(thread, post), post.author)
                          .arg(post.floor)
                          .arg(post.body));
-    return posts;
+    return posts.join(QLatin1Char('\n')).toStdString();
 }
 
-QStringList postsRead(const ThreadPage& page)
+std::string postsRead(const ThreadPage& page, int from = 0)
 {
     QStringList posts;
-    for (const ThreadPost& post : page.posts)
+    for (const ThreadPost& post : page.posts.mid(from))
         posts.append(QStringLiteral("%1|%2|%3|%4")
                          .arg(post.header, post.author.value_or(QStringLiteral("<none>")),
                               post.floor ? QString::number(*post.floor) : QStringLiteral("<none>"),
                               post.bodyHtml));
-    return posts;
+    return posts.join(QLatin1Char('\n')).toStdString();
+}
+
+// Headers and floors alone, where a hostile body comes back serialised
+// otherwise than it was written.
+std::string headersWritten(const LaterThread& thread, int page)
+{
+    QStringList posts;
+    for (const LaterPost& post : thread.pages.at(page - 1))
+        posts.append(headerOf(thread, post) + QLatin1Char('|') + QString::number(post.floor));
+    return posts.join(QLatin1Char('\n')).toStdString();
+}
+
+std::string headersRead(const ThreadPage& page)
+{
+    QStringList posts;
+    for (const ThreadPost& post : page.posts)
+        posts.append(post.header + QLatin1Char('|') + QString::number(post.floor.value_or(-1)));
+    return posts.join(QLatin1Char('\n')).toStdString();
 }
 
 QStringList pageIds(const LaterThread& thread, int count)
@@ -65,12 +83,12 @@ QStringList pageIds(const LaterThread& thread, int count)
 LaterThread threadWithComments()
 {
     LaterThread thread = LaterThread::make(QStringLiteral("三页的帖子"), 3, 5, 11);
-    thread.pages[0][1].comments = {{QStringLiteral("评论者甲"), QStringLiteral("2014-03-12 09:00:00"),
-                                    QStringLiteral("沙发")},
-                                   {QStringLiteral("评论者乙"), QStringLiteral("2014-03-12 09:01:00"),
-                                    QStringLiteral("作者：假的　回复日期：2014-01-01 00:00:00")}};
-    thread.pages[1][3].comments = {{QStringLiteral("评论者丙"), QStringLiteral("2014-03-12 10:00:00"),
-                                    QStringLiteral("顶")}};
+    thread.pages[0][1].comments = {
+        {QStringLiteral("评论者甲"), QStringLiteral("2014-03-12 09:00:00"), QStringLiteral("沙发")},
+        {QStringLiteral("评论者乙"), QStringLiteral("2014-03-12 09:01:00"),
+         QStringLiteral("作者：假的　回复日期：2014-01-01 00:00:00")}};
+    thread.pages[1][3].comments = {
+        {QStringLiteral("评论者丙"), QStringLiteral("2014-03-12 10:00:00"), QStringLiteral("顶")}};
     return thread;
 }
 
@@ -107,7 +125,8 @@ TEST(LaterLayout, TheOpeningPostsHeaderIsTheStartersLineWithTheCounts)
     EXPECT_EQ(page.posts.at(0).author, thread.starter());
     EXPECT_EQ(page.posts.at(0).floor, 0);
     EXPECT_EQ(page.posts.at(1).header,
-              QStringLiteral("作者：%1　回复日期：%2").arg(thread.pages[0][1].author, thread.pages[0][1].time));
+              QStringLiteral("作者：%1　回复日期：%2")
+                  .arg(thread.pages[0][1].author, thread.pages[0][1].time));
 }
 
 // The ways the forum wrote a reply's author, time and floor over the years:
@@ -167,7 +186,8 @@ TEST(LaterLayout, TheStartersOwnRepliesLabelled楼主AreTheStartersPosts)
 {
     const LaterThread thread = LaterThread::make(QStringLiteral("标题"), 1, 7, 5);
     ASSERT_EQ(thread.pages[0][3].author, thread.starter());
-    ASSERT_TRUE(LaterForumFixture::pageHtml(thread, 1).contains(QStringLiteral("<strong class=\"host\">楼主</strong>")));
+    ASSERT_TRUE(LaterForumFixture::pageHtml(thread, 1).contains(
+        QStringLiteral("<strong class=\"host\">楼主</strong>")));
     for (const bool attributes : {true, false}) {
         LaterThread variant = thread;
         variant.withUserName = attributes;
@@ -182,10 +202,17 @@ TEST(LaterLayout, TheStartersOwnRepliesLabelled楼主AreTheStartersPosts)
 TEST(LaterLayout, NamesKeepEveryCharacterTheyWereWrittenWith)
 {
     const QStringList names = {
-        QStringLiteral("张 三"),         QStringLiteral("Tom & Jerry"),   QStringLiteral("\"引号\"与'单引号'"),
-        QStringLiteral("50%off"),        QStringLiteral("100%"),          QStringLiteral("%E4%B8"),
-        QStringLiteral("<b>粗</b>"),     QStringLiteral("a+b=c"),         QStringLiteral("％全角"),
-        QStringLiteral("名字：带冒号"), QStringLiteral("😀表情"),
+        QStringLiteral("张 三"),
+        QStringLiteral("Tom & Jerry"),
+        QStringLiteral("\"引号\"与'单引号'"),
+        QStringLiteral("50%off"),
+        QStringLiteral("100%"),
+        QStringLiteral("%E4%B8"),
+        QStringLiteral("<b>粗</b>"),
+        QStringLiteral("a+b=c"),
+        QStringLiteral("％全角"),
+        QStringLiteral("名字：带冒号"),
+        QStringLiteral("😀表情"),
     };
     const struct
     {
@@ -228,13 +255,13 @@ TEST(LaterLayout, AHostNameDecodesOnlyTheEscapesThatFormUtf8)
         {"50%off", "50%off"},
         {"100%", "100%"},
         {"%", "%"},
-        {"%E4%B8", "%E4%B8"},                // cut short
-        {"%E4%B8%AD%E4%B8", "中%E4%B8"},     // one whole, one cut
-        {"%C0%AF", "%C0%AF"},                // an overlong "/"
-        {"%ED%A0%80", "%ED%A0%80"},          // a surrogate
-        {"%F4%90%80%80", "%F4%90%80%80"},    // beyond Unicode
+        {"%E4%B8", "%E4%B8"},             // cut short
+        {"%E4%B8%AD%E4%B8", "中%E4%B8"},  // one whole, one cut
+        {"%C0%AF", "%C0%AF"},             // an overlong "/"
+        {"%ED%A0%80", "%ED%A0%80"},       // a surrogate
+        {"%F4%90%80%80", "%F4%90%80%80"}, // beyond Unicode
         {"%F0%9F%98%80", "😀"},
-        {"a%0Ab%00", "a%0Ab%00"},            // control characters stay written
+        {"a%0Ab%00", "a%0Ab%00"}, // control characters stay written
         {"%ZZ%4", "%ZZ%4"},
         {"张三", "张三"},
         {"%E5张", "%E5张"},
@@ -259,7 +286,8 @@ TEST(LaterLayout, ThePageCountIsTheLargestNumberOfThePagers)
         {"a middle page, elided on both sides", 9, 5, [](LaterThread&) {}, 9},
         {"the last page", 9, 9, [](LaterThread&) {}, 9},
         {"two pages", 2, 2, [](LaterThread&) {}, 2},
-        {"empty pagers, the script's count", 4, 2, [](LaterThread& t) { t.withPagerLinks = false; }, 4},
+        {"empty pagers, the script's count", 4, 2, [](LaterThread& t) { t.withPagerLinks = false; },
+         4},
         {"the pagers before the script", 4, 2,
          [](LaterThread& t) { t.withPageCountScript = false; }, 4},
         {"neither: one page", 4, 2,
@@ -296,15 +324,18 @@ TEST(LaterLayout, APageClaimingAbsurdlyManyPagesIsRefused)
             thread.withPagerLinks = !inScript;
             const ThreadPage page = parsePage(thread, 1);
             EXPECT_TRUE(page.pageIds.isEmpty());
-            EXPECT_TRUE(page.refusal.contains(QString::number(claimed))) << page.refusal.toStdString();
+            EXPECT_TRUE(page.refusal.contains(QString::number(claimed)))
+                << page.refusal.toStdString();
             EXPECT_TRUE(page.refusal.contains(QStringLiteral("不是正常的帖子页面")));
         }
     }
     // Digits beyond any number are refused the same way.
-    const QString html = QStringLiteral("<div id=\"post_head\"><h1 class=\"atl-title\"><span class=\"s_title\">"
-                                        "<span>标题</span></span></h1></div><div class=\"atl-pages\"><a>") +
-                         QString(40, u'9') + QStringLiteral("</a></div>");
-    const ThreadPage page = parseBytes(html.toUtf8(), QStringLiteral("http://bbs.tianya.cn/post-free-1-1.shtml"));
+    const QString html =
+        QStringLiteral("<div id=\"post_head\"><h1 class=\"atl-title\"><span class=\"s_title\">"
+                       "<span>标题</span></span></h1></div><div class=\"atl-pages\"><a>") +
+        QString(40, u'9') + QStringLiteral("</a></div>");
+    const ThreadPage page =
+        parseBytes(html.toUtf8(), QStringLiteral("http://bbs.tianya.cn/post-free-1-1.shtml"));
     EXPECT_TRUE(page.pageIds.isEmpty());
     EXPECT_FALSE(page.refusal.isEmpty());
 }
@@ -352,7 +383,8 @@ TEST(LaterLayout, ThePageTitleLosesTheBoardTheForumAndThePageNumber)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LaterLayout::titleOfPageTitle(QString::fromUtf8(c.pageTitle)), QString::fromUtf8(c.title))
+        EXPECT_EQ(LaterLayout::titleOfPageTitle(QString::fromUtf8(c.pageTitle)),
+                  QString::fromUtf8(c.title))
             << c.pageTitle;
 }
 
@@ -365,16 +397,19 @@ TEST(LaterLayout, PagesThatAreNoThreadSayWhy)
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        {"a board's list", LaterForumFixture::renderBoardList(QStringLiteral("free"), QStringLiteral("天涯杂谈"),
-                                                                {listed, listed})},
+        {"a board's list",
+         LaterForumFixture::renderBoardList(QStringLiteral("free"), QStringLiteral("天涯杂谈"),
+                                            {listed, listed})},
         {"the forum's error page",
-         QStringLiteral("<html><head><title>天涯社区_出错了</title></head><body><div class=\"error\">"
-                        "对不起，您访问的帖子不存在或已被删除</div></body></html>")
+         QStringLiteral(
+             "<html><head><title>天涯社区_出错了</title></head><body><div class=\"error\">"
+             "对不起，您访问的帖子不存在或已被删除</div></body></html>")
              .toUtf8()},
         {"an empty page", QByteArray()},
         {"a heading without posts",
-         QStringLiteral("<div id=\"post_head\"><h1 class=\"atl-title\"><span class=\"s_title\"><span>标题"
-                        "</span></span></h1></div><div class=\"atl-main\"></div>")
+         QStringLiteral(
+             "<div id=\"post_head\"><h1 class=\"atl-title\"><span class=\"s_title\"><span>标题"
+             "</span></span></h1></div><div class=\"atl-main\"></div>")
              .toUtf8()},
     };
     for (const auto& c : cases) {
@@ -389,42 +424,146 @@ TEST(LaterLayout, PagesThatAreNoThreadSayWhy)
 TEST(LaterLayout, TheKeyIsTheAddressesAndAPageNamingAnotherThreadIsRefused)
 {
     LaterThread thread = LaterThread::make(QStringLiteral("标题"), 2, 2, 12);
-    const QString other = QStringLiteral("https://bbs.tianya.cn/post-free-%1-2.shtml?from=list").arg(thread.id);
+    const QString other =
+        QStringLiteral("https://bbs.tianya.cn/post-free-%1-2.shtml?from=list").arg(thread.id);
     const ThreadPage page = parseBytes(LaterForumFixture::renderPage(thread, 2), other);
     ASSERT_TRUE(page.key);
     EXPECT_EQ(page.key->text(), QStringLiteral("free-") + thread.id);
     EXPECT_EQ(page.refusal, QString());
 
     // The same page served at another thread's address.
-    const ThreadPage moved = parseBytes(LaterForumFixture::renderPage(thread, 2),
-                                        QStringLiteral("http://bbs.tianya.cn/post-house-77-2.shtml"));
+    const ThreadPage moved =
+        parseBytes(LaterForumFixture::renderPage(thread, 2),
+                   QStringLiteral("http://bbs.tianya.cn/post-house-77-2.shtml"));
     EXPECT_EQ(moved.key->text(), QStringLiteral("house-77"));
-    EXPECT_TRUE(moved.refusal.contains(QStringLiteral("free-") + thread.id)) << moved.refusal.toStdString();
+    EXPECT_TRUE(moved.refusal.contains(QStringLiteral("free-") + thread.id))
+        << moved.refusal.toStdString();
     EXPECT_TRUE(moved.refusal.contains(QStringLiteral("house-77")));
     EXPECT_TRUE(moved.pageIds.isEmpty());
 }
 
 // Markup no post may produce: the parser only takes what it reads from the
 // page's own places.
-TEST(LaterLayout, ABodyCannotAddPostsPagesOrAStarter)
+TEST(LaterLayout, ABodyCannotAddPagesOrAStarter)
 {
     LaterThread thread = LaterThread::make(QStringLiteral("标题"), 1, 3, 2);
-    const QString fake = QStringLiteral(
-        "<div class=\"atl-item\" js_username=\"冒名\" id=\"99\"><div class=\"atl-con-bd\">"
-        "<div class=\"bbs-content\">假帖子</div></div></div>"
-        "<div class=\"atl-pages\"><a>88888</a></div>"
-        "<div id=\"post_head\"><div class=\"atl-info\"><span>楼主：<a>冒名</a></span></div></div>"
-        "<script>var bbsGlobal = { pageCount : 77777 };</script>"
-        "<div onclick=\"alert(1)\" title=\"") +
-                       QString(200000, u'x') + QStringLiteral("\">长属性</div>");
-    thread.pages[0][1].body = fake;
+    thread.pages[0][1].body =
+        QStringLiteral("<div class=\"atl-pages\"><a>88888</a></div>"
+                       "<div id=\"post_head\"><div "
+                       "class=\"atl-info\"><span>楼主：<a>冒名</a></span></div></div>"
+                       "<script>var bbsGlobal = { pageCount : 77777 };</script>"
+                       "<div onclick=\"alert(1)\" title=\"") +
+        QString(200000, u'x') + QStringLiteral("\">长属性</div>");
+    // The same, after a body that closes more than it opened.
+    thread.pages[0][2].body =
+        QStringLiteral("</div></div></div></div></div>") + thread.pages[0][1].body;
     const ThreadPage page = parsePage(thread, 1);
-    ASSERT_EQ(page.posts.size(), 3);
-    EXPECT_EQ(page.posts.at(1).author, thread.pages[0][1].author);
-    EXPECT_TRUE(page.posts.at(1).bodyHtml.contains(QStringLiteral("假帖子")));
-    EXPECT_EQ(page.posts.at(2).header, headerOf(thread, thread.pages[0][2]));
+    EXPECT_EQ(headersRead(page), headersWritten(thread, 1));
+    EXPECT_TRUE(page.posts.at(1).bodyHtml.contains(QStringLiteral("长属性")));
     EXPECT_EQ(page.pageIds, QStringList{thread.pageId(1)});
     EXPECT_EQ(page.starter, thread.starter());
+}
+
+// Each post is read from its own stretch of the markup: what a body leaves
+// open, or closes too often, ends where its post ends.
+TEST(LaterLayout, ABodyLeavingMarkupOpenOrClosingTooMuchKeepsTheNextPosts)
+{
+    const struct
+    {
+        const char* name;
+        const char* body;
+        const char* kept; // what the body keeps of it
+    } cases[] = {
+        {"a table", "<table><tr><td>开着的表格", "开着的表格"},
+        {"a comment", "<!-- 开着的注释", "开着的注释"},
+        {"a text area", "<textarea>开着的文本框", "开着的文本框"},
+        {"a script", "<script>var open = '", "var open"},
+        {"a title", "<title>开着的标题", "开着的标题"},
+        {"a quoted value", "<a href=\"http://a.cn/", "http://a.cn/"},
+        {"a list and inline elements", "<ul><li><b><i>开着", "<ul><li><b><i>开着"},
+        // What stands after the body's end is no part of it.
+        {"closing more than it opened", "</div></div></div></div></div></div>多关的", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaterThread thread = LaterThread::make(QStringLiteral("标题"), 2, 4, 2);
+        thread.pages[0][1].body = QString::fromUtf8(c.body);
+        const ThreadPage page = parsePage(thread, 1);
+        EXPECT_EQ(page.refusal, QString());
+        ASSERT_EQ(page.posts.size(), 4);
+        EXPECT_TRUE(page.posts.at(1).bodyHtml.contains(QString::fromUtf8(c.kept)))
+            << page.posts.at(1).bodyHtml.toStdString();
+        // The posts after it keep their headers, floors and bodies.
+        EXPECT_EQ(postsRead(page, 2), postsWritten(thread, 1, 2));
+        EXPECT_EQ(page.pageIds, pageIds(thread, 2));
+    }
+}
+
+// As on the old layout, a post's mark counts where the page's markup holds
+// it; written in a comment, a quoted value or a script's text it is text of
+// the body it stands in.
+TEST(LaterLayout, APostsElementWrittenAsTextOfABodyIsNoPost)
+{
+    const QString item = QStringLiteral(
+        "<div class=\"atl-item\" js_username=\"冒名\" id=\"99\">"
+        "<div class=\"atl-con-bd\"><div class=\"bbs-content\">假帖子</div></div></div>");
+    const struct
+    {
+        const char* name;
+        QString body;
+        int posts;
+    } cases[] = {
+        {"in a comment", QStringLiteral("前<!-- ") + item + QStringLiteral(" -->后"), 3},
+        {"in a quoted value", QStringLiteral("<a title='") + item + QStringLiteral("'>链接</a>"),
+         3},
+        {"in a script",
+         QStringLiteral("<script>document.write('") + item + QStringLiteral("');</script>"), 3},
+        {"as escaped text", item.toHtmlEscaped(), 3},
+        {"in the markup", item, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaterThread thread = LaterThread::make(QStringLiteral("标题"), 1, 3, 2);
+        thread.pages[0][1].body = c.body;
+        const ThreadPage page = parsePage(thread, 1);
+        ASSERT_EQ(page.posts.size(), c.posts);
+        if (c.posts == 3) {
+            EXPECT_EQ(headersRead(page), headersWritten(thread, 1));
+            EXPECT_TRUE(page.posts.at(1).bodyHtml.contains(QStringLiteral("假帖子")));
+        }
+        EXPECT_EQ(page.posts.last().header, headerOf(thread, thread.pages[0][2]));
+    }
+}
+
+TEST(LaterLayout, WithoutTheStartersSpanTheStarterIsTheMenusName)
+{
+    LaterThread thread = LaterThread::make(QStringLiteral("标题"), 1, 2, 2);
+    thread.pages[0][0].author = QStringLiteral("Tom & 50%");
+    QString html = LaterForumFixture::pageHtml(thread, 1);
+    const qsizetype span = html.indexOf(QStringLiteral("<span>楼主："));
+    ASSERT_GE(span, 0);
+    html.remove(span, html.indexOf(QStringLiteral("</span>"), span) + 7 - span);
+    const ThreadPage page = parseBytes(html.toUtf8(), thread.address(1));
+    EXPECT_EQ(page.starter, thread.starter());
+    EXPECT_TRUE(page.starterLine.contains(QStringLiteral("时间：")));
+    EXPECT_EQ(page.posts.first().header, headerOf(thread, thread.pages[0][0]));
+    EXPECT_EQ(page.posts.first().author, thread.starter());
+}
+
+TEST(LaterLayout, TheHeadersSpansAreFoundInsideWrappingElements)
+{
+    LaterThread thread = LaterThread::make(QStringLiteral("标题"), 1, 3, 2);
+    thread.withUserName = false;
+    thread.withHostAttribute = false;
+    thread.withResTime = false;
+    QString html = LaterForumFixture::pageHtml(thread, 1);
+    html.replace(QStringLiteral("<div class=\"atl-info clearfix\">"),
+                 QStringLiteral("<div class=\"atl-info clearfix\"><p class=\"wrap\">"));
+    html.replace(QStringLiteral("<div class=\"atl-info\">"),
+                 QStringLiteral("<div class=\"atl-info\"><em>"));
+    const ThreadPage page = parseBytes(html.toUtf8(), thread.address(1));
+    EXPECT_EQ(page.starter, thread.starter());
+    EXPECT_EQ(headersRead(page), headersWritten(thread, 1));
 }
 
 TEST(LaterLayout, DeeplyNestedMarkupInTheHeadersIsReadOnceOrRefused)
@@ -443,4 +582,3 @@ TEST(LaterLayout, DeeplyNestedMarkupInTheHeadersIsReadOnceOrRefused)
 }
 
 } // namespace
-

@@ -32,25 +32,26 @@ ThreadPage parseMobile(const LaterThread& thread, int page)
                      thread.mobileAddress(page));
 }
 
-QStringList postsWritten(const LaterThread& thread, const QList<LaterPost>& posts, bool counts = true)
+std::string postsWritten(const LaterThread& thread, const QList<LaterPost>& posts,
+                         bool counts = true)
 {
     QStringList written;
     for (const LaterPost& post : posts)
         written.append(QStringLiteral("%1|%2|%3|%4")
                            .arg(headerOf(thread, post, counts), post.author,
                                 QString::number(post.floor), post.body));
-    return written;
+    return written.join(QLatin1Char('\n')).toStdString();
 }
 
-QStringList postsRead(const ThreadPage& page)
+std::string postsRead(const ThreadPage& page, int from = 0)
 {
     QStringList read;
-    for (const ThreadPost& post : page.posts)
+    for (const ThreadPost& post : page.posts.mid(from))
         read.append(QStringLiteral("%1|%2|%3|%4")
                         .arg(post.header, post.author.value_or(QStringLiteral("<none>")),
                              post.floor ? QString::number(*post.floor) : QStringLiteral("<none>"),
                              post.bodyHtml));
-    return read;
+    return read.join(QLatin1Char('\n')).toStdString();
 }
 
 LaterThread mobileThread()
@@ -91,7 +92,8 @@ TEST(MobileLayout, TimesWrittenAsTextOrCountsOfSecondsReadTheSame)
         LaterThread thread = mobileThread();
         thread.mobileTime = form;
         if (form != LaterThread::MobileTime::Text) {
-            ASSERT_FALSE(LaterForumFixture::mobilePageHtml(thread, 1).contains(thread.openingTime()));
+            ASSERT_FALSE(
+                LaterForumFixture::mobilePageHtml(thread, 1).contains(thread.openingTime()));
         }
         EXPECT_EQ(postsRead(parseMobile(thread, 1)), postsWritten(thread, thread.mobilePage(1)));
     }
@@ -117,7 +119,8 @@ TEST(MobileLayout, ATimeBecomesTheHeadersFormInBeijingTime)
         {"99999999999999999999", "99999999999999999999"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MobileLayout::timeOf(QString::fromUtf8(c.value)), QString::fromUtf8(c.time)) << c.value;
+        EXPECT_EQ(MobileLayout::timeOf(QString::fromUtf8(c.value)), QString::fromUtf8(c.time))
+            << c.value;
 }
 
 TEST(MobileLayout, TheOpeningPostCarriesTheCountsOnlyWhereThePageShowsThem)
@@ -157,7 +160,8 @@ TEST(MobileLayout, ThePageCountComesFromThePagersBox)
         {"absurdly many",
          [](LaterThread& t) { t.claimedPageCount = qint64(PostPageAddress::kMaximumPages) + 1; }, 0,
          true},
-        {"beyond any number", [](LaterThread& t) { t.claimedPageCount = 999999999999999999; }, 0, true},
+        {"beyond any number", [](LaterThread& t) { t.claimedPageCount = 999999999999999999; }, 0,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,11 +185,30 @@ TEST(MobileLayout, PagesThatAreNoThreadSayWhy)
     const QString url = listed.mobileAddress(1);
     const QByteArray desktop = LaterForumFixture::renderPage(listed, 1);
     for (const QByteArray& bytes :
-         {LaterForumFixture::renderBoardList(QStringLiteral("free"), QStringLiteral("天涯杂谈"), {listed}),
+         {LaterForumFixture::renderBoardList(QStringLiteral("free"), QStringLiteral("天涯杂谈"),
+                                             {listed}),
           desktop, QByteArray()}) {
         const ThreadPage page = parseWith(MobileLayout(), bytes, url);
         EXPECT_FALSE(page.isThread);
         EXPECT_TRUE(page.posts.isEmpty());
+    }
+}
+
+// Each post is read from its own stretch of the markup, as on the desktop
+// site; a pager written in a body neither ends the posts nor counts.
+TEST(MobileLayout, ABodyLeavingMarkupOpenKeepsTheNextPosts)
+{
+    for (const char* body :
+         {"<table><tr><td>开着的表格", "<!-- 开着的注释", "<textarea>开着",
+          "</div></div></div></div>多关的",
+          "<div class=\"u-pager\"><input class=\"txt\" placeholder=\"1/9999\"></div>"}) {
+        SCOPED_TRACE(body);
+        LaterThread thread = mobileThread();
+        thread.pages[0][2].body = QString::fromUtf8(body);
+        const ThreadPage page = parseMobile(thread, 1);
+        ASSERT_EQ(page.posts.size(), 20);
+        EXPECT_EQ(postsRead(page, 3), postsWritten(thread, thread.mobilePage(1).mid(3)));
+        EXPECT_EQ(page.pageIds.size(), 3);
     }
 }
 
@@ -194,7 +217,8 @@ TEST(MobileLayout, PagesThatAreNoThreadSayWhy)
 // however the two sites split the posts into pages.
 TEST(MobileLayout, ThePostsOfBothSitesGetTheSameHeadersAndFloors)
 {
-    for (const auto form : {LaterThread::MobileTime::Text, LaterThread::MobileTime::EpochMilliseconds}) {
+    for (const auto form :
+         {LaterThread::MobileTime::Text, LaterThread::MobileTime::EpochMilliseconds}) {
         LaterThread thread = mobileThread();
         thread.mobileTime = form;
         thread.hostEncoded = false;
@@ -205,7 +229,9 @@ TEST(MobileLayout, ThePostsOfBothSitesGetTheSameHeadersAndFloors)
         QMap<int, QString> mobile;
         for (int p = 1; p <= thread.pageCount(); ++p)
             for (const ThreadPost& post :
-                 parseWith(LaterLayout(), LaterForumFixture::renderPage(thread, p), thread.address(p)).posts)
+                 parseWith(LaterLayout(), LaterForumFixture::renderPage(thread, p),
+                           thread.address(p))
+                     .posts)
                 desktop.insert(post.floor.value_or(-1), post.header);
         for (int p = 1; p <= thread.mobilePageCount(); ++p)
             for (const ThreadPost& post : parseMobile(thread, p).posts)

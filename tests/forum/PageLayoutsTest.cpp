@@ -1,5 +1,6 @@
 // The choice of a thread's page layout by its address, and the chosen
 // layout reading the forum's pages as a download does.
+#include "forum/PageLayouts.h"
 #include "TestStrings.h"
 #include "fixture/ForumFixture.h"
 #include "fixture/LaterForumFixture.h"
@@ -7,7 +8,6 @@
 #include "forum/LaterLayout.h"
 #include "forum/MobileLayout.h"
 #include "forum/PageDecoder.h"
-#include "forum/PageLayouts.h"
 #include "html/HtmlDocument.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,8 @@ TEST(PageLayouts, TheLaterSitesAddressesChooseTheirOwnLayouts)
         {"https://bbs.tianya.cn/m/post-free-1-2.shtml?x=1", "mobile"},
         {"http://web.archive.org/web/2015id_/http://bbs.tianya.cn/m/post-free-1-1.shtml", "mobile"},
         {"http://www.tianya.cn/publicforum/content/free/1/2345.shtml", "classic"},
-        {"http://web.archive.org/web/2011/http://www.tianya.cn/publicforum/content/free/1/2345.shtml",
+        {"http://web.archive.org/web/2011/http://www.tianya.cn/publicforum/content/free/1/"
+         "2345.shtml",
          "classic"},
         {"http://bbs.tianya.cn/list-free-1.shtml", "none"},
         {"http://bbs.tianya.cn/post-free-1.shtml", "none"},
@@ -123,7 +124,8 @@ TEST(PageLayouts, TheChosenLaterLayoutsReadTheirThreadsPagesAndNameThem)
             EXPECT_EQ(page.title, thread.title);
             EXPECT_EQ(page.refusal, QString());
             EXPECT_EQ(page.pageIds, ids);
-            EXPECT_EQ(layout->pageAddress(site.address(1), page.pageIds.at(p - 1)), site.address(p));
+            EXPECT_EQ(layout->pageAddress(site.address(1), page.pageIds.at(p - 1)),
+                      site.address(p));
             EXPECT_EQ(layout->pageIdOf(site.address(p)), site.pageId(p));
             EXPECT_TRUE(layout->isPageOfThread(site.address(p), site.address(1)));
             posts += int(page.posts.size());

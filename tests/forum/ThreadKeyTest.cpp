@@ -24,7 +24,8 @@ TEST(ThreadKey, EveryAddressFormOfAThreadNamesItsBoardAndId)
         {"http://127.0.0.1:8080/post-free-1-1.shtml", "free-1"},
         // An archive's capture holds the forum's address after its own path.
         {"http://web.archive.org/web/2015id_/http://bbs.tianya.cn/post-free-1-1.shtml", "free-1"},
-        {"http://web.archive.org/web/20150101000000/http://www.tianya.cn/publicforum/content/free/1/7.shtml",
+        {"http://web.archive.org/web/20150101000000/http://www.tianya.cn/publicforum/content/free/"
+         "1/7.shtml",
          "free-7"},
         // A thread named only in a query is not this page's.
         {"http://bbs.tianya.cn/jump?to=/post-free-1-1.shtml", ""},

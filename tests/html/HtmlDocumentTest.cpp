@@ -64,6 +64,33 @@ TEST(HtmlDocument, AnElementThePageLacksReadsAsEmpty)
     EXPECT_FALSE(missing == doc->all().item(0));
 }
 
+// As selectors compare them: names separated by white space, exactly.
+TEST(HtmlDocument, AnElementHasTheClassesItsClassAttributeLists)
+{
+    const struct
+    {
+        const char* classes; // nullptr: no class attribute
+        const char* name;
+        bool has;
+    } cases[] = {
+        {"atl-item", "atl-item", true},         {"atl-item host-item", "host-item", true},
+        {" \t\natl-item\f ", "atl-item", true}, {"atl-item-ad", "atl-item", false},
+        {"ad-atl-item", "atl-item", false},     {"Atl-Item", "atl-item", false},
+        {"atl-items", "atl-item", false},       {"", "atl-item", false},
+        {nullptr, "atl-item", false},           {"atl-item", "", false},
+    };
+    for (const auto& c : cases) {
+        const QString html =
+            c.classes ? QStringLiteral("<div class=\"%1\"></div>").arg(QString::fromUtf8(c.classes))
+                      : QStringLiteral("<div></div>");
+        const auto doc = parse(html);
+        const HtmlElement div = doc->getElementsByTagName(QStringLiteral("div")).item(0);
+        EXPECT_EQ(div.hasClass(QLatin1String(c.name)), c.has)
+            << (c.classes ? c.classes : "none") << " / " << c.name;
+    }
+    EXPECT_FALSE(HtmlElement().hasClass(QLatin1String("atl-item")));
+}
+
 TEST(HtmlDocument, TagQueriesIgnoreCaseAndGiveNothingPastTheEnd)
 {
     const auto doc = loadSavedPage("elements.html");
