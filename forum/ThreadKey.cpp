@@ -5,8 +5,9 @@
 namespace {
 
 // A board key and a thread id as the forum writes them; nothing longer is
-// taken, so a key always fits the library's field.
-const QString kBoard = QStringLiteral("([A-Za-z0-9]{1,32})");
+// taken, so that a key's text (board, "-", id) always fits the library's
+// field of 50 characters.
+const QString kBoard = QStringLiteral("([A-Za-z0-9]{1,31})");
 const QString kId = QStringLiteral("([0-9]{1,18})");
 
 const QRegularExpression& oldForm()

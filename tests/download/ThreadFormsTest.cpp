@@ -89,6 +89,7 @@ TEST(ThreadForms, EveryFormOfTheAddressStoresTheSamePosts)
     } forms[] = {
         {"the desktop's first page", thread.address(1), false},
         {"a later desktop page", thread.address(3), false},
+        {"the host in capitals", QString(thread.address(2)).replace(QStringLiteral("http://bbs.tianya.cn"), QStringLiteral("HTTP://BBS.TIANYA.CN")), false},
         {"the mobile's first page", thread.mobileAddress(1), false},
         {"a later mobile page", thread.mobileAddress(2), false},
         {"the old address the forum no longer answers", oldAddress(thread), true},
@@ -226,4 +227,42 @@ TEST(ThreadForms, AnOldAddressAnsweredWithAThreadPageIsReadWhereItIs)
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE ThreadKey = ?"),
                       {QStringLiteral("free-4101")}),
               1);
+}
+
+// The starter's view, the author box and every author's view work on a
+// thread of the later site as on one of the old: the starter's own replies,
+// which the page labels 楼主, are the starter's posts.
+TEST(ThreadForms, TheViewsOfALaterThreadHoldTheirAuthorsPosts)
+{
+    DownloadHarness h;
+    const LaterThread thread = threePages(QStringLiteral("只看楼主"), 21);
+    serveLater(h.server, thread);
+    const DownloadResult result = h.download(thread.mobileAddress(1));
+    ASSERT_EQ(result.status, Status::Done) << text(result);
+
+    QStringList authors;
+    QHash<QString, QStringList> postsBy;
+    for (const QList<LaterPost>& page : thread.pages) {
+        for (const LaterPost& post : page) {
+            if (!authors.contains(post.author))
+                authors.append(post.author);
+            postsBy[post.author].append(LaterForumFixture::headerOf(thread, post));
+        }
+    }
+    ASSERT_GT(postsBy.value(thread.starter()).size(), 1); // replies of the starter's own
+    const StoreResult<QStringList> box = h.library->authorsOf(result.threadId);
+    ASSERT_TRUE(box.ok());
+    EXPECT_EQ(box.value, authors);
+    const auto headersOf = [&](const PostView& view) {
+        QStringList headers;
+        PostCursor posts = h.library->postsOf(view);
+        while (posts.next())
+            headers.append(posts.post().header);
+        EXPECT_TRUE(posts.error().ok());
+        return headers;
+    };
+    EXPECT_EQ(headersOf(PostView::starterOf(result.threadId)), postsBy.value(thread.starter()));
+    for (const QString& author : std::as_const(authors))
+        EXPECT_EQ(headersOf(PostView::authorOf(result.threadId, author)), postsBy.value(author))
+            << author.toStdString();
 }
