@@ -151,6 +151,37 @@ TEST_F(ThreadListModelTest, FollowsTheThreadsTheLibraryAddsAndDeletes)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+// Threads of one title show their boards, from the first row that shares
+// it to the last one left; the order is the titles' own.
+TEST_F(ThreadListModelTest, ThreadsOfOneTitleShowTheirBoards)
+{
+    ThreadListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const qint32 first = add(QStringLiteral("求助"), QStringLiteral("s"),
+                             QStringLiteral("http://bbs.tianya.cn/post-free-77-1.shtml"));
+    model.showStarter(&lib.library(), QStringLiteral("s"));
+    const auto title = [&](qint32 id) {
+        return model.index(model.rowOf(id), ThreadListModel::TitleColumn).data().toString();
+    };
+    EXPECT_EQ(title(first), QStringLiteral("求助"));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    const qint32 second = add(QStringLiteral("求助"), QStringLiteral("s"),
+                              QStringLiteral("http://www.tianya.cn/publicforum/content/house/1/78.shtml"));
+    const qint32 keyless = add(QStringLiteral("求助"), QStringLiteral("s"), QStringLiteral("http://x/q"));
+    EXPECT_EQ(title(first), QStringLiteral("求助（free版）"));
+    EXPECT_EQ(title(second), QStringLiteral("求助（house版）"));
+    EXPECT_EQ(title(keyless), QStringLiteral("求助")); // an address naming no board
+    EXPECT_FALSE(changed.isEmpty()); // the row shown before was told
+    EXPECT_EQ(title(1), QStringLiteral("beta"));
+
+    ASSERT_TRUE(lib.library().deleteThread(second).ok());
+    model.removeThread(second);
+    ASSERT_TRUE(lib.library().deleteThread(keyless).ok());
+    model.removeThread(keyless);
+    EXPECT_EQ(title(first), QStringLiteral("求助"));
+}
+
 TEST_F(ThreadListModelTest, ANewLibraryIsFollowedInsteadOfTheOld)
 {
     ReaderLibrary other;
