@@ -5,13 +5,16 @@
 // connections in parallel, as a real one does), and velmora-cli download of
 // the thread into a new library fetching (b1) one page and (b4) four pages
 // at once, with their ratios to (a). Then (c) an update run after two more
-// pages appeared, and the peak memory of the downloads.
+// pages appeared, and the peak memory of the downloads. (e) times the same
+// thread in the forum's later layout (UTF-8 pages at bbs.tianya.cn, as many
+// pages of as many posts) downloaded four pages at once, beside (b4).
 // usage: bench_download [PAGES [LATENCY_MS ...]] (300 pages at 0 5 20 50 ms);
 // VELMORA_BENCH_KEEP=1 keeps the libraries. The page runs leave pictures
 // out; VELMORA_BENCH_PICTURES=1 also times (d) a download of a thread with a
 // few pictures a page, with its pictures kept beside it and without them.
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
+#include "fixture/LaterForumFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,6 +56,16 @@ void serve(FixtureServer& server, const FixtureThread& thread)
         FixtureServer::Response response;
         response.contentType = "text/html";
         response.body = ForumFixture::renderPage(thread, page);
+        server.setResponse(thread.address(page), response);
+    }
+}
+
+void serveLater(FixtureServer& server, const LaterThread& thread)
+{
+    for (int page = 1; page <= thread.pageCount(); ++page) {
+        FixtureServer::Response response;
+        response.contentType = "text/html; charset=utf-8";
+        response.body = LaterForumFixture::renderPage(thread, page);
         server.setResponse(thread.address(page), response);
     }
 }
@@ -225,8 +238,12 @@ int main(int argc, char** argv)
     const long shortPeak = childPeakKb();
     std::printf("short thread: %.2f s, peak memory %.1f MB\n\n", shortRun, shortPeak / 1024.0);
 
-    std::printf(
-        "latency |  (a) raw | (a4) raw 4 at once |   (b1) cli 1 at once |   (b4) cli 4 at once\n");
+    const LaterThread later = LaterThread::make(QStringLiteral("基准测试新版长帖"), options.pages,
+                                                options.postsPerPage, 5);
+    serveLater(*server, later);
+
+    std::printf("latency |  (a) raw | (a4) raw 4 at once |   (b1) cli 1 at once |   (b4) cli 4 at once"
+                " | (e) later layout, 4 at once\n");
     QString library;
     int row = 0;
     for (const int latency : std::as_const(options.latencies)) {
@@ -238,9 +255,11 @@ int main(int argc, char** argv)
                                  dir.filePath(QStringLiteral("one-%1.mdb").arg(row)), 1);
         library = dir.filePath(QStringLiteral("four-%1.mdb").arg(row));
         const double b4 = runCli(cli, port, thread.address(0), library, 4);
-        std::printf(
-            "%4d ms | %6.2f s | %6.2f s  (%.2fx) | %6.2f s  (%.2fx raw) | %6.2f s  (%.2fx raw)\n",
-            latency, a, a4, a4 / a, b1, b1 / a, b4, b4 / a);
+        const double e = runCli(cli, port, later.address(1),
+                                dir.filePath(QStringLiteral("later-%1.mdb").arg(row)), 4);
+        std::printf("%4d ms | %6.2f s | %6.2f s  (%.2fx) | %6.2f s  (%.2fx raw) | %6.2f s  (%.2fx raw)"
+                    " | %6.2f s  (%.2fx b4)\n",
+                    latency, a, a4, a4 / a, b1, b1 / a, b4, b4 / a, e, e / b4);
         std::fflush(stdout);
     }
     const long longPeak = childPeakKb();
