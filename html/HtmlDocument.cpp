@@ -1,5 +1,6 @@
 #include "html/HtmlDocument.h"
 
+#include "html/AttributeCount.h"
 #include "html/GumboNodes.h"
 #include "html/GumboTree.h"
 #include "html/HtmlWriter.h"
@@ -14,6 +15,13 @@ QString tooManyElements()
 {
     return QStringLiteral("网页的元素超过 %L1 个，不是正常的帖子页面")
         .arg(HtmlDocument::kMaximumElements);
+}
+
+QString tooManyAttributes()
+{
+    return QStringLiteral("网页中元素的属性多得不合常理（一个元素带有 %L1 个以上的属性，"
+                          "或者所有元素的属性合起来太多），不是正常的帖子页面")
+        .arg(HtmlDocument::kMaximumAttributes);
 }
 
 QString tooDeep()
@@ -156,6 +164,9 @@ HtmlParse HtmlDocument::parse(const QString& html)
         return {nullptr, tooDeep()};
     if (markup.startTags > kMaximumElements)
         return {nullptr, tooManyElements()};
+    const AttributeCount::Measure attributes = AttributeCount::measure(html);
+    if (attributes.mostInOneTag > kMaximumAttributes || attributes.cost > kMaximumAttributeCost)
+        return {nullptr, tooManyAttributes()};
     std::shared_ptr<HtmlDocument> document(
         new HtmlDocument(html, std::make_shared<const GumboTree>(html)));
     if (QString refusal = document->index(); !refusal.isEmpty())

@@ -92,6 +92,11 @@ public:
     // levels, and the forum's pages stay far below both.
     static constexpr int kMaximumDepth = 5000;
     static constexpr int kMaximumElements = 1000000;
+    // A tag of the forum's pages has a few attributes, a page's tags a few
+    // hundred thousand in all; the parser's work grows with the square of
+    // a tag's (AttributeCount).
+    static constexpr int kMaximumAttributes = 1000;
+    static constexpr qint64 kMaximumAttributeCost = 16 * 1000 * 1000;
 
     // Parses a page; a page nested deeper than kMaximumDepth or holding more
     // than kMaximumElements elements is refused, saying which.
