@@ -65,8 +65,8 @@ TEST(PostPageAddress, EachSiteReadsItsOwnPagesOnAnyHostAndAfterAnyPrefix)
 TEST(PostPageAddress, EveryPageIdFitsTheLibrarysPageColumn)
 {
     // The longest key an address may name.
-    const QString board(32, u'b');
-    const QString id(35 - 32, u'9');
+    const QString board(31, u'b');
+    const QString id(35 - 31, u'9');
     const QString address =
         QStringLiteral("http://bbs.tianya.cn/m/post-%1-%2-1.shtml").arg(board, id);
     ASSERT_TRUE(MobileLayout().readsAddress(address));
