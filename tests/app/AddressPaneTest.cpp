@@ -2,6 +2,7 @@
 // author tree, the viewer and the message boxes, over real HTTP against the
 // fixture forum.
 #include "PaneHarness.h"
+#include "fixture/LaterForumFixture.h"
 
 #include "app/WindowTexts.h"
 #include "store/Database.h"
@@ -214,6 +215,33 @@ TEST(AddressBar, RunsThatStopSilentlyShowNothingAndLeaveNoProgress)
     EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
     EXPECT_FALSE(h.status.progressShown);
     EXPECT_FALSE(threadShown(h.viewer, thread));
+    // The pages left unstored are named where the progress was.
+    EXPECT_EQ(h.status.panel2, QStringLiteral("下载中途停止，第1页至第3页没有下载"));
+}
+
+// The address box takes an old address the forum no longer answers: the
+// thread is read at the later site, the status bar says so and no box asks
+// anything; the starter's posts show as after any download.
+TEST(AddressBar, AnOldAddressIsReadAtTheLaterSiteWithALineInTheStatusBar)
+{
+    PaneHarness h;
+    const LaterThread thread = LaterThread::make(QStringLiteral("新版的帖子"), 2, 6, 17);
+    for (int page = 1; page <= thread.pageCount(); ++page) {
+        FixtureServer::Response response;
+        response.contentType = "text/html; charset=utf-8";
+        response.body = LaterForumFixture::renderPage(thread, page);
+        h.server.setResponse(thread.address(page), response);
+    }
+    const QString old = QStringLiteral("http://www.tianya.cn/publicforum/content/%1/1/%2.shtml")
+                            .arg(thread.board, thread.id);
+
+    EXPECT_EQ(h.download(old).status, Status::Done);
+
+    EXPECT_TRUE(h.prompts.shown.isEmpty()) << h.prompts.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(h.status.panel1.contains(old)) << h.status.panel1.toStdString();
+    EXPECT_TRUE(h.status.panel1.contains(thread.address(1))) << h.status.panel1.toStdString();
+    ASSERT_FALSE(h.viewer.pages.isEmpty());
+    EXPECT_TRUE(h.viewer.pages.constLast().contains(thread.starter()));
 }
 
 TEST(AddressBar, CutTitleIsAWarning)
