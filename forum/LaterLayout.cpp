@@ -395,12 +395,6 @@ QString decodedRun(const QByteArray& bytes, QStringView written)
 
 } // namespace
 
-bool LaterLayout::readsAddress(const QString& address) const
-{
-    const std::optional<PostPageAddress> parts = PostPageAddress::of(address);
-    return parts && !parts->mobile;
-}
-
 ThreadPage LaterLayout::parse(const HtmlDocument& document, const QString& url) const
 {
     ThreadPage page;
@@ -445,26 +439,6 @@ ThreadPage LaterLayout::parse(const HtmlDocument& document, const QString& url) 
         page.refusal = std::move(list.refusal);
     }
     return page;
-}
-
-QString LaterLayout::pageAddress(const QString& threadAddress, const QString& pageId) const
-{
-    const std::optional<PostPageAddress> parts = PostPageAddress::of(threadAddress);
-    return parts ? parts->withPageId(pageId) : QString();
-}
-
-QString LaterLayout::pageIdOf(const QString& address) const
-{
-    const std::optional<PostPageAddress> parts = PostPageAddress::of(address);
-    return parts && !parts->mobile ? parts->pageId() : QString();
-}
-
-bool LaterLayout::isPageOfThread(const QString& page, const QString& thread) const
-{
-    const std::optional<PostPageAddress> pageParts = PostPageAddress::of(page);
-    const std::optional<PostPageAddress> threadParts = PostPageAddress::of(thread);
-    return pageParts && threadParts && !pageParts->mobile && !threadParts->mobile &&
-           pageParts->key == threadParts->key;
 }
 
 QString LaterLayout::decodedName(const QString& text)

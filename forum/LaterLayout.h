@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forum/PageLayout.h"
+#include "forum/PostPageLayout.h"
 
 // The forum's desktop layout from 2012: UTF-8 pages at
 // bbs.tianya.cn/post-<board>-<id>-<page>.shtml. The title and the starter's
@@ -12,24 +12,15 @@
 // reply (div.ir-list) belong to no post. The page count is the largest
 // number in the pagers (div.atl-pages), else the bbsGlobal script's
 // pageCount.
-class LaterLayout : public PageLayout
+class LaterLayout : public PostPageLayout
 {
 public:
-    // An address whose path ends in /post-<board>-<id>-<page>.shtml, on any
-    // host and after any prefix, except the mobile site's /m/post-….
-    bool readsAddress(const QString& address) const override;
+    LaterLayout() : PostPageLayout(false) {}
+
     // The key is the address's; a page naming another thread in its own
     // attributes is refused, and so is one claiming more pages than a
     // thread can have.
     ThreadPage parse(const HtmlDocument& document, const QString& url) const override;
-    // The thread's address with its file name replaced by the page's:
-    // scheme, host and prefix kept; its query and fragment dropped.
-    QString pageAddress(const QString& threadAddress, const QString& pageId) const override;
-    // "post-<board>-<id>-<page>"; "" for an address this layout does not read.
-    QString pageIdOf(const QString& address) const override;
-    // Both addresses are this layout's and name the same thread, whatever
-    // their scheme, host or page.
-    bool isPageOfThread(const QString& page, const QString& thread) const override;
 
     // A name as the forum wrote it into _host: percent-encoded UTF-8 from
     // about 2014, plain before. Every run of %XX that forms valid UTF-8 is

@@ -180,12 +180,6 @@ QList<qsizetype> postStarts(const QString& markup, qsizetype* end)
 
 } // namespace
 
-bool MobileLayout::readsAddress(const QString& address) const
-{
-    const std::optional<PostPageAddress> parts = PostPageAddress::of(address);
-    return parts && parts->mobile;
-}
-
 ThreadPage MobileLayout::parse(const HtmlDocument& document, const QString& url) const
 {
     ThreadPage page;
@@ -242,26 +236,6 @@ ThreadPage MobileLayout::parse(const HtmlDocument& document, const QString& url)
     page.pageIds = std::move(list.ids);
     page.refusal = std::move(list.refusal);
     return page;
-}
-
-QString MobileLayout::pageAddress(const QString& threadAddress, const QString& pageId) const
-{
-    const std::optional<PostPageAddress> parts = PostPageAddress::of(threadAddress);
-    return parts ? parts->withPageId(pageId) : QString();
-}
-
-QString MobileLayout::pageIdOf(const QString& address) const
-{
-    const std::optional<PostPageAddress> parts = PostPageAddress::of(address);
-    return parts && parts->mobile ? parts->pageId() : QString();
-}
-
-bool MobileLayout::isPageOfThread(const QString& page, const QString& thread) const
-{
-    const std::optional<PostPageAddress> pageParts = PostPageAddress::of(page);
-    const std::optional<PostPageAddress> threadParts = PostPageAddress::of(thread);
-    return pageParts && threadParts && pageParts->mobile && threadParts->mobile &&
-           pageParts->key == threadParts->key;
 }
 
 QString MobileLayout::timeOf(const QString& value)
