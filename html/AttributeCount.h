@@ -6,10 +6,10 @@
 // The parser checks each attribute of a tag against the tag's attributes
 // before it, so a tag of k attributes costs it k² steps: one tag of 50,000
 // attributes (a page of 440 KB) keeps it busy for seconds, twice that for
-// minutes. Tags are found here as the parser's tokenizer finds them, quoted
-// values and all, and everywhere it might: inside scripts, styles and
-// comments too, where it may not, so that no markup can hide a tag from the
-// count.
+// minutes. Tags are read here as the parser's tokenizer reads them, quoted
+// values and all, from every "<" where one might open: inside scripts,
+// styles and comments too, where it may not, so that no markup can hide a
+// tag from the count.
 namespace AttributeCount {
 
 struct Measure

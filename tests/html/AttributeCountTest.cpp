@@ -42,7 +42,10 @@ TEST(AttributeCount, TagsAreReadAsTheTokenizerReadsThem)
         {"inside a script", "<script>if (a<b x y z) {}</script>", 5, 25},
         {"inside a comment", "<!-- <i a b> -->", 2, 4},
         {"a tag left open at the end", "<div a b c", 3, 9},
-        {"a quote left open swallows the rest", "<div a=\"x> <b c d e>", 1, 1},
+        // The div's quote never closes; the "<b" inside it is read as a tag
+        // of its own all the same.
+        {"a tag inside a quote left open", "<div a=\"x> <b c d e>", 3, 10},
+        {"a tag inside a quoted value", "<a title=\"<b c d>\" e f>", 3, 13},
     };
     for (const auto& c : cases) {
         const AttributeCount::Measure measure =
@@ -70,6 +73,15 @@ TEST(AttributeCount, PagesOfTooManyAttributesAreRefusedBeforeTheyAreParsed)
          page.arg(QStringLiteral("<div q=\">\"%1>x</div>").arg(attributes(50000))), true},
         {"the same in a script",
          page.arg(QStringLiteral("<svg><script><div%1></script></svg>").arg(attributes(50000))), true},
+        // A quote the parser never sees as one (in a script, in a comment)
+        // must not hide the tag after it.
+        {"after a quote opened in a script",
+         page.arg(QStringLiteral("<script><a x=\"</script><p%1>x</p>").arg(attributes(50000))), true},
+        {"after a quote opened in a comment",
+         page.arg(QStringLiteral("<!-- <a x=' --><p%1>x</p>").arg(attributes(50000))), true},
+        {"behind quoted > after a quote opened in a script",
+         page.arg(QStringLiteral("<script><a x=\"</script><p a0=\"x>\"%1>x</p>").arg(attributes(50000))),
+         true},
         {"one tag just over the limit",
          page.arg(QStringLiteral("<div%1>x</div>").arg(attributes(HtmlDocument::kMaximumAttributes + 1))),
          true},
