@@ -456,8 +456,13 @@ QString documentTypeOf(const QString& markup)
         ++at;
     if (QStringView(markup).mid(at, 9).compare(u"<!doctype", Qt::CaseInsensitive) != 0)
         return {};
+    // The forum's declarations are a line long; a longer one, copied before
+    // every post's stretch, would make reading a page take the square of
+    // its size.
     const qsizetype end = markup.indexOf(u'>', at);
-    return end < 0 ? QString() : markup.mid(at, end + 1 - at);
+    if (end < 0 || end + 1 - at > kMaximumDocumentType)
+        return {};
+    return markup.mid(at, end + 1 - at);
 }
 
 } // namespace PostBoundaries

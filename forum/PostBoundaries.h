@@ -54,7 +54,9 @@ QList<StartTag> startTags(const QString& html, QLatin1String name,
 // The page's document type declaration, when it opens the page: a stretch
 // of a page read without it would be read in the browsers' old compatible
 // mode, where a table does not end a paragraph, and its posts would come
-// out otherwise than on the whole page.
+// out otherwise than on the whole page. None when it is longer than
+// kMaximumDocumentType characters (no page of the forum's is).
+constexpr qsizetype kMaximumDocumentType = 512;
 QString documentTypeOf(const QString& markup);
 
 } // namespace PostBoundaries

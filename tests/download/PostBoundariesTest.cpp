@@ -6,6 +6,7 @@
 
 #include "html/HtmlDocument.h"
 #include "forum/PageDecoder.h"
+#include "forum/PostBoundaries.h"
 #include "forum/ClassicLayout.h"
 #include "fixture/ForumFixture.h"
 #include "store/PostView.h"
@@ -250,3 +251,27 @@ TEST(PostBoundaries, HostilePagesAreReadWithoutRescanning)
 }
 
 } // namespace
+
+// The declaration is copied before every post's stretch: only one of the
+// forum's length is.
+TEST(PostBoundaries, OnlyADocumentTypeOfALinesLengthIsCarriedToTheStretches)
+{
+    const QString xhtml = QStringLiteral(
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">");
+    const QString endless =
+        QStringLiteral("<!DOCTYPE html PUBLIC \"") + QString(1 << 20, u'x') + QStringLiteral("\">");
+    const struct
+    {
+        const char* name;
+        QString page;
+        QString carried;
+    } cases[] = {
+        {"the forum's", QStringLiteral("\uFEFF \n") + xhtml + QStringLiteral("<html>"), xhtml},
+        {"none", QStringLiteral("<html>"), QString()},
+        {"a megabyte long", endless + QStringLiteral("<html>"), QString()},
+        {"never closed", QStringLiteral("<!DOCTYPE html"), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PostBoundaries::documentTypeOf(c.page), c.carried) << c.name;
+}
