@@ -386,6 +386,13 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
         finish(DownloadResult::Status::Failed, notAThread(url));
         return;
     }
+    // A page the forum answered with something else (a notice, a check
+    // that the reader is no robot) holds none of the thread's posts: it is
+    // a page missing, not a page stored.
+    if (listed && !page.isThread) {
+        failOnPage(url, kNotAThread);
+        return;
+    }
     if (listed) {
         fetchAhead();
         storePage(page, document);
