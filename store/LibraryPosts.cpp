@@ -1,11 +1,14 @@
 #include "store/Library.h"
 
+#include "forum/PostIdentity.h"
 #include "store/AuthorFunction.h"
 #include "store/Database.h"
 #include "store/LibraryRows.h"
 #include "store/Schema.h"
 #include "store/SearchIndex.h"
 #include "store/StoreFailure.h"
+
+#include <QHash>
 
 using namespace LibraryRows;
 
@@ -46,26 +49,73 @@ std::optional<qint64> firstId(Database& db, const QString& sql, const QVariantLi
     return rows.integer(0);
 }
 
-// A post with a floor is the thread's post of that floor, whichever page
-// holds it now; a post kept from a page without floors becomes it when its
-// header matches.
-Stored storeFloor(Database& db, const PostFields& post, int floor)
+// The thread's posts without a floor by who wrote them and when, read once
+// for a page when one of its posts with a floor is not found otherwise: a
+// thread kept from the old layout, whose headers the forum wrote otherwise.
+class FloorlessPosts
 {
-    if (const std::optional<qint64> kept = firstId(
-            db, QStringLiteral("SELECT ID FROM tblArticles WHERE TopicID = ? AND Floor = ?"),
-            {post.threadId, floor})) {
+public:
+    FloorlessPosts(Database& db, qint32 threadId) : mDb(db), mThreadId(threadId) {}
+
+    std::optional<qint64> take(const QString& identity)
+    {
+        if (identity.isEmpty())
+            return std::nullopt;
+        if (!mRead) {
+            mRead = true;
+            for (Query rows = mDb.query(QStringLiteral("SELECT ID, FPostTitle FROM tblArticles "
+                                                       "WHERE TopicID = ? AND Floor IS NULL ORDER BY ID"),
+                                        {mThreadId});
+                 !rows.eof(); rows.next()) {
+                const QString found = PostIdentity::of(rows.text(1));
+                if (!found.isEmpty() && !mByIdentity.contains(found))
+                    mByIdentity.insert(found, rows.integer(0));
+            }
+        }
+        const auto found = mByIdentity.constFind(identity);
+        if (found == mByIdentity.constEnd())
+            return std::nullopt;
+        const qint64 id = *found;
+        mByIdentity.erase(found);
+        return id;
+    }
+
+private:
+    Database& mDb;
+    qint32 mThreadId;
+    bool mRead = false;
+    QHash<QString, qint64> mByIdentity;
+};
+
+// A post with a floor is the thread's post of that floor, whichever page
+// holds it now, as long as the page it came from or who wrote it and when
+// agree (a post cannot take another's place by naming its floor); a post
+// kept from a page without floors becomes it when its header matches, or
+// who wrote it and when.
+Stored storeFloor(Database& db, const PostFields& post, int floor, FloorlessPosts& floorless)
+{
+    if (const Query kept = db.query(QStringLiteral("SELECT ID, FPosturl, FPostTitle FROM tblArticles "
+                                                   "WHERE TopicID = ? AND Floor = ?"),
+                                    {post.threadId, floor});
+        !kept.eof()) {
+        if (kept.text(1) != post.pageId &&
+            PostIdentity::of(kept.text(2)) != PostIdentity::of(post.header))
+            return Stored::Skipped;
         db.execute(QStringLiteral("UPDATE tblArticles SET FPostTitle = ?, FPostContent = ?, "
                                   "FPosturl = ? WHERE ID = ?"),
-                   {post.header, post.body, post.pageId, *kept});
+                   {post.header, post.body, post.pageId, kept.integer(0)});
         return Stored::Rewritten;
     }
-    if (const std::optional<qint64> unnumbered =
-            firstId(db, QStringLiteral("SELECT ID FROM tblArticles WHERE TopicID = ? "
-                                       "AND FPostTitle = ? AND Floor IS NULL"),
-                    {post.threadId, post.header})) {
-        db.execute(QStringLiteral("UPDATE tblArticles SET Floor = ?, FPostContent = ?, "
-                                  "FPosturl = ? WHERE ID = ?"),
-                   {floor, post.body, post.pageId, *unnumbered});
+    std::optional<qint64> unnumbered =
+        firstId(db, QStringLiteral("SELECT ID FROM tblArticles WHERE TopicID = ? "
+                                   "AND FPostTitle = ? AND Floor IS NULL"),
+                {post.threadId, post.header});
+    if (!unnumbered)
+        unnumbered = floorless.take(PostIdentity::of(post.header));
+    if (unnumbered) {
+        db.execute(QStringLiteral("UPDATE tblArticles SET Floor = ?, FPostTitle = ?, "
+                                  "FPostContent = ?, FPosturl = ? WHERE ID = ?"),
+                   {floor, post.header, post.body, post.pageId, *unnumbered});
         return Stored::Rewritten;
     }
     db.execute(QStringLiteral("INSERT INTO tblArticles (TopicID, FPosturl, FPostTitle, "
@@ -125,13 +175,14 @@ StoreResult<int> Library::replacePagePosts(qint32 threadId, const QString& pageI
              !rows.eof(); rows.next())
             places.append(rows.integer(0));
         qsizetype position = 0;
+        FloorlessPosts floorless(*mDb, threadId);
         for (const PagePost& post : posts) {
             fields.header = Schema::fitField(post.header, kHeaderSize);
             // An empty body is stored as absent: the field refuses empty texts.
             fields.body = post.bodyHtml.isEmpty() ? QVariant() : QVariant(post.bodyHtml);
             Stored stored = Stored::Skipped;
             if (post.floor) {
-                stored = storeFloor(*mDb, fields, *post.floor);
+                stored = storeFloor(*mDb, fields, *post.floor, floorless);
             } else {
                 std::optional<qint64> place;
                 if (position < places.size())

@@ -266,3 +266,44 @@ TEST(ThreadForms, TheViewsOfALaterThreadHoldTheirAuthorsPosts)
         EXPECT_EQ(headersOf(PostView::authorOf(result.threadId, author)), postsBy.value(author))
             << author.toStdString();
 }
+
+// A thread kept from the old layout, updated at the later site once the old
+// one is gone: each post kept before is found again by who wrote it and when
+// (the old pages wrote the blanks of its header otherwise, and the opening
+// post's counts have changed), takes its floor and is not stored twice.
+TEST(ThreadForms, AThreadKeptFromTheOldLayoutIsUpdatedAtTheLaterSiteWithoutDuplicates)
+{
+    DownloadHarness h;
+    FixtureThread old = FixtureThread::make(QStringLiteral("旧帖新读"),
+                                            {QStringLiteral("5101"), QStringLiteral("5102")}, 3, 51);
+    old.nameSeparator = QStringLiteral(" &nbsp;");
+    h.serve(old);
+    ASSERT_EQ(h.download(old.address(0)).status, Status::Done);
+    ASSERT_EQ(h.postCount(), 6);
+
+    LaterThread later;
+    later.board = old.board;
+    later.id = QStringLiteral("5101");
+    later.title = old.title;
+    later.clicks = 900;
+    later.replies = 7;
+    QList<LaterPost> posts;
+    int floor = 0;
+    for (const QList<FixturePost>& page : old.pages) {
+        for (const FixturePost& post : page)
+            posts.append(LaterPost{post.author, post.date, floor++, post.body, {}});
+    }
+    posts.append(LaterPost{QStringLiteral("新来的"), QStringLiteral("2015-01-02 03:04:05"), floor++,
+                           QStringLiteral("新的回复"), {}});
+    later.pages = {posts};
+    h.server.clearResponses();
+    serveLater(h.server, later);
+
+    const DownloadResult result = h.download(old.address(0));
+
+    ASSERT_EQ(result.status, Status::Done) << text(result);
+    EXPECT_EQ(h.notices.size(), 1);
+    EXPECT_EQ(result.newPosts, 1);
+    EXPECT_EQ(h.topicCount(), 1);
+    EXPECT_EQ(storedPosts(h), expectedPosts(later));
+}

@@ -104,6 +104,8 @@ QString row(const char* floor, const QString& header, int round, const char* pag
 TEST_F(PostFloorTest, APageIsStoredByFloorWhereItHasFloorsAndByPlaceWhereItHasNone)
 {
     const QString a = header("甲", 1), b = header("乙", 2), c = header("丙", 3), d = header("丁", 4);
+    // b as another page writes it: who wrote it and when are the same.
+    const QString b2 = QStringLiteral("作者：乙\u00a0\u3000回复日期：2012-03-02 10:00");
     const struct
     {
         const char* name;
@@ -119,9 +121,24 @@ TEST_F(PostFloorTest, APageIsStoredByFloorWhereItHasFloorsAndByPlaceWhereItHasNo
          {row("0", a, 2, "1", false), row("1", b, 2, "1", false), row("2", c, 2, "1", false)}},
         {"a floor stored before is rewritten, on the page that has it now, still read",
          {{QStringLiteral("1"), {post(a, 0), post(b, 1)}}},
-         {QStringLiteral("2"), {post(d, 1), post(c, 2)}},
+         {QStringLiteral("2"), {post(b2, 1), post(c, 2)}},
          {1, 1, 0},
-         {row("0", a, 1, "1", true), row("1", d, 2, "2", true), row("2", c, 2, "2", false)}},
+         {row("0", a, 1, "1", true), row("1", b2, 2, "2", true), row("2", c, 2, "2", false)}},
+        {"on its own page a floor is rewritten whoever the page says wrote it",
+         {{QStringLiteral("1"), {post(a, 0), post(b, 1)}}},
+         {QStringLiteral("1"), {post(a, 0), post(d, 1)}},
+         {0, 2, 0},
+         {row("0", a, 2, "1", true), row("1", d, 2, "1", true)}},
+        {"another page cannot give a floor to another author's post",
+         {{QStringLiteral("1"), {post(a, 0), post(b, 1)}}},
+         {QStringLiteral("2"), {post(d, 1), post(c, 2)}},
+         {1, 0, 1},
+         {row("0", a, 1, "1", true), row("1", b, 1, "1", true), row("2", c, 2, "2", false)}},
+        {"a post kept without a floor is found by who wrote it and when",
+         {{QStringLiteral("3000"), {post(a), post(b)}}},
+         {QStringLiteral("1"), {post(a, 0), post(b2, 1)}},
+         {0, 2, 0},
+         {row("0", a, 2, "1", true), row("1", b2, 2, "1", true)}},
         {"a post kept from a page without floors takes its floor",
          {{QStringLiteral("3000"), {post(a), post(b)}}},
          {QStringLiteral("1"), {post(a, 0), post(b, 1), post(c, 2)}},
