@@ -306,8 +306,15 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
     }
     // A thread is known by its board and id, whatever form its address
     // took; a page that names neither is known by its title, as before.
-    const StoreResult<std::optional<ThreadRecord>> found =
+    // A thread kept without one (its address named none) is found by its
+    // title and takes the key.
+    StoreResult<std::optional<ThreadRecord>> found =
         page.key ? mLibrary->findThreadByKey(*page.key) : mLibrary->findThread(page.title);
+    if (found.ok() && !found.value && page.key) {
+        found = mLibrary->findThread(page.title);
+        if (found.ok() && found.value && !mLibrary->isReadOnly())
+            found.error = mLibrary->giveKey(found.value->id, *page.key);
+    }
     if (!found.ok()) {
         failOnStore(found.error);
         return;

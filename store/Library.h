@@ -166,9 +166,11 @@ public:
     // The thread with that key, the first stored when several have it;
     // none in an older library read as it is, which keeps no keys.
     StoreResult<std::optional<ThreadRecord>> findThreadByKey(const ThreadKey& key);
-    // The first stored thread of that title: for a thread whose address
-    // names no key.
+    // The first stored thread of that title among those without a key: for
+    // a thread whose address names no key, or one kept before keys were.
     StoreResult<std::optional<ThreadRecord>> findThread(const QString& title);
+    // Gives a thread kept without a key the one it was found to have.
+    StoreError giveKey(qint32 id, const ThreadKey& key);
     StoreResult<std::optional<ThreadRecord>> thread(qint32 id);
     // Stores a new thread, also beside threads of the same title; a longer
     // title, starter or address is kept cut to its field (titleWasCut()

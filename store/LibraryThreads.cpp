@@ -28,11 +28,24 @@ StoreResult<std::optional<ThreadRecord>> Library::findThreadByKey(const ThreadKe
 StoreResult<std::optional<ThreadRecord>> Library::findThread(const QString& title)
 {
     StoreResult<std::optional<ThreadRecord>> result;
+    // A thread known by its key is another thread of the same title.
     result.error = storeStep([&] {
-        result.value = firstThread(*mDb, mKeyed, QStringLiteral("FTitle = ?"),
-                                   {Schema::fitField(title, kTitleSize)});
+        result.value = firstThread(
+            *mDb, mKeyed, mKeyed ? QStringLiteral("FTitle = ? AND ThreadKey IS NULL") : QStringLiteral("FTitle = ?"),
+            {Schema::fitField(title, kTitleSize)});
     });
     return result;
+}
+
+StoreError Library::giveKey(qint32 id, const ThreadKey& key)
+{
+    if (!mKeyed)
+        return StoreError::of(StoreError::Kind::ReadOnly,
+                              QStringLiteral("Cannot update. Database or object is read-only."));
+    return storeStep([&] {
+        mDb->execute(QStringLiteral("UPDATE tblTopics SET ThreadKey = ? WHERE ID = ? AND ThreadKey IS NULL"),
+                     {ThreadKeys::field(key), id});
+    });
 }
 
 StoreResult<std::optional<ThreadRecord>> Library::thread(qint32 id)

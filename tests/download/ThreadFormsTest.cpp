@@ -307,3 +307,44 @@ TEST(ThreadForms, AThreadKeptFromTheOldLayoutIsUpdatedAtTheLaterSiteWithoutDupli
     EXPECT_EQ(h.topicCount(), 1);
     EXPECT_EQ(storedPosts(h), expectedPosts(later));
 }
+
+// A thread whose address names no board (a copy of the forum's pages kept
+// elsewhere) is known by its title among such threads only; a thread kept
+// without a key is found by its title by a download that names one, and
+// takes it.
+TEST(ThreadForms, TitlesFindOnlyThreadsKeptWithoutAKey)
+{
+    DownloadHarness h;
+    const LaterThread keyed = threePages(QStringLiteral("求助"), 31);
+    serveLater(h.server, keyed);
+    const DownloadResult first = h.download(keyed.address(1));
+    ASSERT_EQ(first.status, Status::Done) << text(first);
+
+    // A copy elsewhere of another thread of the same title.
+    FixtureThread copy = FixtureThread::make(QStringLiteral("求助"), {QStringLiteral("77")}, 3, 32);
+    copy.withPageList = false;
+    const QString copyAddress = QStringLiteral("http://www.example.com/saved/77.shtml");
+    FixtureServer::Response page;
+    page.body = ForumFixture::renderPage(copy, 0);
+    h.server.setResponse(copyAddress, page);
+    const DownloadResult second = h.download(copyAddress);
+    ASSERT_EQ(second.status, Status::Done) << text(second);
+    EXPECT_NE(second.threadId, first.threadId);
+    EXPECT_EQ(second.newPosts, 3);
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE ThreadKey IS NULL")), 1);
+
+    // A thread kept before under its title, without a key, is the one a
+    // later download of that title updates.
+    const LaterThread later = threePages(QStringLiteral("旧日的帖子"), 33);
+    const StoreResult<ThreadRecord> kept =
+        h.library->addThread(later.title, later.starter(), QStringLiteral("http://www.example.com/x.html"));
+    ASSERT_TRUE(kept.ok());
+    serveLater(h.server, later);
+    const DownloadResult third = h.download(later.address(1));
+    ASSERT_EQ(third.status, Status::Done) << text(third);
+    EXPECT_EQ(third.threadId, kept.value.id);
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE ID = ? AND ThreadKey = ?"),
+                      {kept.value.id, ThreadKey{later.board, later.id}.text()}),
+              1);
+    EXPECT_EQ(h.topicCount(), 3);
+}
