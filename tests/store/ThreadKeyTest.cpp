@@ -55,8 +55,9 @@ TEST_F(ThreadKeyTest, ThreadsOfOneTitleAreKeptApartByTheirKeys)
         ASSERT_TRUE(found.ok()) << c.name;
         EXPECT_EQ(found.value ? found.value->id : 0, c.found) << c.name;
     }
-    // A title names the first thread of that title.
-    EXPECT_EQ(library->findThread(title).value.value_or(ThreadRecord{}).id, free100.id);
+    // A title names the first thread of that title among those kept
+    // without a key; one known by its key is another thread.
+    EXPECT_EQ(library->findThread(title).value.value_or(ThreadRecord{}).id, saved.id);
 
     const StoreResult<QList<ThreadSummary>> listed = library->threads();
     ASSERT_TRUE(listed.ok());
@@ -67,6 +68,15 @@ TEST_F(ThreadKeyTest, ThreadsOfOneTitleAreKeptApartByTheirKeys)
                                  QStringLiteral("求助:"), QStringLiteral("求助:free-100")}));
     EXPECT_EQ(library->thread(no05.id).value.value_or(ThreadRecord{}).key, QStringLiteral("no05-100"));
     EXPECT_EQ(library->threadsOf(QStringLiteral("乙")).value.value(0).key, QStringLiteral("no05-100"));
+
+    // Given its key, the thread kept without one is found by it, no longer
+    // by its title.
+    ASSERT_TRUE(library->giveKey(saved.id, {QStringLiteral("free"), QStringLiteral("200")}).ok());
+    EXPECT_FALSE(library->findThread(title).value.has_value());
+    EXPECT_EQ(library->findThreadByKey({QStringLiteral("free"), QStringLiteral("200")})
+                  .value.value_or(ThreadRecord{})
+                  .id,
+              saved.id);
 }
 
 TEST_F(ThreadKeyTest, AKeyTheFieldCannotHoldIsKeptAsNone)
@@ -235,7 +245,10 @@ TEST_F(ThreadKeyUpgradeTest, AnOldLibraryIsUpgradedInPlaceKeepingEveryRowAndGett
                                            laterAddress(QStringLiteral("travel"), QStringLiteral("1")),
                                            ThreadKey{QStringLiteral("travel"), QStringLiteral("1")});
     ASSERT_TRUE(second.ok()) << second.error.message.toStdString();
-    EXPECT_EQ(library->findThread(title).value.value_or(ThreadRecord{}).id, 1);
+    EXPECT_EQ(library->findThreadByKey({QStringLiteral("travel"), QStringLiteral("1")})
+                  .value.value_or(ThreadRecord{})
+                  .id,
+              second.value.id);
     PostCursor first = library->postsOf(PostView::allOf(1));
     QList<PagePost> copied;
     while (first.next())
