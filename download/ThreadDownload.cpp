@@ -1,5 +1,6 @@
 #include "download/ThreadDownload.h"
 
+#include "forum/ClassicLayout.h"
 #include "forum/PageLayout.h"
 #include "forum/PageLayouts.h"
 #include "forum/ThreadAddress.h"
@@ -218,7 +219,9 @@ void ThreadDownload::failOnPage(const QString& address, const QString& reason)
 
 bool ThreadDownload::moveToLaterAddress(const QString& why)
 {
-    if (mMovedToLaterAddress || mThreadId != 0)
+    // Only the old layout's addresses have a later one; a later site's
+    // address that fails has nowhere else to go.
+    if (mMovedToLaterAddress || mThreadId != 0 || !dynamic_cast<const ClassicLayout*>(mLayout))
         return false;
     const std::optional<ThreadKey> key = ThreadKey::ofAddress(mAddress);
     if (!key)

@@ -124,7 +124,7 @@ TEST(ThreadForms, DownloadsByEveryFormKeepOneThreadWithoutDuplicates)
     LaterThread thread = threePages();
     serveLater(h.server, thread);
     const QString addresses[] = {thread.mobileAddress(1), thread.address(2), oldAddress(thread),
-                                 thread.mobileAddress(3)};
+                                 thread.mobileAddress(thread.mobilePageCount())};
     for (const QString& address : addresses) {
         SCOPED_TRACE(address.toStdString());
         const DownloadResult result = h.download(address);
@@ -132,13 +132,18 @@ TEST(ThreadForms, DownloadsByEveryFormKeepOneThreadWithoutDuplicates)
         EXPECT_EQ(h.topicCount(), 1);
         EXPECT_EQ(storedPosts(h), expectedPosts(thread));
     }
-    // New replies on a new page come in by the next update, in any form.
+    // New replies on a new page come in by the next update, in any form,
+    // from the page of the last stored post (the opening post keeps the
+    // counts it had).
+    const QString opening = expectedPosts(thread).constFirst();
     thread.addPages(1, 12, 5);
     serveLater(h.server, thread);
     const DownloadResult update = h.download(thread.mobileAddress(1));
     ASSERT_EQ(update.status, Status::Done) << text(update);
     EXPECT_EQ(update.newPosts, 12);
-    EXPECT_EQ(storedPosts(h), expectedPosts(thread));
+    QStringList expected = expectedPosts(thread);
+    expected[0] = opening;
+    EXPECT_EQ(storedPosts(h), expected);
 }
 
 TEST(ThreadForms, AnUpdateResumesAtThePageOfTheLastStoredPost)
@@ -347,4 +352,21 @@ TEST(ThreadForms, TitlesFindOnlyThreadsKeptWithoutAKey)
                       {kept.value.id, ThreadKey{later.board, later.id}.text()}),
               1);
     EXPECT_EQ(h.topicCount(), 3);
+}
+
+// A later site's address that fails has no other address: the run ends
+// with its own failure, and nothing says it moved.
+TEST(ThreadForms, AFailingAddressOfTheLaterSitesIsNotMovedElsewhere)
+{
+    const LaterThread thread = threePages();
+    for (const QString& address : {thread.mobileAddress(1), thread.address(1)}) {
+        SCOPED_TRACE(address.toStdString());
+        DownloadHarness h;
+        const DownloadResult result = h.download(address);
+        EXPECT_EQ(result.status, Status::Failed);
+        EXPECT_TRUE(result.message.startsWith(QStringLiteral("网页 %1 无法下载：").arg(address)))
+            << text(result);
+        EXPECT_TRUE(h.notices.isEmpty());
+        EXPECT_EQ(h.server.requests(), QStringList{address});
+    }
 }
