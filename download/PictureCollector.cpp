@@ -119,6 +119,8 @@ void PictureCollector::endRun()
     mSilentHosts.clear();
     mDigests.clear();
     mStandIns.clear();
+    mRealDigests.clear();
+    mProbing.clear();
     mWriteFailure.clear();
     // What waits or is on its way stays known, so that it is not fetched twice.
     QSet<QString> current;
@@ -226,18 +228,53 @@ bool PictureCollector::isStandIn(const PictureFetchResult& result)
     const QByteArray digest = QCryptographicHash::hash(result.bytes, QCryptographicHash::Sha256);
     if (mStandIns.contains(digest))
         return true;
+    if (mRealDigests.contains(digest))
+        return false;
     QStringList& addresses = mDigests[host][digest];
     if (!addresses.contains(result.address))
         addresses.append(result.address);
-    // A post may show a picture its writer uploaded twice; the same bytes
-    // for that many addresses in one run are the host's stand-in.
-    if (addresses.size() < kStandInAddresses)
-        return false;
+    // A writer may upload one picture many times: the same bytes at that
+    // many addresses make the host's stand-in only a suspect, which the host
+    // confirms when it gives the same bytes to a request that names no page
+    // of the forum's (as it does to every stranger's).
+    if (addresses.size() >= kStandInAddresses && !mProbing.contains(digest)) {
+        mProbing.insert(digest);
+        probe(addresses.constFirst(), host, digest);
+    }
+    return false;
+}
+
+void PictureCollector::probe(const QString& address, const QString& host, const QByteArray& digest)
+{
+    auto* fetch = new PictureFetch(*mManager, mLookup, address, QUrl(),
+                                   {mOptions.timeoutMs, mOptions.deadlineMs}, this);
+    fetch->setBudget(mBudget);
+    mFetches.append(fetch);
+    connect(fetch, &PictureFetch::finished, this,
+            [this, fetch, host, digest](const PictureFetchResult& result) {
+                mFetches.removeOne(fetch);
+                fetch->disconnect(this);
+                fetch->deleteLater();
+                mProbing.remove(digest);
+                const bool standIn =
+                    result.failure.isEmpty() &&
+                    QCryptographicHash::hash(result.bytes, QCryptographicHash::Sha256) == digest;
+                if (standIn)
+                    takeBack(host, digest);
+                else
+                    mRealDigests.insert(digest);
+                flushSoon();
+                startNext();
+            });
+    fetch->start();
+}
+
+void PictureCollector::takeBack(const QString& host, const QByteArray& digest)
+{
     mStandIns.insert(digest);
-    // The addresses that gave it before are taken back, written or not.
+    QStringList& addresses = mDigests[host][digest];
+    // Every address that gave it is taken back, written or not.
     for (const QString& earlier : std::as_const(addresses)) {
-        if (earlier == result.address)
-            continue;
         bool waiting = false;
         for (PictureOutcome& outcome : mOutcomes) {
             if (outcome.address == earlier && outcome.failure.isEmpty()) {
@@ -253,7 +290,6 @@ bool PictureCollector::isStandIn(const PictureFetchResult& result)
         }
     }
     addresses.clear();
-    return true;
 }
 
 void PictureCollector::flushSoon()

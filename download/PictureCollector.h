@@ -44,7 +44,7 @@ public:
     static inline const QString kStandIn =
         QStringLiteral("图片网站给出的是防盗链的替代图片，不是原图，以后再试");
     // Addresses of the forum's picture host that must give the same bytes in
-    // one run before those bytes are taken for its stand-in.
+    // one run before the host is asked whether those bytes are its stand-in.
     static constexpr int kStandInAddresses = 3;
 
     using Clock = std::function<QDateTime()>;
@@ -114,9 +114,13 @@ private:
     void flushSoon();
     // The library could not be written: everything stops.
     void failWrite(const StoreError& error, int unwritten);
-    // Whether the bytes of a picture are its host's stand-in; the first
-    // address that showed them is then taken back.
+    // Whether the bytes of a picture are known to be its host's stand-in;
+    // bytes that only may be are put to the host again.
     bool isStandIn(const PictureFetchResult& result);
+    // Asks the host for the picture at address without naming a page.
+    void probe(const QString& address, const QString& host, const QByteArray& digest);
+    // The host's stand-in confirmed: no address that gave it keeps it.
+    void takeBack(const QString& host, const QByteArray& digest);
 
     QPointer<Library> mLibrary;
     ThreadDownload::Options mOptions;
@@ -137,6 +141,10 @@ private:
     // its stand-in.
     QHash<QString, QHash<QByteArray, QStringList>> mDigests;
     QSet<QByteArray> mStandIns;
+    // Digests put to the host and found to be real pictures, and those
+    // being put to it.
+    QSet<QByteArray> mRealDigests;
+    QSet<QByteArray> mProbing;
     QQueue<Wanted> mQueue;
     QList<PictureFetch*> mFetches;
     QList<PictureOutcome> mOutcomes;

@@ -332,15 +332,23 @@ TEST_F(PictureCollectorTest, TheForumHostsStandInPictureIsNotKeptForAnyPost)
     EXPECT_EQ(collector->storedCount(), 0);
 }
 
-// The same bytes at two addresses are two pictures: at another host, and at
-// the forum's own when fewer addresses give them than its stand-in takes
-// (a writer may upload one picture twice).
-TEST_F(PictureCollectorTest, TheSameBytesAtTwoAddressesAreKeptForEach)
+// The same bytes at several addresses are several pictures: at another
+// host, and at the forum's own when the host gives a stranger other bytes
+// for them (a writer may upload one picture many times).
+TEST_F(PictureCollectorTest, TheSameBytesAtSeveralAddressesAreKeptForEach)
 {
+    FixtureServer::Response standIn;
+    standIn.contentType = "image/png";
+    standIn.body = PictureBytes::png(120, 40);
+    h.server.guardReferer(QStringLiteral("http://img5.laibafile.cn/"),
+                          QStringLiteral("http://bbs.tianya.cn/"), standIn);
     const QStringList addresses = {QStringLiteral("http://pics.example.com/a.png"),
                                    QStringLiteral("http://pics.example.com/b.png"),
-                                   QStringLiteral("http://img5.laibafile.cn/p/m/twice1.png"),
-                                   QStringLiteral("http://img5.laibafile.cn/p/m/twice2.png")};
+                                   QStringLiteral("http://pics.example.com/c.png"),
+                                   QStringLiteral("http://img5.laibafile.cn/p/m/again1.png"),
+                                   QStringLiteral("http://img5.laibafile.cn/p/m/again2.png"),
+                                   QStringLiteral("http://img5.laibafile.cn/p/m/again3.png"),
+                                   QStringLiteral("http://img5.laibafile.cn/p/m/again4.png")};
     FixtureServer::Response same;
     same.contentType = "image/png";
     same.body = PictureBytes::png(64, 64);
@@ -361,4 +369,13 @@ TEST_F(PictureCollectorTest, TheSameBytesAtTwoAddressesAreKeptForEach)
         ASSERT_TRUE(held.ok() && held.value.has_value()) << address.toStdString();
         EXPECT_EQ(held.value->bytes, same.body);
     }
+    EXPECT_EQ(collector->storedCount(), addresses.size());
+    // The forum's host was asked once, without a page, whether they were
+    // its stand-in.
+    const QStringList requests = h.server.requests();
+    const QStringList referers = h.server.referers();
+    int strangers = 0;
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        strangers += requests.at(i).contains(QStringLiteral("laibafile")) && referers.at(i).isEmpty();
+    EXPECT_EQ(strangers, 1);
 }
