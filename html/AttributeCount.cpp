@@ -2,6 +2,7 @@
 
 #include "html/MarkupChars.h"
 
+#include <algorithm>
 #include <array>
 
 namespace AttributeCount {
@@ -122,7 +123,14 @@ Measure measure(QStringView markup)
     std::array<qint64, StateCount> counts;
     counts.fill(-1);
     Measure measure;
+    bool following = false; // whether any tag is being followed
     for (qsizetype i = 0; i < markup.size(); ++i) {
+        // Text outside every tag is passed over up to the next "<".
+        if (!following) {
+            i = markup.indexOf(u'<', i);
+            if (i < 0)
+                break;
+        }
         const QChar c = markup.at(i);
         std::array<qint64, StateCount> next;
         next.fill(-1);
@@ -145,6 +153,7 @@ Measure measure(QStringView markup)
         if (c == u'<')
             next[TagOpen] = std::max<qint64>(next[TagOpen], 0);
         counts = next;
+        following = std::any_of(counts.cbegin(), counts.cend(), [](qint64 n) { return n >= 0; });
     }
     // A tag the markup leaves open still costs the parser its attributes.
     qint64 open = -1;

@@ -63,6 +63,13 @@ public:
             return std::nullopt;
         if (!mRead) {
             mRead = true;
+            // Most threads have no such post: that is told by the index of
+            // their headers alone, without reading the thread.
+            if (mDb.query(QStringLiteral("SELECT 1 FROM tblArticles INDEXED BY PostHeaders "
+                                         "WHERE TopicID = ? AND Floor IS NULL LIMIT 1"),
+                          {mThreadId})
+                    .eof())
+                return std::nullopt;
             for (Query rows = mDb.query(QStringLiteral("SELECT ID, FPostTitle FROM tblArticles "
                                                        "WHERE TopicID = ? AND Floor IS NULL ORDER BY ID"),
                                         {mThreadId});
