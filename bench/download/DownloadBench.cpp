@@ -60,16 +60,6 @@ void serve(FixtureServer& server, const FixtureThread& thread)
     }
 }
 
-void serveLater(FixtureServer& server, const LaterThread& thread)
-{
-    for (int page = 1; page <= thread.pageCount(); ++page) {
-        FixtureServer::Response response;
-        response.contentType = "text/html; charset=utf-8";
-        response.body = LaterForumFixture::renderPage(thread, page);
-        server.setResponse(thread.address(page), response);
-    }
-}
-
 // Fetches every page, at most `atOnce` at a time, each on its own kept-alive
 // connection (the manager keeps up to six per server).
 double rawFetch(quint16 port, const FixtureThread& thread, int atOnce)
@@ -240,7 +230,7 @@ int main(int argc, char** argv)
 
     const LaterThread later = LaterThread::make(QStringLiteral("基准测试新版长帖"), options.pages,
                                                 options.postsPerPage, 5);
-    serveLater(*server, later);
+    LaterForumFixture::serve(*server, later);
 
     std::printf("latency |  (a) raw | (a4) raw 4 at once |   (b1) cli 1 at once |   (b4) cli 4 at once"
                 " | (e) later layout, 4 at once\n");

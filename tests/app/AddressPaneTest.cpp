@@ -226,12 +226,7 @@ TEST(AddressBar, AnOldAddressIsReadAtTheLaterSiteWithALineInTheStatusBar)
 {
     PaneHarness h;
     const LaterThread thread = LaterThread::make(QStringLiteral("新版的帖子"), 2, 6, 17);
-    for (int page = 1; page <= thread.pageCount(); ++page) {
-        FixtureServer::Response response;
-        response.contentType = "text/html; charset=utf-8";
-        response.body = LaterForumFixture::renderPage(thread, page);
-        h.server.setResponse(thread.address(page), response);
-    }
+    LaterForumFixture::serve(h.server, thread);
     const QString old = QStringLiteral("http://www.tianya.cn/publicforum/content/%1/1/%2.shtml")
                             .arg(thread.board, thread.id);
 

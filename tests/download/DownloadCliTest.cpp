@@ -484,12 +484,7 @@ TEST(DownloadCli, TheStatusTellsWhetherTheThreadIsStoredWholeInPartOrNotAtAll)
     const LaterThread thread = LaterThread::make(QStringLiteral("缺页的帖子"), 4, 5, 61);
     const auto serve = [&] {
         server.clearResponses();
-        for (int page = 1; page <= thread.pageCount(); ++page) {
-            FixtureServer::Response r;
-            r.contentType = "text/html; charset=utf-8";
-            r.body = LaterForumFixture::renderPage(thread, page);
-            server.setResponse(thread.address(page), r);
-        }
+        LaterForumFixture::serve(server, thread);
     };
     FixtureServer::Response list;
     list.contentType = "text/html; charset=utf-8";

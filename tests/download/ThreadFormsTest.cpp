@@ -23,23 +23,6 @@ std::string text(const DownloadResult& result)
     return result.message.toStdString();
 }
 
-// Serves the thread's desktop and mobile pages at their real addresses.
-void serveLater(FixtureServer& server, const LaterThread& thread)
-{
-    for (int page = 1; page <= thread.pageCount(); ++page) {
-        FixtureServer::Response response;
-        response.contentType = "text/html; charset=utf-8";
-        response.body = LaterForumFixture::renderPage(thread, page);
-        server.setResponse(thread.address(page), response);
-    }
-    for (int page = 1; page <= thread.mobilePageCount(); ++page) {
-        FixtureServer::Response response;
-        response.contentType = "text/html; charset=utf-8";
-        response.body = LaterForumFixture::renderMobilePage(thread, page);
-        server.setResponse(thread.mobileAddress(page), response);
-    }
-}
-
 QString oldAddress(const LaterThread& thread)
 {
     return QStringLiteral("http://www.tianya.cn/publicforum/content/%1/1/%2.shtml")
@@ -97,7 +80,7 @@ TEST(ThreadForms, EveryFormOfTheAddressStoresTheSamePosts)
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
         DownloadHarness h;
-        serveLater(h.server, thread);
+        LaterForumFixture::serve(h.server, thread);
 
         const DownloadResult result = h.download(form.address);
 
@@ -122,7 +105,7 @@ TEST(ThreadForms, DownloadsByEveryFormKeepOneThreadWithoutDuplicates)
 {
     DownloadHarness h;
     LaterThread thread = threePages();
-    serveLater(h.server, thread);
+    LaterForumFixture::serve(h.server, thread);
     const QString addresses[] = {thread.mobileAddress(1), thread.address(2), oldAddress(thread),
                                  thread.mobileAddress(thread.mobilePageCount())};
     for (const QString& address : addresses) {
@@ -137,7 +120,7 @@ TEST(ThreadForms, DownloadsByEveryFormKeepOneThreadWithoutDuplicates)
     // counts it had).
     const QString opening = expectedPosts(thread).constFirst();
     thread.addPages(1, 12, 5);
-    serveLater(h.server, thread);
+    LaterForumFixture::serve(h.server, thread);
     const DownloadResult update = h.download(thread.mobileAddress(1));
     ASSERT_EQ(update.status, Status::Done) << text(update);
     EXPECT_EQ(update.newPosts, 12);
@@ -150,13 +133,13 @@ TEST(ThreadForms, AnUpdateResumesAtThePageOfTheLastStoredPost)
 {
     DownloadHarness h;
     LaterThread thread = threePages();
-    serveLater(h.server, thread);
+    LaterForumFixture::serve(h.server, thread);
     ASSERT_EQ(h.download(thread.address(1)).status, Status::Done);
     // The opening post, with the counts of the first download: its page is
     // asked for again only for the thread's page list.
     const QString opening = expectedPosts(thread).constFirst();
     thread.addPages(2, 12, 7);
-    serveLater(h.server, thread);
+    LaterForumFixture::serve(h.server, thread);
     h.server.clearRequests();
 
     const DownloadResult result = h.download(thread.address(1));
@@ -178,8 +161,8 @@ TEST(ThreadForms, ThreadsThatShareATitleAreTwoThreads)
     LaterThread second = threePages(QStringLiteral("求助"), 12);
     second.board = QStringLiteral("house");
     ASSERT_NE(first.id + first.board, second.id + second.board);
-    serveLater(h.server, first);
-    serveLater(h.server, second);
+    LaterForumFixture::serve(h.server, first);
+    LaterForumFixture::serve(h.server, second);
 
     const DownloadResult one = h.download(first.address(1));
     const DownloadResult two = h.download(second.address(1));
@@ -241,7 +224,7 @@ TEST(ThreadForms, TheViewsOfALaterThreadHoldTheirAuthorsPosts)
 {
     DownloadHarness h;
     const LaterThread thread = threePages(QStringLiteral("只看楼主"), 21);
-    serveLater(h.server, thread);
+    LaterForumFixture::serve(h.server, thread);
     const DownloadResult result = h.download(thread.mobileAddress(1));
     ASSERT_EQ(result.status, Status::Done) << text(result);
 
@@ -302,7 +285,7 @@ TEST(ThreadForms, AThreadKeptFromTheOldLayoutIsUpdatedAtTheLaterSiteWithoutDupli
                            QStringLiteral("新的回复"), {}});
     later.pages = {posts};
     h.server.clearResponses();
-    serveLater(h.server, later);
+    LaterForumFixture::serve(h.server, later);
 
     const DownloadResult result = h.download(old.address(0));
 
@@ -321,7 +304,7 @@ TEST(ThreadForms, TitlesFindOnlyThreadsKeptWithoutAKey)
 {
     DownloadHarness h;
     const LaterThread keyed = threePages(QStringLiteral("求助"), 31);
-    serveLater(h.server, keyed);
+    LaterForumFixture::serve(h.server, keyed);
     const DownloadResult first = h.download(keyed.address(1));
     ASSERT_EQ(first.status, Status::Done) << text(first);
 
@@ -344,7 +327,7 @@ TEST(ThreadForms, TitlesFindOnlyThreadsKeptWithoutAKey)
     const StoreResult<ThreadRecord> kept =
         h.library->addThread(later.title, later.starter(), QStringLiteral("http://www.example.com/x.html"));
     ASSERT_TRUE(kept.ok());
-    serveLater(h.server, later);
+    LaterForumFixture::serve(h.server, later);
     const DownloadResult third = h.download(later.address(1));
     ASSERT_EQ(third.status, Status::Done) << text(third);
     EXPECT_EQ(third.threadId, kept.value.id);
