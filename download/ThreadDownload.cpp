@@ -191,12 +191,21 @@ void ThreadDownload::finish(DownloadResult::Status status, const QString& messag
     mFetcher.stop();
     DownloadResult result{status, mThreadId, mNewPosts, message, storeError};
     result.pagesStored = mPagesStored;
-    // A run that ends early leaves the pages from the one it was at.
-    if (status != DownloadResult::Status::Done && mThreadId != 0 && !mAwaitingFirstPage) {
-        for (int index = std::max(mPageAt, 0); index < mListedPages.size(); ++index)
-            result.missingPages.append(index + 1);
-    }
+    if (status != DownloadResult::Status::Done)
+        result.missingPages = unstoredPages();
     emit finished(result);
+}
+
+QList<int> ThreadDownload::unstoredPages() const
+{
+    // A run that ends early leaves the pages from the one it was at; before
+    // the thread is known there are none of its pages to name.
+    QList<int> pages;
+    if (mThreadId == 0 || mAwaitingFirstPage)
+        return pages;
+    for (int index = std::max(mPageAt, 0); index < mListedPages.size(); ++index)
+        pages.append(index + 1);
+    return pages;
 }
 
 void ThreadDownload::failOnPage(const QString& address, const QString& reason)
@@ -208,12 +217,8 @@ void ThreadDownload::failOnPage(const QString& address, const QString& reason)
             ? QStringLiteral("网页 %1 无法下载：%2；改从新版地址 %3 下载也不成：%4。下载已停止。")
                   .arg(mOldAddress, mOldAddressFailure, address, reason)
             : QStringLiteral("网页 %1 无法下载：%2。下载已停止。").arg(address, reason);
-    if (mThreadId != 0 && !mAwaitingFirstPage && mPageAt < mListedPages.size()) {
-        QList<int> missing;
-        for (int page = mPageAt + 1; page <= mListedPages.size(); ++page)
-            missing.append(page);
+    if (const QList<int> missing = unstoredPages(); !missing.isEmpty())
         message += QStringLiteral("%1没有下载。").arg(missingPagesText(missing));
-    }
     finish(DownloadResult::Status::Failed, message);
 }
 
@@ -228,19 +233,18 @@ bool ThreadDownload::moveToLaterAddress(const QString& why)
         return false;
     const QString later = key->laterAddress();
     const PageLayout* layout = PageLayouts::forAddress(later);
-    if (!layout || layout == mLayout)
+    if (!layout)
         return false;
     mMovedToLaterAddress = true;
     mOldAddress = mAddress;
     mOldAddressFailure = why;
-    const QString old = mAddress;
     mAddress = later;
     mLayout = layout;
     mListedPages.clear();
     mPageAt = 0;
     mAwaitingFirstPage = true;
     const QPointer<ThreadDownload> alive(this);
-    emit notice(movedToLaterAddress(old, why, later));
+    emit notice(movedToLaterAddress(mOldAddress, why, later));
     if (alive && mRunning)
         fetch(later);
     return true;

@@ -147,6 +147,8 @@ private:
     // address names, once; false when there is none to take.
     bool moveToLaterAddress(const QString& why);
     void adoptArrivalAddress(const QString& url);
+    // The pages of the thread (from 1) not stored yet in this run.
+    QList<int> unstoredPages() const;
 
     QString mAddress;
     const PageLayout* mLayout; // null when no layout reads pages at the address
