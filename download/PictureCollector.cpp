@@ -14,6 +14,16 @@
 
 namespace {
 
+QByteArray digestOf(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+PictureOutcome standInOutcome(const QString& address)
+{
+    return {address, QString(), QByteArray(), PictureCollector::kStandIn, false, true};
+}
+
 // Outcomes holding this many bytes are written at once rather than with the
 // next few: their bytes count against the budget until then.
 constexpr qint64 kFlushBytes = 4 * 1024 * 1024;
@@ -183,29 +193,40 @@ void PictureCollector::startNext()
 
 void PictureCollector::start(const Wanted& wanted)
 {
-    auto* fetch = new PictureFetch(*mManager, mLookup, wanted.address, wanted.pageAddress,
-                                   {mOptions.timeoutMs, mOptions.deadlineMs}, this);
-    fetch->setBudget(mBudget);
+    PictureFetch* fetch = newFetch(wanted.address, wanted.pageAddress);
     if (!wanted.pageAddress.isEmpty())
         fetch->setReferer(QUrl(PictureAddress::refererFor(wanted.pageAddress.toString())));
-    mFetches.append(fetch);
     connect(fetch, &PictureFetch::finished, this,
             [this, fetch](const PictureFetchResult& result) { onFinished(fetch, result); });
     fetch->start();
 }
 
-void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult& result)
+PictureFetch* PictureCollector::newFetch(const QString& address, const QUrl& pageAddress)
+{
+    auto* fetch = new PictureFetch(*mManager, mLookup, address, pageAddress,
+                                   {mOptions.timeoutMs, mOptions.deadlineMs}, this);
+    fetch->setBudget(mBudget);
+    mFetches.append(fetch);
+    return fetch;
+}
+
+void PictureCollector::dropFetch(PictureFetch* fetch)
 {
     mFetches.removeOne(fetch);
     fetch->disconnect(this);
     fetch->deleteLater();
+}
+
+void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult& result)
+{
+    dropFetch(fetch);
     if (result.timedOut) {
         mSilentHosts.insert(hostOf(result.address));
         if (!result.silentHost.isEmpty())
             mSilentHosts.insert(result.silentHost);
     }
     if (isStandIn(result)) {
-        mOutcomes.append({result.address, QString(), QByteArray(), kStandIn, false, true});
+        mOutcomes.append(standInOutcome(result.address));
         flushSoon();
         startNext();
         return;
@@ -225,7 +246,7 @@ bool PictureCollector::isStandIn(const PictureFetchResult& result)
     const QString host = hostOf(result.address);
     if (!result.failure.isEmpty() || !PictureAddress::givesStandIns(host))
         return false;
-    const QByteArray digest = QCryptographicHash::hash(result.bytes, QCryptographicHash::Sha256);
+    const QByteArray digest = digestOf(result.bytes);
     if (mStandIns.contains(digest))
         return true;
     if (mRealDigests.contains(digest))
@@ -246,19 +267,12 @@ bool PictureCollector::isStandIn(const PictureFetchResult& result)
 
 void PictureCollector::probe(const QString& address, const QString& host, const QByteArray& digest)
 {
-    auto* fetch = new PictureFetch(*mManager, mLookup, address, QUrl(),
-                                   {mOptions.timeoutMs, mOptions.deadlineMs}, this);
-    fetch->setBudget(mBudget);
-    mFetches.append(fetch);
+    PictureFetch* fetch = newFetch(address, QUrl());
     connect(fetch, &PictureFetch::finished, this,
             [this, fetch, host, digest](const PictureFetchResult& result) {
-                mFetches.removeOne(fetch);
-                fetch->disconnect(this);
-                fetch->deleteLater();
+                dropFetch(fetch);
                 mProbing.remove(digest);
-                const bool standIn =
-                    result.failure.isEmpty() &&
-                    QCryptographicHash::hash(result.bytes, QCryptographicHash::Sha256) == digest;
+                const bool standIn = result.failure.isEmpty() && digestOf(result.bytes) == digest;
                 if (standIn)
                     takeBack(host, digest);
                 else
@@ -280,13 +294,13 @@ void PictureCollector::takeBack(const QString& host, const QByteArray& digest)
             if (outcome.address == earlier && outcome.failure.isEmpty()) {
                 mBudget->release(outcome.bytes.size());
                 mOutcomeBytes -= outcome.bytes.size();
-                outcome = {earlier, QString(), QByteArray(), kStandIn, false, true};
+                outcome = standInOutcome(earlier);
                 waiting = true;
             }
         }
         if (!waiting) {
             --mStored;
-            mOutcomes.append({earlier, QString(), QByteArray(), kStandIn, false, true});
+            mOutcomes.append(standInOutcome(earlier));
         }
     }
     addresses.clear();

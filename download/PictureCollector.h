@@ -108,6 +108,9 @@ private:
     void enqueue(const QStringList& addresses, const QUrl& pageAddress);
     void startNext();
     void start(const Wanted& wanted);
+    // A fetch of the picture, counted among those on their way; and its end.
+    PictureFetch* newFetch(const QString& address, const QUrl& pageAddress);
+    void dropFetch(PictureFetch* fetch);
     void onFinished(PictureFetch* fetch, const PictureFetchResult& result);
     // Writes the outcomes gathered so far into the library, in one unit.
     void flush();
