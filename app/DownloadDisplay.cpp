@@ -104,6 +104,12 @@ void DownloadDisplay::showResult(const DownloadResult& result)
         // The starter's posts of the thread.
         mShown.showBuiltThreadPage(PostView::authorOf(result.threadId, mStarter));
         break;
+    case DownloadResult::Status::Incomplete:
+        // What could be had is shown; the pages the source lacks are named.
+        mShown.showBuiltThreadPage(PostView::authorOf(result.threadId, mStarter));
+        status.setPanelText(2, result.message);
+        message(result.message);
+        break;
     case DownloadResult::Status::Failed:
         // The library's refusals read as they always have, but a read-only
         // library, which has its own words.

@@ -7,6 +7,7 @@
 #include "download/LibraryUpdate.h"
 #include "download/PictureCollector.h"
 #include "download/ThreadDownload.h"
+#include "net/ArchiveGate.h"
 #include "store/Library.h"
 
 #include <QEventLoop>
@@ -137,6 +138,22 @@ bool readDownloadOptions(CliContext& context, ThreadDownload::Options* options)
             return false;
         options->pagesAtOnce = ThreadDownload::pagesAtOnceWithinBounds(pages);
     }
+    options->fromArchive = context.args.has(QStringLiteral("from-archive"));
+    return true;
+}
+
+// The pause between two requests to the Web Archive; the archive's own
+// pace unless --archive-pace is given (tests against a local archive).
+bool readArchivePace(CliContext& context, ArchiveGate::Pace* pace)
+{
+    if (!context.args.options.contains(QStringLiteral("archive-pace")))
+        return true;
+    qint32 milliseconds = 0;
+    if (!readCliNumber(context, context.args.options.value(QStringLiteral("archive-pace")),
+                       QStringLiteral("--archive-pace"), &milliseconds) || milliseconds < 0)
+        return false;
+    pace->intervalMs = milliseconds;
+    pace->firstWaitMs = std::max(milliseconds, 1);
     return true;
 }
 
@@ -175,8 +192,12 @@ int download(CliContext& context)
     if (!library)
         return 1;
     ThreadDownload::Options options;
-    if (!readDownloadOptions(context, &options))
+    ArchiveGate::Pace pace;
+    if (!readDownloadOptions(context, &options) || !readArchivePace(context, &pace))
         return 1;
+    // One way to the archive for the pages and the pictures.
+    ArchiveGate archive(pace);
+    options.archive = &archive;
 
     StderrProgress progress(context.err);
     const QString address = context.args.positional.constFirst();
@@ -208,6 +229,9 @@ int download(CliContext& context)
     const bool picturesWritten = !pictures || waitForPictures(*pictures, context.err);
     if (!result.message.isEmpty())
         progress.message(result.message);
+    if (result.archiveMayHelp)
+        context.err << "hint: the forum did not answer; the Web Archive may keep the thread: "
+                    << "velmora-cli download " << address << " --from-archive --library " << path << "\n";
     // 0: the thread is stored whole; 2: stored with pages missing; 1:
     // nothing could be stored.
     if (result.status != DownloadResult::Status::Done) {
@@ -235,8 +259,11 @@ int updateAll(CliContext& context)
     if (!library)
         return 1;
     ThreadDownload::Options options;
-    if (!readDownloadOptions(context, &options))
+    ArchiveGate::Pace pace;
+    if (!readDownloadOptions(context, &options) || !readArchivePace(context, &pace))
         return 2;
+    ArchiveGate archive(pace);
+    options.archive = &archive;
 
     StderrProgress progress(context.err);
     const std::unique_ptr<PictureCollector> pictures = collectPictures(context, *library, options);
@@ -268,6 +295,8 @@ int updateAll(CliContext& context)
     }
     context.err << "updated: " << summary.updated << " of " << summary.threads << " threads, "
                 << summary.newPosts << " new posts\n";
+    for (const UpdateFailure& missing : std::as_const(summary.incomplete))
+        context.err << "stored with pages missing: " << missing.title << ": " << missing.reason << "\n";
     for (const UpdateFailure& failure : std::as_const(summary.failures))
         context.err << "failed: " << failure.title << ": " << failure.reason << "\n";
     if (summary.libraryClosed)
@@ -279,11 +308,15 @@ int updateAll(CliContext& context)
 void addDownloadCommands(QList<CliCommand>& commands)
 {
     commands.append({QStringLiteral("download"),
-                     QStringLiteral("download ADDRESS --library FILE [--timeout SECONDS] [--parallel N] [--no-pictures]"),
-                     {QStringLiteral("library"), QStringLiteral("timeout"), QStringLiteral("parallel")},
+                     QStringLiteral("download ADDRESS --library FILE [--from-archive] [--timeout SECONDS] "
+                                    "[--parallel N] [--no-pictures] [--archive-pace MS]"),
+                     {QStringLiteral("library"), QStringLiteral("timeout"), QStringLiteral("parallel"),
+                      QStringLiteral("archive-pace")},
                      download});
     commands.append({QStringLiteral("update-all"),
-                     QStringLiteral("update-all --library FILE [--timeout SECONDS] [--parallel N] [--no-pictures]"),
-                     {QStringLiteral("library"), QStringLiteral("timeout"), QStringLiteral("parallel")},
+                     QStringLiteral("update-all --library FILE [--timeout SECONDS] [--parallel N] [--no-pictures] "
+                                    "[--archive-pace MS]"),
+                     {QStringLiteral("library"), QStringLiteral("timeout"), QStringLiteral("parallel"),
+                      QStringLiteral("archive-pace")},
                      updateAll});
 }

@@ -10,6 +10,11 @@ QString UpdateSummary::text() const
     text += QStringLiteral("共 %1 个帖子，更新了 %2 个，新增回复 %3 个。").arg(threads).arg(updated).arg(newPosts);
     if (libraryClosed)
         text += QStringLiteral("\n帖子库已关闭，其余帖子没有更新。");
+    if (!incomplete.isEmpty()) {
+        text += QStringLiteral("\n以下 %1 个帖子缺页：").arg(incomplete.size());
+        for (const UpdateFailure& missing : incomplete)
+            text += QStringLiteral("\n《%1》：%2").arg(missing.title, missing.reason);
+    }
     if (!failures.isEmpty()) {
         text += QStringLiteral("\n以下 %1 个帖子更新失败：").arg(failures.size());
         for (const UpdateFailure& failure : failures)
@@ -96,6 +101,10 @@ void LibraryUpdate::onThreadFinished(const DownloadResult& result)
     switch (result.status) {
     case DownloadResult::Status::Done:
         ++mSummary.updated;
+        break;
+    case DownloadResult::Status::Incomplete:
+        ++mSummary.updated;
+        mSummary.incomplete.append({thread.id, thread.title, result.message});
         break;
     case DownloadResult::Status::LibraryClosed:
         mSummary.libraryClosed = true;

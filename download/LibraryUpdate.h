@@ -26,6 +26,9 @@ struct UpdateSummary
     int updated = 0; // threads brought up to date
     int newPosts = 0;
     QList<UpdateFailure> failures;
+    // Threads updated with pages their source does not hold (never
+    // captured); the reason names the pages.
+    QList<UpdateFailure> incomplete;
     bool cancelled = false;
     // The library went away; the threads after the current one were not tried.
     bool libraryClosed = false;

@@ -2,6 +2,7 @@
 
 #include "forum/PictureAddress.h"
 #include "forum/PostPictures.h"
+#include "net/ArchiveAddress.h"
 #include "net/EnvironmentProxyFactory.h"
 #include "net/PlainHost.h"
 #include "store/Library.h"
@@ -101,8 +102,13 @@ void PictureCollector::collectThread(qint32 threadId)
     if (!wanted.ok() || wanted.value.isEmpty())
         return;
     const auto thread = mLibrary->thread(threadId);
-    enqueue(wanted.value,
-            thread.ok() && thread.value ? QUrl(thread.value->address) : QUrl());
+    const QString address = thread.ok() && thread.value ? thread.value->address : QString();
+    // A thread kept under its capture in the archive has its pictures
+    // there too.
+    if (const std::optional<ArchiveAddress::Capture> capture = ArchiveAddress::parse(address))
+        enqueue(wanted.value, QUrl(capture->original), capture->timestamp);
+    else
+        enqueue(wanted.value, address.isEmpty() ? QUrl() : QUrl(address));
 }
 
 void PictureCollector::collectLibrary()
@@ -138,6 +144,8 @@ void PictureCollector::endRun()
         current.insert(wanted.address);
     for (const PictureFetch* fetch : std::as_const(mFetches))
         current.insert(fetch->address());
+    for (const Wanted& wanted : std::as_const(mAtArchive))
+        current.insert(wanted.address);
     mSeen = current;
 }
 
@@ -148,6 +156,9 @@ void PictureCollector::stop()
     mFlush.stop();
     mOutcomes.clear();
     mBudget->release(std::exchange(mOutcomeBytes, 0));
+    for (auto waiting = mAtArchive.cbegin(); waiting != mAtArchive.cend(); ++waiting)
+        archive().withdraw(waiting.key());
+    mAtArchive.clear();
     const QList<PictureFetch*> fetches = std::exchange(mFetches, {});
     for (PictureFetch* fetch : fetches) {
         fetch->disconnect(this);
@@ -158,14 +169,15 @@ void PictureCollector::stop()
         emit pendingChanged(0);
 }
 
-void PictureCollector::enqueue(const QStringList& addresses, const QUrl& pageAddress)
+void PictureCollector::enqueue(const QStringList& addresses, const QUrl& pageAddress,
+                               const QString& archiveTimestamp)
 {
     const int before = pending();
     for (const QString& address : addresses) {
         if (mSeen.contains(address))
             continue;
         mSeen.insert(address);
-        mQueue.enqueue({address, pageAddress});
+        mQueue.enqueue({address, pageAddress, archiveTimestamp});
     }
     if (pending() != before)
         emit pendingChanged(pending());
@@ -185,6 +197,10 @@ void PictureCollector::startNext()
             gaveUp = true;
             continue;
         }
+        if (!wanted.archiveTimestamp.isEmpty()) {
+            startFromArchive(wanted);
+            continue;
+        }
         start(wanted);
     }
     if (gaveUp)
@@ -199,6 +215,50 @@ void PictureCollector::start(const Wanted& wanted)
     connect(fetch, &PictureFetch::finished, this,
             [this, fetch](const PictureFetchResult& result) { onFinished(fetch, result); });
     fetch->start();
+}
+
+ArchiveGate& PictureCollector::archive()
+{
+    if (mOptions.archive)
+        return *mOptions.archive;
+    if (!mOwnArchive)
+        mOwnArchive = std::make_unique<ArchiveGate>();
+    return *mOwnArchive;
+}
+
+void PictureCollector::startFromArchive(const Wanted& wanted)
+{
+    if (archive().gaveUp()) {
+        mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::kGaveUp, false});
+        flushSoon();
+        return;
+    }
+    auto ticket = std::make_shared<ArchiveGate::Ticket>(0);
+    *ticket = archive().enter([this, wanted, ticket] {
+        const QString page = wanted.pageAddress.toString();
+        PictureFetch* fetch = newFetch(
+            wanted.address,
+            QUrl(ArchiveAddress::capture(wanted.archiveTimestamp, ArchiveAddress::kOriginalBytes, page)));
+        fetch->setSource(QUrl(ArchiveAddress::capture(wanted.archiveTimestamp, ArchiveAddress::kPicture,
+                                                      wanted.address)));
+        connect(fetch, &PictureFetch::finished, this,
+                [this, fetch, ticket](const PictureFetchResult& result) {
+                    // A 429 is asked again once the archive's wait is over.
+                    if (archive().leave(*ticket, result.status, result.retryAfter)) {
+                        dropFetch(fetch);
+                        return;
+                    }
+                    mAtArchive.remove(*ticket);
+                    PictureFetchResult outcome = result;
+                    if (archive().gaveUp() && result.status == 429)
+                        outcome.failure = ArchiveGate::kGaveUp;
+                    // The archive keeps what the forum's host gave, not a
+                    // stand-in for strangers.
+                    onFinished(fetch, outcome, false);
+                });
+        fetch->start();
+    });
+    mAtArchive.insert(*ticket, wanted);
 }
 
 PictureFetch* PictureCollector::newFetch(const QString& address, const QUrl& pageAddress)
@@ -217,7 +277,8 @@ void PictureCollector::dropFetch(PictureFetch* fetch)
     fetch->deleteLater();
 }
 
-void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult& result)
+void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult& result,
+                                  bool mayBeStandIn)
 {
     dropFetch(fetch);
     if (result.timedOut) {
@@ -225,7 +286,7 @@ void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult&
         if (!result.silentHost.isEmpty())
             mSilentHosts.insert(result.silentHost);
     }
-    if (isStandIn(result)) {
+    if (mayBeStandIn && isStandIn(result)) {
         mOutcomes.append(standInOutcome(result.address));
         flushSoon();
         startNext();

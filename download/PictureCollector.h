@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class Library;
 
@@ -75,7 +76,10 @@ public:
     void stop();
 
     // Pictures waiting or on their way.
-    int pending() const { return int(mQueue.size() + mFetches.size() + mOutcomes.size()); }
+    int pending() const
+    {
+        return int(mQueue.size() + mFetches.size() + mOutcomes.size() + mAtArchive.size());
+    }
     bool isBusy() const { return pending() > 0; }
     int storedCount() const { return mStored; }
     int failedCount() const { return mFailed; }
@@ -103,15 +107,23 @@ private:
     {
         QString address;
         QUrl pageAddress;
+        // The capture of the page in the web archive, for a thread read
+        // from there: the picture is asked of the archive near that time.
+        QString archiveTimestamp;
     };
 
-    void enqueue(const QStringList& addresses, const QUrl& pageAddress);
+    void enqueue(const QStringList& addresses, const QUrl& pageAddress,
+                 const QString& archiveTimestamp = QString());
+    // Asks the archive for the picture's capture, through the gate shared
+    // with the pages.
+    void startFromArchive(const Wanted& wanted);
+    ArchiveGate& archive();
     void startNext();
     void start(const Wanted& wanted);
     // A fetch of the picture, counted among those on their way; and its end.
     PictureFetch* newFetch(const QString& address, const QUrl& pageAddress);
     void dropFetch(PictureFetch* fetch);
-    void onFinished(PictureFetch* fetch, const PictureFetchResult& result);
+    void onFinished(PictureFetch* fetch, const PictureFetchResult& result, bool mayBeStandIn = true);
     // Writes the outcomes gathered so far into the library, in one unit.
     void flush();
     void flushSoon();
@@ -149,6 +161,9 @@ private:
     QSet<QByteArray> mRealDigests;
     QSet<QByteArray> mProbing;
     QQueue<Wanted> mQueue;
+    std::unique_ptr<ArchiveGate> mOwnArchive;
+    // Pictures waiting for the archive or on their way from it, by ticket.
+    QHash<ArchiveGate::Ticket, Wanted> mAtArchive;
     QList<PictureFetch*> mFetches;
     QList<PictureOutcome> mOutcomes;
     qint64 mOutcomeBytes = 0; // held in the budget until written

@@ -6,6 +6,8 @@
 #include "forum/ThreadAddress.h"
 #include "forum/ThreadKey.h"
 #include "html/HtmlDocument.h"
+#include "net/ArchiveAddress.h"
+#include "net/ArchiveFetcher.h"
 #include "store/Library.h"
 #include "store/Schema.h"
 
@@ -93,25 +95,152 @@ QString lastOf(const HtmlDocument& document, const QString& tag, bool markup)
 
 ThreadDownload::ThreadDownload(const QString& address, Library& library, const Options& options,
                                QObject* parent)
-    : QObject(parent), mAddress(address), mLayout(PageLayouts::forAddress(address)),
-      mLibrary(&library), mFetcher(this), mPagesAtOnce(pagesAtOnceWithinBounds(options.pagesAtOnce))
+    : QObject(parent), mAddress(ArchiveAddress::originalOf(address)),
+      mLayout(PageLayouts::forAddress(mAddress)), mLibrary(&library), mForum(this),
+      mGate(options.archive), mFiles(options.pages),
+      mArchiveFallback(ArchiveAddress::parse(address).has_value()), mFromArchive(options.fromArchive),
+      mOptions(options), mPagesAtOnce(pagesAtOnceWithinBounds(options.pagesAtOnce))
 {
     if (options.network)
-        mFetcher.useNetworkAccessManager(options.network);
+        mForum.useNetworkAccessManager(options.network);
     if (options.proxy)
-        mFetcher.setProxy(*options.proxy);
-    mFetcher.setTimeout(options.timeoutMs);
-    mFetcher.setDeadline(options.deadlineMs);
-    connect(&mFetcher, &PageFetcher::pageLoaded, this, &ThreadDownload::onPageLoaded);
-    connect(&mFetcher, &PageFetcher::loadFailed, this,
-            [this](const QString& address, const QString& reason) {
-                // Nothing of a page that did not load is read.
-                // An old address the forum no longer answers is read at the
-                // later site; a page it answered with is no such case.
-                if (mAwaitingFirstPage && !mFetcher.refusedLastPage() && moveToLaterAddress(reason))
-                    return;
-                failOnPage(address, reason);
-            });
+        mForum.setProxy(*options.proxy);
+    mForum.setTimeout(options.timeoutMs);
+    mForum.setDeadline(options.deadlineMs);
+}
+
+ThreadDownload::~ThreadDownload() = default;
+
+void ThreadDownload::useSource(Source source)
+{
+    if (mSource)
+        mSource->disconnect(this);
+    mSourceKind = source;
+    switch (source) {
+    case Source::Forum:
+        mSource = &mForum;
+        break;
+    case Source::Files:
+        mSource = mFiles;
+        break;
+    case Source::Archive:
+        if (!mArchive) {
+            if (!mGate) {
+                mOwnGate = std::make_unique<ArchiveGate>();
+                mGate = mOwnGate.get();
+            }
+            mArchive = std::make_unique<ArchiveFetcher>(*mGate);
+            PageFetcher& fetcher = mArchive->fetcher();
+            if (mOptions.network)
+                fetcher.useNetworkAccessManager(mOptions.network);
+            if (mOptions.proxy)
+                fetcher.setProxy(*mOptions.proxy);
+            fetcher.setTimeout(mOptions.timeoutMs);
+            fetcher.setDeadline(mOptions.deadlineMs);
+        }
+        mSource = mArchive.get();
+        break;
+    }
+    connect(mSource, &PageSource::pageLoaded, this, &ThreadDownload::onPageLoaded);
+    connect(mSource, &PageSource::loadFailed, this, &ThreadDownload::onPageFailed);
+    connect(mSource, &PageSource::pageMissing, this, &ThreadDownload::onPageMissing);
+}
+
+QString ThreadDownload::sourceName(Source source)
+{
+    switch (source) {
+    case Source::Forum:
+        return QStringLiteral("论坛");
+    case Source::Archive:
+        return QStringLiteral("网页存档");
+    case Source::Files:
+        return QStringLiteral("保存的网页");
+    }
+    return QString();
+}
+
+void ThreadDownload::onPageFailed(const QString& address, const QString& reason)
+{
+    // Nothing of a page that did not load is read. An old address the
+    // forum no longer answers is read at the later site; a page it answered
+    // with is no such case. A thread the archive keeps is read there once
+    // the forum does not answer.
+    if (mAwaitingFirstPage && !mSource->refusedLastPage()) {
+        if (moveToLaterAddress(reason) || moveToArchive(reason))
+            return;
+        mArchiveMayHelp = mSourceKind == Source::Forum;
+    }
+    failOnPage(address, reason);
+}
+
+void ThreadDownload::onPageMissing(const QString& address, const QString& reason)
+{
+    if (!mRunning)
+        return;
+    if (mAwaitingFirstPage) {
+        // Without its first page the thread has no title to be kept under.
+        if (!moveToLaterAddress(reason))
+            failOnPage(address, reason);
+        return;
+    }
+    if (mPageAt < 0 || mPageAt >= mListedPages.size() || pageAddress(mPageAt) != address) {
+        failOnPage(address, reason);
+        return;
+    }
+    mMissing.append(mPageAt + 1);
+    mMissingReason = reason;
+    nextPage();
+}
+
+bool ThreadDownload::moveToArchive(const QString& why)
+{
+    if (mSourceKind != Source::Forum || !mArchiveFallback || mThreadId != 0)
+        return false;
+    mListedPages.clear();
+    planFrom(0);
+    mAwaitingFirstPage = true;
+    mForum.stop();
+    useSource(Source::Archive);
+    const QPointer<ThreadDownload> alive(this);
+    emit notice(QStringLiteral("论坛没有回应（%1），改从网页存档下载。").arg(why));
+    if (alive)
+        emit sourceChanged(Source::Archive);
+    if (alive && mRunning)
+        fetch(mAddress);
+    return true;
+}
+
+QString ThreadDownload::keptAddress(const QString& url) const
+{
+    // A thread read from the archive is kept under its capture, so that an
+    // update asks the forum first and then the archive.
+    if (mSourceKind != Source::Archive || !mArchive)
+        return url;
+    const QString timestamp = mArchive->timestampOf(url);
+    return timestamp.isEmpty() ? url : ArchiveAddress::capture(timestamp, QString(), url);
+}
+
+void ThreadDownload::planFrom(int first, const QList<int>& earlier)
+{
+    mPlan.clear();
+    for (int index : earlier) {
+        if (index >= 0 && index < first)
+            mPlan.append(index);
+    }
+    for (int index = std::max(first, 0); index < mListedPages.size(); ++index)
+        mPlan.append(index);
+    mPlanAt = 0;
+    mPageAt = mPlan.isEmpty() ? std::max(first, 0) : mPlan.constFirst();
+}
+
+void ThreadDownload::nextPage()
+{
+    ++mPlanAt;
+    mPageAt = mPlanAt < mPlan.size() ? mPlan.at(mPlanAt) : int(mListedPages.size());
+    if (mPageAt < mListedPages.size())
+        requestPage(pageAddress(mPageAt));
+    else
+        finish(DownloadResult::Status::Done);
 }
 
 int ThreadDownload::pagesAtOnceWithinBounds(int pages)
@@ -150,13 +279,29 @@ void ThreadDownload::start()
             Qt::QueuedConnection);
         return;
     }
+    // A capture's thread the library does not hold yet is read from the
+    // archive at once; one it holds is updated from the forum first.
+    Source source = Source::Forum;
+    if (mFiles) {
+        source = Source::Files;
+    } else if (mFromArchive) {
+        source = Source::Archive;
+    } else if (mArchiveFallback) {
+        const std::optional<ThreadKey> key = ThreadKey::ofAddress(mAddress);
+        const auto known = key ? mLibrary->findThreadByKey(*key)
+                               : StoreResult<std::optional<ThreadRecord>>{};
+        if (!known.ok() || !known.value)
+            source = Source::Archive;
+    }
+    useSource(source);
     fetch(mAddress);
 }
 
 void ThreadDownload::cancel()
 {
     mRunning = false;
-    mFetcher.stop();
+    if (mSource)
+        mSource->stop();
 }
 
 QString ThreadDownload::pageAddress(int index) const
@@ -169,7 +314,7 @@ void ThreadDownload::fetch(const QString& address)
     mLastRequested = address;
     emit progress(mPageAt, int(mListedPages.size()), address);
     if (mRunning)
-        mFetcher.fetch(address);
+        mSource->fetch(address);
 }
 
 void ThreadDownload::requestPage(const QString& address)
@@ -188,9 +333,17 @@ void ThreadDownload::finish(DownloadResult::Status status, const QString& messag
                             const StoreError& storeError)
 {
     mRunning = false;
-    mFetcher.stop();
-    DownloadResult result{status, mThreadId, mNewPosts, message, storeError};
+    if (mSource)
+        mSource->stop();
+    QString text = message;
+    // Pages the source does not hold leave the rest of the thread stored.
+    if (status == DownloadResult::Status::Done && !mMissing.isEmpty()) {
+        status = DownloadResult::Status::Incomplete;
+        text = QStringLiteral("%1%2，帖子的其余各页已保存。").arg(missingPagesText(mMissing), mMissingReason);
+    }
+    DownloadResult result{status, mThreadId, mNewPosts, text, storeError};
     result.pagesStored = mPagesStored;
+    result.archiveMayHelp = mArchiveMayHelp;
     if (status != DownloadResult::Status::Done)
         result.missingPages = unstoredPages();
     emit finished(result);
@@ -203,8 +356,11 @@ QList<int> ThreadDownload::unstoredPages() const
     QList<int> pages;
     if (mThreadId == 0 || mAwaitingFirstPage)
         return pages;
-    for (int index = std::max(mPageAt, 0); index < mListedPages.size(); ++index)
-        pages.append(index + 1);
+    pages = mMissing;
+    for (int at = mPlanAt; at < mPlan.size(); ++at)
+        pages.append(mPlan.at(at) + 1);
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
     return pages;
 }
 
@@ -241,7 +397,7 @@ bool ThreadDownload::moveToLaterAddress(const QString& why)
     mAddress = later;
     mLayout = layout;
     mListedPages.clear();
-    mPageAt = 0;
+    planFrom(0);
     mAwaitingFirstPage = true;
     const QPointer<ThreadDownload> alive(this);
     emit notice(movedToLaterAddress(mOldAddress, why, later));
@@ -277,7 +433,7 @@ void ThreadDownload::onPageLoaded(const QString& url)
         finish(DownloadResult::Status::LibraryClosed);
         return;
     }
-    const std::shared_ptr<HtmlDocument> document = mFetcher.document();
+    const std::shared_ptr<HtmlDocument> document = mSource->document();
     const ThreadPage page = mLayout->parse(*document, url);
     if (!page.refusal.isEmpty()) {
         failOnPage(url, page.refusal);
@@ -305,6 +461,7 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
     }
     mAwaitingFirstPage = false;
     mListedPages = page.pageIds;
+    planFrom(0);
     // A thread entered at a later page is read from its first page.
     if (mListedPages.size() > 1 && pageAddress(0) != url) {
         mAwaitingFirstPage = true;
@@ -329,6 +486,15 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
     const QPointer<ThreadDownload> alive(this);
     if (const std::optional<ThreadRecord>& thread = found.value) {
         mThreadId = thread->id;
+        // A thread read from the archive for the first time is updated
+        // from there later when the forum does not answer.
+        if (mSourceKind == Source::Archive && !ArchiveAddress::parse(thread->address) &&
+            !mLibrary->isReadOnly()) {
+            if (const StoreError error = mLibrary->keepAddress(thread->id, keptAddress(url))) {
+                failOnStore(error);
+                return;
+            }
+        }
         emit threadKnown(thread->id, thread->title, thread->starter, false);
         if (!alive || !mRunning)
             return;
@@ -339,8 +505,8 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
             failOnStore(last.error);
             return;
         }
+        int index = 0;
         if (!last.value.isEmpty()) {
-            int index = 0;
             while (index < mListedPages.size() &&
                    Schema::fitField(mListedPages.at(index), Schema::kPageIdSize) != last.value)
                 ++index;
@@ -349,8 +515,24 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
             // another layout): each post finds its floor again.
             if (index == mListedPages.size() && numbersItsPosts(page))
                 index = 0;
-            mPageAt = index;
         }
+        // Pages an earlier run left out (not captured, not saved, or the
+        // forum's pages the archive lacked) are asked for again first.
+        const StoreResult<QSet<QString>> stored = mLibrary->storedPageIds(thread->id);
+        if (!stored.ok()) {
+            failOnStore(stored.error);
+            return;
+        }
+        // Only pages that number their posts are sure to hold some: a page
+        // of the old layout may have none of its own.
+        QList<int> earlier;
+        if (!last.value.isEmpty() && index < mListedPages.size() && numbersItsPosts(page)) {
+            for (int before = 0; before < index && before < mListedPages.size(); ++before) {
+                if (!stored.value.contains(Schema::fitField(mListedPages.at(before), Schema::kPageIdSize)))
+                    earlier.append(before);
+            }
+        }
+        planFrom(index, earlier);
         return;
     }
 
@@ -359,7 +541,7 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
         return;
     }
     const StoreResult<ThreadRecord> added =
-        mLibrary->addThread(page.title, page.starter, url, page.key);
+        mLibrary->addThread(page.title, page.starter, keptAddress(url), page.key);
     if (!added.ok()) {
         failOnStore(added.error);
         return;
@@ -413,11 +595,7 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
         if (!alive || !mRunning)
             return;
     }
-    ++mPageAt;
-    if (mPageAt < mListedPages.size())
-        requestPage(pageAddress(mPageAt));
-    else
-        finish(DownloadResult::Status::Done);
+    nextPage();
 }
 
 void ThreadDownload::fetchAhead()
@@ -425,9 +603,9 @@ void ThreadDownload::fetchAhead()
     // The next pages are fetched while this one is stored; each is reported,
     // read and stored only when its turn comes, so a page that fails stops
     // the run before any later page is stored, however early that arrived.
-    const int last = std::min(mPageAt + mPagesAtOnce, int(mListedPages.size()) - 1);
-    for (int index = mPageAt + 1; index <= last; ++index)
-        mFetcher.prefetch(pageAddress(index));
+    const int last = std::min(mPlanAt + mPagesAtOnce, int(mPlan.size()) - 1);
+    for (int at = mPlanAt + 1; at <= last; ++at)
+        mSource->prefetch(pageAddress(mPlan.at(at)));
 }
 
 void ThreadDownload::storePage(const ThreadPage& page, const HtmlDocument& document)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/ArchiveGate.h"
 #include "net/PageFetcher.h"
 #include "forum/ThreadPage.h"
 #include "store/StoreError.h"
@@ -11,8 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
+class ArchiveFetcher;
 class Library;
 class PageLayout;
 class QNetworkAccessManager;
@@ -27,6 +30,8 @@ struct DownloadResult
                        // a thread without a starter, a page of another thread;
                        // message says why, for reports of every thread
         LibraryClosed, // the library went away while a page was on its way
+        Incomplete,    // every page that could be had was stored; the source
+                       // holds none of missingPages (never captured, not saved)
     };
 
     Status status = Status::Failed;
@@ -39,9 +44,12 @@ struct DownloadResult
     StoreError storeError;
     // Pages whose posts were stored in this run.
     int pagesStored = 0;
-    // The pages of the thread (numbered from 1) a run that failed or
-    // stopped on its way did not store; empty when it was done.
+    // The pages of the thread (numbered from 1) a run that failed, stopped
+    // on its way or was incomplete did not store; empty when it was done.
     QList<int> missingPages;
+    // The forum did not answer the thread's address: the Web Archive may
+    // hold the thread.
+    bool archiveMayHelp = false;
 };
 
 Q_DECLARE_METATYPE(DownloadResult)
@@ -87,10 +95,24 @@ public:
         // stored; 1 fetches only the next one. Pages are stored in page order
         // whatever order they arrive in. Brought within the bounds above.
         int pagesAtOnce = kDefaultPagesAtOnce;
+        // Reads the thread from the Web Archive, whatever form its address
+        // took; a capture address is read from it anyway when the library
+        // does not hold its thread yet.
+        bool fromArchive = false;
+        // The way to the archive, shared with the pictures' (not owned);
+        // null for one of the download's own.
+        ArchiveGate* archive = nullptr;
+        // Reads the pages from this source instead (not owned): pages saved
+        // to disk.
+        PageSource* pages = nullptr;
     };
+
+    // Where the pages of a run come from.
+    enum class Source { Forum, Archive, Files };
 
     ThreadDownload(const QString& address, Library& library, const Options& options,
                    QObject* parent = nullptr);
+    ~ThreadDownload() override;
 
     // Asks for the page at the address; everything else follows from the
     // event loop.
@@ -99,12 +121,15 @@ public:
     void cancel();
     // Takes the run back to the first listed page when the next page
     // arrives; the pages from there are read and stored again.
-    void rewind() { mPageAt = 0; }
+    void rewind() { planFrom(0); }
 
     bool isRunning() const { return mRunning; }
     // The index in the thread's page list of the page being read.
     int pageIndex() const { return mPageAt; }
     const QString& address() const { return mAddress; }
+    Source source() const { return mSourceKind; }
+    // The words for a source, as the status bar names it.
+    static QString sourceName(Source source);
 
     // Why an address is refused before anything is fetched; empty when it
     // may be tried.
@@ -127,10 +152,26 @@ signals:
     // Something the reader may want to know of where the thread is read
     // from (its old address no longer answers); the run goes on.
     void notice(const QString& text);
+    // The pages now come from another source (the archive, once the forum
+    // did not answer).
+    void sourceChanged(Source source);
     void finished(const DownloadResult& result);
 
 private:
+    void useSource(Source source);
     void onPageLoaded(const QString& url);
+    void onPageFailed(const QString& address, const QString& reason);
+    void onPageMissing(const QString& address, const QString& reason);
+    // Reads the listed pages from first to the last, after the earlier ones
+    // given (pages missing from an earlier run).
+    void planFrom(int first, const QList<int>& earlier = {});
+    void nextPage();
+    // Takes the run to the archive once the forum did not answer; false
+    // when the run may not go there.
+    bool moveToArchive(const QString& why);
+    // The address the library keeps for the thread when its first page
+    // came at url.
+    QString keptAddress(const QString& url) const;
     void readFirstPage(const ThreadPage& page, const QString& url);
     bool findOrAddThread(const ThreadPage& page, const QString& url);
     void readPage(const ThreadPage& page, const HtmlDocument& document, const QString& url);
@@ -157,11 +198,31 @@ private:
     QString mOldAddress;
     QString mOldAddressFailure;
     QPointer<Library> mLibrary;
-    PageFetcher mFetcher;
+    PageFetcher mForum;
+    std::unique_ptr<ArchiveGate> mOwnGate;
+    ArchiveGate* mGate = nullptr;
+    std::unique_ptr<ArchiveFetcher> mArchive;
+    PageSource* mFiles = nullptr;
+    PageSource* mSource = nullptr;
+    Source mSourceKind = Source::Forum;
+    // The typed address was a capture's: the archive is the thread's source
+    // once the forum does not answer.
+    bool mArchiveFallback = false;
+    bool mFromArchive = false;
+    Options mOptions;
+    // The forum did not answer the first page, and the archive was not tried.
+    bool mArchiveMayHelp = false;
     int mPagesAtOnce = kDefaultPagesAtOnce;
     // The ids of the thread's pages as its first page lists them.
     QStringList mListedPages;
     int mPageAt = 0;
+    // The indexes of the pages to read in this run, in order, and the place
+    // in it of the page being read.
+    QList<int> mPlan;
+    int mPlanAt = 0;
+    // The pages (from 1) the source does not hold, and what it said of them.
+    QList<int> mMissing;
+    QString mMissingReason;
     bool mAwaitingFirstPage = false;
     bool mRunning = false;
     qint32 mThreadId = 0;

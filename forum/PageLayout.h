@@ -32,4 +32,13 @@ public:
     // thread: a page of another thread, or one of the server's own, ends a
     // download.
     virtual bool isPageOfThread(const QString& page, const QString& thread) const = 0;
+    // What the address of every page of the thread at threadAddress begins
+    // with, after its scheme, and no other thread's page address does (an
+    // archive lists a thread's captures by it); empty when the layout gives
+    // its pages no such start.
+    virtual QString pagesPrefix(const QString& threadAddress) const
+    {
+        Q_UNUSED(threadAddress)
+        return QString();
+    }
 };

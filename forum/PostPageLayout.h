@@ -22,6 +22,8 @@ public:
     // Both addresses are this site's and name the same thread, whatever
     // their scheme, host or page.
     bool isPageOfThread(const QString& page, const QString& thread) const override;
+    // "<host and prefix>post-<board>-<id>-" ("…m/post-…" on the mobile site).
+    QString pagesPrefix(const QString& threadAddress) const override;
 
 private:
     bool mMobile;

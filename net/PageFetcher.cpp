@@ -41,7 +41,7 @@ bool isHtmlType(const QString& contentType)
 
 } // namespace
 
-PageFetcher::PageFetcher(QObject* parent) : QObject(parent)
+PageFetcher::PageFetcher(QObject* parent) : PageSource(parent)
 {
     mOwnManager.setProxyFactory(new EnvironmentProxyFactory);
     mOwnManager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -176,8 +176,15 @@ void PageFetcher::startTimers()
     mDeadline.start(mDeadlineMs);
 }
 
+void PageFetcher::fetchData(const QString& address)
+{
+    fetch(address);
+    mWantsData = true;
+}
+
 void PageFetcher::fetch(const QString& address)
 {
+    mWantsData = false;
     mTimer.stop();
     mDeadline.stop();
     dropReply(mReply);
@@ -321,6 +328,8 @@ void PageFetcher::onFinished(QNetworkReply* reply)
     mReply.clear();
     reply->deleteLater();
     const QString address = mRequested;
+    mLastStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    mLastRetryAfter = reply->rawHeader("Retry-After");
 
     QString reason = failureReason(reply);
     if (!reason.isEmpty()) {
@@ -329,6 +338,12 @@ void PageFetcher::onFinished(QNetworkReply* reply)
     }
     const QByteArray body = reply->readAll();
     const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    if (mWantsData) {
+        mData = body;
+        mLocation = reply->url().toString();
+        emit pageLoaded(mLocation);
+        return;
+    }
     if (body.trimmed().isEmpty()) {
         fail(address, QStringLiteral("服务器送回的页面是空的"));
         return;

@@ -2,6 +2,7 @@
 
 #include "html/HtmlDocument.h"
 #include "net/HostLookup.h"
+#include "net/PageSource.h"
 
 #include <QList>
 #include <QNetworkAccessManager>
@@ -20,7 +21,7 @@ class QNetworkReply;
 // loop, either pageLoaded with the address the page was finally loaded from
 // (after redirects) or loadFailed with the reason. A new fetch drops the one
 // in progress, whose outcome is then never reported.
-class PageFetcher : public QObject
+class PageFetcher : public PageSource
 {
     Q_OBJECT
 public:
@@ -33,7 +34,11 @@ public:
 
     // Starts loading the address. An address without a scheme is completed
     // as a web address ("www.x.cn/a" → "http://www.x.cn/a").
-    void fetch(const QString& address);
+    void fetch(const QString& address) override;
+    // Starts loading the address for its bytes, whatever they are (a
+    // listing, not a page): pageLoaded gives them through data().
+    void fetchData(const QString& address);
+    const QByteArray& data() const { return mData; }
     // Starts fetching a page that the caller is about to ask for, so that
     // the fetch overlaps the caller's own work; several pages may be fetched
     // ahead at once, each on a connection of its own. Nothing is reported
@@ -41,15 +46,15 @@ public:
     // and keeps the others; a fetch of an address not fetched ahead, or
     // stop, drops them all. Its time limits run from the moment it is asked
     // for, as for any page.
-    void prefetch(const QString& address);
+    void prefetch(const QString& address) override;
     // Drops the fetch in progress and every page fetched ahead.
-    void stop();
+    void stop() override;
     // How many pages are being fetched ahead or wait to be asked for.
     int pagesAhead() const;
     bool isBusy() const { return !mReply.isNull(); }
 
     // The last loaded page; null before the first one.
-    std::shared_ptr<HtmlDocument> document() const { return mDocument; }
+    std::shared_ptr<HtmlDocument> document() const override { return mDocument; }
     // The address the last loaded page was loaded from.
     const QString& location() const { return mLocation; }
 
@@ -71,11 +76,13 @@ public:
     // Whether the last page that failed was answered, and refused here for
     // what it holds (markup built to take too long to read), rather than
     // not answered.
-    bool refusedLastPage() const { return mRefusedPage; }
+    bool refusedLastPage() const override { return mRefusedPage; }
+    // The HTTP status of the last answer (0 when none came), and the
+    // Retry-After it carried.
+    int lastStatus() const { return mLastStatus; }
+    const QByteArray& lastRetryAfter() const { return mLastRetryAfter; }
 
 signals:
-    void pageLoaded(const QString& url);
-    void loadFailed(const QString& address, const QString& reason);
     // Bytes of the page received so far, and its size (0 while unknown).
     void progress(qint64 received, qint64 total);
 
@@ -115,4 +122,8 @@ private:
     std::shared_ptr<HtmlDocument> mDocument;
     QString mLocation;
     bool mRefusedPage = false;
+    bool mWantsData = false;
+    QByteArray mData;
+    int mLastStatus = 0;
+    QByteArray mLastRetryAfter;
 };

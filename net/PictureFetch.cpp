@@ -68,7 +68,7 @@ void PictureFetch::start()
     mDeadline.start(mLimits.deadlineMs);
     QTimer::singleShot(0, this, [this] {
         if (!mDone)
-            ask(QUrl(mResult.address));
+            ask(mSource.isEmpty() ? QUrl(mResult.address) : mSource);
     });
 }
 
@@ -267,6 +267,8 @@ void PictureFetch::onFinished()
     mSilence.stop();
     mReplyFinished = true;
     const int status = mReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    mResult.status = status;
+    mResult.retryAfter = mReply->rawHeader("Retry-After");
     if (mRefusal.isEmpty() && status >= 300 && status < 400 && status != 304) {
         const QUrl target = mReply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         dropReply();

@@ -29,6 +29,10 @@ struct PictureFetchResult
     // Then the host that was asked when the time ran out (a redirect may
     // have led away from the address's own).
     QString silentHost;
+    // The HTTP status of the last answer (0 when none came) and its
+    // Retry-After.
+    int status = 0;
+    QByteArray retryAfter;
 };
 
 // Fetches one picture a stranger's page names: only from the web
@@ -63,6 +67,9 @@ public:
     // and on every redirect, as a browser does (a picture host may answer a
     // stand-in picture without it); set before start. None by default.
     void setReferer(const QUrl& page) { mReferer = page; }
+    // Asks for the picture at another address (its capture in the web
+    // archive) and reports it under its own; set before start.
+    void setSource(const QUrl& source) { mSource = source; }
     void start();
     void abort();
     const QString& address() const { return mResult.address; }
@@ -100,6 +107,7 @@ private:
     QPointer<PictureBudget> mBudget; // it may go before a fetch its owner let go
     QUrl mCurrent; // the address asked for now, as the page or a redirect named it
     QUrl mReferer;
+    QUrl mSource;
     int mRedirects = 0;
     QPointer<QNetworkReply> mReply;
     bool mReplyFinished = false;

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -171,6 +172,8 @@ public:
     StoreResult<std::optional<ThreadRecord>> findThread(const QString& title);
     // Gives a thread kept without a key the one it was found to have.
     StoreError giveKey(qint32 id, const ThreadKey& key);
+    // Keeps another address for the thread (where its pages were read last).
+    StoreError keepAddress(qint32 id, const QString& address);
     StoreResult<std::optional<ThreadRecord>> thread(qint32 id);
     // Stores a new thread, also beside threads of the same title; a longer
     // title, starter or address is kept cut to its field (titleWasCut()
@@ -192,6 +195,8 @@ public:
     // The id of the page the thread's last stored post came from; empty
     // when the thread has no posts.
     StoreResult<QString> lastStoredPageId(qint32 threadId);
+    // The page ids of the pages the thread's stored posts came from.
+    StoreResult<QSet<QString>> storedPageIds(qint32 threadId);
     // Stores a page's posts in one unit. A post with a floor is the thread's
     // post of that floor: it rewrites the one stored before (its read mark
     // kept), or takes over the thread's post without a floor that has its

@@ -27,6 +27,19 @@ StoreResult<QString> Library::lastStoredPageId(qint32 threadId)
     return result;
 }
 
+StoreResult<QSet<QString>> Library::storedPageIds(qint32 threadId)
+{
+    StoreResult<QSet<QString>> result;
+    result.error = storeStep([&] {
+        Query rows = mDb->query(
+            QStringLiteral("SELECT DISTINCT FPosturl FROM tblArticles WHERE TopicID = ? AND FPosturl IS NOT NULL"),
+            {threadId});
+        for (; !rows.eof(); rows.next())
+            result.value.insert(nullableText(rows, 0));
+    });
+    return result;
+}
+
 namespace {
 
 // What became of one post of a page.

@@ -48,6 +48,14 @@ StoreError Library::giveKey(qint32 id, const ThreadKey& key)
     });
 }
 
+StoreError Library::keepAddress(qint32 id, const QString& address)
+{
+    return storeStep([&] {
+        mDb->execute(QStringLiteral("UPDATE tblTopics SET Furl = ? WHERE ID = ?"),
+                     {Schema::fitField(address, kAddressSize), id});
+    });
+}
+
 StoreResult<std::optional<ThreadRecord>> Library::thread(qint32 id)
 {
     StoreResult<std::optional<ThreadRecord>> result;
