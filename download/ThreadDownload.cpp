@@ -236,7 +236,7 @@ void ThreadDownload::planFrom(int first, const QList<int>& earlier)
 void ThreadDownload::nextPage()
 {
     ++mPlanAt;
-    mPageAt = mPlanAt < mPlan.size() ? mPlan.at(mPlanAt) : int(mListedPages.size());
+    mPageAt = mPlanAt < mPlan.size() ? mPlan.at(mPlanAt) : std::max(int(mListedPages.size()), mPageAt + 1);
     if (mPageAt < mListedPages.size())
         requestPage(pageAddress(mPageAt));
     else

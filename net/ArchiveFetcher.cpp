@@ -130,8 +130,10 @@ void ArchiveFetcher::onLoaded(const QString& url)
     // The archive may lead to its nearest capture: of the same page, or of
     // another one, which is not this page.
     const std::optional<ArchiveAddress::Capture> capture = ArchiveAddress::parse(url);
+    // A capture of a redirect (the forum's notices after it closed) leads
+    // out of the archive: the archive holds no page there.
     if (!capture) {
-        emit loadFailed(mAddress, QStringLiteral("网页存档转到了存档以外的网页 %1").arg(url));
+        emit pageMissing(mAddress, kNeverCaptured);
         return;
     }
     if (mLayout->pageIdOf(capture->original) != mLayout->pageIdOf(mAddress)) {

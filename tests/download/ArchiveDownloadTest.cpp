@@ -1,0 +1,289 @@
+// Threads read from the Web Archive: capture addresses, the newest capture
+// of each page, pages never captured, the archive's 429s, its pictures, and
+// the forum tried first when a kept thread is updated.
+#include "DownloadHarness.h"
+#include "fixture/ArchiveFixture.h"
+#include "fixture/LaterForumFixture.h"
+#include "fixture/PictureBytes.h"
+
+#include "download/PictureCollector.h"
+#include "net/ArchiveGate.h"
+#include "store/PictureStore.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+// Failure messages show texts as text.
+static void PrintTo(const QString& value, std::ostream* os)
+{
+    *os << '"' << value.toStdString() << '"';
+}
+
+namespace {
+
+using Status = DownloadResult::Status;
+
+const QString kArchive = QStringLiteral("http://web.archive.org/");
+
+std::string text(const DownloadResult& result)
+{
+    return result.message.toStdString();
+}
+
+// The stored posts as "floor|header|body", in stored order.
+QStringList storedPosts(DownloadHarness& h)
+{
+    QStringList rows;
+    Query q = h.library->database().query(
+        QStringLiteral("SELECT Floor, FPostTitle, FPostContent FROM tblArticles ORDER BY ID"));
+    for (; !q.eof(); q.next())
+        rows.append(q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') + q.text(2).trimmed());
+    return rows;
+}
+
+QStringList postsOfPages(const LaterThread& thread, const QList<int>& pages)
+{
+    QStringList rows;
+    for (int page : pages) {
+        for (const LaterPost& post : thread.pages.at(page - 1))
+            rows.append(QString::number(post.floor) + QLatin1Char('|') +
+                        LaterForumFixture::headerOf(thread, post) + QLatin1Char('|') + post.body.trimmed());
+    }
+    return rows;
+}
+
+// A thread of four pages as the archive keeps it: page 1 and page 2 each
+// captured twice (early, when the thread had two pages and page 2 half its
+// posts, and late), page 3 never, page 4 once.
+struct ArchivedThread
+{
+    LaterThread late = LaterThread::make(QStringLiteral("存档里的帖子"), 4, 10, 41);
+    LaterThread early = late;
+
+    explicit ArchivedThread(ArchiveFixture& archive, bool withShutdownNotice = true)
+    {
+        early.pages = {late.pages.at(0), late.pages.at(1).mid(0, 5)};
+        archive.capture(QStringLiteral("20140301000000"), late.address(1),
+                        LaterForumFixture::renderPage(early, 1));
+        archive.capture(QStringLiteral("20140301000500"), late.address(2),
+                        LaterForumFixture::renderPage(early, 2));
+        archive.capture(QStringLiteral("20160501000000"), late.address(1),
+                        LaterForumFixture::renderPage(late, 1));
+        archive.capture(QStringLiteral("20160501000700"), late.address(2),
+                        LaterForumFixture::renderPage(late, 2));
+        archive.capture(QStringLiteral("20160501001000"), late.address(4),
+                        LaterForumFixture::renderPage(late, 4));
+        // The forum's shutdown notice, captured after the pages.
+        if (withShutdownNotice)
+            archive.captureRedirect(QStringLiteral("20230601000000"), late.address(1),
+                                QStringLiteral("http://bbs.tianya.cn/notice.html"));
+    }
+};
+
+class ArchiveDownload : public ::testing::Test
+{
+protected:
+    ArchiveDownload()
+    {
+        h.options.archive = &gate;
+        // Requests overlap only if the program lets them: every answer waits.
+        h.server.setLatency(15);
+    }
+
+    // Only the archive's requests, in order.
+    QStringList archiveRequests() const
+    {
+        QStringList asked;
+        for (const QString& url : h.server.requests())
+            if (url.startsWith(kArchive))
+                asked.append(url);
+        return asked;
+    }
+
+    DownloadHarness h;
+    ArchiveFixture archive{h.server};
+    ArchiveGate gate{ArchiveGate::Pace{0, 50, 60000, 6}};
+};
+
+TEST_F(ArchiveDownload, AThreadKeptOnlyThereIsStoredFromEachPagesNewestCaptureWithTheMissingPageNamed)
+{
+    const ArchivedThread thread(archive);
+    // Typed as readers find it: the early capture of the first page.
+    const QString typed = QStringLiteral("http://web.archive.org/web/2014/") + thread.late.address(1);
+
+    const DownloadResult result = h.download(typed);
+
+    EXPECT_EQ(result.status, Status::Incomplete) << text(result);
+    EXPECT_EQ(result.missingPages, QList<int>{3});
+    EXPECT_TRUE(result.message.contains(QStringLiteral("第3页没有存档"))) << text(result);
+    EXPECT_EQ(result.pagesStored, 3);
+    EXPECT_EQ(storedPosts(h), postsOfPages(thread.late, {1, 2, 4}));
+    // The bodies hold the forum's own addresses, and nothing of the
+    // archive's page around them.
+    for (const QString& row : storedPosts(h)) {
+        EXPECT_FALSE(row.contains(QStringLiteral("web.archive.org"))) << row.toStdString();
+        EXPECT_FALSE(row.contains(ArchiveFixture::kToolbar)) << row.toStdString();
+        EXPECT_TRUE(row.contains(QStringLiteral("original=\"http://img3.laibafile.cn/"))) << row.toStdString();
+    }
+    // Every page was asked for in its own bytes, one request at a time;
+    // the forum's pages are never asked as the archive shows them.
+    for (const QString& url : archiveRequests()) {
+        if (url.contains(QStringLiteral("/web/"))) {
+            EXPECT_TRUE(url.contains(QStringLiteral("id_/"))) << url.toStdString();
+        }
+    }
+    EXPECT_EQ(h.server.mostAtOnce(kArchive), 1);
+    // The thread is kept under its capture, the title from the page.
+    const QStringList topics = h.rows(QStringLiteral("tblTopics"));
+    ASSERT_EQ(topics.size(), 1);
+    EXPECT_TRUE(topics.constFirst().contains(
+        QStringLiteral("http://web.archive.org/web/20160501000000/") + thread.late.address(1)))
+        << topics.constFirst().toStdString();
+}
+
+TEST_F(ArchiveDownload, ALaterUpdateAsksTheForumFirstAndFillsThePageOnceItIsCaptured)
+{
+    const ArchivedThread thread(archive);
+    const QString typed = QStringLiteral("http://web.archive.org/web/20160501000000/") + thread.late.address(1);
+    ASSERT_EQ(h.download(typed).status, Status::Incomplete);
+    archive.capture(QStringLiteral("20170101000000"), thread.late.address(3),
+                    LaterForumFixture::renderPage(thread.late, 3));
+    h.server.clearRequests();
+
+    // The update goes by the address the library keeps, as every update does.
+    const StoreResult<std::optional<ThreadRecord>> kept = h.library->thread(1);
+    ASSERT_TRUE(kept.ok() && kept.value);
+    const DownloadResult result = h.download(kept.value->address);
+
+    EXPECT_EQ(result.status, Status::Done) << text(result);
+    EXPECT_EQ(h.server.requests().value(0), thread.late.address(1)); // the forum first
+    ASSERT_EQ(h.notices.size(), 1);
+    EXPECT_TRUE(h.notices.constFirst().contains(QStringLiteral("网页存档"))) << h.notices.constFirst().toStdString();
+    QStringList stored = storedPosts(h);
+    std::sort(stored.begin(), stored.end());
+    QStringList expected = postsOfPages(thread.late, {1, 2, 3, 4});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(h.server.mostAtOnce(kArchive), 1);
+}
+
+TEST_F(ArchiveDownload, EachPageIsItsNewestCaptureWhetherOrNotTheListingAnswers)
+{
+    // Without the listing each page is asked for by the time nearest to
+    // now, which is its newest capture unless a later capture holds no
+    // page (the forum's shutdown notice): only the listing tells those
+    // apart.
+    struct Case
+    {
+        const char* name;
+        int listingStatus;
+        bool shutdownNotice;
+    };
+    for (const Case& c : {Case{"listing answers", 200, true}, Case{"listing down", 503, false}}) {
+        SCOPED_TRACE(c.name);
+        DownloadHarness h;
+        ArchiveFixture archive(h.server);
+        ArchiveGate gate(ArchiveGate::Pace{0, 50, 60000, 6});
+        h.options.archive = &gate;
+        h.options.fromArchive = true;
+        archive.setListingStatus(c.listingStatus);
+        const ArchivedThread thread(archive, c.shutdownNotice);
+
+        // A plain address of the forum, read from the archive.
+        const DownloadResult result = h.download(thread.late.address(2));
+
+        EXPECT_EQ(result.status, Status::Incomplete) << text(result);
+        EXPECT_EQ(result.missingPages, QList<int>{3});
+        EXPECT_EQ(storedPosts(h), postsOfPages(thread.late, {1, 2, 4}));
+    }
+}
+
+TEST_F(ArchiveDownload, A429IsWaitedOutAndTooLongAWaitEndsTheRunWithOneMessage)
+{
+    {
+        const ArchivedThread thread(archive);
+        archive.refuse(1, "0");
+        const DownloadResult result =
+            h.download(QStringLiteral("http://web.archive.org/web/2016/") + thread.late.address(1));
+        EXPECT_EQ(result.status, Status::Incomplete) << text(result);
+        const QStringList asked = archiveRequests();
+        ASSERT_GE(asked.size(), 2);
+        EXPECT_EQ(asked.at(0), asked.at(1)); // the refused request asked again
+        EXPECT_EQ(h.server.mostAtOnce(kArchive), 1);
+    }
+    {
+        DownloadHarness h;
+        ArchiveFixture archive(h.server);
+        ArchiveGate gate(ArchiveGate::Pace{0, 50, 60000, 6});
+        h.options.archive = &gate;
+        const ArchivedThread thread(archive);
+        archive.refuse(1, "3600"); // an hour: longer than anyone waits at the window
+        const DownloadResult result =
+            h.download(QStringLiteral("http://web.archive.org/web/2016/") + thread.late.address(1));
+        EXPECT_EQ(result.status, Status::Failed) << text(result);
+        EXPECT_TRUE(result.message.contains(ArchiveGate::kGaveUp)) << text(result);
+        EXPECT_EQ(h.topicCount(), 0);
+    }
+}
+
+TEST_F(ArchiveDownload, AnOldAddressNeverCapturedIsReadAtTheLaterSitesCaptures)
+{
+    const ArchivedThread thread(archive);
+    const QString old = QStringLiteral("http://www.tianya.cn/publicforum/content/%1/1/%2.shtml")
+                            .arg(thread.late.board, thread.late.id);
+    h.options.fromArchive = true;
+
+    const DownloadResult result = h.download(old);
+
+    EXPECT_EQ(result.status, Status::Incomplete) << text(result);
+    EXPECT_EQ(storedPosts(h), postsOfPages(thread.late, {1, 2, 4}));
+    EXPECT_EQ(h.notices.size(), 1);
+}
+
+TEST_F(ArchiveDownload, AThreadTheArchiveNeverCapturedStoresNothing)
+{
+    const LaterThread thread = LaterThread::make(QStringLiteral("没人存档"), 2, 5, 43);
+    const DownloadResult result =
+        h.download(QStringLiteral("http://web.archive.org/web/2015/") + thread.address(1));
+    EXPECT_EQ(result.status, Status::Failed) << text(result);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("没有存档"))) << text(result);
+    EXPECT_EQ(h.topicCount(), 0);
+}
+
+TEST_F(ArchiveDownload, PicturesComeFromTheirCapturesOneRequestAtATimeKeptUnderTheForumsAddresses)
+{
+    const ArchivedThread thread(archive);
+    const QByteArray bytes = PictureBytes::jpeg(40, 30);
+    PictureCollector collector(*h.library, h.options);
+    collector.followLibrary();
+
+    const QString typed = QStringLiteral("http://web.archive.org/web/2016/") + thread.late.address(1);
+    // The first post's picture is captured; the others are not.
+    const QString firstBody = thread.late.pages.at(0).at(0).body;
+    const qsizetype at = firstBody.indexOf(QStringLiteral("original=\"")) + 10;
+    const QString firstPicture = firstBody.mid(at, firstBody.indexOf(QLatin1Char('"'), at) - at);
+    archive.capture(QStringLiteral("20160501000300"), firstPicture, bytes, "image/jpeg");
+
+    ASSERT_EQ(h.download(typed).status, Status::Incomplete);
+    if (collector.isBusy()) {
+        QSignalSpy idle(&collector, &PictureCollector::idle);
+        ASSERT_TRUE(idle.wait(60000));
+    }
+
+    EXPECT_EQ(h.server.mostAtOnce(kArchive), 1);
+    EXPECT_GE(collector.storedCount(), 1);
+    const QStringList pictures = h.rows(QStringLiteral("Pictures"));
+    bool kept = false;
+    for (const QString& row : pictures)
+        kept = kept || (row.contains(firstPicture) && !row.contains(QStringLiteral("web.archive.org")));
+    EXPECT_TRUE(kept);
+    for (const QString& url : h.server.requests()) {
+        EXPECT_FALSE(url.startsWith(QStringLiteral("http://img3.laibafile.cn"))) << url.toStdString();
+        if (url.contains(QStringLiteral("laibafile"))) {
+            EXPECT_TRUE(url.contains(QStringLiteral("im_/"))) << url.toStdString();
+        }
+    }
+}
+
+} // namespace
