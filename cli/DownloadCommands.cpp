@@ -6,6 +6,7 @@
 #include "cli/PictureWait.h"
 #include "download/LibraryUpdate.h"
 #include "download/PictureCollector.h"
+#include "download/SavedPagesImport.h"
 #include "download/ThreadDownload.h"
 #include "net/ArchiveGate.h"
 #include "store/Library.h"
@@ -245,6 +246,64 @@ int download(CliContext& context)
     return picturesWritten ? 0 : 1;
 }
 
+// velmora-cli import-pages PATH… --library FILE: saved pages stored as
+// their threads, without the network.
+int importPages(CliContext& context)
+{
+    if (context.args.positional.isEmpty()) {
+        context.err << "usage: velmora-cli import-pages PATH... --library FILE\n";
+        return 1;
+    }
+    int status = 0;
+    const QString path = libraryToWrite(context, &status);
+    if (path.isEmpty())
+        return 1;
+    if (!Library::fileExists(path)) {
+        if (const StoreError error = Library::create(path)) {
+            context.err << "velmora-cli: the library " << path << " could not be created: "
+                        << error.message << "\n";
+            return 1;
+        }
+    }
+    const std::unique_ptr<Library> library = openCliLibrary(context);
+    if (!library)
+        return 1;
+    SavedPagesImport run(context.args.positional, *library);
+    SavedPagesSummary summary;
+    QEventLoop loop;
+    QObject::connect(&run, &SavedPagesImport::threadStarted, &loop,
+                     [&](int index, int count, const QString& address) {
+                         context.err << "[" << index + 1 << "/" << count << "] " << address << "\n";
+                         context.err.flush();
+                     });
+    QObject::connect(&run, &SavedPagesImport::finished, &loop, [&](const SavedPagesSummary& outcome) {
+        summary = outcome;
+        loop.quit();
+    });
+    run.start();
+    loop.exec();
+    for (const QString& skipped : std::as_const(summary.skipped))
+        context.err << "skipped: " << skipped << "\n";
+    for (const SavedThreadResult& thread : std::as_const(summary.threads)) {
+        const DownloadResult& result = thread.result;
+        if (result.status == DownloadResult::Status::Done)
+            context.err << "stored: " << thread.title << " (" << result.newPosts << " new posts, "
+                        << thread.pictures << " pictures)\n";
+        else if (result.pagesStored > 0 && !result.missingPages.isEmpty())
+            context.err << "stored with pages missing: " << thread.title << " ("
+                        << missingPagesText(result.missingPages) << "没有保存)\n";
+        else
+            context.err << "not stored: " << (thread.title.isEmpty() ? QStringLiteral("?") : thread.title)
+                        << ": " << result.message << "\n";
+    }
+    if (summary.threads.isEmpty())
+        context.err << "velmora-cli: no saved thread page of the forum was found\n";
+    // 0: every thread whole; 2: stored with pages missing; 1: nothing stored.
+    if (!summary.storedAny())
+        return 1;
+    return summary.allWhole() ? 0 : 2;
+}
+
 int updateAll(CliContext& context)
 {
     if (!context.args.positional.isEmpty()) {
@@ -313,6 +372,8 @@ void addDownloadCommands(QList<CliCommand>& commands)
                      {QStringLiteral("library"), QStringLiteral("timeout"), QStringLiteral("parallel"),
                       QStringLiteral("archive-pace")},
                      download});
+    commands.append({QStringLiteral("import-pages"), QStringLiteral("import-pages PATH... --library FILE"),
+                     {QStringLiteral("library")}, importPages});
     commands.append({QStringLiteral("update-all"),
                      QStringLiteral("update-all --library FILE [--timeout SECONDS] [--parallel N] [--no-pictures] "
                                     "[--archive-pace MS]"),
