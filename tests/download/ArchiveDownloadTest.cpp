@@ -10,6 +10,8 @@
 #include "net/ArchiveGate.h"
 #include "store/PictureStore.h"
 
+#include <QEventLoop>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -284,6 +286,67 @@ TEST_F(ArchiveDownload, PicturesComeFromTheirCapturesOneRequestAtATimeKeptUnderT
             EXPECT_TRUE(url.contains(QStringLiteral("im_/"))) << url.toStdString();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+struct CliOutcome
+{
+    int exitCode = -1;
+    QString err;
+};
+
+// velmora-cli reaching the fixture's archive through it as its proxy.
+CliOutcome runCli(FixtureServer& server, const QStringList& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+    env.remove(QStringLiteral("no_proxy"));
+    env.remove(QStringLiteral("NO_PROXY"));
+    process.setProcessEnvironment(env);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process.start(QStringLiteral(VELMORA_CLI_PATH), args);
+    loop.exec(); // the server answers from this loop
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(ArchiveCli, TheCompanionSaysByItsStatusWhatTheArchiveHeld)
+{
+    TempDir dir;
+    FixtureServer server;
+    ASSERT_TRUE(server.start());
+    ArchiveFixture archive(server);
+    const ArchivedThread thread(archive);
+    const QString library = dir.path(QStringLiteral("lib.mdb"));
+    const QStringList common = {QStringLiteral("--library"), library, QStringLiteral("--archive-pace"),
+                                QStringLiteral("0"), QStringLiteral("--no-pictures")};
+
+    // The forum does not answer: the companion names the option.
+    CliOutcome run = runCli(server, QStringList{QStringLiteral("download"), thread.late.address(1)} + common);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--from-archive"))) << run.err.toStdString();
+
+    // From the archive: stored, with the page never captured named.
+    run = runCli(server, QStringList{QStringLiteral("download"), thread.late.address(1),
+                                     QStringLiteral("--from-archive")} + common);
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("stored with pages missing: 存档里的帖子 (第3页"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("第3页没有存档"))) << run.err.toStdString();
+    EXPECT_EQ(server.mostAtOnce(QStringLiteral("http://web.archive.org/")), 1);
+
+    // Once the page is captured, the update by its capture address stores it.
+    archive.capture(QStringLiteral("20170101000000"), thread.late.address(3),
+                    LaterForumFixture::renderPage(thread.late, 3));
+    run = runCli(server, QStringList{QStringLiteral("download"),
+                                     QStringLiteral("http://web.archive.org/web/2016/") + thread.late.address(1)} +
+                             common);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
 }
 
 } // namespace
