@@ -52,6 +52,17 @@ AddressBar::AddressBar(Prompts& prompts, LibrarySession& session, DownloadDispla
     mButton->setFixedSize(qMax(73, needed.width()), qMax(24, needed.height()));
     row->addWidget(mButton);
 
+    // A plain address of a thread the forum no longer serves, read from
+    // the Web Archive.
+    mArchive = new QToolButton(this);
+    mArchive->setObjectName(QStringLiteral("archiveButton"));
+    mArchive->setText(QStringLiteral("从网页存档下载"));
+    mArchive->setToolTip(QStringLiteral("从网页存档（Web Archive）下载框中网址的帖子"));
+    mArchive->setAutoRaise(true);
+    pressWithEnter(*mArchive);
+    row->addWidget(mArchive);
+    connect(mArchive, &QToolButton::clicked, this, [this] { start(true); });
+
     mBox->installEventFilter(this);
     connect(mButton, &QPushButton::clicked, this, &AddressBar::start);
     // The box shows the address of the page being fetched.
@@ -68,7 +79,7 @@ void AddressBar::setText(const QString& text)
     mBox->setText(text);
 }
 
-void AddressBar::start()
+void AddressBar::start(bool fromArchive)
 {
     // Even a refused press takes a download under way back to its first
     // page, as it always has.
@@ -82,7 +93,7 @@ void AddressBar::start()
     }
     if (!mSession.require())
         return;
-    mDownloads.start(address);
+    mDownloads.start(address, fromArchive);
 }
 
 bool AddressBar::eventFilter(QObject* watched, QEvent* event)

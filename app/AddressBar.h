@@ -26,8 +26,8 @@ public:
                QAction* deleteThread = nullptr, QWidget* parent = nullptr);
 
     // The button's click and Enter in the box: checks the address and
-    // starts its download.
-    void start();
+    // starts its download (from the Web Archive when asked).
+    void start(bool fromArchive = false);
 
     QString text() const;
     void setText(const QString& text);
@@ -37,6 +37,7 @@ public:
 
     QLineEdit* addressEdit() const { return mBox; }
     FlatPushButton* downloadButton() const { return mButton; }
+    QToolButton* archiveButton() const { return mArchive; }
     QToolButton* deleteButton() const { return mDelete; }
 
 protected:
@@ -49,5 +50,6 @@ private:
     QToolButton* mDelete = nullptr;
     QLineEdit* mBox = nullptr;
     FlatPushButton* mButton = nullptr;
+    QToolButton* mArchive = nullptr;
     bool mClearsOnClick = true;
 };

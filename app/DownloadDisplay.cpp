@@ -17,9 +17,10 @@ DownloadDisplay::DownloadDisplay(Prompts& prompts, LibrarySession& session, Stat
     : QObject(parent), mPrompts(prompts), mSession(session), mStatus(status),
       mSelection(selection), mShown(shown)
 {
+    mOptions.archive = &mArchive;
 }
 
-void DownloadDisplay::start(const QString& address)
+void DownloadDisplay::start(const QString& address, bool fromArchive)
 {
     if (mRun) {
         mRun->cancel();
@@ -29,8 +30,11 @@ void DownloadDisplay::start(const QString& address)
         return;
     mAddress = address;
     mStarter.clear();
-    auto* run = new ThreadDownload(address, *mSession.library(), mOptions, this);
+    ThreadDownload::Options options = mOptions;
+    options.fromArchive = fromArchive;
+    auto* run = new ThreadDownload(address, *mSession.library(), options, this);
     mRun = run;
+    connect(run, &ThreadDownload::sourceChanged, this, &DownloadDisplay::showSource);
     connect(run, &ThreadDownload::progress, this, &DownloadDisplay::showProgress);
     connect(run, &ThreadDownload::threadKnown, this, &DownloadDisplay::showThread);
     connect(run, &ThreadDownload::pageStored, this,
@@ -49,6 +53,13 @@ void DownloadDisplay::start(const QString& address)
         emit finished(result);
     });
     run->start();
+    if (mRun == run)
+        showSource(run->source());
+}
+
+void DownloadDisplay::showSource(ThreadDownload::Source source)
+{
+    mStatus.setPanelText(1, QStringLiteral("来源：%1").arg(ThreadDownload::sourceName(source)));
 }
 
 void DownloadDisplay::message(const QString& text)
@@ -116,6 +127,9 @@ void DownloadDisplay::showResult(const DownloadResult& result)
         message(result.storeError.ok() || result.storeError.kind == StoreError::Kind::ReadOnly
                     ? result.message
                     : FailureReports::downloadReport(result.storeError));
+        // A thread the forum no longer serves may be in the archive.
+        if (result.archiveMayHelp && mPrompts.askYesNo(kAskArchive, WindowTexts::kSystemTitle))
+            start(mAddress, true);
         break;
     case DownloadResult::Status::Stopped:
         // The window says nothing in a box, but the pages left unstored are

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/ThreadDownload.h"
+#include "net/ArchiveGate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,9 +28,12 @@ public:
     // The fetch settings every new download starts with.
     ThreadDownload::Options& options() { return mOptions; }
 
-    // Starts a download of the address; one still running is dropped
-    // without a word.
-    void start(const QString& address);
+    static inline const QString kAskArchive =
+        QStringLiteral("论坛没有回应这个帖子的网址。要改从网页存档（Web Archive）下载这个帖子吗？");
+
+    // Starts a download of the address (from the Web Archive when asked);
+    // one still running is dropped without a word.
+    void start(const QString& address, bool fromArchive = false);
     // The download under way; null between downloads.
     ThreadDownload* current() const { return mRun; }
     // The address of the download started last; "" before the first.
@@ -47,12 +51,15 @@ private:
     void showStoredPage(const QString& lastTableText, const QString& lastBlockHtml);
     void showResult(const DownloadResult& result);
     void message(const QString& text);
+    void showSource(ThreadDownload::Source source);
 
     Prompts& mPrompts;
     LibrarySession& mSession;
     StatusLine& mStatus;
     ReaderSelection& mSelection;
     PostViewDisplay& mShown;
+    // The one way to the archive for the window's pages and pictures.
+    ArchiveGate mArchive;
     ThreadDownload::Options mOptions;
     QPointer<ThreadDownload> mRun;
     QString mAddress;

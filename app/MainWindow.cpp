@@ -13,6 +13,7 @@
 #include "app/LibraryMenu.h"
 #include "app/OptionsDialog.h"
 #include "app/PictureCollectorDisplay.h"
+#include "app/SavedPagesDisplay.h"
 #include "app/Pictures.h"
 #include "app/PostViewDisplay.h"
 #include "app/ReaderSelection.h"
@@ -40,9 +41,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QSystemTrayIcon>
@@ -147,6 +151,8 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mSession.setUpgradeProgress([this](qint64 done, qint64 total) { mUpgradeProgress->report(done, total); });
     mExport = new ExportDisplay(mPrompts, mSession, *mStatus, *mViewDisplay, [this] { mStatus->repaint(); }, this);
     mPictures = new PictureCollectorDisplay(mSession, mDownload->options(), *mStatus, this);
+    mSavedPages = new SavedPagesDisplay(mPrompts, mSession, *mStatus, this);
+    setAcceptDrops(true);
     // The pictures the collector and the viewer fetch hold one budget
     // together. Made after both, it is deleted after them (children go in
     // the order they came), and so outlives every fetch they hold.
@@ -285,6 +291,9 @@ void MainWindow::buildMenus()
     file->addSeparator();
     file->addAction(mActions->exportAction);
     file->addSeparator();
+    file->addAction(mActions->importSavedPagesAction);
+    file->addAction(mActions->archiveDownloadAction);
+    file->addSeparator();
     file->addAction(mActions->propertiesAction);
     file->addSeparator();
     file->addAction(mActions->exitAction);
@@ -326,6 +335,8 @@ void MainWindow::connectActions()
             onLibrary([library] { library->compact(); }));
     connect(a.backupAction, &QAction::triggered, this, [this] { backup(); });
     connect(a.exportAction, &QAction::triggered, this, [this] { mExport->exportShownView(); });
+    connect(a.importSavedPagesAction, &QAction::triggered, this, [this] { mSavedPages->chooseAndImport(); });
+    connect(a.archiveDownloadAction, &QAction::triggered, this, [this] { mAddressBar->start(true); });
     connect(a.propertiesAction, &QAction::triggered, this,
             onLibrary([library] { library->properties(); }));
     connect(a.exitAction, &QAction::triggered, this, [this] { exit(); });
@@ -527,6 +538,33 @@ void MainWindow::exit()
     mTray->setVisible(false);
     close();
     qApp->quit();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    QStringList files;
+    QString address;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+        else if (address.isEmpty())
+            address = url.toString();
+    }
+    if (files.isEmpty() && address.isEmpty())
+        address = event->mimeData()->text().trimmed();
+    event->acceptProposedAction();
+    if (!files.isEmpty()) {
+        mSavedPages->import(files);
+    } else if (!address.isEmpty()) {
+        mAddressBar->setText(address);
+        mAddressBar->start();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

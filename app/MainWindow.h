@@ -44,6 +44,10 @@ class WindowActions;
 // summary, the address bar, the thread list and the post viewer under its
 // filters, with splitters between them; the status bar below. It runs the
 // start-up and carries out the commands of its actions.
+class SavedPagesDisplay;
+class QDragEnterEvent;
+class QDropEvent;
+
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -101,6 +105,10 @@ protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Saved pages and folders dropped onto the window are imported; a
+    // dropped address is downloaded.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QWidget* buildPanes();
@@ -139,6 +147,7 @@ private:
     SearchDialog* mSearch = nullptr;
     std::unique_ptr<UpgradeProgressDialog> mUpgradeProgress;
     PictureCollectorDisplay* mPictures = nullptr;
+    SavedPagesDisplay* mSavedPages = nullptr;
     AuthorTreeView* mTreeView = nullptr;
     ThreadListView* mListView = nullptr;
     AuthorTreePane* mAuthorPane = nullptr;

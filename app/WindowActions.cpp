@@ -37,6 +37,8 @@ WindowActions::WindowActions(QObject* parent) : QObject(parent)
     backupAction =
         makeAction(this, "backupAction", QStringLiteral("Backup"), 13, QStringLiteral("Backup"));
     exportAction = makeAction(this, "exportAction", QStringLiteral("导出…"));
+    importSavedPagesAction = makeAction(this, "importSavedPagesAction", QStringLiteral("导入保存的网页…"));
+    archiveDownloadAction = makeAction(this, "archiveDownloadAction", QStringLiteral("从网页存档下载"));
     propertiesAction = makeAction(this, "propertiesAction", QStringLiteral("Properti&es..."));
     exitAction =
         makeAction(this, "exitAction", QStringLiteral("E&xit"), 15, QStringLiteral("Exit"));

@@ -19,6 +19,8 @@ public:
     QAction* compactAction;
     QAction* backupAction;
     QAction* exportAction; // the view on screen, as a book or a text
+    QAction* importSavedPagesAction; // pages saved with a browser
+    QAction* archiveDownloadAction;  // the address in the box, from the Web Archive
     QAction* propertiesAction;
     QAction* exitAction;
     // The categories of the author tree and the author pane.

@@ -2,6 +2,7 @@
 // author tree, the viewer and the message boxes, over real HTTP against the
 // fixture forum.
 #include "PaneHarness.h"
+#include "fixture/ArchiveFixture.h"
 #include "fixture/LaterForumFixture.h"
 
 #include "app/WindowTexts.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -353,4 +355,58 @@ TEST(AddressBar, ALibraryClosedWhileAPageLoadsEndsTheRunWithOneMessage)
     EXPECT_EQ(h.prompts.shown.value(0).title, WindowTexts::kCaption);
     EXPECT_FALSE(h.status.progressShown);
     EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});
+}
+
+namespace {
+
+// A thread of two pages that only the Web Archive keeps.
+LaterThread archivedThread(ArchiveFixture& archive)
+{
+    const LaterThread thread = LaterThread::make(QStringLiteral("只在存档里"), 2, 5, 61);
+    archive.capture(QStringLiteral("20150101000000"), thread.address(1), LaterForumFixture::renderPage(thread, 1));
+    archive.capture(QStringLiteral("20150101000100"), thread.address(2), LaterForumFixture::renderPage(thread, 2));
+    return thread;
+}
+
+} // namespace
+
+TEST(AddressBar, TheArchiveButtonReadsAPlainAddressFromTheArchiveAndTheStatusBarNamesIt)
+{
+    PaneHarness h;
+    ArchiveFixture archive(h.server);
+    const LaterThread thread = archivedThread(archive);
+    QSignalSpy finished(&h.downloads, &DownloadDisplay::finished);
+    h.pane.setText(thread.address(1));
+
+    ASSERT_NE(h.pane.archiveButton(), nullptr);
+    h.pane.archiveButton()->setFocus();
+    QTest::keyClick(h.pane.archiveButton(), Qt::Key_Space);
+
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(finished.constFirst().constFirst().value<DownloadResult>().status, Status::Done);
+    EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles")), 10);
+    EXPECT_TRUE(h.status.panel1.contains(QStringLiteral("网页存档"))) << h.status.panel1.toStdString();
+    for (const QString& url : h.server.requests()) {
+        EXPECT_FALSE(url.startsWith(QStringLiteral("http://bbs.tianya.cn"))) << url.toStdString();
+    }
+}
+
+TEST(AddressBar, WhenTheForumDoesNotAnswerTheWindowOffersTheArchive)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        PaneHarness h;
+        ArchiveFixture archive(h.server);
+        const LaterThread thread = archivedThread(archive);
+        h.prompts.answers.enqueue(yes);
+        QSignalSpy finished(&h.downloads, &DownloadDisplay::finished);
+
+        h.download(thread.address(1));
+        if (yes) {
+            ASSERT_TRUE(finished.size() >= 2 || finished.wait(60000));
+        }
+
+        EXPECT_TRUE(h.prompts.answers.isEmpty()); // the question was put
+        EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles")), yes ? 10 : 0);
+    }
 }
