@@ -5,6 +5,7 @@
 #include "fixture/ForumFixture.h"
 #include "fixture/LaterForumFixture.h"
 #include "fixture/PictureBytes.h"
+#include "fixture/SavedPagesFixture.h"
 
 #include "download/SavedPage.h"
 #include "download/SavedPagesImport.h"
@@ -25,56 +26,9 @@ static void PrintTo(const QString& value, std::ostream* os)
 namespace {
 
 using Status = DownloadResult::Status;
-
-// How a browser writes a page it saves whole: Chrome marks where it came
-// from; Firefox does not. Both point the pictures they kept at their copies
-// in "<name>_files", leaving the forum's address in "original".
-enum class Browser { Chrome, Firefox };
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// Saves the page (from 1) under the name a browser gives it, its first
-// pictures kept in the parts folder; returns the page's file.
-QString savePage(const QString& folder, const LaterThread& thread, int page, Browser browser,
-                 int picturesKept = 2)
-{
-    const QString name = page == 1 ? QStringLiteral("%1_%2_天涯论坛").arg(thread.title, thread.boardName)
-                                   : QStringLiteral("%1(第%3页)_%2_天涯论坛").arg(thread.title, thread.boardName).arg(page);
-    const QString parts = name + QStringLiteral("_files");
-    QString html = LaterForumFixture::pageHtml(thread, page);
-    // Every picture first shows the loading picture, which the browser keeps too.
-    html.replace(LaterForumFixture::kLoadingPicture, QStringLiteral("./%1/imgloading.gif").arg(parts));
-    writeFile(QStringLiteral("%1/%2/imgloading.gif").arg(folder, parts), PictureBytes::png(1, 1));
-    // The pictures the reader scrolled to before saving point at their copies.
-    int kept = 0;
-    qsizetype at = 0;
-    while (kept < picturesKept) {
-        const qsizetype src = html.indexOf(QStringLiteral("src=\"./%1/imgloading.gif\"").arg(parts), at);
-        if (src < 0)
-            break;
-        const qsizetype original = html.indexOf(QStringLiteral("original=\""), src) + 10;
-        const QString address = html.mid(original, html.indexOf(QLatin1Char('"'), original) - original);
-        const QString file = QFileInfo(QUrl(address).path()).fileName();
-        const QString copy = QStringLiteral("src=\"./%1/%2\"").arg(parts, file);
-        html.replace(src, QStringLiteral("src=\"./%1/imgloading.gif\"").arg(parts).size(), copy);
-        writeFile(QStringLiteral("%1/%2/%3").arg(folder, parts, file), PictureBytes::jpeg(20 + kept, 10));
-        at = src + copy.size();
-        ++kept;
-    }
-    if (browser == Browser::Chrome) {
-        const QString from = thread.address(page);
-        html.prepend(QStringLiteral("<!-- saved from url=(%1)%2 -->\n").arg(from.size(), 4, 10, QLatin1Char('0')).arg(from));
-    }
-    const QString path = QStringLiteral("%1/%2.html").arg(folder, name);
-    writeFile(path, html.toUtf8());
-    return path;
-}
+using SavedPagesFixture::Browser;
+using SavedPagesFixture::savePage;
+using SavedPagesFixture::writeFile;
 
 QStringList storedPosts(DownloadHarness& h)
 {
