@@ -154,6 +154,7 @@ bool readArchivePace(CliContext& context, ArchiveGate::Pace* pace)
                        QStringLiteral("--archive-pace"), &milliseconds) || milliseconds < 0)
         return false;
     pace->intervalMs = milliseconds;
+    pace->listingIntervalMs = milliseconds;
     pace->firstWaitMs = std::max(milliseconds, 1);
     return true;
 }

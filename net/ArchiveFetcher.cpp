@@ -70,12 +70,14 @@ void ArchiveFetcher::fetch(const QString& address)
 
 void ArchiveFetcher::ask(const QString& request, bool data)
 {
-    mTicket = mGate.enter([this, request, data] {
-        if (data)
-            mFetcher.fetchData(request);
-        else
-            mFetcher.fetch(request);
-    });
+    mTicket = mGate.enter(
+        [this, request, data] {
+            if (data)
+                mFetcher.fetchData(request);
+            else
+                mFetcher.fetch(request);
+        },
+        data ? ArchiveGate::Kind::Listing : ArchiveGate::Kind::Capture);
 }
 
 void ArchiveFetcher::readListing(const QString& url)

@@ -15,10 +15,10 @@ ArchiveGate::ArchiveGate(const Pace& pace, QObject* parent) : QObject(parent), m
     connect(&mTimer, &QTimer::timeout, this, &ArchiveGate::letNextThrough);
 }
 
-ArchiveGate::Ticket ArchiveGate::enter(std::function<void()> go)
+ArchiveGate::Ticket ArchiveGate::enter(std::function<void()> go, Kind kind)
 {
     const Ticket ticket = mNext++;
-    mWaiting.append(Waiting{ticket, std::move(go)});
+    mWaiting.append(Waiting{ticket, std::move(go), kind});
     schedule();
     return ticket;
 }
@@ -41,6 +41,7 @@ bool ArchiveGate::leave(Ticket ticket, int status, const QByteArray& retryAfter)
     if (ticket == 0 || ticket != mInFlight)
         return false;
     std::function<void()> go = std::exchange(mInFlightGo, nullptr);
+    const Kind kind = mInFlightKind;
     mInFlight = 0;
     if (status != 429) {
         mRefusals = 0;
@@ -60,35 +61,43 @@ bool ArchiveGate::leave(Ticket ticket, int status, const QByteArray& retryAfter)
     }
     mPauseUntil = mClock.elapsed() + wait;
     // Asked again before anything else waiting.
-    mWaiting.prepend(Waiting{ticket, std::move(go)});
+    mWaiting.prepend(Waiting{ticket, std::move(go), kind});
     schedule();
     return true;
+}
+
+qint64 ArchiveGate::dueIn() const
+{
+    qint64 due = mPauseUntil - mClock.elapsed();
+    if (mSinceStart.isValid())
+        due = std::max(due, mPace.intervalMs - mSinceStart.elapsed());
+    if (!mWaiting.isEmpty() && mWaiting.constFirst().kind == Kind::Listing && mSinceListing.isValid())
+        due = std::max(due, mPace.listingIntervalMs - mSinceListing.elapsed());
+    return std::max<qint64>(due, 0);
 }
 
 void ArchiveGate::schedule()
 {
     if (mInFlight != 0 || mWaiting.isEmpty() || mGaveUp)
         return;
-    qint64 due = mPauseUntil - mClock.elapsed();
-    if (mSinceStart.isValid())
-        due = std::max(due, mPace.intervalMs - mSinceStart.elapsed());
-    mTimer.start(int(std::clamp<qint64>(due, 0, std::numeric_limits<int>::max())));
+    mTimer.start(int(std::min<qint64>(dueIn(), std::numeric_limits<int>::max())));
 }
 
 void ArchiveGate::letNextThrough()
 {
     if (mInFlight != 0 || mWaiting.isEmpty() || mGaveUp)
         return;
-    const qint64 due = std::max(mPauseUntil - mClock.elapsed(),
-                                mSinceStart.isValid() ? mPace.intervalMs - mSinceStart.elapsed() : 0);
-    if (due > 0) {
+    if (dueIn() > 0) {
         schedule();
         return;
     }
     Waiting next = mWaiting.takeFirst();
     mInFlight = next.ticket;
     mInFlightGo = next.go;
+    mInFlightKind = next.kind;
     mSinceStart.start();
+    if (next.kind == Kind::Listing)
+        mSinceListing.start();
     next.go();
 }
 

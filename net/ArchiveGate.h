@@ -26,6 +26,9 @@ public:
     {
         // Time from the start of one request to the start of the next.
         int intervalMs = 1000;
+        // The same between two listings, which the archive allows about 25
+        // times a minute.
+        int listingIntervalMs = 2500;
         // The wait after a 429 that gives no Retry-After, doubled for each
         // further one in a row.
         int firstWaitMs = 5000;
@@ -39,9 +42,10 @@ public:
     ArchiveGate(const Pace& pace, QObject* parent = nullptr);
 
     using Ticket = quint64;
+    enum class Kind { Capture, Listing };
     // Queues a request: go runs, on the event loop, when the archive may be
     // asked. Every request let through is ended with leave or withdraw.
-    Ticket enter(std::function<void()> go);
+    Ticket enter(std::function<void()> go, Kind kind = Kind::Capture);
     // Drops a request waiting or on its way.
     void withdraw(Ticket ticket);
     // The request let through ended with the archive's answer (its HTTP
@@ -62,7 +66,10 @@ private:
     {
         Ticket ticket;
         std::function<void()> go;
+        Kind kind = Kind::Capture;
     };
+    // How long the first waiting request has still to wait; 0 when it may go.
+    qint64 dueIn() const;
     void schedule();
     void letNextThrough();
 
@@ -71,7 +78,9 @@ private:
     Ticket mNext = 1;
     Ticket mInFlight = 0;
     std::function<void()> mInFlightGo;
+    Kind mInFlightKind = Kind::Capture;
     QElapsedTimer mSinceStart;
+    QElapsedTimer mSinceListing;
     qint64 mPauseUntil = 0; // on mClock, after a 429
     QElapsedTimer mClock;
     int mRefusals = 0;

@@ -105,7 +105,7 @@ protected:
 
     DownloadHarness h;
     ArchiveFixture archive{h.server};
-    ArchiveGate gate{ArchiveGate::Pace{0, 50, 60000, 6}};
+    ArchiveGate gate{ArchiveGate::Pace{0, 0, 50, 60000, 6}};
 };
 
 TEST_F(ArchiveDownload, AThreadKeptOnlyThereIsStoredFromEachPagesNewestCaptureWithTheMissingPageNamed)
@@ -186,7 +186,7 @@ TEST_F(ArchiveDownload, EachPageIsItsNewestCaptureWhetherOrNotTheListingAnswers)
         SCOPED_TRACE(c.name);
         DownloadHarness h;
         ArchiveFixture archive(h.server);
-        ArchiveGate gate(ArchiveGate::Pace{0, 50, 60000, 6});
+        ArchiveGate gate(ArchiveGate::Pace{0, 0, 50, 60000, 6});
         h.options.archive = &gate;
         h.options.fromArchive = true;
         archive.setListingStatus(c.listingStatus);
@@ -217,7 +217,7 @@ TEST_F(ArchiveDownload, A429IsWaitedOutAndTooLongAWaitEndsTheRunWithOneMessage)
     {
         DownloadHarness h;
         ArchiveFixture archive(h.server);
-        ArchiveGate gate(ArchiveGate::Pace{0, 50, 60000, 6});
+        ArchiveGate gate(ArchiveGate::Pace{0, 0, 50, 60000, 6});
         h.options.archive = &gate;
         const ArchivedThread thread(archive);
         archive.refuse(1, "3600"); // an hour: longer than anyone waits at the window

@@ -137,7 +137,7 @@ TEST(ArchiveGate, RetryAfterIsReadAsSecondsOrAsADate)
 
 TEST(ArchiveGate, OneRequestAtATimeAndA429AskedAgainBeforeTheOthers)
 {
-    ArchiveGate gate(ArchiveGate::Pace{0, 10, 60000, 3});
+    ArchiveGate gate(ArchiveGate::Pace{0, 0, 10, 60000, 3});
     QStringList log;
     QList<ArchiveGate::Ticket> tickets(3);
     for (int i = 0; i < 3; ++i)
@@ -170,9 +170,31 @@ TEST(ArchiveGate, OneRequestAtATimeAndA429AskedAgainBeforeTheOthers)
     EXPECT_EQ(log.size(), before);
 }
 
+TEST(ArchiveGate, ListingsAreSpacedFurtherApartThanCaptures)
+{
+    ArchiveGate gate(ArchiveGate::Pace{0, 300, 10, 60000, 6});
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> startedAt;
+    QList<ArchiveGate::Ticket> tickets;
+    const auto enter = [&](ArchiveGate::Kind kind) {
+        tickets.append(gate.enter([&] { startedAt.append(clock.elapsed()); }, kind));
+    };
+    enter(ArchiveGate::Kind::Listing);
+    enter(ArchiveGate::Kind::Capture);
+    enter(ArchiveGate::Kind::Listing);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EVENTUALLY(startedAt.size() == i + 1, 10000);
+        gate.leave(tickets.at(i), 200, QByteArray());
+    }
+    ASSERT_EQ(startedAt.size(), 3);
+    // The capture goes at once; the second listing waits for its turn.
+    EXPECT_GE(startedAt.at(2) - startedAt.at(0), 300);
+}
+
 TEST(ArchiveGate, AWaitLongerThanAnyoneWaitsEndsTheAsking)
 {
-    ArchiveGate gate(ArchiveGate::Pace{0, 10, 5000, 6});
+    ArchiveGate gate(ArchiveGate::Pace{0, 0, 10, 5000, 6});
     bool asked = false;
     const ArchiveGate::Ticket ticket = gate.enter([&asked] { asked = true; });
     EXPECT_EVENTUALLY(asked, 10000);
