@@ -8,6 +8,7 @@
 #include "app/CategoryMenu.h"
 #include "app/DownloadDisplay.h"
 #include "app/ExportDisplay.h"
+#include "app/JetImportDisplay.h"
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
@@ -163,6 +164,7 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     });
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mSelection);
+    mJetImport = std::make_unique<JetImportDisplay>(mPrompts, mSession, mFiles, this);
     mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mSelection, *mViewDisplay);
     mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, *mViewerSlot, *mSelection);
 
@@ -280,6 +282,7 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addAction(mActions->newLibraryAction);
     file->addAction(mActions->openLibraryAction);
+    file->addAction(mActions->importOldLibraryAction);
     file->addSeparator();
     file->addAction(mActions->compactAction);
     file->addSeparator();
@@ -326,6 +329,7 @@ void MainWindow::connectActions()
             onLibrary([library] { library->compact(); }));
     connect(a.backupAction, &QAction::triggered, this, [this] { backup(); });
     connect(a.exportAction, &QAction::triggered, this, [this] { mExport->exportShownView(); });
+    connect(a.importOldLibraryAction, &QAction::triggered, this, [this] { mJetImport->importIntoOpenLibrary(); });
     connect(a.propertiesAction, &QAction::triggered, this,
             onLibrary([library] { library->properties(); }));
     connect(a.exitAction, &QAction::triggered, this, [this] { exit(); });

@@ -35,6 +35,10 @@ int importJet(CliContext& context)
         return 1;
     }
     context.out << result.message << "\n";
+    // The import stands; its posts are indexed by the next search.
+    if (!result.indexError.ok())
+        context.err << "velmora-cli: the imported posts are not yet indexed for search ("
+                    << result.indexError.message << "); the next search indexes them first\n";
     return 0;
 }
 

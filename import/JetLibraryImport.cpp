@@ -189,15 +189,20 @@ JetImportResult run(const QString& oldPath, Library& library, const Progress& pr
     if (progress)
         progress(Stage::Reading, rows, rows);
 
-    StoreResult<ImportCounts> committed = unit.commit([&](qint64 done, qint64 all) {
-        if (progress)
-            progress(Stage::Indexing, done, all);
-    });
+    StoreResult<ImportCounts> committed = unit.commit();
     if (!committed.ok())
         return storeFailed(oldPath, committed.error);
     result.counts = committed.value;
     result.message = summary(oldPath, result);
     return result;
+}
+
+StoreError indexImported(Library& library, const Progress& progress)
+{
+    return library.indexWaitingPosts([&](qint64 done, qint64 all) {
+        if (progress)
+            progress(Stage::Indexing, done, all);
+    });
 }
 
 JetImportResult intoFile(const QString& oldPath, const QString& libraryPath, const Progress& progress)
@@ -222,10 +227,13 @@ JetImportResult intoFile(const QString& oldPath, const QString& libraryPath, con
     {
         StoreError error;
         std::unique_ptr<Library> library = Library::open(libraryPath, &error);
-        if (!library)
+        if (!library) {
             result = storeFailed(oldPath, error);
-        else
+        } else {
             result = run(oldPath, *library, progress);
+            if (result.ok())
+                result.indexError = indexImported(*library, progress);
+        }
     }
     if (!result.ok() && made)
         QFile::remove(libraryPath);

@@ -24,6 +24,9 @@ struct JetImportResult
     StoreError storeError;
     ImportCounts counts;
     qint64 orphanPosts = 0; // posts of the file that name no thread of it
+    // Why the imported posts could not be indexed for search afterwards (the
+    // import stands; a later search indexes them).
+    StoreError indexError;
     // For the user: what was brought in, or why nothing was.
     QString message;
 
@@ -42,9 +45,14 @@ namespace JetLibraryImport {
 enum class Stage { Reading, Indexing };
 using Progress = std::function<void(Stage stage, qint64 done, qint64 total)>;
 
+// Stores everything in one unit; the posts then wait for the search index,
+// which indexImported() brings them into (a large import is stored in a
+// fraction of the time indexing takes).
 JetImportResult run(const QString& oldPath, Library& library, const Progress& progress = {});
-// The same into the library file at libraryPath, made when there is none;
-// an import that fails leaves no library it made.
+// Indexes the imported posts for search, in a unit of its own.
+StoreError indexImported(Library& library, const Progress& progress = {});
+// Both into the library file at libraryPath, made when there is none; an
+// import that fails leaves no library it made.
 JetImportResult intoFile(const QString& oldPath, const QString& libraryPath,
                          const Progress& progress = {});
 

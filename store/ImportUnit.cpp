@@ -3,7 +3,6 @@
 #include "store/Database.h"
 #include "store/LibraryRows.h"
 #include "store/Schema.h"
-#include "store/SearchIndex.h"
 #include "store/StoreFailure.h"
 #include "store/ThreadKeys.h"
 
@@ -156,8 +155,12 @@ StoreError ImportUnit::addPost(qint32 threadId, const ImportedPost& post)
     });
 }
 
-StoreResult<ImportCounts> ImportUnit::commit(const Library::IndexProgress& progress)
+StoreResult<ImportCounts> ImportUnit::commit()
 {
+    // The posts wait for the search index (the triggers queue them): a
+    // large import is stored in a fraction of the time indexing takes, and
+    // the caller indexes them next, in a unit of its own
+    // (Library::indexWaitingPosts), or a search does.
     StoreResult<ImportCounts> result;
     QList<QPair<qint32, int>> stored;
     result.error = storeStep([&] {
@@ -180,7 +183,6 @@ StoreResult<ImportCounts> ImportUnit::commit(const Library::IndexProgress& progr
              !rows.eof(); rows.next())
             stored.append({qint32(rows.integer(0)), int(rows.integer(1))});
         db.execute(QStringLiteral("DROP TABLE temp.ImportPosts"));
-        SearchIndex::indexQueued(db, progress);
         mUnit->commit();
         mUnit.reset();
     });

@@ -57,8 +57,8 @@ struct ImportCounts
 // (by its key, else by its title among threads without one) takes only the
 // posts whose header it lacks; a new one is added with its category and
 // comment. Posts wait in a temporary table until commit(), which stores
-// them in their order, indexes them for search, and tells the library's
-// listeners.
+// them in their order and tells the library's listeners; they are indexed
+// for search afterwards (Library::indexWaitingPosts).
 class ImportUnit
 {
 public:
@@ -74,9 +74,8 @@ public:
     StoreError setParent(qint32 id, qint32 parent);
     StoreResult<ImportedThreadPlace> thread(const ImportedThread& thread);
     StoreError addPost(qint32 threadId, const ImportedPost& post);
-    // Stores the posts, brings them into the search index and ends the
-    // unit; progress hears how many of the posts are indexed.
-    StoreResult<ImportCounts> commit(const Library::IndexProgress& progress = {});
+    // Stores the posts and ends the unit.
+    StoreResult<ImportCounts> commit();
 
 private:
     explicit ImportUnit(Library& library);
