@@ -6,9 +6,13 @@
 #include "store/StoreFailure.h"
 #include "store/ThreadKeys.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kCategoryNameSize = 50;
+constexpr int kPostsPerStatement = 200;
+constexpr int kPostFields = 6;
 
 // An empty text is kept as absent: the library's fields refuse empty texts.
 QVariant field(const QString& text, int size = 0)
@@ -145,14 +149,26 @@ StoreResult<ImportedThreadPlace> ImportUnit::thread(const ImportedThread& thread
 
 StoreError ImportUnit::addPost(qint32 threadId, const ImportedPost& post)
 {
-    return storeStep([&] {
-        // A header the file has twice in a thread is one post.
-        mLibrary.database().execute(
-            QStringLiteral("INSERT OR IGNORE INTO temp.ImportPosts (Ord, TopicID, Header, Body, PageID, Read) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"),
-            {post.order, threadId, field(post.header, Library::kHeaderSize), field(post.bodyHtml),
-             field(post.pageId, Schema::kPageIdSize), post.read ? 1 : 0});
-    });
+    mPending << post.order << threadId << field(post.header, Library::kHeaderSize) << field(post.bodyHtml)
+             << field(post.pageId, Schema::kPageIdSize) << (post.read ? 1 : 0);
+    if (++mPendingPosts < kPostsPerStatement)
+        return {};
+    return storeStep([&] { flushPending(); });
+}
+
+void ImportUnit::flushPending()
+{
+    if (mPendingPosts == 0)
+        return;
+    QString sql = QStringLiteral("INSERT OR IGNORE INTO temp.ImportPosts (Ord, TopicID, Header, Body, PageID, Read) "
+                                 "VALUES ");
+    // A header the file has twice in a thread is one post.
+    for (int i = 0; i < mPendingPosts; ++i)
+        sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?)");
+    Q_ASSERT(mPending.size() == mPendingPosts * kPostFields);
+    const QVariantList values = std::exchange(mPending, {});
+    mPendingPosts = 0;
+    mLibrary.database().execute(sql, values);
 }
 
 StoreResult<ImportCounts> ImportUnit::commit()
@@ -167,6 +183,7 @@ StoreResult<ImportCounts> ImportUnit::commit()
         if (!mUnit)
             throw StoreFailure(StoreError::Kind::Engine, QStringLiteral("The import has ended."));
         Database& db = mLibrary.database();
+        flushPending();
         const qint64 staged = db.query(QStringLiteral("SELECT count(*) FROM temp.ImportPosts")).integer(0);
         // A thread the library had takes only the posts whose header it lacks.
         for (const qint32 id : std::as_const(mMerged))

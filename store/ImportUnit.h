@@ -79,10 +79,16 @@ public:
 
 private:
     explicit ImportUnit(Library& library);
+    // Writes the posts that wait in mPending to the temporary table.
+    void flushPending();
 
     Library& mLibrary;
     std::unique_ptr<Transaction> mUnit;
     QSet<qint32> mMerged;
     QList<ThreadRecord> mAdded;
     ImportCounts mCounts;
+    // Posts to stage, written many to a statement: a statement per post
+    // would cost more than the rest of the import.
+    QVariantList mPending;
+    int mPendingPosts = 0;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -200,6 +201,40 @@ TEST(JetRefusalSameFile, ALibraryIsNotImportedIntoItself)
     const JetImportResult result = JetLibraryImport::intoFile(path, path);
     EXPECT_EQ(result.kind, JetImportResult::Kind::Refused);
     EXPECT_TRUE(result.message.contains(QStringLiteral("帖子库.mdb")));
+}
+
+} // namespace
+
+namespace {
+
+// Files damaged anywhere past the first page, byte by byte, as a disk or a
+// copy damages them: each import ends, imported or refused, and a refusal
+// leaves no library.
+TEST(JetDamageTest, AFileDamagedAnywhereIsImportedOrRefusedButNeverCrashesOrHangs)
+{
+    TempDir dir;
+    const QByteArray whole = someOldLibrary().bytes();
+    std::mt19937 random(20101);
+    std::uniform_int_distribution<qsizetype> place(kPage, whole.size() - 1);
+    std::uniform_int_distribution<int> value(0, 255);
+    std::uniform_int_distribution<int> count(1, 24);
+    for (int round = 0; round < 150; ++round) {
+        QByteArray bytes = whole;
+        for (int n = count(random); n > 0; --n)
+            bytes[place(random)] = char(value(random));
+        const QString old = dir.path(QStringLiteral("damaged.mdb"));
+        const QString fresh = dir.path(QStringLiteral("fresh %1.mdb").arg(round));
+        {
+            QFile file(old);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+        const JetImportResult result = JetLibraryImport::intoFile(old, fresh);
+        if (!result.ok()) {
+            EXPECT_FALSE(QFile::exists(fresh)) << round;
+            EXPECT_TRUE(result.message.contains(QStringLiteral("damaged.mdb"))) << result.message.toStdString();
+        }
+    }
 }
 
 } // namespace
