@@ -102,13 +102,17 @@ StoreResult<ImportedThreadPlace> ImportUnit::thread(const ImportedThread& thread
 {
     StoreResult<ImportedThreadPlace> result;
     // The thread as a download would find it: by the key its address
-    // names, else by its title among the threads without a key.
+    // names, else by its title among the threads kept without a key, which
+    // then takes the key.
     const std::optional<ThreadKey> key = ThreadKey::ofAddress(thread.address);
     StoreResult<std::optional<ThreadRecord>> found;
     if (key)
         found = mLibrary.findThreadByKey(*key);
-    if (found.ok() && !found.value && !thread.title.isEmpty() && ThreadKeys::field(key).isNull())
+    if (found.ok() && !found.value && !thread.title.isEmpty()) {
         found = mLibrary.findThread(thread.title);
+        if (found.ok() && found.value && key && !ThreadKeys::field(key).isNull())
+            found.error = mLibrary.giveKey(found.value->id, *key);
+    }
     if (!found.ok()) {
         result.error = found.error;
         return result;

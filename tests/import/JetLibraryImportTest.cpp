@@ -253,6 +253,41 @@ TEST_F(JetLibraryImportTest, AThreadDownloadedHalfwayIsCompleted)
     EXPECT_EQ(posts[9].pageId, QStringLiteral("2"));
 }
 
+TEST_F(JetLibraryImportTest, AThreadKeptWithoutAKeyIsFoundByItsTitleAndTakesTheKey)
+{
+    OldLibrary old;
+    old.threads = {{1, QStringLiteral("同名的帖子"), std::nullopt, std::nullopt, QStringLiteral("楼主"), kLaterAddress},
+                   {2, QStringLiteral("另一个帖子"), std::nullopt, std::nullopt, QStringLiteral("楼主"), kOldAddress}};
+    old.posts = {{1, OldLibrary::header(QStringLiteral("楼主"), 1, 1), QStringLiteral("一"), 1, QStringLiteral("1"), false},
+                 {2, OldLibrary::header(QStringLiteral("楼主"), 1, 2), QStringLiteral("二"), 2, QStringLiteral("1"), false}};
+    ASSERT_TRUE(old.write(oldPath()));
+    qint32 keyless = 0;
+    {
+        const auto library = newLibrary(libraryPath());
+        ASSERT_TRUE(library);
+        // A copy of the forum's pages kept elsewhere names no key; another
+        // thread has the second old thread's title but a key of its own.
+        const auto saved = library->addThread(QStringLiteral("同名的帖子"), QStringLiteral("楼主"),
+                                              QStringLiteral("file:///home/reader/saved/1.html"));
+        ASSERT_TRUE(saved.ok());
+        keyless = saved.value.id;
+        ASSERT_TRUE(library->addThread(QStringLiteral("另一个帖子"), QStringLiteral("楼主"),
+                                       QStringLiteral("http://bbs.tianya.cn/post-free-5-1.shtml"))
+                        .ok());
+    }
+    const JetImportResult result = JetLibraryImport::intoFile(oldPath(), libraryPath());
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(result.counts.threadsMerged, 1);
+    EXPECT_EQ(result.counts.threadsAdded, 1);
+    const auto library = openLibrary();
+    ASSERT_TRUE(library);
+    const auto thread = library->thread(keyless);
+    ASSERT_TRUE(thread.ok() && thread.value);
+    EXPECT_EQ(thread.value->key, QStringLiteral("no05-128544"));
+    EXPECT_EQ(postsOf(*library, keyless).size(), 1);
+    EXPECT_EQ(library->threads().value.size(), 3);
+}
+
 TEST_F(JetLibraryImportTest, FiveThousandPostsComeOverInTheirOrder)
 {
     OldLibrary old;
