@@ -51,8 +51,12 @@ JetImportResult storeFailed(const QString& oldPath, const StoreError& error)
     JetImportResult result;
     result.kind = JetImportResult::Kind::StoreFailed;
     result.storeError = error;
-    result.message = QStringLiteral("%1 没有导入，帖子库保持原样：%2")
-                         .arg(shown(oldPath), error.message);
+    // The reasons a user can act on are said in words; the engine's own
+    // message says the rest.
+    const QString reason = error.kind == StoreError::Kind::ReadOnly  ? QStringLiteral("帖子库为只读，不能写入")
+                           : error.kind == StoreError::Kind::NoSpace ? QStringLiteral("磁盘空间不足")
+                                                                     : error.message;
+    result.message = QStringLiteral("%1 没有导入，帖子库保持原样：%2。").arg(shown(oldPath), reason);
     return result;
 }
 

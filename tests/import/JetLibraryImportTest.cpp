@@ -346,6 +346,20 @@ TEST_F(JetLibraryImportTest, AFailedImportLeavesTheLibraryAsItWas)
     EXPECT_EQ(library->threads().value.size(), 1);
 }
 
+TEST_F(JetLibraryImportTest, ALibraryThatMayNotBeWrittenIsLeftAsItIsAndSaysWhy)
+{
+    ASSERT_TRUE(smallOldLibrary().write(oldPath()));
+    ASSERT_FALSE(newLibraryFile(libraryPath()).isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(libraryPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = bytesOf(libraryPath());
+    const JetImportResult result = JetLibraryImport::intoFile(oldPath(), libraryPath());
+    EXPECT_EQ(result.kind, JetImportResult::Kind::StoreFailed);
+    EXPECT_EQ(result.storeError.kind, StoreError::Kind::ReadOnly);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("只读"))) << result.message.toStdString();
+    EXPECT_EQ(bytesOf(libraryPath()), before);
+    EXPECT_TRUE(QFile::exists(libraryPath()));
+}
+
 TEST(JetLibraryImportNames, TheNewLibraryIsNamedBesideTheOldFileAndReplacesNothing)
 {
     TempDir dir;
