@@ -1,5 +1,7 @@
 #include "app/LibraryMenu.h"
 
+#include "app/JetImportDisplay.h"
+
 #include "app/LibraryFilePrompt.h"
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
@@ -47,9 +49,15 @@ void LibraryMenu::newLibrary()
 
 void LibraryMenu::openLibrary()
 {
-    const QString path = mFiles.ask(QStringLiteral("Open"), false);
+    QString path = mFiles.ask(QStringLiteral("Open"), false);
     if (path.isEmpty())
         return;
+    // A library of the old program is imported into a new one, which opens.
+    if (const std::optional<QString> imported = JetImportDisplay::offerImportBeside(mPrompts, path, nullptr)) {
+        if (imported->isEmpty())
+            return;
+        path = *imported;
+    }
     // A wrong choice takes nothing away: the library that was open stays
     // open, with its tree, list and view as they were.
     if (const StoreError error = mSession.open(path)) {

@@ -8,6 +8,7 @@
 #include "app/CategoryMenu.h"
 #include "app/DownloadDisplay.h"
 #include "app/ExportDisplay.h"
+#include "app/JetImportDisplay.h"
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
@@ -169,6 +170,7 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     });
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mSelection);
+    mJetImport = std::make_unique<JetImportDisplay>(mPrompts, mSession, mFiles, this);
     mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mSelection, *mViewDisplay);
     mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, *mViewerSlot, *mSelection);
 
@@ -286,13 +288,13 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addAction(mActions->newLibraryAction);
     file->addAction(mActions->openLibraryAction);
+    file->addAction(mActions->importOldLibraryAction);
+    file->addAction(mActions->importSavedPagesAction);
+    file->addAction(mActions->archiveDownloadAction);
     file->addSeparator();
     file->addAction(mActions->compactAction);
     file->addSeparator();
     file->addAction(mActions->exportAction);
-    file->addSeparator();
-    file->addAction(mActions->importSavedPagesAction);
-    file->addAction(mActions->archiveDownloadAction);
     file->addSeparator();
     file->addAction(mActions->propertiesAction);
     file->addSeparator();
@@ -337,6 +339,7 @@ void MainWindow::connectActions()
     connect(a.exportAction, &QAction::triggered, this, [this] { mExport->exportShownView(); });
     connect(a.importSavedPagesAction, &QAction::triggered, this, [this] { mSavedPages->chooseAndImport(); });
     connect(a.archiveDownloadAction, &QAction::triggered, this, [this] { mAddressBar->start(true); });
+    connect(a.importOldLibraryAction, &QAction::triggered, this, [this] { mJetImport->importIntoOpenLibrary(); });
     connect(a.propertiesAction, &QAction::triggered, this,
             onLibrary([library] { library->properties(); }));
     connect(a.exitAction, &QAction::triggered, this, [this] { exit(); });

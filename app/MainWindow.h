@@ -18,6 +18,7 @@ class DownloadDisplay;
 class SearchDialog;
 class UpgradeProgressDialog;
 class ExportDisplay;
+class JetImportDisplay;
 class PictureCollectorDisplay;
 class UpdateAllDisplay;
 class ElidedLabel;
@@ -144,6 +145,7 @@ private:
     DownloadDisplay* mDownload = nullptr;
     UpdateAllDisplay* mUpdateAll = nullptr;
     ExportDisplay* mExport = nullptr;
+    std::unique_ptr<JetImportDisplay> mJetImport;
     SearchDialog* mSearch = nullptr;
     std::unique_ptr<UpgradeProgressDialog> mUpgradeProgress;
     PictureCollectorDisplay* mPictures = nullptr;

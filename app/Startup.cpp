@@ -2,6 +2,7 @@
 
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
+#include "app/JetImportDisplay.h"
 #include "app/LibraryMenu.h"
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
@@ -56,6 +57,15 @@ bool Startup::openLibrary()
         mPrompts.message(QStringLiteral("新建的天涯帖子库保存在:\r\n\r\n") + path, caption);
     }
 
+    // A library of the old program, named on the command line or
+    // remembered, is imported into a new one beside it, which opens.
+    if (const std::optional<QString> imported = JetImportDisplay::offerImportBeside(mPrompts, path, nullptr);
+        imported && !imported->isEmpty()) {
+        path = *imported;
+        mSession.setPath(path);
+        if (mLibraryForThisRun.isEmpty())
+            mSettings.setDbPath(path);
+    }
     mOpenError = mSession.open(path);
     return true;
 }

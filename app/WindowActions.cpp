@@ -32,6 +32,7 @@ WindowActions::WindowActions(QObject* parent) : QObject(parent)
     newLibraryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     openLibraryAction = makeAction(this, "openLibraryAction", QStringLiteral("&Open..."), 1,
                                    QStringLiteral("Open Database"));
+    importOldLibraryAction = makeAction(this, "importOldLibraryAction", QStringLiteral("导入旧版帖子库…"));
     compactAction = makeAction(this, "compactAction", QStringLiteral("Compact Database"), 3,
                                QStringLiteral("Compact Database"));
     backupAction =

@@ -16,6 +16,7 @@ public:
     // The library file.
     QAction* newLibraryAction;
     QAction* openLibraryAction;
+    QAction* importOldLibraryAction; // a library of the old program, into the open one
     QAction* compactAction;
     QAction* backupAction;
     QAction* exportAction; // the view on screen, as a book or a text

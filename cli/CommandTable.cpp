@@ -5,6 +5,7 @@ const QList<CliCommand>& cliCommands()
     static const QList<CliCommand> commands = [] {
         QList<CliCommand> all;
         addLibraryCommands(all);
+        addImportCommands(all);
         addMaintenanceCommands(all);
         addReaderCommands(all);
         addExportCommands(all);

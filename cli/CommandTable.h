@@ -12,3 +12,4 @@ void addExportCommands(QList<CliCommand>& commands);
 void addSearchCommands(QList<CliCommand>& commands);
 void addDownloadCommands(QList<CliCommand>& commands);
 void addPictureCommands(QList<CliCommand>& commands);
+void addImportCommands(QList<CliCommand>& commands);

@@ -227,6 +227,11 @@ public:
     // with its error; a library that is read-only and older than the
     // search index is searched by reading every post's text.
     StoreResult<SearchResults> search(const SearchRequest& request);
+    // Brings the posts waiting for the search index into it, in one unit,
+    // reporting to progress: after an import, which stores its posts
+    // without indexing them. Cut short, the posts stay waiting, and a later
+    // search indexes them first.
+    StoreError indexWaitingPosts(const IndexProgress& progress = {});
 
     // Categories.
     StoreError addCategory(const QString& name, qint32 parent);

@@ -28,3 +28,12 @@ StoreResult<SearchResults> Library::search(const SearchRequest& request)
         result.value = {};
     return result;
 }
+
+StoreError Library::indexWaitingPosts(const IndexProgress& progress)
+{
+    return storeStep([&] {
+        Transaction unit(*mDb);
+        SearchIndex::indexQueued(*mDb, progress);
+        unit.commit();
+    });
+}

@@ -11,6 +11,7 @@
 #include "support/PageLimit.h"
 #include "support/TempDir.h"
 #include "support/WindowParts.h"
+#include "support/jet/OldLibrary.h"
 
 #include <QFile>
 #include <QHostInfo>
@@ -38,10 +39,12 @@ protected:
     }
     void TearDown() override { qputenv("HOME", oldHome); }
 
-    bool start()
+    bool start(const QString& forThisRun = QString())
     {
         Startup startup(window->prompts, window->session, window->files, window->display, *settings,
                         *lock, QStringLiteral("/opt/velmora"));
+        if (!forThisRun.isEmpty())
+            startup.setLibraryForThisRun(forThisRun);
         if (!startup.openLibrary())
             return false;
         startup.reportLibrary();
@@ -81,6 +84,25 @@ TEST_F(StartupTest, FirstStartOffersToCreateTheDefaultLibraryAndTheNextOpensIt)
     ASSERT_TRUE(start());
     EXPECT_TRUE(window->prompts.shown.isEmpty());
     EXPECT_TRUE(window->session.isOpen());
+}
+
+TEST_F(StartupTest, AnOldProgramsLibraryOnTheCommandLineIsImportedBesideAndOpened)
+{
+    OldLibrary old;
+    old.threads = {{1, QStringLiteral("旧帖子"), std::nullopt, std::nullopt, QStringLiteral("楼主"),
+                    QStringLiteral("http://bbs.tianya.cn/post-free-8-1.shtml")}};
+    old.posts = {{1, OldLibrary::header(QStringLiteral("楼主"), 1, 1), QStringLiteral("正文"), 1, QStringLiteral("1"), false}};
+    const QString oldPath = home.path(QStringLiteral("旧库.mdb"));
+    ASSERT_TRUE(old.write(oldPath));
+    window->prompts.answers.enqueue(true);
+    ASSERT_TRUE(start(oldPath));
+
+    const QString beside = home.path(QStringLiteral("旧库 (Velmora).mdb"));
+    ASSERT_TRUE(window->session.isOpen());
+    EXPECT_EQ(window->session.path(), beside);
+    EXPECT_EQ(window->session.library()->threads().value.size(), 1);
+    EXPECT_FALSE(store->contains(QStringLiteral("cfg/dbPath"))) << "the default library stays as it is";
+    EXPECT_EQ(window->prompts.shown.first().kind, QStringLiteral("question"));
 }
 
 TEST_F(StartupTest, RefusingToCreateEndsTheProgram)

@@ -115,7 +115,7 @@ TEST(WindowActionsTest, MenusAsTheyAlwaysWere)
 
     ASSERT_NE(menuOf(w, QStringLiteral("&File")), nullptr);
     EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&File"))),
-              L({"New Database", "&Open...", "-", "Compact Database", "-", "导出…", "-", "Properti&es...",
+              L({"New Database", "&Open...", "导入旧版帖子库…", "导入保存的网页…", "从网页存档下载", "-", "Compact Database", "-", "导出…", "-", "Properti&es...",
                  "-", "E&xit"}));
     EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&Tools"))), L({"搜索帖子…", "全部更新", "-", "&Options..."}));
     EXPECT_EQ(captionsOf(&w.trayMenu()), L({"&Restore", "About", "-", "E&xit"}));
