@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download/SavedPagesImport.h"
+#include "import/SavedPagesImport.h"
 
 #include <QObject>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "cli/PictureWait.h"
 #include "download/LibraryUpdate.h"
 #include "download/PictureCollector.h"
-#include "download/SavedPagesImport.h"
+#include "import/SavedPagesImport.h"
 #include "download/ThreadDownload.h"
 #include "net/ArchiveGate.h"
 #include "store/Library.h"

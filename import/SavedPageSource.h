@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download/SavedPage.h"
+#include "import/SavedPage.h"
 #include "net/PageSource.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "download/SavedPageSource.h"
+#include "import/SavedPageSource.h"
 
 #include "forum/PageLayout.h"
 #include "forum/PageLayouts.h"

@@ -1,4 +1,4 @@
-#include "download/SavedPage.h"
+#include "import/SavedPage.h"
 
 #include "forum/PageDecoder.h"
 #include "forum/PageLayout.h"

@@ -7,8 +7,8 @@
 #include "fixture/PictureBytes.h"
 #include "fixture/SavedPagesFixture.h"
 
-#include "download/SavedPage.h"
-#include "download/SavedPagesImport.h"
+#include "import/SavedPage.h"
+#include "import/SavedPagesImport.h"
 
 #include <QDir>
 #include <QFile>

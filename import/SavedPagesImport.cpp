@@ -1,6 +1,6 @@
-#include "download/SavedPagesImport.h"
+#include "import/SavedPagesImport.h"
 
-#include "download/SavedPageSource.h"
+#include "import/SavedPageSource.h"
 #include "net/PictureFetch.h"
 #include "net/PictureType.h"
 #include "store/Library.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download/SavedPage.h"
+#include "import/SavedPage.h"
 #include "download/ThreadDownload.h"
 
 #include <QList>
