@@ -10,8 +10,9 @@
 // already shown. The header row lays its parts out as a wrapping row sized
 // by its text (no fixed height): at any width or zoom the author, the date
 // and the floor show whole, on a second line when one is too narrow.
-// Selectors name the page's own elements by their ids, which a post body
-// never keeps, so that a post cannot take the page's look for itself.
+// Selectors reach a post's parts through its header row's id (a post body
+// keeps no ids), so that a post's own markup does not take the header's or
+// the body box's look.
 namespace PageStyle {
 
 QString sheet();

@@ -39,8 +39,8 @@ const QString kInitialPage = QStringLiteral(
     "margin:0px;background-color:%2;}</style></head><body oncontextmenu='return false;' "
     "onselectstart='return false;'></body>");
 const QString kFrameStart = QStringLiteral(
-    "<html><head><style type='text/css'>body{border:0px;margin:0px;background-color:%1;}"
-    "</style></head><body oncontextmenu='return false;' onselectstart='return false;'>");
+    "<html><head><style type='text/css'>body{border:0px;margin:0px;background-color:%1;"
+    "color:%2;}</style></head><body oncontextmenu='return false;' onselectstart='return false;'>");
 const QString kFrameEnd = QStringLiteral("</body></html>");
 
 QString pageColour(PagePalette palette)
@@ -226,7 +226,8 @@ void PostViewer::write(const QString& html)
     mPage->runJavaScript(QStringLiteral("document.open();%1;document.write(%2);document.write(%3);"
                                         "document.write(%4);document.close();")
                              .arg(mPage->viewerScript(),
-                                  scriptString(kFrameStart.arg(pageColour(mPalette))),
+                                  scriptString(kFrameStart.arg(pageColour(mPalette),
+                                                               PageColours::of(mPalette).text)),
                                   scriptString(PagePolicy::admitOwnScript(html, mNonce)),
                                   scriptString(kFrameEnd)));
 }
@@ -278,12 +279,10 @@ void PostViewer::showStoredPicture(const QString& address)
 {
     if (!mHasDocument || address.isEmpty())
         return;
-    // A page still loading asks for its pictures itself.
-    if (mLoading)
-        return;
-    mPage->runJavaScript(
-        QStringLiteral("window.__velmoraViewer && window.__velmoraViewer.pictureStored(%1);")
-            .arg(scriptString(PictureAddress::local(address))));
+    // A page still loading may have asked for the picture before it was
+    // stored: it looks again once loaded.
+    runScript(QStringLiteral("window.__velmoraViewer && window.__velmoraViewer.pictureStored(%1);")
+                  .arg(scriptString(PictureAddress::local(address))));
 }
 
 void PostViewer::applyZoom(qreal factor)

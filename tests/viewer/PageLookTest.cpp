@@ -19,8 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
 using WebTest::evaluate;
 using WebTest::kPatience;
 
@@ -49,9 +47,9 @@ QString post(qint64 id, int floor, const QString& author, const QString& body, b
         body, read);
 }
 
-QString page(const QString& posts, PagePalette palette = PagePalette::Light)
+// A page of the starter's view as the page builder writes it, light.
+QString page(const QString& posts)
 {
-    Q_UNUSED(palette);
     return QStringLiteral("<html>") + PostPageWriter::head(kView, kStarter) +
            PostPageWriter::kBodyOpen + PostPageWriter::titleBlock(QStringLiteral("标题")) + posts +
            QStringLiteral("</body></html>");
