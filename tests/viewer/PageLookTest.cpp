@@ -222,6 +222,8 @@ void PageLookTest::zoomGoesByStepsAndStaysForTheNextPage()
     QVERIFY(show(viewer, dir, page(post(2, 2, kStarter, QStringLiteral("二"), false)),
                  QStringLiteral("b.html")));
     QCOMPARE(viewer.zoomFactor(), 1.25);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(viewer, QStringLiteral("window.innerWidth")).toReal(),
+                              cssWidth, kPatience);
 
     viewer.resetZoom();
     QCOMPARE(viewer.zoomFactor(), 1.0);
