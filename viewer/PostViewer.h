@@ -24,7 +24,8 @@ class StatusLine;
 // commandLinkRequested. A web link the user clicked opens in the user's
 // browser; nothing else leaves the page.
 // Nothing waits for a page: what is asked while one loads is kept and done
-// when its load finishes.
+// when its load finishes. Pages are drawn in the window's palette and at the
+// zoom the reader chose, both kept from page to page.
 class PostViewer : public QWebEngineView, public Viewer
 {
     Q_OBJECT
