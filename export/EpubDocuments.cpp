@@ -150,8 +150,8 @@ QByteArray styleSheet()
     return QByteArrayLiteral("h1 { text-align: center; }\n"
                              "h2 { font-size: 1em; text-align: center; }\n"
                              ".post { margin-top: 1em; }\n"
-                             ".header { color: #060; font-size: 0.9em; margin: 0 0 0.5em 0; }\n"
-                             ".number { color: #a00; }\n"
+                             ".header { color: #1E5E22; font-size: 0.9em; margin: 0 0 0.5em 0; }\n"
+                             ".number { color: #A3201A; white-space: nowrap; }\n"
                              ".picture { color: #888; }\n"
                              "img { max-width: 100%; }\n");
 }
@@ -169,11 +169,11 @@ QString chapterEnd()
     return QStringLiteral("</body>\n</html>\n");
 }
 
-QString post(int position, const QString& header, const QString& bodyXhtml)
+QString post(int floor, const QString& header, const QString& bodyXhtml)
 {
     return QStringLiteral("<div class=\"post\">\n<p class=\"header\">") + esc(header) +
            QStringLiteral(" <span class=\"number\">%1</span></p>\n<div class=\"body\">")
-               .arg(position) +
+               .arg(floor) +
            bodyXhtml + QStringLiteral("</div>\n</div>\n");
 }
 

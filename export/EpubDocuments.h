@@ -54,7 +54,7 @@ QByteArray styleSheet();
 // opens with the book's title.
 QString chapterStart(const EpubBook& book, const EpubChapter& chapter, bool first);
 QString chapterEnd();
-// One post: its header line, its position in the view, and its body.
-QString post(int position, const QString& header, const QString& bodyXhtml);
+// One post: its author and date, its floor in the thread, and its body.
+QString post(int floor, const QString& header, const QString& bodyXhtml);
 
 } // namespace EpubDocuments

@@ -48,7 +48,7 @@ bool EpubWriter::addPost(int position, const StoredPost& post)
         mChapterPage = post.pageId;
     }
     mChapterLast = position;
-    mChapterPosts += EpubDocuments::post(position, ExportText::headerLine(post.header),
+    mChapterPosts += EpubDocuments::post(post.threadFloor(), ExportText::headerLine(post),
                                          XhtmlBody::fromSafeHtml(PostBody::safe(post.bodyHtml),
                                                                  [this](const EpubPicture& picture) {
                                                                      return pictureMarkup(picture);

@@ -2,14 +2,15 @@
 
 #include "html/XmlText.h"
 #include "reader/PostBody.h"
-#include "reader/PostPageWriter.h"
+#include "reader/PostHeading.h"
+#include "store/Library.h"
 #include "store/PostText.h"
 
 namespace ExportText {
 
-QString headerLine(const QString& storedHeader)
+QString headerLine(const StoredPost& post)
 {
-    return XmlText::printable(PostPageWriter::headerText(storedHeader)).trimmed();
+    return XmlText::printable(PostHeading::of(post).line()).trimmed();
 }
 
 QString body(const QString& storedBody)

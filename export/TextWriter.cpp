@@ -17,7 +17,9 @@ TextWriter::TextWriter(const QString& path, const ExportPlan& plan) : mPath(path
 bool TextWriter::addPost(int, const StoredPost& post)
 {
     const QString body = ExportText::body(post.bodyHtml);
-    return write(u'\n' + ExportText::headerLine(post.header) + u'\n' +
+    // The floor leads, as the forum numbered the post, whichever view this is.
+    return write(u'\n' + QStringLiteral("#%1\u3000").arg(post.threadFloor()) +
+                 ExportText::headerLine(post) + u'\n' +
                  (body.isEmpty() ? QString() : body + u'\n'));
 }
 

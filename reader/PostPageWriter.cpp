@@ -2,6 +2,7 @@
 
 #include "reader/PagePolicy.h"
 #include "reader/PageScripts.h"
+#include "reader/PageStyle.h"
 #include "reader/PostBody.h"
 #include "reader/PostWindow.h"
 #include "reader/ReadMarkLink.h"
@@ -27,7 +28,8 @@ PageFailure accessDenied()
 
 } // namespace
 
-PostPageWriter::PostPageWriter(Library& library) : mLibrary(library)
+PostPageWriter::PostPageWriter(Library& library, PagePalette palette)
+    : mLibrary(library), mPalette(palette)
 {
 }
 
@@ -39,7 +41,7 @@ StoreError PostPageWriter::emitParts(const PostView& view, const ThreadRead& thr
     StoreError failure = posts.error().ok() ? thread.error : posts.error();
 
     if (!part(QStringLiteral("<html>")) ||
-        !part(head(view, record.starter)) || !part(kBodyOpen))
+        !part(head(view, record.starter)) || !part(PageStyle::bodyOpen(mPalette)))
         return failure;
     // Posts that cannot be read leave a page without title and posts.
     if (posts.error().ok()) {
@@ -47,10 +49,9 @@ StoreError PostPageWriter::emitParts(const PostView& view, const ThreadRead& thr
         if (thread.error.ok() && !part(titleBlock(record.title)))
             return failure;
         bool anchored = false;
-        for (int position = 1; posts.next(); ++position) {
+        while (posts.next()) {
             const StoredPost& post = posts.post();
-            QString block =
-                postBlock(post.id, headerText(post.header), position, post.bodyHtml, post.read);
+            QString block = postBlock(post.id, PostHeading::of(post), post.bodyHtml, post.read);
             if (!anchored && !post.read) {
                 block.prepend(kUnreadAnchor);
                 anchored = true;
@@ -128,7 +129,7 @@ StoreError PostPageWriter::emitWindowParts(const PostWindow& window, const Threa
     const QStringList parts = {
         QStringLiteral("<html>"),
         windowHead(window),
-        kBodyOpen,
+        PageStyle::bodyOpen(mPalette),
         titleBlock(thread.value.value_or(ThreadRecord{}).title),
         QStringLiteral("<div style='height: 0px;'></div>"),
         QStringLiteral("<div id='postWindow' style='display: flow-root;' data-source='%1:%2/' "
@@ -209,12 +210,6 @@ QString PostPageWriter::escapeText(const QString& text)
     return result;
 }
 
-QString PostPageWriter::headerText(const QString& postHeader)
-{
-    const qsizetype last = postHeader.lastIndexOf(QStringLiteral("回复"));
-    return last < 0 ? postHeader : postHeader.left(last);
-}
-
 QString PostPageWriter::readMarkScript(const PostView& view, const QString& starter)
 {
     return QStringLiteral(" function showstyle(s){ document.getElementById(s).") +
@@ -228,7 +223,7 @@ QString PostPageWriter::headWith(const QString& script, const QString& policy)
 {
     return QStringLiteral(" <head>") + PagePolicy::meta(policy) +
            QStringLiteral("<script language='JavaScript' type='text/javascript'>") + script +
-           QStringLiteral("</script>") + kPostBoxStyle + QStringLiteral("</head>");
+           QStringLiteral("</script>") + PageStyle::sheet() + QStringLiteral("</head>");
 }
 
 QString PostPageWriter::head(const PostView& view, const QString& starter)
@@ -248,38 +243,44 @@ QString PostPageWriter::windowHead(const PostWindow& window)
 
 QString PostPageWriter::titleBlock(const QString& title)
 {
-    return QStringLiteral("<div style='color:red; text-align: center;'><h3>") + escapeText(title) +
-           QStringLiteral("</h3></DIV>");
+    return QStringLiteral("<div class='title'><h3>") + escapeText(title) +
+           QStringLiteral("</h3></div>");
 }
 
-QString PostPageWriter::postBlock(qint64 id, const QString& header, int position,
-                                  const QString& content, bool read)
+namespace {
+
+QString headingMarkup(const PostHeading& heading)
+{
+    if (heading.author.isEmpty())
+        return QStringLiteral("<span>") + PostPageWriter::escapeText(heading.text) +
+               QStringLiteral("</span>");
+    QString who = QStringLiteral("<span>作者：") + PostPageWriter::escapeText(heading.author) +
+                  QStringLiteral("</span>");
+    if (!heading.date.isEmpty())
+        who += QStringLiteral("<span>") + PostPageWriter::escapeText(heading.dateLabel) +
+               QStringLiteral("：") + PostPageWriter::escapeText(heading.date) +
+               QStringLiteral("</span>");
+    return who;
+}
+
+} // namespace
+
+QString PostPageWriter::postBlock(qint64 id, const PostHeading& heading, const QString& content,
+                                  bool read)
 {
     const QString number = QString::number(id);
     QString block;
-    block.reserve(content.size() + header.size() + 900);
-    block += QStringLiteral("<div style='border: 1px solid #EDEDED; margin-top: 10px;'>");
-    block += QStringLiteral("<div id='") + number;
-    block += read ? QStringLiteral("' style='height: 40px;'>")
-                  : QStringLiteral("'style='height: 40px;background-color: #ABABAB;'>");
-    block += QStringLiteral("<div style='width:90%;color:green; border-color: #090; padding: 10px "
-                            "0 10px;text-align: center;float: left;'>") +
-             escapeText(header) + QStringLiteral("</DIV>");
-    block += QStringLiteral("<div style='width:1%;float: right;padding: 10px 0 10px;color:red;'>") +
-             QString::number(position) + QStringLiteral("</div>");
+    block.reserve(content.size() + 400);
+    block += QStringLiteral("<div class='post'><div id='") + number;
+    block += read ? QStringLiteral("'>") : QStringLiteral("' class='unread'>");
     block += QStringLiteral("<div id='s") + number;
-    block += read ? QStringLiteral("' style='display:none;width:4%;float: left;padding: 12px 0px "
-                                   "10px 0;color: #999;cursor: pointer;font-size: 12px;'><a "
-                                   "href=\"javascript:showstyle('")
-                  : QStringLiteral("' style='width:4%;float: left;padding: 12px 0px 10px 0;color: "
-                                   "#999;cursor: pointer;font-size: 12px;'><a "
-                                   "href=\"javascript:showstyle('");
-    block += number + QStringLiteral("');\" >已读</a></div>");
-    block += QStringLiteral("</div>");
-    block += QStringLiteral("<div style='clear: both'> </div>");
-    block += QStringLiteral("<div style='border-color: #090; background-color: #FBFBFB; padding: "
-                            "10px 0 10px;'>") +
-             PostBody::safe(content) + QStringLiteral("</DIV>");
+    block += read ? QStringLiteral("' style='display:none'>") : QStringLiteral("'>");
+    block += QStringLiteral("<a href=\"javascript:showstyle('") + number +
+             QStringLiteral("');\" >已读</a></div>");
+    block += QStringLiteral("<div class='who'>") + headingMarkup(heading) + QStringLiteral("</div>");
+    block += QStringLiteral("<div class='floor'>") + QString::number(heading.floor) +
+             QStringLiteral("</div>");
+    block += QStringLiteral("</div><div>") + PostBody::safe(content) + QStringLiteral("</div>");
     block += QStringLiteral("</div>");
     return block;
 }

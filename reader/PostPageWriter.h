@@ -1,6 +1,8 @@
 #pragma once
 
+#include "reader/PageColours.h"
 #include "reader/PageFailure.h"
+#include "reader/PostHeading.h"
 #include "store/Library.h"
 #include "store/PostView.h"
 #include "store/StoreError.h"
@@ -47,23 +49,20 @@ struct BuiltPage
 class PostPageWriter
 {
 public:
+    // The body's opening tag of a light page; PageStyle::bodyOpen gives
+    // either palette's.
     static inline const QString kBodyOpen = QStringLiteral("<body oncontextmenu='return false;'>");
     // Stands before the first unread post, so the viewer can go there.
     static inline const QString kUnreadAnchor = QStringLiteral("<a name='u'></a>");
-    // How a post looks once read: its header turns white and its "已读" link
-    // goes. The page's own script and the redraw after a read mark both set
-    // exactly these.
-    static inline const QString kReadHeaderStyle = QStringLiteral("style.backgroundColor='#FFF'");
+    // How a post looks once read: its header loses the unread colour and its
+    // "已读" link goes. The page's own script and the redraw after a read
+    // mark both do exactly these.
+    static inline const QString kReadHeaderStyle = QStringLiteral("classList.remove('unread')");
     static inline const QString kReadLinkStyle = QStringLiteral("style.display='none'");
-    // A post's body paints inside its own box whatever its markup says: the
-    // box holds what is placed in it and clips the rest, so no post covers
-    // another or the page's own links, and what is wider than the window
-    // scrolls within the post. The body's box is the one after a post's
-    // header row (the only elements with an id are the page's own).
-    static inline const QString kPostBoxStyle =
-        QStringLiteral("<style>div[id] + div + div { contain: paint; overflow-x: auto; }</style>");
 
-    explicit PostPageWriter(Library& library);
+    // palette is the one the page is drawn in; the page can be switched to
+    // the other once shown (PageStyle).
+    explicit PostPageWriter(Library& library, PagePalette palette = PagePalette::Light);
 
     // Writes the file form to a new file at path; whatever was at path goes
     // first, and the page never writes through a name someone else put there.
@@ -85,14 +84,11 @@ public:
     // The head of a long view's page, whose script may ask for posts.
     static QString windowHead(const PostWindow& window);
     static QString titleBlock(const QString& title);
-    // One post: header as shown, position counting from 1 within the view.
-    static QString postBlock(qint64 id, const QString& header, int position,
-                             const QString& content, bool read);
+    // One post: its header row (author, date and floor) and its body.
+    static QString postBlock(qint64 id, const PostHeading& heading, const QString& content,
+                             bool read);
     // "&", "<" and ">" of a plain text written as character references.
     static QString escapeText(const QString& text);
-    // The header line up to, not including, its last "回复"; the whole line
-    // when it has none.
-    static QString headerText(const QString& postHeader);
 
 private:
     using PartSink = std::function<bool(const QString&)>;
@@ -112,4 +108,5 @@ private:
     StoreError emitParts(const PostView& view, const ThreadRead& thread, const PartSink& part);
 
     Library& mLibrary;
+    PagePalette mPalette;
 };

@@ -54,14 +54,15 @@ bool PostWindow::blocks(int first, int count, QString* html) const
     int position = first;
     for (; position < end && posts.next(); ++position) {
         const StoredPost& post = posts.post();
-        // A post deleted or added since the window opened would shift
-        // every later position: nothing is better than posts misnumbered.
+        // A post deleted or added since the window opened would shift the
+        // positions the page asks by: nothing is better than posts out of
+        // place.
         if (post.id != mPosts.at(position).id)
             return false;
         if (position == mStart && !mPosts.at(position).read)
             built += PostPageWriter::kUnreadAnchor;
-        built += PostPageWriter::postBlock(post.id, PostPageWriter::headerText(post.header),
-                                           position + 1, post.bodyHtml, post.read);
+        built += PostPageWriter::postBlock(post.id, PostHeading::of(post), post.bodyHtml,
+                                           post.read);
     }
     if (!posts.error().ok() || position != end)
         return false;

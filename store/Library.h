@@ -67,7 +67,14 @@ struct StoredPost
     QString bodyHtml;
     QString pageId;
     bool read = false;
+    // The floor the forum gave it, when its page numbered its posts.
     std::optional<int> floor;
+    // Its place among all the thread's posts in the order they were stored,
+    // counting from 1, whichever view it is read through.
+    int place = 0;
+
+    // The number the post goes by in its thread: its floor, else its place.
+    int threadFloor() const { return floor.value_or(place); }
 };
 
 // A post of a view as the view's outline knows it.
@@ -101,9 +108,15 @@ public:
 
 private:
     friend class Library;
-    PostCursor(std::unique_ptr<Query> rows, StoreError error);
+    // places walks the IDs of all the thread's posts from the first the
+    // view may give, before of them standing earlier.
+    PostCursor(std::unique_ptr<Query> rows, std::unique_ptr<Query> places, int before,
+               StoreError error);
+    int placeOf(qint64 id);
 
     std::unique_ptr<Query> mRows;
+    std::unique_ptr<Query> mPlaces;
+    int mPassed = 0;
     bool mStarted = false;
     StoredPost mPost;
     StoreError mError;
@@ -266,9 +279,9 @@ signals:
 private:
     Library(std::unique_ptr<Database> db, bool damaged, bool keyed);
     // The view's posts that also meet condition (" AND …", its parameters
-    // after the view's).
+    // after the view's), which keeps to IDs from firstId on.
     PostCursor postsWhere(const PostView& view, const QString& condition,
-                          const QVariantList& conditionParams);
+                          const QVariantList& conditionParams, qint64 firstId);
 
     std::unique_ptr<Database> mDb;
     bool mDamaged = false;

@@ -236,19 +236,21 @@ StoreResult<int> Library::replacePagePosts(qint32 threadId, const QString& pageI
 
 PostCursor Library::postsOf(const PostView& view)
 {
-    return postsWhere(view, QString(), {});
+    return postsWhere(view, QString(), {}, 0);
 }
 
 PostCursor Library::postsBetween(const PostView& view, qint64 firstId, qint64 lastId)
 {
     return postsWhere(view, QStringLiteral(" AND tblarticles.ID BETWEEN ? AND ?"),
-                      {firstId, lastId});
+                      {firstId, lastId}, firstId);
 }
 
 PostCursor Library::postsWhere(const PostView& view, const QString& condition,
-                               const QVariantList& conditionParams)
+                               const QVariantList& conditionParams, qint64 firstId)
 {
     std::unique_ptr<Query> rows;
+    std::unique_ptr<Query> places;
+    int before = 0;
     const StoreError error = storeStep([&] {
         QVariantList params;
         const QString where = QLatin1Char('(') + viewCondition(view, &params) + QLatin1Char(')');
@@ -260,8 +262,21 @@ PostCursor Library::postsWhere(const PostView& view, const QString& condition,
                     .arg(floorColumn(mKeyed)) +
                 kViewJoin + where + condition + QStringLiteral(" ORDER BY tblarticles.ID;"),
             params));
+        // Every post's place among all the thread's posts, whichever the
+        // view picks: read beside the view's rows from the thread's index
+        // alone, in the same order, so that it costs little and holds
+        // nothing.
+        if (firstId > 0)
+            before = int(mDb->query(QStringLiteral("SELECT count(*) FROM tblArticles WHERE "
+                                                   "TopicID = ? AND ID < ?"),
+                                    {view.threadId, firstId})
+                             .integer(0));
+        places = std::make_unique<Query>(
+            mDb->query(QStringLiteral("SELECT ID FROM tblArticles WHERE TopicID = ? AND ID >= ? "
+                                      "ORDER BY ID"),
+                       {view.threadId, firstId}));
     });
-    return PostCursor(std::move(rows), error);
+    return PostCursor(std::move(rows), std::move(places), before, error);
 }
 
 StoreResult<QList<PostMark>> Library::postMarksOf(const PostView& view)
@@ -326,14 +341,26 @@ StoreResult<QList<qint64>> Library::markReadUpTo(const PostView& view, qint64 po
 
 // ---- the cursor ----
 
-PostCursor::PostCursor(std::unique_ptr<Query> rows, StoreError error)
-    : mRows(std::move(rows)), mError(std::move(error))
+PostCursor::PostCursor(std::unique_ptr<Query> rows, std::unique_ptr<Query> places, int before,
+                       StoreError error)
+    : mRows(std::move(rows)), mPlaces(std::move(places)), mPassed(before), mError(std::move(error))
 {
 }
 
 PostCursor::PostCursor(PostCursor&&) noexcept = default;
 PostCursor& PostCursor::operator=(PostCursor&&) noexcept = default;
 PostCursor::~PostCursor() = default;
+
+int PostCursor::placeOf(qint64 id)
+{
+    // The thread's posts before this one are passed and counted; the post
+    // itself stays current, for the next post of the view is later.
+    while (mPlaces && !mPlaces->eof() && mPlaces->integer(0) < id) {
+        mPlaces->next();
+        ++mPassed;
+    }
+    return mPassed + 1;
+}
 
 bool PostCursor::next()
 {
@@ -345,8 +372,14 @@ bool PostCursor::next()
         mStarted = true;
         if (mRows->eof())
             return false;
-        mPost = {mRows->integer(0), nullableText(*mRows, 1), nullableText(*mRows, 2),
-                 nullableText(*mRows, 3), isRead(*mRows, 4), nullableInteger(*mRows, 5)};
+        const qint64 id = mRows->integer(0);
+        mPost = {id,
+                 nullableText(*mRows, 1),
+                 nullableText(*mRows, 2),
+                 nullableText(*mRows, 3),
+                 isRead(*mRows, 4),
+                 nullableInteger(*mRows, 5),
+                 placeOf(id)};
         return true;
     } catch (const StoreFailure& failure) {
         mError = failure.error();

@@ -9,9 +9,15 @@
 #include "viewer/PostViewerPage.h"
 #include "viewer/PostWindowSchemeHandler.h"
 #include "viewer/RequestGuard.h"
+#include "viewer/ViewerPalette.h"
+#include "viewer/ZoomSteps.h"
+#include "reader/PageColours.h"
 #include "widgets/PlainToolTip.h"
 
+#include <QClipboard>
+#include <QColor>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -25,16 +31,22 @@
 
 namespace {
 
-// An empty white page without margin or border, no context menu, no text
-// selection, ready to be rewritten in place; %1 is its policy.
+// An empty page in the palette's colour without margin or border, no
+// context menu, no text selection, ready to be rewritten in place; %1 is its
+// policy, %2 its colour.
 const QString kInitialPage = QStringLiteral(
     "<head>%1<style type='text/css'>body{border:0px; overflow:hidden; "
-    "margin:0px;background-color:#FFFFFF;}</style></head><body oncontextmenu='return false;' "
+    "margin:0px;background-color:%2;}</style></head><body oncontextmenu='return false;' "
     "onselectstart='return false;'></body>");
 const QString kFrameStart = QStringLiteral(
-    "<html><head><style type='text/css'>body{border:0px;margin:0px;background-color:#FFFFFF;}"
-    "</style></head><body oncontextmenu='return false;' onselectstart='return false;'>");
+    "<html><head><style type='text/css'>body{border:0px;margin:0px;background-color:%1;"
+    "color:%2;}</style></head><body oncontextmenu='return false;' onselectstart='return false;'>");
 const QString kFrameEnd = QStringLiteral("</body></html>");
+
+QString pageColour(PagePalette palette)
+{
+    return PageColours::of(palette).page;
+}
 
 QString randomNonce()
 {
@@ -83,6 +95,9 @@ PostViewer::PostViewer(QWidget* parent)
             ViewerStatus::showStatusText(*mStatus, text);
     });
     connect(mPage, &QWebEnginePage::loadFinished, this, &PostViewer::onLoadFinished);
+    connect(mPage, &PostViewerPage::postMenu, this, &PostViewer::onPostMenu,
+            Qt::QueuedConnection);
+    followPalette();
     connect(mPage, &QWebEnginePage::renderProcessTerminated, this,
             &PostViewer::onRenderProcessGone);
 }
@@ -104,6 +119,8 @@ bool PostViewer::event(QEvent* event)
         setToolTip(plainToolTip(toolTip()));
         mEscapingToolTip = false;
     }
+    if (event->type() == QEvent::PaletteChange)
+        followPalette();
     return QWebEngineView::event(event);
 }
 
@@ -150,7 +167,9 @@ void PostViewer::startInitialPage()
     mLoading = true;
     mHasDocument = true;
     mShowsFile = false;
-    mPage->setHtml(kInitialPage.arg(PagePolicy::meta(PagePolicy::forNonce(mNonce))), mBaseUrl);
+    mPage->setHtml(
+        kInitialPage.arg(PagePolicy::meta(PagePolicy::forNonce(mNonce)), pageColour(mPalette)),
+        mBaseUrl);
 }
 
 void PostViewer::onLoadFinished()
@@ -163,6 +182,9 @@ void PostViewer::onLoadFinished()
     if (mPage->isLoading())
         return;
     mLoading = false;
+    // The engine may take a page's zoom from the one before or reset it.
+    if (!qFuzzyCompare(mPage->zoomFactor(), mZoom))
+        mPage->setZoomFactor(mZoom);
     if (mPendingHtml) {
         const QString html = *std::exchange(mPendingHtml, std::nullopt);
         write(html);
@@ -203,7 +225,9 @@ void PostViewer::write(const QString& html)
     // again before the new content arrives.
     mPage->runJavaScript(QStringLiteral("document.open();%1;document.write(%2);document.write(%3);"
                                         "document.write(%4);document.close();")
-                             .arg(mPage->viewerScript(), scriptString(kFrameStart),
+                             .arg(mPage->viewerScript(),
+                                  scriptString(kFrameStart.arg(pageColour(mPalette),
+                                                               PageColours::of(mPalette).text)),
                                   scriptString(PagePolicy::admitOwnScript(html, mNonce)),
                                   scriptString(kFrameEnd)));
 }
@@ -229,4 +253,89 @@ void PostViewer::runScript(const QString& script)
         mPendingScripts.append(script);
     else
         mPage->runJavaScript(script);
+}
+
+PagePalette PostViewer::pagePalette() const
+{
+    return mPalette;
+}
+
+void PostViewer::followPalette()
+{
+    const PagePalette palette = pagePaletteOf(this->palette());
+    if (palette == mPalette && mPage->isDark() == (palette == PagePalette::Dark))
+        return;
+    mPalette = palette;
+    const bool dark = palette == PagePalette::Dark;
+    mPage->setDark(dark);
+    // What shows before a page has painted, and around it.
+    mPage->setBackgroundColor(QColor(pageColour(palette)));
+    if (mHasDocument)
+        runScript(QStringLiteral("window.__velmoraViewer && window.__velmoraViewer.setPalette(%1);")
+                      .arg(dark ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void PostViewer::showStoredPicture(const QString& address)
+{
+    if (!mHasDocument || address.isEmpty())
+        return;
+    // A page still loading may have asked for the picture before it was
+    // stored: it looks again once loaded.
+    runScript(QStringLiteral("window.__velmoraViewer && window.__velmoraViewer.pictureStored(%1);")
+                  .arg(scriptString(PictureAddress::local(address))));
+}
+
+void PostViewer::applyZoom(qreal factor)
+{
+    if (qFuzzyCompare(factor, mZoom))
+        return;
+    mZoom = factor;
+    mPage->setZoomFactor(factor);
+    emit zoomFactorChanged(factor);
+}
+
+void PostViewer::zoomIn()
+{
+    applyZoom(ZoomSteps::larger(mZoom));
+}
+
+void PostViewer::zoomOut()
+{
+    applyZoom(ZoomSteps::smaller(mZoom));
+}
+
+void PostViewer::resetZoom()
+{
+    applyZoom(ZoomSteps::kNormal);
+}
+
+void PostViewer::onPostMenu(qint64 postId, const QPointF& point)
+{
+    // The page counts in its own pixels, which the zoom scales.
+    const QPoint at = (point * mPage->zoomFactor()).toPoint();
+    emit postMenuRequested(postId, mapToGlobal(at));
+}
+
+void PostViewer::copyPostText(qint64 postId)
+{
+    if (!mHasDocument || mLoading)
+        return;
+    mPage->runJavaScript(
+        QStringLiteral("window.__velmoraViewer ? window.__velmoraViewer.postText(%1) : ''")
+            .arg(postId),
+        [](const QVariant& text) {
+            const QString shown = text.toString();
+            if (!shown.isEmpty())
+                QGuiApplication::clipboard()->setText(shown);
+        });
+}
+
+void PostViewer::markReadUpTo(qint64 postId)
+{
+    // Through the post's own "已读" link, so that the mark names the view
+    // the page shows, as a click on it would.
+    if (mHasDocument && !mLoading)
+        mPage->runJavaScript(
+            QStringLiteral("window.__velmoraViewer && window.__velmoraViewer.markFromProgram(%1);")
+                .arg(postId));
 }

@@ -24,7 +24,8 @@ class StatusLine;
 // commandLinkRequested. A web link the user clicked opens in the user's
 // browser; nothing else leaves the page.
 // Nothing waits for a page: what is asked while one loads is kept and done
-// when its load finishes.
+// when its load finishes. Pages are drawn in the window's palette and at the
+// zoom the reader chose, both kept from page to page.
 class PostViewer : public QWebEngineView, public Viewer
 {
     Q_OBJECT
@@ -52,6 +53,14 @@ public:
     void setPostWindow(std::shared_ptr<const PostWindow> window) override;
     void runScript(const QString& script) override;
 
+    PagePalette pagePalette() const override;
+    void showStoredPicture(const QString& address) override;
+    void zoomIn() override;
+    void zoomOut() override;
+    void resetZoom() override;
+    void copyPostText(qint64 postId) override;
+    void markReadUpTo(qint64 postId) override;
+
     // A page is shown or on its way; none once the page's process died.
     bool hasDocument() const { return mHasDocument; }
     // A page the viewer asked for has not finished loading; what is shown or
@@ -62,6 +71,12 @@ signals:
     // The page tried to open a command link; delivered from the event loop,
     // never from inside the browser's own call.
     void commandLinkRequested(const QString& address);
+    // The user asked for a context menu over a post of the shown page, at
+    // a point on the screen; the window offers copyPostText and
+    // markReadUpTo for it.
+    void postMenuRequested(qint64 postId, const QPoint& globalPos);
+    // The zoom factor changed (1.0 is the normal size).
+    void zoomFactorChanged(qreal factor);
 
 protected:
     bool event(QEvent* event) override;
@@ -69,6 +84,10 @@ protected:
 private:
     void onLoadFinished();
     void onRenderProcessGone();
+    void onPostMenu(qint64 postId, const QPointF& point);
+    // Draws the pages in the window's palette, the shown one too.
+    void followPalette();
+    void applyZoom(qreal factor);
     // Replaces the start page's content; the start page must be loaded.
     void write(const QString& html);
     // A new page replaces the shown one: what waited for the old is void.
@@ -96,6 +115,9 @@ private:
     bool mLoading = false;
     // Set while the page's tool tip is replaced by its escaped form.
     bool mEscapingToolTip = false;
+    PagePalette mPalette = PagePalette::Light;
+    // The zoom the reader chose; kept for every page loaded after.
+    qreal mZoom = 1.0;
     // Written into the start page once it has loaded; only the latest.
     std::optional<QString> mPendingHtml;
     // Run in the page being loaded once it has loaded, in order.

@@ -11,6 +11,8 @@ namespace {
 
 const QString kMarkMessage = QStringLiteral("mark:");
 const QString kOpenMessage = QStringLiteral("open:");
+const QString kMenuMessage = QStringLiteral("menu:");
+const QString kScriptName = QStringLiteral("velmora-viewer");
 
 QString randomToken()
 {
@@ -43,18 +45,27 @@ PostViewerPage::PostViewerPage(QWebEngineProfile* profile, QObject* parent)
     s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
     s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
 
+    setDark(false);
+}
+
+void PostViewerPage::setDark(bool dark)
+{
+    mDark = dark;
+    QWebEngineScriptCollection& collection = scripts();
+    for (const QWebEngineScript& old : collection.find(kScriptName))
+        collection.remove(old);
     QWebEngineScript script;
-    script.setName(QStringLiteral("velmora-viewer"));
+    script.setName(kScriptName);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
     script.setSourceCode(viewerScript());
-    scripts().insert(script);
+    collection.insert(script);
 }
 
 QString PostViewerPage::viewerScript() const
 {
-    return ViewerScript::source(mChannel);
+    return ViewerScript::source(mChannel, mDark);
 }
 
 QWebEnginePage* PostViewerPage::createWindow(WebWindowType)
@@ -93,4 +104,14 @@ void PostViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, con
         emit commandLink(body.mid(kMarkMessage.size()));
     else if (body.startsWith(kOpenMessage))
         emit webLink(QUrl(body.mid(kOpenMessage.size()), QUrl::StrictMode));
+    else if (body.startsWith(kMenuMessage)) {
+        const QStringList fields = body.mid(kMenuMessage.size()).split(QLatin1Char(':'));
+        bool post = false, x = false, y = false;
+        if (fields.size() != 3)
+            return;
+        const qint64 id = fields.at(0).toLongLong(&post);
+        const QPointF point(fields.at(1).toDouble(&x), fields.at(2).toDouble(&y));
+        if (post && x && y)
+            emit postMenu(id, point);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QWebEnginePage>
 
 // The viewer's page: opens no windows, follows no link and no script away
@@ -13,12 +14,18 @@ public:
 
     // The viewer's own script, as the page runs it (again after a rewrite).
     QString viewerScript() const;
+    // Whether pages are drawn dark; the pages loaded from now on take it.
+    void setDark(bool dark);
+    bool isDark() const { return mDark; }
 
 signals:
     // The exact address of a read-mark link the user clicked.
     void commandLink(const QString& address);
     // A web address the user clicked in a post.
     void webLink(const QUrl& address);
+    // The user asked for a context menu over a post, at a point in the
+    // page's pixels within the window.
+    void postMenu(qint64 postId, const QPointF& point);
 
 protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
@@ -35,4 +42,5 @@ private:
     // Starts the viewer script's messages; unknown to the pages, so that
     // nothing else can pass for them.
     QString mChannel;
+    bool mDark = false;
 };

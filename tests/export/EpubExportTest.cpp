@@ -123,6 +123,23 @@ protected:
         return pages;
     }
 
+    // The view's posts' floors in their thread: the forum's, else their
+    // places among all the thread's posts.
+    QList<int> floorsOf(const PostView& view)
+    {
+        QList<int> floors;
+        PostCursor posts = store.library().postsOf(view);
+        while (posts.next()) {
+            const Query row = store.library().database().query(
+                QStringLiteral("SELECT coalesce(a.Floor, (SELECT count(*) FROM tblArticles b "
+                               "WHERE b.TopicID = a.TopicID AND b.ID <= a.ID)) FROM tblArticles "
+                               "a WHERE a.ID = ?"),
+                {posts.post().id});
+            floors.append(int(row.integer(0)));
+        }
+        return floors;
+    }
+
     ExportLibrary store;
     FixtureThread fixture = hostileThread();
     qint32 threadId = 0;
@@ -304,25 +321,28 @@ TEST_F(EpubExportTest, ChaptersFollowPagesAndTheTablesOfContentsNameThem)
         const QStringList pages = pagesOf(c.view);
         QList<int> sizes;
         QList<QPair<QString, QString>> expectedLinks;
+        const QList<int> floors = floorsOf(c.view);
+        // Chapters are named by the posts' places in the view; each post
+        // carries its floor in the thread.
         int next = 1;
         for (const QString& chapter : book.chapters()) {
             const Scan found = scan(book.text(chapter));
             ASSERT_TRUE(found.error.isEmpty()) << c.name << ": " << found.error.toStdString();
             ASSERT_FALSE(found.postNumbers.isEmpty()) << c.name;
+            const int first = next;
             for (const int number : found.postNumbers) {
-                EXPECT_EQ(number, next++) << c.name << " " << chapter.toStdString();
+                EXPECT_EQ(number, floors.value(next - 1)) << c.name << " " << chapter.toStdString();
                 if (c.byPage) {
-                    EXPECT_EQ(pages.value(number - 1), pages.value(found.postNumbers.first() - 1))
-                        << c.name << ": post " << number << " of another page in "
+                    EXPECT_EQ(pages.value(next - 1), pages.value(first - 1))
+                        << c.name << ": post " << next << " of another page in "
                         << chapter.toStdString();
                 }
+                ++next;
             }
             sizes.append(int(found.postNumbers.size()));
             const QString label = found.postNumbers.size() == 1
-                                      ? QStringLiteral("第%1帖").arg(found.postNumbers.first())
-                                      : QStringLiteral("第%1–%2帖")
-                                            .arg(found.postNumbers.first())
-                                            .arg(found.postNumbers.last());
+                                      ? QStringLiteral("第%1帖").arg(first)
+                                      : QStringLiteral("第%1–%2帖").arg(first).arg(next - 1);
             expectedLinks.append({chapter.mid(QStringLiteral("OEBPS/").size()), label});
         }
         EXPECT_EQ(next - 1, pages.size()) << c.name;
@@ -339,6 +359,35 @@ TEST_F(EpubExportTest, ChaptersFollowPagesAndTheTablesOfContentsNameThem)
             files.append(link.first);
         EXPECT_EQ(scan(book.text(QStringLiteral("OEBPS/content.opf"))).spine, files) << c.name;
     }
+}
+
+// Each post's header names who wrote it and when, and its number is the
+// forum's floor, skipped floors and four digits included.
+TEST_F(EpubExportTest, PostsCarryTheirFloorsAndDates)
+{
+    const StoreResult<ThreadRecord> added = store.library().addThread(
+        QStringLiteral("楼层"), QStringLiteral("楼主丁"),
+        ForumFixture::threadAddress(QStringLiteral("books"), QStringLiteral("3002")));
+    ASSERT_TRUE(added.ok());
+    ASSERT_TRUE(store.library()
+                    .replacePagePosts(
+                        added.value.id, QStringLiteral("1"),
+                        {PagePost{QStringLiteral("作者：楼主丁　发表日期：2011-05-01 08:00:00　访问：9"),
+                                  QStringLiteral("开篇"), 1},
+                         PagePost{QStringLiteral("作者：网友戊　回复日期：2011-05-02 09:10:11"),
+                                  QStringLiteral("插话"), 480},
+                         PagePost{QStringLiteral("作者：楼主丁　回复日期：2011-05-03 10:00:00"),
+                                  QStringLiteral("再续"), 1024}})
+                    .ok());
+    const EpubArchive book(exportBook(PostView::starterOf(added.value.id)));
+    ASSERT_TRUE(book.isOpen());
+    ASSERT_EQ(book.chapters().size(), 1);
+    const Scan found = scan(book.text(book.chapters().first()));
+    ASSERT_TRUE(found.error.isEmpty()) << found.error.toStdString();
+    EXPECT_EQ(found.postNumbers, (QList<int>{1, 1024}));
+    EXPECT_TRUE(found.text.contains(QStringLiteral("作者：楼主丁　发表日期：2011-05-01 08:00:00")));
+    EXPECT_TRUE(found.text.contains(QStringLiteral("作者：楼主丁　回复日期：2011-05-03 10:00:00")));
+    EXPECT_FALSE(found.text.contains(QStringLiteral("网友戊")));
 }
 
 TEST_F(EpubExportTest, ProgressCountsEveryPostOfTheView)

@@ -57,16 +57,18 @@ protected:
 };
 
 const QString kTop = QStringLiteral("读书 & 生活\n楼主：楼主甲\n");
-const QString kFirst = QStringLiteral("\n作者：楼主甲　回复日期：2011-05-01 08:00:00\n"
+const QString kFirst = QStringLiteral("\n#1　作者：楼主甲　回复日期：2011-05-01 08:00:00\n"
                                       "　　第一段。\n　　第二段 有空格。\n");
-const QString kSecond = QStringLiteral("\n作者：网友乙　回复日期：2011-05-02 08:00:00\n"
+const QString kSecond = QStringLiteral("\n#2　作者：网友乙　回复日期：2011-05-02 08:00:00\n"
                                        "回复一\n\n回复二 <b>不是标签</b>\n");
-const QString kThird = QStringLiteral("\n作者：楼主甲　回复日期：2011-05-03 08:00:00\n"
+const QString kThird = QStringLiteral("\n#3　作者：楼主甲　回复日期：2011-05-03 08:00:00\n"
                                       "　　楼主再说\n块\n尾巴　全角\n");
-const QString kFourth = QStringLiteral("\n作者：网友丙　回复日期：2011-05-04 08:00:00\n丙的话\n");
+const QString kFourth = QStringLiteral("\n#4　作者：网友丙　回复日期：2011-05-04 08:00:00\n丙的话\n");
 const QString kFifth =
-    QStringLiteral("\n作者：网友乙　回复日期：2011-05-05 08:00:00\n乙又来了 & 没关\n");
+    QStringLiteral("\n#5　作者：网友乙　回复日期：2011-05-05 08:00:00\n乙又来了 & 没关\n");
 
+// Each post is led by its floor in the thread (here its place: the page
+// gave none), whichever view is exported.
 TEST_F(TextExportTest, EachViewGivesItsPostsAsHeaderAndText)
 {
     const struct
@@ -86,6 +88,31 @@ TEST_F(TextExportTest, EachViewGivesItsPostsAsHeaderAndText)
     };
     for (const auto& c : cases)
         EXPECT_EQ(exported(c.view), c.text) << c.name;
+}
+
+// Posts the forum numbered keep its floors, skipped ones too, and the date
+// of a header the forum wrote without anything after it.
+TEST_F(TextExportTest, ThePostsFloorsAndDatesAreTheForums)
+{
+    const StoreResult<ThreadRecord> added = store.library().addThread(
+        QStringLiteral("楼层"), QStringLiteral("楼主丁"),
+        ForumFixture::threadAddress(QStringLiteral("books"), QStringLiteral("2002")));
+    ASSERT_TRUE(added.ok());
+    const StoreResult<int> stored = store.library().replacePagePosts(
+        added.value.id, QStringLiteral("1"),
+        {PagePost{QStringLiteral("作者：楼主丁　发表日期：2011-05-01 08:00:00　访问：9　回复：2"),
+                  QStringLiteral("开篇"), 1},
+         PagePost{QStringLiteral("作者：网友戊　回复日期：2011-05-02 09:10:11"),
+                  QStringLiteral("插话"), 480},
+         PagePost{QStringLiteral("作者：楼主丁　回复日期：2011-05-03 10:00:00"),
+                  QStringLiteral("再续"), 1024}});
+    ASSERT_TRUE(stored.ok()) << stored.error.message.toStdString();
+    const QString top = QStringLiteral("楼层\n楼主：楼主丁\n");
+    const QString opening = QStringLiteral("\n#1　作者：楼主丁　发表日期：2011-05-01 08:00:00\n开篇\n");
+    const QString between = QStringLiteral("\n#480　作者：网友戊　回复日期：2011-05-02 09:10:11\n插话\n");
+    const QString last = QStringLiteral("\n#1024　作者：楼主丁　回复日期：2011-05-03 10:00:00\n再续\n");
+    EXPECT_EQ(exported(PostView::starterOf(added.value.id)), top + opening + last);
+    EXPECT_EQ(exported(PostView::allOf(added.value.id)), top + opening + between + last);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ReaderLibrary.h"
 
 #include "reader/PageScripts.h"
+#include "reader/PageStyle.h"
 #include "reader/PostPageWriter.h"
 #include "reader/PostWindow.h"
 #include "reader/ReadMarkLink.h"
@@ -12,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +22,10 @@ namespace {
 struct Post
 {
     qint64 id;
-    QString header; // header text as shown (already cut and escaped)
+    QString heading; // the header row's author and date, as marked up
     QString body;
     bool read;
+    int floor; // the post's number in its thread
 };
 
 QString sha256(const QString& text)
@@ -41,7 +44,7 @@ QString expectedHead(qint32 topic, const QString& encodedName, const QString& sh
 {
     const QString script =
         QStringLiteral(" function showstyle(s){") +
-        QStringLiteral(" document.getElementById(s).style.backgroundColor='#FFF';") +
+        QStringLiteral(" document.getElementById(s).classList.remove('unread');") +
         QStringLiteral(" document.getElementById('s'+s).style.display='none';") +
         QStringLiteral(" window.location.href=\"zorv://Showstyle|\"+s+\"|") +
         QString::number(topic) + QStringLiteral("|") + encodedName + QStringLiteral("|") + showAll +
@@ -57,43 +60,28 @@ QString expectedHead(qint32 topic, const QString& encodedName, const QString& sh
         QStringLiteral("; base-uri 'none'; form-action 'none'\">");
     return QStringLiteral(" <head>") + policy +
            QStringLiteral("<script language='JavaScript' type='text/javascript'>") + script +
-           QStringLiteral("</script><style>div[id] + div + div { contain: paint; overflow-x: "
-                          "auto; }</style></head>");
+           QStringLiteral("</script>") + PageStyle::sheet() + QStringLiteral("</head>");
 }
 
-QString expectedBlock(const Post& p, int n)
+QString expectedBlock(const Post& p)
 {
     const QString id = QString::number(p.id);
-    QString b = QStringLiteral("<div style='border: 1px solid #EDEDED; margin-top: 10px;'>");
-    b += QStringLiteral("<div id='") + id +
-         (p.read ? QStringLiteral("' style='height: 40px;'>")
-                 : QStringLiteral("'style='height: 40px;background-color: #ABABAB;'>"));
-    b += QStringLiteral("<div style='width:90%;color:green; border-color: #090; padding: 10px 0 "
-                        "10px;text-align: center;float: left;'>") +
-         p.header + QStringLiteral("</DIV>");
-    b += QStringLiteral("<div style='width:1%;float: right;padding: 10px 0 10px;color:red;'>") +
-         QString::number(n) + QStringLiteral("</div>");
+    QString b = QStringLiteral("<div class='post'><div id='") + id +
+                (p.read ? QStringLiteral("'>") : QStringLiteral("' class='unread'>"));
     b += QStringLiteral("<div id='s") + id +
-         (p.read ? QStringLiteral("' style='display:none;width:4%;float: left;padding: 12px 0px "
-                                  "10px 0;color: #999;cursor: pointer;font-size: 12px;'><a "
-                                  "href=\"javascript:showstyle('")
-                 : QStringLiteral("' style='width:4%;float: left;padding: 12px 0px 10px 0;color: "
-                                  "#999;cursor: pointer;font-size: 12px;'><a "
-                                  "href=\"javascript:showstyle('")) +
-         id + QStringLiteral("');\" >已读</a></div>");
-    b += QStringLiteral("</div>");
-    b += QStringLiteral("<div style='clear: both'> </div>");
-    b += QStringLiteral("<div style='border-color: #090; background-color: #FBFBFB; padding: 10px "
-                        "0 10px;'>") +
-         p.body + QStringLiteral("</DIV>");
-    b += QStringLiteral("</div>");
+         (p.read ? QStringLiteral("' style='display:none'>") : QStringLiteral("'>")) +
+         QStringLiteral("<a href=\"javascript:showstyle('") + id +
+         QStringLiteral("');\" >已读</a></div>");
+    b += QStringLiteral("<div class='who'>") + p.heading + QStringLiteral("</div>");
+    b += QStringLiteral("<div class='floor'>") + QString::number(p.floor) +
+         QStringLiteral("</div>");
+    b += QStringLiteral("</div><div>") + p.body + QStringLiteral("</div></div>");
     return b;
 }
 
 QString expectedTitle(const QString& escapedTitle)
 {
-    return QStringLiteral("<div style='color:red; text-align: center;'><h3>") + escapedTitle +
-           QStringLiteral("</h3></DIV>");
+    return QStringLiteral("<div class='title'><h3>") + escapedTitle + QStringLiteral("</h3></div>");
 }
 
 // The page's parts in order: the unread anchor stands before the first
@@ -106,7 +94,7 @@ QStringList expectedParts(const QString& head, const QString& title, const QList
         parts.append(expectedTitle(title));
     bool anchored = false;
     for (int i = 0; i < posts.size(); ++i) {
-        QString block = expectedBlock(posts.at(i), i + 1);
+        QString block = expectedBlock(posts.at(i));
         if (!anchored && !posts.at(i).read) {
             block.prepend(QStringLiteral("<a name='u'></a>"));
             anchored = true;
@@ -165,15 +153,23 @@ protected:
         p5 = lib.addPost(topic, QStringLiteral("楼主"), QStringLiteral("fifth"), false);
     }
 
+    // The author and date of a fixture post's header ("作者：NAME  回复日期：DATE
+    // 回复"), marked up as the header row shows them; a header that names no
+    // author shows whole.
     QString h(qint64 post)
     {
         Query row =
             lib.db().query(QStringLiteral("SELECT FPostTitle FROM tblArticles WHERE ID=?"), {post});
-        QString t = row.text(0);
-        t = t.left(t.lastIndexOf(QStringLiteral("回复")));
-        return t.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
-            .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
-            .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+        const QString header = row.text(0);
+        static const QRegularExpression fixture(
+            QStringLiteral("^作者：(\\S+)  回复日期：(\\S+ \\S+)  回复$"));
+        const QRegularExpressionMatch parts = fixture.match(header);
+        if (!parts.hasMatch())
+            return QStringLiteral("<span>") + PostPageWriter::escapeText(header) +
+                   QStringLiteral("</span>");
+        return QStringLiteral("<span>作者：") + parts.captured(1) +
+               QStringLiteral("</span><span>回复日期：") + parts.captured(2) +
+               QStringLiteral("</span>");
     }
 
     QString pagePath() const { return lib.folder() + QStringLiteral("/TEMP.html"); }
@@ -211,12 +207,14 @@ TEST_F(PostPageWriterTest, ViewsGiveTheExactPageInBothForms)
         {"unknown name with the starter", PostView::authorOf(topic, QStringLiteral("nobody"), true),
          QStringLiteral("nobody"), {p1, p3, p5}},
     };
+    // Without floors from the forum, each post keeps its place among all
+    // the thread's posts in every view: the starter's are 1, 3 and 5.
     const QHash<qint64, Post> all = {
-        {p1, {p1, h(p1), QStringLiteral("<p>first</p>"), true}},
-        {p2, {p2, h(p2), QStringLiteral("<b>second</b>"), false}},
-        {p3, {p3, h(p3), QStringLiteral("third"), false}},
-        {p4, {p4, h(p4), QStringLiteral("no date"), false}},
-        {p5, {p5, h(p5), QStringLiteral("fifth"), false}},
+        {p1, {p1, h(p1), QStringLiteral("<p>first</p>"), true, 1}},
+        {p2, {p2, h(p2), QStringLiteral("<b>second</b>"), false, 2}},
+        {p3, {p3, h(p3), QStringLiteral("third"), false, 3}},
+        {p4, {p4, h(p4), QStringLiteral("no date"), false, 4}},
+        {p5, {p5, h(p5), QStringLiteral("fifth"), false, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,7 +267,7 @@ TEST_F(PostPageWriterTest, TheFileAndTheTextAreTheSamePage)
             EXPECT_TRUE(file.endsWith("</body>\r\n</html>\r\n"));
             EXPECT_EQ(fileAsText(file), text);
             // The anchor stands once, before the first unread post.
-            const qsizetype unread = text.indexOf(QStringLiteral("#ABABAB"));
+            const qsizetype unread = text.indexOf(QStringLiteral("' class='unread'>"));
             EXPECT_EQ(text.count(QStringLiteral("<a name='u'></a>")), unread < 0 ? 0 : 1);
             if (unread >= 0) {
                 EXPECT_LT(text.indexOf(QStringLiteral("<a name='u'></a>")), unread);
@@ -278,23 +276,14 @@ TEST_F(PostPageWriterTest, TheFileAndTheTextAreTheSamePage)
     }
 }
 
-TEST_F(PostPageWriterTest, HeaderStopsBeforeTheLastReplyAndKeepsAHeaderWithoutOne)
-{
-    EXPECT_EQ(PostPageWriter::headerText(QStringLiteral("作者：a 回复 b 回复日期：x 回复")),
-              QStringLiteral("作者：a 回复 b 回复日期：x "));
-    EXPECT_EQ(PostPageWriter::headerText(QStringLiteral("作者：a 发表日期：x")),
-              QStringLiteral("作者：a 发表日期：x"));
-    EXPECT_EQ(h(p4), QStringLiteral("作者：楼主 无日期 回复 &lt;x&gt; "));
-}
-
 TEST_F(PostPageWriterTest, AllReadPageHasNoAnchorAndNoGreyHeader)
 {
     lib.db().execute(QStringLiteral("UPDATE tblArticles SET FRead = 1"));
     ASSERT_TRUE(writer.writeFile(PostView::allOf(topic), pagePath()).written);
     const QByteArray file = readAll(pagePath());
     EXPECT_FALSE(file.contains("<a name='u'>"));
-    EXPECT_FALSE(file.contains("#ABABAB"));
-    EXPECT_EQ(file.count("' style='display:none;width:4%"), 5);
+    EXPECT_FALSE(file.contains("class='unread'"));
+    EXPECT_EQ(file.count("' style='display:none'><a href"), 5);
 }
 
 TEST_F(PostPageWriterTest, NamesThatClashWithTheScriptOrTheLinkAreEncoded)

@@ -2,6 +2,7 @@
 // asks for posts.
 #include "ReaderLibrary.h"
 
+#include "reader/PostHeading.h"
 #include "reader/PostPageWriter.h"
 #include "reader/PostWindow.h"
 
@@ -62,7 +63,7 @@ TEST_F(PostWindowTest, OpensAtTheFirstUnreadPostOrAtTheEnd)
     }
 }
 
-// The blocks are the whole page's, positions counting within the view.
+// The blocks are the whole page's, floors counting within the thread.
 TEST_F(PostWindowTest, BlocksAreTheWholePagesBlocks)
 {
     fill(400, 10);
@@ -77,8 +78,9 @@ TEST_F(PostWindowTest, BlocksAreTheWholePagesBlocks)
             QStringLiteral("SELECT FPostTitle, FPostContent FROM tblArticles WHERE ID = ?"), {id});
         if (position == window.startPosition())
             expected += PostPageWriter::kUnreadAnchor;
-        expected += PostPageWriter::postBlock(id, PostPageWriter::headerText(row.text(0)),
-                                              position + 1, row.text(1), 2 * position < 10);
+        // The starter wrote every other post: the floors count the thread's.
+        expected += PostPageWriter::postBlock(id, PostHeading::of(row.text(0), 2 * position + 1),
+                                              row.text(1), 2 * position < 10);
     }
     EXPECT_EQ(html, expected);
     EXPECT_FALSE(html.contains(QStringLiteral("<script")));

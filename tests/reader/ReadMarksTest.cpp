@@ -57,10 +57,10 @@ TEST_F(ReadMarksTest, FifthOfEightMarksTheFirstFiveAndDrawsExactlyThem)
                                                  .arg(starter.at(3))
                                                  .arg(starter.at(4))));
     // The redraw gives the look the page's own script gives a read post.
-    EXPECT_TRUE(marked.redrawScript.contains(QStringLiteral("row.style.backgroundColor='#FFF'")));
+    EXPECT_TRUE(marked.redrawScript.contains(QStringLiteral("row.classList.remove('unread')")));
     EXPECT_TRUE(marked.redrawScript.contains(QStringLiteral("link.style.display='none'")));
     const QString head = PostPageWriter::head(starterView(), QStringLiteral("楼主"));
-    EXPECT_TRUE(head.contains(QStringLiteral("getElementById(s).style.backgroundColor='#FFF';")));
+    EXPECT_TRUE(head.contains(QStringLiteral("getElementById(s).classList.remove('unread');")));
     EXPECT_TRUE(head.contains(QStringLiteral("getElementById('s'+s).style.display='none';")));
 
     // A second click on the same post finds nothing left to mark or draw.

@@ -114,7 +114,7 @@ QString pageOf(const PostView& view, const QString& before, qint64 post, const Q
 {
     return QStringLiteral("<html>") + PostPageWriter::head(view, kStarter) +
            PostPageWriter::kBodyOpen + before +
-           PostPageWriter::postBlock(post, QStringLiteral("作者：x"), 1, body, false) +
+           PostPageWriter::postBlock(post, PostHeading::of(QStringLiteral("作者：x"), 1), body, false) +
            QStringLiteral("</body></html>");
 }
 

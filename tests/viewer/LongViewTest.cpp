@@ -173,9 +173,10 @@ void LongViewTest::everyPostIsReachableAndMarksAsInTheWholePage()
     QCOMPARE(lib.readState(ids.at(601)), std::optional<bool>(false));
     QTRY_COMPARE_WITH_TIMEOUT(
         evaluate(reader.viewer,
-                 QStringLiteral("document.getElementById('%1').style.backgroundColor").arg(clicked))
+                 QStringLiteral("getComputedStyle(document.getElementById('%1')).backgroundColor")
+                     .arg(clicked))
             .toString(),
-        QStringLiteral("rgb(255, 255, 255)"), kPatience);
+        QStringLiteral("rgba(0, 0, 0, 0)"), kPatience);
 
     // The hostile posts brought in on the way did nothing.
     WebTest::userClick(reader.viewer, QStringLiteral(".own-mark"));

@@ -45,10 +45,10 @@ QString block(qint64 id, const QString& body, bool madeSafe)
 {
     const QString header = QStringLiteral("作者：第%1位 回复日期：2011-05-01").arg(id);
     if (madeSafe)
-        return PostPageWriter::postBlock(id, header, int(id), body, false);
+        return PostPageWriter::postBlock(id, PostHeading::of(header, int(id)), body, false);
     // The body as stored, where the page's own markup would hold it.
     const QString placeholder = QStringLiteral("BODYPLACE");
-    return PostPageWriter::postBlock(id, header, int(id), placeholder, false)
+    return PostPageWriter::postBlock(id, PostHeading::of(header, int(id)), placeholder, false)
         .replace(placeholder, body);
 }
 

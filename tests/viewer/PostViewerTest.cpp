@@ -4,6 +4,7 @@
 #include "LongViewTest.h"
 #include "PendingWorkTest.h"
 #include "PicturesOfflineTest.h"
+#include "PageLookTest.h"
 #include "PostBoxesTest.h"
 #include "WebTest.h"
 
@@ -52,9 +53,9 @@ QString samplePage(const PostView& view = kView)
 {
     return QStringLiteral("<html>") + PostPageWriter::head(view, kStarter) +
            PostPageWriter::kBodyOpen + PostPageWriter::titleBlock(QStringLiteral("标题")) +
-           PostPageWriter::postBlock(4, QStringLiteral("作者：张三 回复日期：x"), 1,
+           PostPageWriter::postBlock(4, PostHeading::of(QStringLiteral("作者：张三 回复日期：x"), 1),
                                      QStringLiteral("<p>one</p>"), true) +
-           PostPageWriter::postBlock(5, QStringLiteral("作者：张三 回复日期：y"), 2,
+           PostPageWriter::postBlock(5, PostHeading::of(QStringLiteral("作者：张三 回复日期：y"), 2),
                                      QStringLiteral("<p>two</p>"), false) +
            kPopupLink + QStringLiteral("</body></html>");
 }
@@ -273,9 +274,9 @@ private:
                      .toString(),
                  QStringLiteral("none"));
         QCOMPARE(
-            evaluate(*mView, QStringLiteral("document.getElementById('5').style.backgroundColor"))
+            evaluate(*mView, QStringLiteral("getComputedStyle(document.getElementById('5')).backgroundColor"))
                 .toString(),
-            QStringLiteral("rgb(255, 255, 255)"));
+            QStringLiteral("rgba(0, 0, 0, 0)"));
         QCOMPARE(mView->page()->url().scheme(), QStringLiteral("file"));
     }
 
@@ -292,8 +293,10 @@ int main(int argc, char** argv)
     PicturesOfflineTest pictures;
     LongViewTest longView;
     PostBoxesTest boxes;
+    PageLookTest look;
     int failures = QTest::qExec(&viewer, argc, argv);
     failures += QTest::qExec(&boxes, argc, argv);
+    failures += QTest::qExec(&look, argc, argv);
     failures += QTest::qExec(&longView, argc, argv);
     failures += QTest::qExec(&hostile, argc, argv);
     failures += QTest::qExec(&pictures, argc, argv);
