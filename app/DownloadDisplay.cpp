@@ -29,6 +29,8 @@ void DownloadDisplay::start(const QString& address)
         return;
     mAddress = address;
     mStarter.clear();
+    mTitle.clear();
+    mNoticed = false;
     auto* run = new ThreadDownload(address, *mSession.library(), mOptions, this);
     mRun = run;
     connect(run, &ThreadDownload::progress, this, &DownloadDisplay::showProgress);
@@ -40,7 +42,10 @@ void DownloadDisplay::start(const QString& address)
     });
     // Where the thread is read from is said in the status bar: the run goes on.
     connect(run, &ThreadDownload::notice, this,
-            [this](const QString& text) { mStatus.setPanelText(1, text); });
+            [this](const QString& text) {
+                mNoticed = true;
+                mStatus.setPanelText(1, text);
+            });
     connect(run, &ThreadDownload::finished, this, [this, run](const DownloadResult& result) {
         if (mRun == run)
             mRun = nullptr;
@@ -69,9 +74,10 @@ void DownloadDisplay::showProgress(int pageIndex, int pageCount, const QString& 
     emit opening(address);
 }
 
-void DownloadDisplay::showThread(qint32, const QString&, const QString& starter, bool isNew)
+void DownloadDisplay::showThread(qint32, const QString& title, const QString& starter, bool isNew)
 {
     mStarter = starter;
+    mTitle = title;
     if (!isNew || starter.isEmpty())
         return;
     // The tree follows the library, so it holds the new thread's starter
@@ -92,17 +98,43 @@ void DownloadDisplay::showStoredPage(const QString& lastTableText, const QString
         status.setPanelText(2, lastBlockHtml);
 }
 
+QString DownloadDisplay::summary(const DownloadResult& result)
+{
+    QStringList parts;
+    switch (result.status) {
+    case DownloadResult::Status::Done:
+        parts.append(tr("下载完毕"));
+        break;
+    case DownloadResult::Status::Stopped:
+        parts.append(tr("下载中途停止"));
+        break;
+    case DownloadResult::Status::Failed:
+    case DownloadResult::Status::LibraryClosed:
+        parts.append(tr("下载失败"));
+        break;
+    }
+    if (result.pagesStored > 0 || result.status == DownloadResult::Status::Done)
+        parts.append(result.newPosts > 0
+                         ? tr("存入 %1 页，新帖子 %2 个").arg(result.pagesStored).arg(result.newPosts)
+                         : tr("没有新帖子"));
+    if (!result.missingPages.isEmpty())
+        parts.append(tr("%1没有下载").arg(missingPagesText(result.missingPages)));
+    return parts.join(tr("，"));
+}
+
 void DownloadDisplay::showResult(const DownloadResult& result)
 {
     StatusLine& status = mStatus;
     status.setProgressVisible(false);
-    if (mOpening)
-        status.setPanelText(2, QStringLiteral("完毕"));
     mOpening = false;
     switch (result.status) {
     case DownloadResult::Status::Done:
-        // The starter's posts of the thread.
+        // The starter's posts of the thread, chosen in the tree and the list.
+        mSelection.showDownloaded(result.threadId, mStarter);
         mShown.showBuiltThreadPage(PostView::authorOf(result.threadId, mStarter));
+        // The title, unless the panel says where the thread was read from.
+        if (!mTitle.isEmpty() && !mNoticed)
+            status.setPanelText(1, mTitle);
         break;
     case DownloadResult::Status::Failed:
         // The library's refusals read as they always have, but a read-only
@@ -112,14 +144,13 @@ void DownloadDisplay::showResult(const DownloadResult& result)
                     : FailureReports::downloadReport(result.storeError));
         break;
     case DownloadResult::Status::Stopped:
-        // The window says nothing in a box, but the pages left unstored are
-        // named where the run's progress was.
-        if (!result.missingPages.isEmpty())
-            status.setPanelText(2, QStringLiteral("下载中途停止，%1没有下载")
-                                       .arg(missingPagesText(result.missingPages)));
+        // The window says nothing in a box; the summary names the pages
+        // left unstored.
         break;
     case DownloadResult::Status::LibraryClosed:
         mSession.require();
         break;
     }
+    // Every download ends with what it did, where its progress was.
+    status.setPanelText(2, summary(result));
 }

@@ -32,9 +32,10 @@ bool Startup::openLibrary()
     mSession.setPath(path);
 
     if (!mLock.acquire()) {
-        // The running window comes forward, so the user sees where to go.
-        mLock.askHolderToFront();
-        mPrompts.message(caption + QStringLiteral(" is already running."), caption);
+        // The running window comes forward, so the user sees where to go;
+        // only when it does not answer is there anything to say.
+        if (!mLock.askHolderToFront())
+            mPrompts.message(tr("%1 已经在运行，但它的窗口没有回应。").arg(caption), caption);
         return false;
     }
 

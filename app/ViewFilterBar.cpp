@@ -65,7 +65,7 @@ ViewFilterBar::ViewFilterBar(QWidget* parent)
 
 QRadioButton* ViewFilterBar::option(Option option) const
 {
-    return option == ShowAll ? mShowAll : mStarterOnly;
+    return option == ShowAll ? mShowAll : option == StarterOnly ? mStarterOnly : nullptr;
 }
 
 void ViewFilterBar::setOption(int option)

@@ -1,3 +1,4 @@
+#include "app/WindowTexts.h"
 #include "app/ActivationServer.h"
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
@@ -100,7 +101,7 @@ TEST_F(StartupTest, FailedCreationSaysSoAndEnds)
     ASSERT_EQ(window->prompts.shown.size(), 3);
     EXPECT_EQ(window->prompts.shown[1].kind, QStringLiteral("file"));
     EXPECT_EQ(window->prompts.shown[1].title, QStringLiteral("请输入新建文件名称..."));
-    EXPECT_EQ(window->prompts.shown[1].text, QStringLiteral("MDB Files(*.mdb)|*.mdb|"));
+    EXPECT_EQ(window->prompts.shown[1].text, WindowTexts::libraryFilter());
     EXPECT_TRUE(window->prompts.shown[1].save);
     EXPECT_EQ(window->prompts.shown[2].text, QStringLiteral("新建天涯帖子库出现错误！"));
 }
@@ -118,7 +119,7 @@ TEST_F(StartupTest, InvalidRememberedPathCreatesUnderTheNameTheUserChooses)
     EXPECT_TRUE(window->session.isOpen());
 }
 
-TEST_F(StartupTest, SecondInstanceIsToldAndEndsWhileTheFirstKeepsItsLock)
+TEST_F(StartupTest, SecondInstanceBringsTheFirstForwardAndEndsWithoutAWord)
 {
     InstanceLock first(home.path(QStringLiteral("run")));
     ASSERT_TRUE(first.acquire());
@@ -126,9 +127,8 @@ TEST_F(StartupTest, SecondInstanceIsToldAndEndsWhileTheFirstKeepsItsLock)
     EXPECT_FALSE(start());
     // The running copy was asked to show its window.
     EXPECT_TRUE(QTest::qWaitFor([&] { return broughtForward.count() == 1; }, 30000));
-    ASSERT_EQ(window->prompts.shown.size(), 1);
-    EXPECT_EQ(window->prompts.shown[0].text, QStringLiteral("Velmora is already running."));
-    EXPECT_EQ(window->prompts.shown[0].title, QStringLiteral("Velmora"));
+    // The window in front says it all: no box is left behind.
+    EXPECT_TRUE(window->prompts.shown.isEmpty());
     EXPECT_TRUE(first.acquire());
 }
 
