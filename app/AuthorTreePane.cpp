@@ -12,7 +12,7 @@ AuthorTreePane::AuthorTreePane(QWidget* tree, const QList<QAction*>& categoryAct
 {
     setObjectName(QStringLiteral("authorTreePane"));
     mTitleBar->setObjectName(QStringLiteral("authorTitleBar"));
-    mTitleBar->addTitle(QStringLiteral("作者列表"))->setObjectName(QStringLiteral("authorTitle"));
+    mTitleBar->addTitle(tr("作者列表"))->setObjectName(QStringLiteral("authorTitle"));
     mTitleBar->addStretch();
 
     mCategoryBar->setObjectName(QStringLiteral("categoryToolBar"));

@@ -29,7 +29,7 @@ QString LibraryMenu::createLibrary(LibraryFilePrompt& files, const QString& path
             return current;
         if (error.kind != StoreError::Kind::InvalidPath)
             return QString();
-        current = files.ask(QStringLiteral("请输入新建文件名称..."), true);
+        current = files.ask(tr("请输入新建文件名称..."), true);
         if (current.isEmpty())
             return QString();
     }
@@ -138,8 +138,8 @@ void LibraryMenu::properties()
     // "#,##0": always grouped, with the separator of the user's locale.
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    QString text = QStringLiteral("帖子库版本： ") + properties.version +
-                   QStringLiteral("\r\n文件大小： ") + locale.toString(properties.fileSize) +
+    QString text = tr("帖子库版本： ") + properties.version +
+                   tr("\r\n文件大小： ") + locale.toString(properties.fileSize) +
                    tr(" 字节");
     // What of that size pictures take; a library of an older schema that may
     // not be written has none.
@@ -147,7 +147,7 @@ void LibraryMenu::properties()
         text += tr("\r\n图片： %1 张，%2 字节")
                     .arg(locale.toString(pictures.value.stored),
                          locale.toString(pictures.value.storedBytes));
-    text += QStringLiteral("\r\n可更新： ") +
+    text += tr("\r\n可更新： ") +
             (properties.updatable ? tr("是") : tr("否"));
     mPrompts.message(text, tr("帖子库属性"));
 }

@@ -282,7 +282,7 @@ void ReaderSelection::showThread(const QString& id, bool showAll)
         row = mList.rowOf(threadId);
     }
     if (row < 0) {
-        mPrompts.message(QStringLiteral("帖子库中没有这个帖子：") + id, WindowTexts::kCaption);
+        mPrompts.message(tr("帖子库中没有这个帖子：") + id, WindowTexts::kCaption);
         return;
     }
     selectThread(row);

@@ -47,13 +47,13 @@ SearchDialog::SearchDialog(LibrarySession& session, QWidget* parent)
         box->installEventFilter(this);
     setWindowTitle(kCaption);
     mText->setObjectName(QStringLiteral("searchEdit"));
-    mText->setPlaceholderText(QStringLiteral("要找的文字（至少两个字）"));
+    mText->setPlaceholderText(tr("要找的文字（至少两个字）"));
     mText->setClearButtonEnabled(true);
-    auto* find = new QPushButton(QStringLiteral("搜索"));
+    auto* find = new QPushButton(tr("搜索"));
     find->setObjectName(QStringLiteral("searchButton"));
     find->setAutoDefault(false);
     mResults->setObjectName(QStringLiteral("searchResults"));
-    mResults->setHeaderLabels({QStringLiteral("帖子"), QStringLiteral("作者"), QStringLiteral("内容")});
+    mResults->setHeaderLabels({tr("帖子"), tr("作者"), tr("内容")});
     mResults->setRootIsDecorated(false);
     mResults->setUniformRowHeights(true);
     mResults->setAllColumnsShowFocus(true);
@@ -103,7 +103,7 @@ void SearchDialog::search()
     mResults->clear();
     Library* library = mSession.library();
     if (!library) {
-        mSummary->setText(QStringLiteral("没有打开帖子库。"));
+        mSummary->setText(tr("没有打开帖子库。"));
         return;
     }
     SearchRequest request;
@@ -129,13 +129,13 @@ void SearchDialog::search()
     }
     mResults->addTopLevelItems(items);
     if (items.isEmpty()) {
-        mSummary->setText(QStringLiteral("没有找到含“%1”的帖子。").arg(request.text));
+        mSummary->setText(tr("没有找到含“%1”的帖子。").arg(request.text));
         return;
     }
     mResults->setCurrentItem(items.constFirst());
     mSummary->setText(found.value.more
-                          ? QStringLiteral("找到的帖子超过 %1 个，只列出前 %1 个；请输入更长的文字。").arg(kLimit)
-                          : QStringLiteral("找到 %1 个帖子。双击一个帖子，在浏览区中显示它。").arg(items.size()));
+                          ? tr("找到的帖子超过 %1 个，只列出前 %1 个；请输入更长的文字。").arg(kLimit)
+                          : tr("找到 %1 个帖子。双击一个帖子，在浏览区中显示它。").arg(items.size()));
 }
 
 void SearchDialog::setChosenThread(qint32 threadId, const QString& title)

@@ -40,7 +40,7 @@ bool Startup::openLibrary()
     }
 
     if (!Library::fileExists(path)) {
-        if (!mPrompts.askYesNo(QStringLiteral("天涯帖子库没有找到，\r\n需要立即新建一个吗？"), caption))
+        if (!mPrompts.askYesNo(tr("天涯帖子库没有找到，\r\n需要立即新建一个吗？"), caption))
             return false;
         // The default library's folder is ours to make; any other missing
         // folder is the user's to choose again.
@@ -49,12 +49,12 @@ bool Startup::openLibrary()
         path = LibraryMenu::createLibrary(mFiles, path);
         mSession.setPath(path);
         if (path.isEmpty()) {
-            mPrompts.message(QStringLiteral("新建天涯帖子库出现错误！"), caption);
+            mPrompts.message(tr("新建天涯帖子库出现错误！"), caption);
             return false;
         }
         if (mLibraryForThisRun.isEmpty())
             mSettings.setDbPath(path);
-        mPrompts.message(QStringLiteral("新建的天涯帖子库保存在:\r\n\r\n") + path, caption);
+        mPrompts.message(tr("新建的天涯帖子库保存在:\r\n\r\n") + path, caption);
     }
 
     mOpenError = mSession.open(path);

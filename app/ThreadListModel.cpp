@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 ThreadListModel::ThreadListModel(QObject* parent) : QAbstractItemModel(parent) {}
@@ -76,9 +77,14 @@ QVariant ThreadListModel::data(const QModelIndex& index, int role) const
 
 QVariant ThreadListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // The headers in the desktop's language; kColumns as they are written.
+    static const char* const headers[] = {
+        QT_TR_NOOP("ID"),   QT_TR_NOOP("帖子标题"), QT_TR_NOOP("作者"),
+        QT_TR_NOOP("帖数"), QT_TR_NOOP("未读"),     QT_TR_NOOP("帖子链接")};
+    static_assert(std::size(headers) == AddressColumn + 1);
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < kColumns.size())
-        return kColumns.at(section);
+        return tr(headers[section]);
     return QVariant();
 }
 
@@ -173,7 +179,7 @@ QString ThreadListModel::shownTitle(const ThreadRecord& thread) const
     if (mTitleCounts.value(thread.title) < 2)
         return thread.title;
     const std::optional<ThreadKey> key = ThreadKey::fromText(thread.key);
-    return key ? QStringLiteral("%1（%2版）").arg(thread.title, key->board) : thread.title;
+    return key ? tr("%1（%2版）").arg(thread.title, key->board) : thread.title;
 }
 
 void ThreadListModel::countTitle(const ThreadRecord& thread, int change)

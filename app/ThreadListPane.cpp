@@ -14,7 +14,7 @@ ThreadListPane::ThreadListPane(QWidget* list, QWidget* parent)
     setObjectName(QStringLiteral("threadListPane"));
     mTitleBar->setObjectName(QStringLiteral("threadListTitleBar"));
     mTitleBar->addPicture(Pictures::infoIcon());
-    mTitle = mTitleBar->addTitle(QStringLiteral("帖子列表"));
+    mTitle = mTitleBar->addTitle(tr("帖子列表"));
     mTitle->setObjectName(QStringLiteral("threadListTitle"));
     mTitleBar->addStretch();
     mFoldArrow = mTitleBar->addPicture(Pictures::foldArrow(0));
@@ -41,7 +41,7 @@ void ThreadListPane::setFolded(bool folded)
         return;
     mFolded = folded;
     mList->setVisible(!folded);
-    mTitle->setText(folded ? QStringLiteral("文章浏览") : QStringLiteral("帖子列表"));
+    mTitle->setText(folded ? tr("文章浏览") : tr("帖子列表"));
     mFoldArrow->setPixmap(Pictures::foldArrow(folded ? 1 : 0));
     mFoldArrow->setToolTip(folded ? tr("显示帖子列表") : tr("隐藏帖子列表"));
     // Folded, the pane is its title bar alone and the viewer takes the rest.

@@ -50,7 +50,7 @@ void ThreadMenu::deleteSelected()
     const StoreError error = mSession.library()->deleteThread(threadId);
     // A thread another program deleted meanwhile is gone as the user wanted.
     if (error && error.kind != StoreError::Kind::NotFound) {
-        mPrompts.message(QStringLiteral("删除文章出现错误！"), WindowTexts::kCaption);
+        mPrompts.message(tr("删除文章出现错误！"), WindowTexts::kCaption);
         return;
     }
     mSelection.threadDeleted(threadId);

@@ -17,6 +17,28 @@
     </message>
 </context>
 <context>
+    <name>AddressBar</name>
+    <message>
+        <source>删除帖子</source>
+        <translation>Delete thread</translation>
+    </message>
+    <message>
+        <source>下载更新</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>输入天涯帖子链接</source>
+        <translation>Type a Tianya thread address</translation>
+    </message>
+</context>
+<context>
+    <name>AuthorTreePane</name>
+    <message>
+        <source>作者列表</source>
+        <translation>Starters</translation>
+    </message>
+</context>
+<context>
     <name>CategoryMenu</name>
     <message>
         <source>请先在左边的树中选择一个类别。</source>
@@ -107,6 +129,33 @@ Its threads are not deleted; they stay under their starters.</translation>
     </message>
 </context>
 <context>
+    <name>ExportDisplay</name>
+    <message>
+        <source>帖子</source>
+        <translation>Thread</translation>
+    </message>
+    <message>
+        <source>正在导出 %1...</source>
+        <translation>Exporting %1…</translation>
+    </message>
+    <message>
+        <source>已导出 %1 个帖子到 %2</source>
+        <translation>Exported %1 post(s) to %2</translation>
+    </message>
+    <message>
+        <source>导出失败。</source>
+        <translation>The export failed.</translation>
+    </message>
+    <message>
+        <source>%1 是一个文件夹，请另选一个文件名。</source>
+        <translation>%1 is a folder. Please choose another file name.</translation>
+    </message>
+    <message>
+        <source>文件 %1 已经存在，要替换它吗？</source>
+        <translation>The file %1 exists already. Replace it?</translation>
+    </message>
+</context>
+<context>
     <name>LibraryMenu</name>
     <message>
         <source>新建帖子库</source>
@@ -165,6 +214,34 @@ Pictures: %1, %2 bytes</translation>
     <message>
         <source>帖子库属性</source>
         <translation>Library Properties</translation>
+    </message>
+    <message>
+        <source>请输入新建文件名称...</source>
+        <translation>Name of the new library…</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+要另选一个帖子库吗？</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Choose another library?</translation>
+    </message>
+    <message>
+        <source>帖子库版本： </source>
+        <translation>Library version: </translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+文件大小： </source>
+        <translation><byte value="xd"/>
+File size: </translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+可更新： </source>
+        <translation><byte value="xd"/>
+Can be updated: </translation>
     </message>
 </context>
 <context>
@@ -268,6 +345,13 @@ Quit anyway?</translation>
     </message>
 </context>
 <context>
+    <name>PostViewDisplay</name>
+    <message>
+        <source>下载完成。</source>
+        <translation>Done.</translation>
+    </message>
+</context>
+<context>
     <name>ReaderMenus</name>
     <message>
         <source>移到类别(&amp;M)</source>
@@ -276,6 +360,13 @@ Quit anyway?</translation>
     <message>
         <source>不属于任何类别</source>
         <translation>No Category</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderSelection</name>
+    <message>
+        <source>帖子库中没有这个帖子：</source>
+        <translation>The library has no such thread: </translation>
     </message>
 </context>
 <context>
@@ -300,12 +391,97 @@ Quit anyway?</translation>
         <source>只在“%1”中</source>
         <translation>Only in “%1”</translation>
     </message>
+    <message>
+        <source>要找的文字（至少两个字）</source>
+        <translation>Text to find (two characters at least)</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>帖子</source>
+        <translation>Thread</translation>
+    </message>
+    <message>
+        <source>作者</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>没有打开帖子库。</source>
+        <translation>No library is open.</translation>
+    </message>
+    <message>
+        <source>没有找到含“%1”的帖子。</source>
+        <translation>No post holds “%1”.</translation>
+    </message>
+    <message>
+        <source>找到的帖子超过 %1 个，只列出前 %1 个；请输入更长的文字。</source>
+        <translation>More than %1 posts were found; the first %1 are listed. Please type a longer text.</translation>
+    </message>
+    <message>
+        <source>找到 %1 个帖子。双击一个帖子，在浏览区中显示它。</source>
+        <translation>%1 post(s) found. Double-click a post to show it in the viewer.</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>
     <message>
         <source>%1 已经在运行，但它的窗口没有回应。</source>
         <translation>%1 is already running, but its window does not answer.</translation>
+    </message>
+    <message>
+        <source>天涯帖子库没有找到，<byte value="xd"/>
+需要立即新建一个吗？</source>
+        <translation>No thread library was found.<byte value="xd"/>
+Make one now?</translation>
+    </message>
+    <message>
+        <source>新建天涯帖子库出现错误！</source>
+        <translation>The library could not be created.</translation>
+    </message>
+    <message>
+        <source>新建的天涯帖子库保存在:<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>The new library is kept in:<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadListModel</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>帖子标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>作者</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>帖数</source>
+        <translation>Posts</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>Unread</translation>
+    </message>
+    <message>
+        <source>帖子链接</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>%1（%2版）</source>
+        <translation>%1 (board %2)</translation>
     </message>
 </context>
 <context>
@@ -317,6 +493,14 @@ Quit anyway?</translation>
     <message>
         <source>显示帖子列表</source>
         <translation>Show the thread list</translation>
+    </message>
+    <message>
+        <source>帖子列表</source>
+        <translation>Threads</translation>
+    </message>
+    <message>
+        <source>文章浏览</source>
+        <translation>Reading</translation>
     </message>
 </context>
 <context>
@@ -331,6 +515,25 @@ Its %2 post(s) are deleted from the library for good.</translation>
         <source>已删除帖子“%1”及其 %2 个帖子</source>
         <translation>Deleted the thread “%1” and its %2 post(s)</translation>
     </message>
+    <message>
+        <source>删除文章出现错误！</source>
+        <translation>The thread could not be deleted.</translation>
+    </message>
+</context>
+<context>
+    <name>TitleTexts</name>
+    <message>
+        <source>下共 %1 篇帖子。 </source>
+        <translation> holds %1 thread(s). </translation>
+    </message>
+    <message>
+        <source>共1位作者。 </source>
+        <translation> holds 1 starter. </translation>
+    </message>
+    <message>
+        <source>共 %1 位作者。 </source>
+        <translation> holds %1 starters. </translation>
+    </message>
 </context>
 <context>
     <name>UpdateAllDisplay</name>
@@ -341,6 +544,37 @@ Its %2 post(s) are deleted from the library for good.</translation>
     <message>
         <source>停止全部更新</source>
         <translation>Stop Updating</translation>
+    </message>
+    <message>
+        <source>全部更新：第 %1/%2 个帖子《%3》</source>
+        <translation>Updating all: thread %1/%2 “%3”</translation>
+    </message>
+    <message>
+        <source>，第 %1/%2 页</source>
+        <translation>, page %1/%2</translation>
+    </message>
+    <message>
+        <source>，新增回复 %1 个</source>
+        <translation>, %1 new post(s)</translation>
+    </message>
+</context>
+<context>
+    <name>ViewFilterBar</name>
+    <message>
+        <source>显示全部</source>
+        <translation>All posts</translation>
+    </message>
+    <message>
+        <source>只看楼主</source>
+        <translation>Starter only</translation>
+    </message>
+    <message>
+        <source>按F5增加楼主显示</source>
+        <translation>F5 adds the starter</translation>
+    </message>
+    <message>
+        <source>帖子浏览</source>
+        <translation>Posts</translation>
     </message>
 </context>
 <context>

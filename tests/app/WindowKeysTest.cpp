@@ -32,6 +32,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QNetworkProxy>
@@ -162,6 +165,30 @@ TEST(WindowKeysTest, QuittingMidDownloadAsksAndKeepsTheStoredPages)
     ASSERT_TRUE(after);
     Query posts = after->database().query(QStringLiteral("SELECT COUNT(*) FROM tblArticles"));
     EXPECT_EQ(posts.integer(0), 3);
+}
+
+TEST(WindowKeysTest, AnAddressDroppedOnTheWindowIsDownloaded)
+{
+    WindowHarness h;
+    HangingThread served(*h.window);
+    ASSERT_TRUE(served.started);
+    ASSERT_TRUE(h.start());
+    // A file of this computer is left to whoever handles saved pages.
+    EXPECT_FALSE(h.window->dropped({QUrl::fromLocalFile(h.dir.path(QStringLiteral("page.html")))}));
+    EXPECT_EQ(h.window->download().current(), nullptr);
+
+    // A link dragged from a browser, dropped on the window.
+    QMimeData data;
+    data.setUrls({QUrl(served.thread.address(0))});
+    const QPoint at = h.window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(h.window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(h.window.get(), &drop);
+    ASSERT_NE(h.window->download().current(), nullptr);
+    EXPECT_EQ(h.window->download().address(), served.thread.address(0));
+    EXPECT_EVENTUALLY(storedPosts(*h.window) == 3, 60000);
 }
 
 TEST(WindowKeysTest, QuittingWithNothingRunningAsksNothing)
