@@ -520,8 +520,12 @@ void MainWindow::wireReader()
         mSummary->setToolTip(plainToolTip(text));
     });
     connect(reader, &ReaderSelection::threadAddressChosen, mAddressBar, &AddressBar::setText);
+    // A read mark changes the list's count of unread posts.
     connect(mViewerSlot, &ViewerSlot::commandLinkRequested, this,
-            onLibrary([shown](const QString& address) { shown->handleViewerLink(address); }));
+            onLibrary([this, shown](const QString& address) {
+                if (shown->handleViewerLink(address))
+                    mThreadList.refreshCounts();
+            }));
     connect(reader, &ReaderSelection::stateChanged, this, &MainWindow::updateActionState);
     connect(reader, &ReaderSelection::stateChanged, mSearch, [this] {
         const int row = mThreadList.rowOf(mSelection->threadId());

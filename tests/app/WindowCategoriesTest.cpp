@@ -5,6 +5,7 @@
 #include "app/ReaderSelection.h"
 #include "app/StatusPane.h"
 #include "app/ThreadListModel.h"
+#include "app/ViewerSlot.h"
 #include "app/WindowActions.h"
 #include "store/Library.h"
 #include "support/ReaderLibrary.h"
@@ -189,7 +190,7 @@ TEST(WindowCategoriesTest, TheListCountsPostsAndUnreadPosts)
     CategoriesWindow h;
     const qint32 thread = h.filled.addThread(QStringLiteral("丙的帖子"), QStringLiteral("丙"));
     h.filled.addPost(thread, QStringLiteral("丙"), QStringLiteral("一"), true);
-    h.filled.addPost(thread, QStringLiteral("丁"), QStringLiteral("二"), false);
+    const qint64 second = h.filled.addPost(thread, QStringLiteral("丁"), QStringLiteral("二"), false);
     h.filled.addPost(thread, QStringLiteral("丙"), QStringLiteral("三"), false);
     ASSERT_TRUE(h.started);
     MainWindow& w = *h.window;
@@ -199,6 +200,12 @@ TEST(WindowCategoriesTest, TheListCountsPostsAndUnreadPosts)
     ASSERT_EQ(threads.rowCount(), 1);
     EXPECT_EQ(threads.index(0, ThreadListModel::PostsColumn).data().toString(), QStringLiteral("3"));
     EXPECT_EQ(threads.index(0, ThreadListModel::UnreadColumn).data().toString(), QStringLiteral("2"));
+
+    // The reader marks every post up to the second read, in the view of all.
+    emit w.viewerSlot().commandLinkRequested(
+        QStringLiteral("zorv://Showstyle|%1|%2||True|False/").arg(second).arg(thread));
+    EXPECT_EQ(threads.index(0, ThreadListModel::PostsColumn).data().toString(), QStringLiteral("3"));
+    EXPECT_EQ(threads.index(0, ThreadListModel::UnreadColumn).data().toString(), QStringLiteral("1"));
 }
 
 TEST(WindowCategoriesTest, TheTreeOrdersStartersByPinyinInChinese)
