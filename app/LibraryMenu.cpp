@@ -58,8 +58,7 @@ void LibraryMenu::openLibrary()
             reportOpening(mPrompts, {}, mSession.library());
             return;
         }
-        if (!mPrompts.askYesNo(openingFailure(error) + tr("\r\n\r\n要另选一个帖子库吗？"),
-                               WindowTexts::kCaption))
+        if (!offerAnother(mPrompts, error))
             return;
     }
 }
@@ -68,6 +67,12 @@ QString LibraryMenu::openingFailure(const StoreError& error)
 {
     return error.message.isEmpty() ? kOpenFailedMessage
                                    : kOpenFailedMessage + QStringLiteral("\r\n") + error.message;
+}
+
+bool LibraryMenu::offerAnother(Prompts& prompts, const StoreError& error)
+{
+    return prompts.askYesNo(openingFailure(error) + tr("\r\n\r\n要另选一个帖子库吗？"),
+                            WindowTexts::kCaption);
 }
 
 void LibraryMenu::reportOpening(Prompts& prompts, const StoreError& error, const Library* opened)

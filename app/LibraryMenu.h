@@ -52,6 +52,9 @@ public:
     static inline const QString kOpenFailedMessage = QStringLiteral("打开天涯帖子库出现错误！");
     // The heading and the store's reason, as one text.
     static QString openingFailure(const StoreError& error);
+    // Tells why the library could not be opened and asks whether to choose
+    // another; true for Yes.
+    static bool offerAnother(Prompts& prompts, const StoreError& error);
     static inline const QString kDamagedMessage =
         QStringLiteral("帖子库文件已损坏，现以只读方式打开，不会再往里写入。\r\n"
                        "用“文件”菜单的“备份帖子库”可以把还能读出的帖子保存到一个新的帖子库。");

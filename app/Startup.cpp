@@ -2,6 +2,7 @@
 
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
+#include "app/LibraryFilePrompt.h"
 #include "app/LibraryMenu.h"
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
@@ -63,5 +64,16 @@ bool Startup::openLibrary()
 
 void Startup::reportLibrary()
 {
-    LibraryMenu::reportOpening(mPrompts, mOpenError, mSession.library());
+    // A library that cannot be opened is named with what is wrong, and
+    // another may be chosen for this run; without one the window opens
+    // with no library.
+    while (mOpenError) {
+        if (!LibraryMenu::offerAnother(mPrompts, mOpenError))
+            return;
+        const QString path = mFiles.ask(tr("打开帖子库"), false);
+        if (path.isEmpty())
+            return;
+        mOpenError = mSession.open(path);
+    }
+    LibraryMenu::reportOpening(mPrompts, {}, mSession.library());
 }

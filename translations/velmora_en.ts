@@ -452,6 +452,10 @@ Make one now?</translation>
 <byte value="xd"/>
 </translation>
     </message>
+    <message>
+        <source>打开帖子库</source>
+        <translation>Open Library</translation>
+    </message>
 </context>
 <context>
     <name>ThreadListModel</name>

@@ -408,9 +408,11 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
     h.store.setValue(QStringLiteral("cfg/dbPath"), text);
     ServedThread served(*h.window, QStringLiteral("没有帖子库时的帖子"));
     ASSERT_TRUE(served.started);
+    h.prompts.answers.enqueue(false); // no other library
     ASSERT_TRUE(h.start());
-    ASSERT_EQ(h.prompts.messages(),
-              QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + OpeningTexts::notADatabase(text)});
+    ASSERT_EQ(h.prompts.shown.size(), 1);
+    ASSERT_EQ(h.prompts.shown[0].text, QStringLiteral("打开天涯帖子库出现错误！\r\n") +
+                                           OpeningTexts::notADatabase(text) + QStringLiteral("\r\n\r\n要另选一个帖子库吗？"));
     ASSERT_FALSE(h.window->session().isOpen());
 
     MainWindow& window = *h.window;
