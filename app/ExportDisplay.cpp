@@ -45,7 +45,7 @@ void ExportDisplay::exportShownView()
         return;
     const std::optional<PostView> view = mDisplay.shownView();
     if (!view) {
-        mPrompts.message(kNothingShown, WindowTexts::kSystemTitle, Prompts::Icon::Exclamation);
+        mPrompts.message(nothingShown(), WindowTexts::kSystemTitle, Prompts::Icon::Exclamation);
         return;
     }
     QString title;
@@ -82,7 +82,7 @@ void ExportDisplay::exportShownView()
 QString ExportDisplay::askForFile(const QString& title, bool* epub)
 {
     int filterIndex = 1;
-    QString path = mPrompts.fileDialog(kFilter, kTitle, true, fileNameOf(title) + QStringLiteral(".epub"),
+    QString path = mPrompts.fileDialog(filter(), ExportDisplay::title(), true, fileNameOf(title) + QStringLiteral(".epub"),
                                        &filterIndex);
     if (path.isEmpty())
         return QString();
@@ -105,7 +105,7 @@ QString ExportDisplay::askForFile(const QString& title, bool* epub)
         return QString();
     }
     if (QFileInfo::exists(path) &&
-        !mPrompts.askYesNo(tr("文件 %1 已经存在，要替换它吗？").arg(path), kTitle))
+        !mPrompts.askYesNo(tr("文件 %1 已经存在，要替换它吗？").arg(path), ExportDisplay::title()))
         return QString();
     return path;
 }

@@ -45,7 +45,7 @@ SearchDialog::SearchDialog(LibrarySession& session, QWidget* parent)
     mAuthor->setClearButtonEnabled(true);
     for (QLineEdit* box : {mText, mAuthor})
         box->installEventFilter(this);
-    setWindowTitle(kCaption);
+    setWindowTitle(caption());
     mText->setObjectName(QStringLiteral("searchEdit"));
     mText->setPlaceholderText(tr("要找的文字（至少两个字）"));
     mText->setClearButtonEnabled(true);
@@ -113,7 +113,7 @@ void SearchDialog::search()
     request.limit = kLimit;
     const StoreResult<SearchResults> found = library->search(request);
     if (!found.ok()) {
-        mSummary->setText(found.error.kind == StoreError::Kind::TooShort ? kTooShort : found.error.message);
+        mSummary->setText(found.error.kind == StoreError::Kind::TooShort ? tooShort() : found.error.message);
         return;
     }
     QList<QTreeWidgetItem*> items;

@@ -23,8 +23,8 @@ class SearchDialog : public QDialog
     Q_OBJECT
 public:
     static constexpr int kLimit = 500;
-    static inline const QString kCaption = QStringLiteral("搜索帖子");
-    static inline const QString kTooShort = QStringLiteral("请至少输入两个字再搜索。");
+    static QString caption() { return tr("搜索帖子"); }
+    static QString tooShort() { return tr("请至少输入两个字再搜索。"); }
 
     SearchDialog(LibrarySession& session, QWidget* parent = nullptr);
 

@@ -154,6 +154,18 @@ Its threads are not deleted; they stay under their starters.</translation>
         <source>文件 %1 已经存在，要替换它吗？</source>
         <translation>The file %1 exists already. Replace it?</translation>
     </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>EPUB 电子书(*.epub)|*.epub|文本文件(*.txt)|*.txt|</source>
+        <translation>EPUB books(*.epub)|*.epub|Text files(*.txt)|*.txt|</translation>
+    </message>
+    <message>
+        <source>请先在帖子列表中选择一个帖子，导出的是浏览区中显示的帖子。</source>
+        <translation>Choose a thread in the thread list first: the export writes the posts the viewer shows.</translation>
+    </message>
 </context>
 <context>
     <name>LibraryMenu</name>
@@ -345,6 +357,13 @@ Quit anyway?</translation>
     </message>
 </context>
 <context>
+    <name>PictureCollectorDisplay</name>
+    <message>
+        <source>正在保存图片，还有 %1 张</source>
+        <translation>Saving pictures, %1 to go</translation>
+    </message>
+</context>
+<context>
     <name>PostViewDisplay</name>
     <message>
         <source>下载完成。</source>
@@ -426,6 +445,14 @@ Quit anyway?</translation>
     <message>
         <source>找到 %1 个帖子。双击一个帖子，在浏览区中显示它。</source>
         <translation>%1 post(s) found. Double-click a post to show it in the viewer.</translation>
+    </message>
+    <message>
+        <source>搜索帖子</source>
+        <translation>Search Posts</translation>
+    </message>
+    <message>
+        <source>请至少输入两个字再搜索。</source>
+        <translation>Type two characters at least to search.</translation>
     </message>
 </context>
 <context>
@@ -560,6 +587,13 @@ Its %2 post(s) are deleted from the library for good.</translation>
     <message>
         <source>，新增回复 %1 个</source>
         <translation>, %1 new post(s)</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeProgressDialog</name>
+    <message>
+        <source>正在为帖子库建立搜索索引，请稍候……</source>
+        <translation>Building the library&apos;s search index, please wait…</translation>
     </message>
 </context>
 <context>
