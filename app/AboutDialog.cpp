@@ -31,7 +31,7 @@ AboutDialog::AboutDialog(const QIcon& logo, QWidget* parent)
                           Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AboutDialog"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("关于"));
     setWindowIcon(QIcon());
     setFont(UiFonts::msSansSerif());
     setAutoFillBackground(true);
@@ -49,7 +49,7 @@ AboutDialog::AboutDialog(const QIcon& logo, QWidget* parent)
     QLabel* version = label(this, "version", QStringLiteral("V1.0"), UiFonts::arial(11.25, true),
                             QColor(58, 110, 165));
     auto* description = new QLabel(
-        QStringLiteral("The perfect solution for organising your tianya articles."), this);
+        tr("下载天涯帖子，整理成帖子库，离线阅读。"), this);
     description->setObjectName(QStringLiteral("description"));
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -65,7 +65,7 @@ AboutDialog::AboutDialog(const QIcon& logo, QWidget* parent)
     QLabel* credit = label(this, "credit", kCredit, UiFonts::arial(8.25, false, true),
                            QColor(0x40, 0x40, 0x40));
 
-    mOk = makeDialogButton(QStringLiteral("OK"), this);
+    mOk = makeDialogButton(tr("确定"), this);
     mOk->setObjectName(QStringLiteral("okButton"));
     mOk->setDefault(true);
     connect(mOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -31,17 +31,17 @@ AddressBar::AddressBar(Prompts& prompts, LibrarySession& session, DownloadDispla
         mDelete->setAutoRaise(true);
         mDelete->setIconSize(QSize(16, 16));
         // Its picture is all a reader sees of it; a screen reader says what it does.
-        mDelete->setAccessibleName(QStringLiteral("删除帖子"));
+        mDelete->setAccessibleName(tr("删除帖子"));
         pressWithEnter(*mDelete);
         row->addWidget(mDelete);
     }
-    mBox = new QLineEdit(kHintText, this);
+    mBox = new QLineEdit(hintText(), this);
     mBox->setObjectName(QStringLiteral("addressEdit"));
     mBox->setFont(UiFonts::arial());
     mBox->setMinimumWidth(120);
     row->addWidget(mBox, 1);
 
-    mButton = new FlatPushButton(QStringLiteral("下载更新"), this);
+    mButton = new FlatPushButton(tr("下载更新"), this);
     mButton->setObjectName(QStringLiteral("downloadButton"));
     mButton->alignCaptionLeft();
     mButton->setFont(UiFonts::song(9));

@@ -19,7 +19,8 @@ class AddressBar : public QWidget
 {
     Q_OBJECT
 public:
-    static inline const QString kHintText = QStringLiteral("输入天涯帖子链接");
+    // The text the box holds until the first click into it.
+    static QString hintText() { return tr("输入天涯帖子链接"); }
 
     // deleteThread: the action of the button left of the box; none when null.
     AddressBar(Prompts& prompts, LibrarySession& session, DownloadDisplay& downloads,

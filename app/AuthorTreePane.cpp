@@ -12,7 +12,7 @@ AuthorTreePane::AuthorTreePane(QWidget* tree, const QList<QAction*>& categoryAct
 {
     setObjectName(QStringLiteral("authorTreePane"));
     mTitleBar->setObjectName(QStringLiteral("authorTitleBar"));
-    mTitleBar->addTitle(QStringLiteral("作者列表"))->setObjectName(QStringLiteral("authorTitle"));
+    mTitleBar->addTitle(tr("作者列表"))->setObjectName(QStringLiteral("authorTitle"));
     mTitleBar->addStretch();
 
     mCategoryBar->setObjectName(QStringLiteral("categoryToolBar"));
@@ -20,7 +20,6 @@ AuthorTreePane::AuthorTreePane(QWidget* tree, const QList<QAction*>& categoryAct
     mCategoryBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     mCategoryBar->addActions(categoryActions);
     mCategoryBar->addSeparator();
-    mCategoryBar->hide();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -33,6 +32,4 @@ AuthorTreePane::AuthorTreePane(QWidget* tree, const QList<QAction*>& categoryAct
 void AuthorTreePane::setPaneVisible(bool visible)
 {
     setVisible(visible);
-    if (visible)
-        mCategoryBar->show();
 }

@@ -6,8 +6,8 @@ class QAction;
 class QToolBar;
 class TitleBar;
 
-// The left column: the title "作者列表", the category toolbar (hidden until
-// the pane is shown again after being hidden) and the author tree.
+// The left column: the title "作者列表", the category toolbar and the
+// author tree.
 class AuthorTreePane : public QWidget
 {
     Q_OBJECT
@@ -19,8 +19,7 @@ public:
     QToolBar* categoryBar() const { return mCategoryBar; }
     TitleBar* titleBar() const { return mTitleBar; }
 
-    // Shows or hides the whole pane; showing it again brings up the
-    // category toolbar over the tree.
+    // Shows or hides the whole pane.
     void setPaneVisible(bool visible);
 
 private:

@@ -17,6 +17,16 @@ ChoosingTreeView::ChoosingTreeView(QItemSelectionModel& selection, QWidget* pare
 
 void ChoosingTreeView::keyPressEvent(QKeyEvent* event)
 {
+    // Enter and Space open the current row, as a click on it does.
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        if (currentIndex().isValid()) {
+            mChoice->chooseNow(currentIndex());
+            event->accept();
+            return;
+        }
+    }
     const QPersistentModelIndex before = currentIndex();
     QTreeView::keyPressEvent(event);
     if (currentIndex() != before && currentIndex().isValid())

@@ -6,8 +6,8 @@ class QItemSelectionModel;
 class RowChoice;
 
 // A tree view of the reader under one of its selections: it reports the rows
-// the user chooses by click (at once) or keyboard (once the keys rest), and
-// the Delete key.
+// the user chooses by click or by Enter or Space (at once) or by moving
+// with the keyboard (once the keys rest), and the Delete key.
 class ChoosingTreeView : public QTreeView
 {
     Q_OBJECT

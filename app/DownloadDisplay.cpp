@@ -30,6 +30,8 @@ void DownloadDisplay::start(const QString& address, bool fromArchive)
         return;
     mAddress = address;
     mStarter.clear();
+    mTitle.clear();
+    mNoticed = false;
     ThreadDownload::Options options = mOptions;
     options.fromArchive = fromArchive;
     auto* run = new ThreadDownload(address, *mSession.library(), options, this);
@@ -44,7 +46,10 @@ void DownloadDisplay::start(const QString& address, bool fromArchive)
     });
     // Where the thread is read from is said in the status bar: the run goes on.
     connect(run, &ThreadDownload::notice, this,
-            [this](const QString& text) { mStatus.setPanelText(1, text); });
+            [this](const QString& text) {
+                mNoticed = true;
+                mStatus.setPanelText(1, text);
+            });
     connect(run, &ThreadDownload::finished, this, [this, run](const DownloadResult& result) {
         if (mRun == run)
             mRun = nullptr;
@@ -80,9 +85,10 @@ void DownloadDisplay::showProgress(int pageIndex, int pageCount, const QString& 
     emit opening(address);
 }
 
-void DownloadDisplay::showThread(qint32, const QString&, const QString& starter, bool isNew)
+void DownloadDisplay::showThread(qint32, const QString& title, const QString& starter, bool isNew)
 {
     mStarter = starter;
+    mTitle = title;
     if (!isNew || starter.isEmpty())
         return;
     // The tree follows the library, so it holds the new thread's starter
@@ -103,22 +109,49 @@ void DownloadDisplay::showStoredPage(const QString& lastTableText, const QString
         status.setPanelText(2, lastBlockHtml);
 }
 
+QString DownloadDisplay::summary(const DownloadResult& result)
+{
+    QStringList parts;
+    switch (result.status) {
+    case DownloadResult::Status::Done:
+    case DownloadResult::Status::Incomplete:
+        parts.append(tr("下载完毕"));
+        break;
+    case DownloadResult::Status::Stopped:
+        parts.append(tr("下载中途停止"));
+        break;
+    case DownloadResult::Status::Failed:
+    case DownloadResult::Status::LibraryClosed:
+        parts.append(tr("下载失败"));
+        break;
+    }
+    if (result.pagesStored > 0 || result.status == DownloadResult::Status::Done)
+        parts.append(result.newPosts > 0
+                         ? tr("存入 %1 页，新帖子 %2 个").arg(result.pagesStored).arg(result.newPosts)
+                         : tr("没有新帖子"));
+    if (!result.missingPages.isEmpty())
+        parts.append(tr("%1没有下载").arg(missingPagesText(result.missingPages)));
+    return parts.join(tr("，"));
+}
+
 void DownloadDisplay::showResult(const DownloadResult& result)
 {
     StatusLine& status = mStatus;
     status.setProgressVisible(false);
-    if (mOpening)
-        status.setPanelText(2, QStringLiteral("完毕"));
     mOpening = false;
     switch (result.status) {
     case DownloadResult::Status::Done:
-        // The starter's posts of the thread.
+        // The starter's posts of the thread, chosen in the tree and the list.
+        mSelection.showDownloaded(result.threadId, mStarter);
         mShown.showBuiltThreadPage(PostView::authorOf(result.threadId, mStarter));
+        // The title, unless the panel says where the thread was read from.
+        if (!mTitle.isEmpty() && !mNoticed)
+            status.setPanelText(1, mTitle);
         break;
     case DownloadResult::Status::Incomplete:
         // What could be had is shown; the pages the source lacks are named.
+        mSelection.showDownloaded(result.threadId, mStarter);
         mShown.showBuiltThreadPage(PostView::authorOf(result.threadId, mStarter));
-        status.setPanelText(2, result.message);
         message(result.message);
         break;
     case DownloadResult::Status::Failed:
@@ -127,19 +160,24 @@ void DownloadDisplay::showResult(const DownloadResult& result)
         message(result.storeError.ok() || result.storeError.kind == StoreError::Kind::ReadOnly
                     ? result.message
                     : FailureReports::downloadReport(result.storeError));
-        // A thread the forum no longer serves may be in the archive.
-        if (result.archiveMayHelp && mPrompts.askYesNo(kAskArchive, WindowTexts::kSystemTitle))
-            start(mAddress, true);
         break;
     case DownloadResult::Status::Stopped:
-        // The window says nothing in a box, but the pages left unstored are
-        // named where the run's progress was.
-        if (!result.missingPages.isEmpty())
-            status.setPanelText(2, QStringLiteral("下载中途停止，%1没有下载")
-                                       .arg(missingPagesText(result.missingPages)));
+        // The window says nothing in a box; the summary names the pages
+        // left unstored.
         break;
     case DownloadResult::Status::LibraryClosed:
         mSession.require();
         break;
     }
+    // Every download ends with what it did, where its progress was.
+    status.setPanelText(2, summary(result));
+    // A thread the forum no longer serves may be in the archive.
+    if (result.status == DownloadResult::Status::Failed && result.archiveMayHelp &&
+        mPrompts.askYesNo(askArchiveText(), WindowTexts::kSystemTitle))
+        start(mAddress, true);
+}
+
+QString DownloadDisplay::askArchiveText()
+{
+    return tr("论坛没有回应这个帖子的网址。要改从网页存档（Web Archive）下载这个帖子吗？");
 }

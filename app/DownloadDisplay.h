@@ -28,12 +28,15 @@ public:
     // The fetch settings every new download starts with.
     ThreadDownload::Options& options() { return mOptions; }
 
-    static inline const QString kAskArchive =
-        QStringLiteral("论坛没有回应这个帖子的网址。要改从网页存档（Web Archive）下载这个帖子吗？");
+    // The question put when the forum does not answer a thread's address.
+    static QString askArchiveText();
 
     // Starts a download of the address (from the Web Archive when asked);
     // one still running is dropped without a word.
     void start(const QString& address, bool fromArchive = false);
+    // What a download did, for the status bar: "下载完毕，存入 3 页，新帖子
+    // 21 个", "下载中途停止，存入 1 页，新帖子 7 个，第2页至第3页没有下载".
+    static QString summary(const DownloadResult& result);
     // The download under way; null between downloads.
     ThreadDownload* current() const { return mRun; }
     // The address of the download started last; "" before the first.
@@ -64,5 +67,7 @@ private:
     QPointer<ThreadDownload> mRun;
     QString mAddress;
     QString mStarter;        // the starter of the thread being downloaded
+    QString mTitle;          // and its title
+    bool mNoticed = false;   // panel 1 says where the thread is read from
     bool mOpening = false;   // a page is on its way
 };

@@ -27,7 +27,7 @@ QString fileNameOf(const QString& title)
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
     name.truncate(80);
-    return name.isEmpty() ? QStringLiteral("帖子") : name;
+    return name.isEmpty() ? QCoreApplication::translate("ExportDisplay", "帖子") : name;
 }
 
 } // namespace
@@ -45,7 +45,7 @@ void ExportDisplay::exportShownView()
         return;
     const std::optional<PostView> view = mDisplay.shownView();
     if (!view) {
-        mPrompts.message(kNothingShown, WindowTexts::kSystemTitle, Prompts::Icon::Exclamation);
+        mPrompts.message(nothingShown(), WindowTexts::kSystemTitle, Prompts::Icon::Exclamation);
         return;
     }
     QString title;
@@ -57,7 +57,7 @@ void ExportDisplay::exportShownView()
         return;
 
     mShownPercent = -1;
-    mStatus.setPanelText(2, QStringLiteral("正在导出 %1...").arg(QFileInfo(path).fileName()));
+    mStatus.setPanelText(2, tr("正在导出 %1...").arg(QFileInfo(path).fileName()));
     mStatus.setProgressMaximum(100);
     mStatus.setProgressValue(0);
     mStatus.setProgressVisible(true);
@@ -71,9 +71,9 @@ void ExportDisplay::exportShownView()
     }
     mStatus.setProgressVisible(false);
     if (result.ok()) {
-        mStatus.setPanelText(2, QStringLiteral("已导出 %1 个帖子到 %2").arg(result.posts).arg(path));
+        mStatus.setPanelText(2, tr("已导出 %1 个帖子到 %2").arg(result.posts).arg(path));
     } else {
-        mStatus.setPanelText(2, QStringLiteral("导出失败。"));
+        mStatus.setPanelText(2, tr("导出失败。"));
         mPrompts.message(result.message, WindowTexts::kSystemTitle, Prompts::Icon::Exclamation);
     }
     emit finished(result, path);
@@ -82,7 +82,7 @@ void ExportDisplay::exportShownView()
 QString ExportDisplay::askForFile(const QString& title, bool* epub)
 {
     int filterIndex = 1;
-    QString path = mPrompts.fileDialog(kFilter, kTitle, true, fileNameOf(title) + QStringLiteral(".epub"),
+    QString path = mPrompts.fileDialog(filter(), ExportDisplay::title(), true, fileNameOf(title) + QStringLiteral(".epub"),
                                        &filterIndex);
     if (path.isEmpty())
         return QString();
@@ -100,12 +100,12 @@ QString ExportDisplay::askForFile(const QString& title, bool* epub)
         return QString();
     }
     if (QFileInfo(path).isDir()) {
-        mPrompts.message(QStringLiteral("%1 是一个文件夹，请另选一个文件名。").arg(path), WindowTexts::kSystemTitle,
+        mPrompts.message(tr("%1 是一个文件夹，请另选一个文件名。").arg(path), WindowTexts::kSystemTitle,
                          Prompts::Icon::Exclamation);
         return QString();
     }
     if (QFileInfo::exists(path) &&
-        !mPrompts.askYesNo(QStringLiteral("文件 %1 已经存在，要替换它吗？").arg(path), kTitle))
+        !mPrompts.askYesNo(tr("文件 %1 已经存在，要替换它吗？").arg(path), ExportDisplay::title()))
         return QString();
     return path;
 }

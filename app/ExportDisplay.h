@@ -19,10 +19,9 @@ class ExportDisplay : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString kTitle = QStringLiteral("导出");
-    static inline const QString kFilter =
-        QStringLiteral("EPUB 电子书(*.epub)|*.epub|文本文件(*.txt)|*.txt|");
-    static inline const QString kNothingShown = QStringLiteral("请先在帖子列表中选择一个帖子，导出的是浏览区中显示的帖子。");
+    static QString title() { return tr("导出"); }
+    static QString filter() { return tr("EPUB 电子书(*.epub)|*.epub|文本文件(*.txt)|*.txt|"); }
+    static QString nothingShown() { return tr("请先在帖子列表中选择一个帖子，导出的是浏览区中显示的帖子。"); }
 
     // repaint, when set, shows the status bar at once: the export runs
     // while the window waits, and a long one should still show its progress.

@@ -25,8 +25,7 @@ QString build(const QString& programFolder)
     QString html = QStringLiteral(" <div class=product>");
     html += QStringLiteral("         <div id='f' style='margin-top:20px;text-align: center;"
                            "font-size: 25px;'>欢迎使用Velmora System...</div>");
-    html += QStringLiteral("<div style='float:right;margin-top:10px'>Velmora — 天涯帖子离线阅读 "
-                           "<a href='https://velmora.example/'>velmora.example</a></div>");
+    html += QStringLiteral("<div style='float:right;margin-top:10px'>Velmora — 天涯帖子离线阅读</div>");
     html += QStringLiteral("<div style='margin-top:30px'></div><hr><H2>基本流程简要介绍</H2>"
                            "<div >1.首次打开新建帖子库 --->2.输入天涯帖子链接，点击下载更新按钮自动下载 "
                            "--->3.选择帖子，点击下载更新按钮自动下载更新</div>");

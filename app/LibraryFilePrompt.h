@@ -11,8 +11,10 @@ class LibraryFilePrompt
 public:
     explicit LibraryFilePrompt(Prompts& prompts) : mPrompts(prompts) {}
 
-    // The chosen path; "" when cancelled. save: a dialog for a file to make.
-    QString ask(const QString& title, bool save);
+    // The chosen path; "" when cancelled. save: a dialog for a file to make,
+    // whose name gets the extension ".mdb" when it has none; fileName: the
+    // name the dialog offers.
+    QString ask(const QString& title, bool save, const QString& fileName = QString());
     // The filter chosen last, counted from 1; 0 before the first choice.
     int filterIndex() const { return mFilterIndex; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "store/StoreError.h"
 
 #include <QString>
@@ -18,6 +20,7 @@ class ReaderSelection;
 // done by the library and the compactor.
 class LibraryMenu
 {
+    Q_DECLARE_TR_FUNCTIONS(LibraryMenu)
 public:
     // ops does the file work of Compact and Backup; the real file system
     // when none is given.
@@ -29,7 +32,8 @@ public:
     void openLibrary();
     void compact();
     // The backup into a path the user already chose; refuses an existing file.
-    void backup(const QString& path);
+    // True when the copy was made.
+    bool backup(const QString& path);
     void properties();
 
     // Makes a new library at path; when the path cannot be used (a missing
@@ -46,9 +50,14 @@ public:
     // The heading of the message for a file that cannot be opened; the
     // store's reason, which names the file, follows it.
     static inline const QString kOpenFailedMessage = QStringLiteral("打开天涯帖子库出现错误！");
+    // The heading and the store's reason, as one text.
+    static QString openingFailure(const StoreError& error);
+    // Tells why the library could not be opened and asks whether to choose
+    // another; true for Yes.
+    static bool offerAnother(Prompts& prompts, const StoreError& error);
     static inline const QString kDamagedMessage =
         QStringLiteral("帖子库文件已损坏，现以只读方式打开，不会再往里写入。\r\n"
-                       "用“Backup”（备份）可以把还能读出的帖子保存到一个新的帖子库。");
+                       "用“文件”菜单的“备份帖子库”可以把还能读出的帖子保存到一个新的帖子库。");
 
 private:
     Prompts& mPrompts;

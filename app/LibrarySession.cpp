@@ -32,6 +32,6 @@ bool LibrarySession::require()
 {
     if (mLibrary)
         return true;
-    mPrompts.message(WindowTexts::kNoLibraryMessage, WindowTexts::kCaption);
+    mPrompts.message(WindowTexts::noLibraryMessage(), WindowTexts::kCaption);
     return false;
 }

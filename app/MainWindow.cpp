@@ -17,6 +17,7 @@
 #include "app/SavedPagesDisplay.h"
 #include "app/Pictures.h"
 #include "app/PostViewDisplay.h"
+#include "app/ReaderMenus.h"
 #include "app/ReaderSelection.h"
 #include "app/SearchDialog.h"
 #include "app/Settings.h"
@@ -31,6 +32,7 @@
 #include "app/UpdateAllDisplay.h"
 #include "app/ViewFilterBar.h"
 #include "app/ViewerSlot.h"
+#include "app/ViewerStatusPanel.h"
 #include "app/WindowActions.h"
 #include "app/WindowTexts.h"
 #include "net/PictureBudget.h"
@@ -38,20 +40,29 @@
 #include "store/Library.h"
 #include "store/PictureStore.h"
 #include "widgets/ElidedLabel.h"
+#include "widgets/EnterPresses.h"
 #include "widgets/PlainToolTip.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -105,6 +116,18 @@ QSplitter* splitter(const char* name, Qt::Orientation orientation, QWidget* firs
     return splitter;
 }
 
+// The buttons of a toolbar take the focus from Tab, as every other control
+// of the window does; Space or Enter then presses them.
+void reachByTab(QToolBar& bar)
+{
+    for (QAction* action : bar.actions())
+        if (QWidget* button = bar.widgetForAction(action); button && !action->isSeparator()) {
+            button->setFocusPolicy(Qt::TabFocus);
+            if (auto* tool = qobject_cast<QToolButton*>(button))
+                pressWithEnter(*tool);
+        }
+}
+
 } // namespace
 
 namespace {
@@ -132,12 +155,13 @@ template <typename Handler> auto MainWindow::onLibrary(Handler handler)
 MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts, QWidget* parent)
     : QMainWindow(parent), mSettings(settings), mLock(lock), mQtPrompts(this),
       mPrompts(prompts ? *prompts : mQtPrompts), mActions(new WindowActions(this)),
-      mStatus(new StatusPane(this)), mViewerSlot(new ViewerSlot)
+      mStatus(new StatusPane(this)), mViewerStatus(std::make_unique<ViewerStatusPanel>(*mStatus)),
+      mViewerSlot(new ViewerSlot)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(WindowTexts::kCaption);
     setWindowIcon(Pictures::appIcon());
-    mViewerSlot->setStatusLine(mStatus);
+    mViewerSlot->setStatusLine(mViewerStatus.get());
     mViewerSlot->setBaseFolder(HelpPage::programFolder());
     mViewDisplay = std::make_unique<PostViewDisplay>(mPrompts, mSession, *mStatus, *mViewerSlot);
     mSelection =
@@ -171,7 +195,7 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mSelection);
     mJetImport = std::make_unique<JetImportDisplay>(mPrompts, mSession, mFiles, this);
-    mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mSelection, *mViewDisplay);
+    mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mSelection, *mViewDisplay, *mStatus);
     mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, *mViewerSlot, *mSelection);
 
     buildToolBar();
@@ -189,6 +213,8 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     connectActions();
     wireReader();
     updateActionState();
+    // An address dragged from a browser onto the window is downloaded.
+    setAcceptDrops(true);
     // Every key typed anywhere in the window is seen here first.
     qApp->installEventFilter(this);
 
@@ -205,6 +231,8 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    // The viewer goes with the window's children, after the members.
+    mViewerSlot->setStatusLine(nullptr);
 }
 
 PostViewer& MainWindow::viewer()
@@ -225,6 +253,7 @@ QWidget* MainWindow::buildPanes()
     mAuthorPane =
         new AuthorTreePane(mTreeView, {mActions->newCategoryAction, mActions->renameCategoryAction,
                                        mActions->deleteCategoryAction});
+    reachByTab(*mAuthorPane->categoryBar());
     mListView = new ThreadListView(mSelection->threadSelection());
     mListView->setObjectName(QStringLiteral("threadList"));
     mListView->setMinimumHeight(mListView->fontMetrics().height() * 4);
@@ -279,12 +308,13 @@ void MainWindow::buildToolBar()
     mMainToolBar->addAction(mActions->aboutAction);
     mMainToolBar->addAction(mActions->exitAction);
     addToolBar(Qt::TopToolBarArea, mMainToolBar);
+    reachByTab(*mMainToolBar);
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void MainWindow::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(tr("文件(&F)"));
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addAction(mActions->newLibraryAction);
     file->addAction(mActions->openLibraryAction);
@@ -293,13 +323,29 @@ void MainWindow::buildMenus()
     file->addAction(mActions->archiveDownloadAction);
     file->addSeparator();
     file->addAction(mActions->compactAction);
+    file->addAction(mActions->backupAction);
     file->addSeparator();
     file->addAction(mActions->exportAction);
     file->addSeparator();
     file->addAction(mActions->propertiesAction);
     file->addSeparator();
     file->addAction(mActions->exitAction);
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    QMenu* view = menuBar()->addMenu(tr("查看(&V)"));
+    view->setObjectName(QStringLiteral("viewMenu"));
+    view->addAction(mActions->showAuthorPaneAction);
+    view->addSeparator();
+    view->addAction(mActions->zoomInAction);
+    view->addAction(mActions->zoomOutAction);
+    view->addAction(mActions->zoomResetAction);
+    view->addSeparator();
+    view->addAction(mActions->goToAddressAction);
+    view->addAction(mActions->helpAction);
+    QMenu* categories = menuBar()->addMenu(tr("类别(&C)"));
+    categories->setObjectName(QStringLiteral("categoryMenu"));
+    categories->addAction(mActions->newCategoryAction);
+    categories->addAction(mActions->renameCategoryAction);
+    categories->addAction(mActions->deleteCategoryAction);
+    QMenu* tools = menuBar()->addMenu(tr("工具(&T)"));
     tools->setObjectName(QStringLiteral("toolsMenu"));
     tools->addAction(mActions->searchAction);
     tools->addAction(mActions->updateAllAction);
@@ -318,9 +364,6 @@ void MainWindow::buildMenus()
     mTrayMenu->addSeparator();
     mTrayMenu->addAction(mActions->exitAction);
 
-    // The author-pane toggle is on no menu the user sees; its key acts
-    // anywhere in the window.
-    addAction(mActions->showAuthorPaneAction);
 }
 
 void MainWindow::connectActions()
@@ -354,17 +397,51 @@ void MainWindow::connectActions()
             onLibrary([thread] { thread->showSelected(); }));
     connect(a.deleteThreadAction, &QAction::triggered, this,
             onLibrary([thread] { thread->deleteSelected(); }));
+    connect(a.copyAddressAction, &QAction::triggered, this, [this] {
+        if (const QString address = chosenAddress(); !address.isEmpty())
+            QGuiApplication::clipboard()->setText(address);
+    });
+    connect(a.openInBrowserAction, &QAction::triggered, this, [this] {
+        // Only a page of the web goes to the browser, never a local file a
+        // stored address might name.
+        const QUrl address(chosenAddress());
+        if (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https"))
+            QDesktopServices::openUrl(address);
+        else if (!address.isEmpty())
+            mPrompts.message(tr("这个帖子的地址不是网页地址，无法在浏览器中打开。"), WindowTexts::kCaption);
+    });
     connect(a.searchAction, &QAction::triggered, this, onLibrary([this] { mSearch->showForSearch(); }));
     connect(mSearch, &SearchDialog::postChosen, this,
             onLibrary([this](qint32 threadId, qint64 postId) { mSelection->showPost(threadId, postId); }));
     connect(a.updateAllAction, &QAction::triggered, this, [this] { mUpdateAll->startOrCancel(); });
     connect(mUpdateAll, &UpdateAllDisplay::runningChanged, this, [this](bool running) {
-        mActions->updateAllAction->setText(running ? UpdateAllDisplay::kCancelText : UpdateAllDisplay::kCommandText);
+        mActions->updateAllAction->setText(running ? UpdateAllDisplay::cancelText() : UpdateAllDisplay::commandText());
     });
+    connect(a.zoomInAction, &QAction::triggered, mViewerSlot, &ViewerSlot::zoomIn);
+    connect(a.zoomOutAction, &QAction::triggered, mViewerSlot, &ViewerSlot::zoomOut);
+    connect(a.zoomResetAction, &QAction::triggered, mViewerSlot, &ViewerSlot::resetZoom);
+    connect(a.goToAddressAction, &QAction::triggered, this, [this] {
+        QLineEdit* box = mAddressBar->addressEdit();
+        box->setFocus(Qt::ShortcutFocusReason);
+        box->selectAll();
+    });
+    connect(a.helpAction, &QAction::triggered, this, [this] { mViewDisplay->showHelp(); });
     connect(a.optionsAction, &QAction::triggered, this, [this] { showOptions(); });
     connect(a.aboutAction, &QAction::triggered, this, [this] { showAbout(); });
     connect(a.restoreAction, &QAction::triggered, this,
             [this] { mTrayBehaviour->restoreFromTray(); });
+}
+
+QString MainWindow::chosenAddress() const
+{
+    const int row = mThreadList.rowOf(mSelection->threadId());
+    return mSelection->threadSelected() && row >= 0 ? mThreadList.thread(row).address : QString();
+}
+
+void MainWindow::fileThreads(const QList<qint32>& threadIds, qint32 categoryId)
+{
+    if (const QString done = mCategoryMenu->fileThreads(threadIds, categoryId); !done.isEmpty())
+        mStatus->setPanelText(2, done);
 }
 
 void MainWindow::backup()
@@ -373,25 +450,32 @@ void MainWindow::backup()
     // for a file name.
     if (!mSession.require())
         return;
-    const QString path = mFiles.ask(QStringLiteral("Backup"), true);
+    // Offered beside the library, named for it and for the day.
+    const QFileInfo library(mSession.path());
+    const QString offered = library.dir().filePath(
+        tr("%1-备份-%2.mdb").arg(library.completeBaseName(), QDate::currentDate().toString(Qt::ISODate)));
+    const QString path = mFiles.ask(tr("备份帖子库"), true, offered);
     if (path.isEmpty())
         return;
-    mLibraryMenu->backup(path);
+    if (mLibraryMenu->backup(path))
+        mStatus->setPanelText(2, tr("帖子库已备份到 %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void MainWindow::updateActionState()
 {
     const ReaderSelection& reader = *mSelection;
     // Before the first choice in the tree every command is enabled; then the
-    // category commands follow a chosen starter and the thread commands a
-    // chosen thread; the category commands also wait while a thread is chosen.
+    // category commands follow a chosen category and the thread commands a
+    // chosen thread.
     const bool chosen = reader.nodeChosen();
     const bool thread = !chosen || reader.threadSelected();
-    const bool starterOnly = !chosen || (reader.starterSelected() && !reader.threadSelected());
-    mActions->renameCategoryAction->setEnabled(starterOnly);
-    mActions->deleteCategoryAction->setEnabled(starterOnly);
+    const bool category = !chosen || reader.categoryId() != 0;
+    mActions->renameCategoryAction->setEnabled(category);
+    mActions->deleteCategoryAction->setEnabled(category);
     mActions->showThreadAction->setEnabled(thread);
     mActions->deleteThreadAction->setEnabled(thread);
+    mActions->copyAddressAction->setEnabled(reader.threadSelected());
+    mActions->openInBrowserAction->setEnabled(reader.threadSelected());
     mFilterBar->setFiltersEnabled(reader.filtersEnabled());
 }
 
@@ -405,7 +489,7 @@ void MainWindow::wireReader()
     CategoryMenu* category = mCategoryMenu.get();
 
     connect(mTreeView, &AuthorTreeView::rowChosen, this,
-            onLibrary([reader](const QModelIndex& node) { reader->starterClicked(node); }));
+            onLibrary([reader](const QModelIndex& node) { reader->nodeChosen(node); }));
     connect(mTreeView, &AuthorTreeView::deleteRequested, this,
             onLibrary([category] { category->deleteCategory(); }));
     connect(mListView, &ThreadListView::rowChosen, this,
@@ -418,6 +502,10 @@ void MainWindow::wireReader()
             }));
     connect(mListView, &ThreadListView::deleteRequested, this,
             onLibrary([thread] { thread->deleteSelected(); }));
+    // Threads dropped on a category, or sent there from the list's menu.
+    connect(&mAuthorTree, &AuthorTreeModel::threadsDropped, this, &MainWindow::fileThreads);
+    mReaderMenus = new ReaderMenus(*mActions, *mSelection, *mTreeView, *mListView, this);
+    connect(mReaderMenus, &ReaderMenus::fileRequested, this, &MainWindow::fileThreads);
 
     connect(mFilterBar, &ViewFilterBar::optionClicked, this, onLibrary([reader](int option) {
                 if (option == ViewFilterBar::StarterOnly)
@@ -443,9 +531,20 @@ void MainWindow::wireReader()
         mSummary->setToolTip(plainToolTip(text));
     });
     connect(reader, &ReaderSelection::threadAddressChosen, mAddressBar, &AddressBar::setText);
+    // A read mark changes the list's count of unread posts.
     connect(mViewerSlot, &ViewerSlot::commandLinkRequested, this,
-            onLibrary([shown](const QString& address) { shown->handleViewerLink(address); }));
+            onLibrary([this, shown](const QString& address) {
+                if (shown->handleViewerLink(address))
+                    mThreadList.refreshCounts();
+            }));
     connect(reader, &ReaderSelection::stateChanged, this, &MainWindow::updateActionState);
+    connect(reader, &ReaderSelection::stateChanged, mSearch, [this] {
+        const int row = mThreadList.rowOf(mSelection->threadId());
+        if (mSelection->threadSelected() && row >= 0)
+            mSearch->setChosenThread(mSelection->threadId(), mThreadList.thread(row).title);
+        else
+            mSearch->setChosenThread(0, QString());
+    });
 }
 
 void MainWindow::toggleAuthorPane(bool shown)
@@ -534,8 +633,34 @@ void MainWindow::saveLayout()
         mSettings.setSplitterState(kReadingSplitter, mReading->saveState());
 }
 
+bool MainWindow::mayQuit()
+{
+    if (mQuitAgreed)
+        return true;
+    QString work;
+    if (const ThreadDownload* run = mDownload->current(); run && run->isRunning())
+        work = tr("正在下载帖子");
+    else if (mUpdateAll->isRunning())
+        work = tr("正在全部更新");
+    if (work.isEmpty())
+        return true;
+    const QString question =
+        tr("%1。现在退出会停止它，已经下载完的页面都会保留。\r\n确定要退出吗？").arg(work);
+    if (!mPrompts.askYesNo(question, WindowTexts::kCaption))
+        return false;
+    // Every page is stored in one transaction, so what is stored is whole.
+    if (ThreadDownload* run = mDownload->current())
+        run->cancel();
+    if (mUpdateAll->isRunning())
+        mUpdateAll->startOrCancel();
+    mQuitAgreed = true;
+    return true;
+}
+
 void MainWindow::exit()
 {
+    if (!mayQuit())
+        return;
     saveLayout();
     mSession.close();
     mTray->setVisible(false);
@@ -543,37 +668,61 @@ void MainWindow::exit()
     qApp->quit();
 }
 
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!mayQuit()) {
+        event->ignore();
+        return;
+    }
+    saveLayout();
+    QMainWindow::closeEvent(event);
+}
+
+namespace {
+
+// The addresses a drop carries: its links, or a text that is one.
+QList<QUrl> droppedAddresses(const QMimeData& data)
+{
+    if (data.hasUrls())
+        return data.urls();
+    const QUrl typed(data.text().trimmed(), QUrl::StrictMode);
+    return typed.isValid() && !typed.scheme().isEmpty() ? QList<QUrl>{typed} : QList<QUrl>();
+}
+
+} // namespace
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+    if (event->mimeData() && !droppedAddresses(*event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    QStringList files;
-    QString address;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            files.append(url.toLocalFile());
-        else if (address.isEmpty())
-            address = url.toString();
-    }
-    if (files.isEmpty() && address.isEmpty())
-        address = event->mimeData()->text().trimmed();
-    event->acceptProposedAction();
-    if (!files.isEmpty()) {
-        mSavedPages->import(files);
-    } else if (!address.isEmpty()) {
-        mAddressBar->setText(address);
-        mAddressBar->start();
-    }
+    if (event->mimeData() && dropped(droppedAddresses(*event->mimeData())))
+        event->acceptProposedAction();
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
+bool MainWindow::dropped(const QList<QUrl>& urls)
 {
-    saveLayout();
-    QMainWindow::closeEvent(event);
+    // Files and folders of this computer are saved pages to import.
+    QStringList files;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    }
+    if (!files.isEmpty()) {
+        mSavedPages->import(files);
+        return true;
+    }
+    for (const QUrl& url : urls) {
+        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
+            mAddressBar->setText(url.toString());
+            mAddressBar->start();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MainWindow::event(QEvent* event)
@@ -593,11 +742,13 @@ void MainWindow::changeEvent(QEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (widget && widget->window() == this && key->key() == Qt::Key_Escape) {
-            exit();
+    // Escape clears the box being typed in; menus, dialogs and pop-ups close
+    // on it by themselves. It never ends the program.
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box && box->window() == this && !box->isReadOnly() && !box->text().isEmpty()) {
+            box->clear();
             return true;
         }
     }

@@ -6,7 +6,9 @@
 #include "app/QtPrompts.h"
 #include "app/ThreadListModel.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QUrl>
 
 #include <memory>
 
@@ -29,6 +31,7 @@ class QSplitter;
 class QSystemTrayIcon;
 class QToolBar;
 class PostViewDisplay;
+class ReaderMenus;
 class ReaderSelection;
 class Settings;
 class StatusPane;
@@ -39,6 +42,7 @@ class TrayBehaviour;
 class ViewFilterBar;
 class PostViewer;
 class ViewerSlot;
+class ViewerStatusPanel;
 class WindowActions;
 
 // The main window: the author pane on the left; on the right the selection
@@ -63,7 +67,8 @@ public:
     bool start();
     // A library to open at start for this run, leaving the saved default.
     void setLibraryForThisRun(const QString& path) { mLibraryForThisRun = path; }
-    // Keeps where the window was left, closes the library and ends the program.
+    // Keeps where the window was left, closes the library and ends the
+    // program; while a download or an update runs, only when the user agrees.
     void exit();
 
     // The enabled state of every action and filter, from the open library,
@@ -73,6 +78,11 @@ public:
     // The options and about dialogs, modal.
     void showOptions();
     void showAbout();
+
+    // What was dropped on the window: files and folders of this computer
+    // are imported as saved pages; else the first address of a web page is
+    // downloaded as the address box would. Returns whether one was taken.
+    bool dropped(const QList<QUrl>& urls);
 
     // The design size of the window's client area at this screen's density.
     QSize designSize() const;
@@ -99,6 +109,7 @@ public:
     QSplitter& readingSplitter() { return *mReading; }
     QToolBar& mainToolBar() { return *mMainToolBar; }
     QMenu& trayMenu() { return *mTrayMenu; }
+    ReaderMenus& readerMenus() { return *mReaderMenus; }
     QSystemTrayIcon& tray() { return *mTray; }
 
 protected:
@@ -106,8 +117,6 @@ protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // Saved pages and folders dropped onto the window are imported; a
-    // dropped address is downloaded.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -125,6 +134,12 @@ private:
     void toggleAuthorPane(bool shown);
     void foldThreadList(bool folded);
     void backup();
+    // The address of the thread chosen in the list; "" when none is.
+    QString chosenAddress() const;
+    void fileThreads(const QList<qint32>& threadIds, qint32 categoryId);
+    // Whether the program may end now: asks first while a download or an
+    // update runs, and stops it when the user agrees.
+    bool mayQuit();
     // The viewer and the pages it is given follow the pictures setting.
     void applyWebPictures();
 
@@ -139,6 +154,7 @@ private:
     ThreadListModel mThreadList;
     WindowActions* mActions;
     StatusPane* mStatus;
+    std::unique_ptr<ViewerStatusPanel> mViewerStatus; // the viewer's reports into mStatus
     ViewerSlot* mViewerSlot;
     std::unique_ptr<PostViewDisplay> mViewDisplay;
     ReaderSelection* mSelection = nullptr;
@@ -165,7 +181,9 @@ private:
     std::unique_ptr<LibraryMenu> mLibraryMenu;
     std::unique_ptr<ThreadMenu> mThreadMenu;
     std::unique_ptr<CategoryMenu> mCategoryMenu;
+    ReaderMenus* mReaderMenus = nullptr;
     QSystemTrayIcon* mTray = nullptr;
     TrayBehaviour* mTrayBehaviour = nullptr;
     bool mLayoutRestored = false;
+    bool mQuitAgreed = false;
 };

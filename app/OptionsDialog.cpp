@@ -44,7 +44,7 @@ OptionsDialog::OptionsDialog(Settings& settings, Prompts& prompts, LibraryFilePr
       mSettings(settings), mPrompts(prompts), mFiles(files)
 {
     setObjectName(QStringLiteral("OptionsDialog"));
-    setWindowTitle(QStringLiteral("Options"));
+    setWindowTitle(tr("选项"));
     setFont(UiFonts::msSansSerif());
     makeControls();
     layOut();
@@ -58,7 +58,7 @@ OptionsDialog::OptionsDialog(Settings& settings, Prompts& prompts, LibraryFilePr
 // Made in the order a user reads them, which is also the order Tab takes.
 void OptionsDialog::makeControls()
 {
-    mPathLabel = new QLabel(QStringLiteral("Always load of following database on start-up:"), this);
+    mPathLabel = new QLabel(tr("启动时打开这个帖子库(&L)："), this);
     mPathLabel->setObjectName(QStringLiteral("pathLabel"));
     mPath = new QLineEdit(this);
     mPath->setObjectName(QStringLiteral("pathEdit"));
@@ -69,32 +69,32 @@ void OptionsDialog::makeControls()
     auto* browse = new FlatPushButton(QStringLiteral(". . ."), this);
     browse->setFont(UiFonts::msSansSerif());
     browse->setObjectName(QStringLiteral("browseButton"));
-    browse->setToolTip(QStringLiteral("Open"));
+    browse->setToolTip(tr("选择帖子库"));
     // Its dots say nothing to a screen reader: it is named for what it does.
-    browse->setAccessibleName(QStringLiteral("Open"));
+    browse->setAccessibleName(tr("选择帖子库"));
     mBrowse = browse;
 
-    mTrayOption = new QCheckBox(QStringLiteral("Always minsize to tray"), this);
+    mTrayOption = new QCheckBox(tr("最小化到通知区域(&M)"), this);
     mTrayOption->setObjectName(QStringLiteral("trayOption"));
-    mWebPictures = new QCheckBox(QStringLiteral("Load pictures from the web"), this);
+    mWebPictures = new QCheckBox(tr("从网上载入帖子中的图片(&W)"), this);
     mWebPictures->setObjectName(QStringLiteral("webPicturesOption"));
-    mKeepPictures = new QCheckBox(QStringLiteral("Keep pictures with the posts"), this);
+    mKeepPictures = new QCheckBox(tr("把图片和帖子一起保存(&K)"), this);
     mKeepPictures->setObjectName(QStringLiteral("keepPicturesOption"));
 
-    mDeadlineLabel = new QLabel(QStringLiteral("Page deadline:"), this);
+    mDeadlineLabel = new QLabel(tr("每页最长下载时间(&D)："), this);
     mDeadlineLabel->setObjectName(QStringLiteral("deadlineLabel"));
     mDeadline = new QSpinBox(this);
     mDeadline->setObjectName(QStringLiteral("deadlineBox"));
     mDeadline->setRange(Settings::kMinimumPageDeadline, Settings::kMaximumPageDeadline);
-    mDeadline->setSuffix(QStringLiteral(" s"));
-    mDeadline->setToolTip(QStringLiteral("The longest time a download may spend on one page"));
+    mDeadline->setSuffix(tr(" 秒"));
+    mDeadline->setToolTip(tr("下载一页最多用的时间"));
     mDeadlineLabel->setBuddy(mDeadline);
 
-    mOk = makeDialogButton(QStringLiteral("OK"), this);
+    mOk = makeDialogButton(tr("确定"), this);
     mOk->setObjectName(QStringLiteral("okButton"));
     // Enter anywhere in the dialog is OK, unless another button has the focus.
     mOk->setDefault(true);
-    mCancel = makeDialogButton(QStringLiteral("Cancel"), this);
+    mCancel = makeDialogButton(tr("取消"), this);
     mCancel->setObjectName(QStringLiteral("cancelButton"));
 }
 
@@ -141,7 +141,7 @@ void OptionsDialog::load()
 
 void OptionsDialog::choosePath()
 {
-    const QString chosen = mFiles.ask(QStringLiteral("Open"), false);
+    const QString chosen = mFiles.ask(tr("选择帖子库"), false);
     if (!chosen.isEmpty())
         mPath->setText(chosen);
 }
@@ -156,7 +156,7 @@ void OptionsDialog::save()
     // A store that cannot be written would lose the choice without a word:
     // say so and keep the dialog open.
     if (!mSettings.saved()) {
-        mPrompts.message(QStringLiteral("The options could not be saved."), WindowTexts::kCaption,
+        mPrompts.message(tr("选项没有保存。"), WindowTexts::kCaption,
                          Prompts::Icon::Exclamation);
         return;
     }

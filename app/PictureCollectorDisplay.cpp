@@ -56,6 +56,6 @@ void PictureCollectorDisplay::follow()
 
 void PictureCollectorDisplay::showPending(int pending)
 {
-    mLabel->setText(kPendingText.arg(pending));
+    mLabel->setText(pendingText().arg(pending));
     mLabel->setVisible(pending > 0);
 }

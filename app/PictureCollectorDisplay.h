@@ -20,7 +20,7 @@ class PictureCollectorDisplay : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString kPendingText = QStringLiteral("正在保存图片，还有 %1 张");
+    static QString pendingText() { return tr("正在保存图片，还有 %1 张"); }
 
     // Every collector fetches with the options the window's downloads use.
     PictureCollectorDisplay(LibrarySession& session, const ThreadDownload::Options& options,

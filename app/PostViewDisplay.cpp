@@ -44,7 +44,7 @@ void PostViewDisplay::writeThreadPage(const PostView& view)
         return;
     mStatus.setProgressVisible(false);
     mStatus.setPanelText(1, page.thread.title);
-    mStatus.setPanelText(2, QStringLiteral("下载完成。"));
+    mStatus.setPanelText(2, tr("下载完成。"));
     mViewer.setPostWindow(page.window);
     mViewer.navigateToFile(path);
     mShownView = view;

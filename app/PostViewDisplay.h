@@ -2,6 +2,7 @@
 
 #include "store/PostView.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -17,6 +18,7 @@ class Viewer;
 // is chosen in the panes is ReaderSelection's; this only shows it.
 class PostViewDisplay
 {
+    Q_DECLARE_TR_FUNCTIONS(PostViewDisplay)
 public:
     PostViewDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status, Viewer& viewer);
 

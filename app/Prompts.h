@@ -9,13 +9,16 @@ class Prompts
 {
 public:
     enum class Icon { Information, Question, Exclamation, Critical };
+    // The answer Enter gives: No where Yes would lose something.
+    enum class Default { Yes, No };
 
     virtual ~Prompts() = default;
 
     // A modal message with an OK button.
     virtual void message(const QString& text, const QString& title, Icon icon = Icon::Information) = 0;
     // A Yes/No question with the question icon; true for Yes.
-    virtual bool askYesNo(const QString& text, const QString& title) = 0;
+    virtual bool askYesNo(const QString& text, const QString& title,
+                          Default answer = Default::Yes) = 0;
     // An input box; "" when cancelled, as the program has always read it.
     virtual QString inputBox(const QString& prompt, const QString& title,
                              const QString& defaultText) = 0;

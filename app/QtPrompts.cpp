@@ -31,11 +31,12 @@ void QtPrompts::message(const QString& text, const QString& title, Icon icon)
     box.exec();
 }
 
-bool QtPrompts::askYesNo(const QString& text, const QString& title)
+bool QtPrompts::askYesNo(const QString& text, const QString& title, Default answer)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     mParent);
     box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(answer == Default::No ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -14,7 +14,8 @@ public:
     void setParent(QWidget* parent) { mParent = parent; }
 
     void message(const QString& text, const QString& title, Icon icon) override;
-    bool askYesNo(const QString& text, const QString& title) override;
+    bool askYesNo(const QString& text, const QString& title,
+                  Default answer = Default::Yes) override;
     QString inputBox(const QString& prompt, const QString& title,
                      const QString& defaultText) override;
     QString fileDialog(const QString& filter, const QString& title, bool save,

@@ -13,19 +13,6 @@
 
 namespace {
 
-// The leading number of a text, 0 when there is none ("12abc" gives 12).
-qint32 leadingNumber(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() &&
-        (trimmed.at(end) == QLatin1Char('-') || trimmed.at(end) == QLatin1Char('+')))
-        ++end;
-    while (end < trimmed.size() && trimmed.at(end).isDigit())
-        ++end;
-    return trimmed.left(end).toInt();
-}
-
 constexpr auto kSelectRow = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 
 } // namespace
@@ -57,6 +44,13 @@ void ReaderSelection::selectRoot()
     chooseNode(mTree.rootIndex());
 }
 
+bool ReaderSelection::selectCategory(qint32 categoryId)
+{
+    const QModelIndex node = mTree.categoryIndex(categoryId);
+    chooseNode(node);
+    return node.isValid();
+}
+
 void ReaderSelection::chooseNode(const QModelIndex& node)
 {
     if (!node.isValid())
@@ -67,30 +61,61 @@ void ReaderSelection::chooseNode(const QModelIndex& node)
 
 void ReaderSelection::starterClicked(const QModelIndex& node)
 {
+    if (!takeNode(node))
+        return;
+    mDisplay.showHelp();
+    emit stateChanged();
+}
+
+void ReaderSelection::nodeChosen(const QModelIndex& node)
+{
+    starterClicked(node);
+    // A starter of one thread leaves nothing else to choose: the thread
+    // opens with the starter.
+    if (mStarterSelected && mChosenNode == node && mList.rowCount() == 1)
+        threadClicked(mList.index(0, 0));
+}
+
+void ReaderSelection::showDownloaded(qint32 threadId, const QString& starter)
+{
+    const QModelIndex node = mTree.starterIndex(starter);
+    if (!node.isValid() || !takeNode(node))
+        return;
+    if (const int row = mList.rowOf(threadId); row >= 0) {
+        const QModelIndex index = mList.index(row, 0);
+        mThreadSelection.setCurrentIndex(index, kSelectRow);
+        setViewOption(ViewOption::StarterPosts);
+        chooseThread(index);
+    }
+    emit stateChanged();
+}
+
+bool ReaderSelection::takeNode(const QModelIndex& node)
+{
     // Nothing to do without a node to act on.
     if (!node.isValid() || node.model() != &mTree)
-        return;
+        return false;
     if (mStarterSelection.currentIndex() != node)
         mStarterSelection.setCurrentIndex(node, kSelectRow);
     mNodeChosen = true;
     mThreadChosen = false;
     mChosenNode = node;
     mStarterSelected = mTree.isStarter(node);
-
-    mDisplay.showHelp();
+    mCategoryId = mTree.categoryId(node);
 
     if (mStarterSelected) {
         mStarter = mTree.text(node);
-        mCategoryId = leadingNumber(mTree.key(node).mid(1));
         // Without a library the list stays empty.
         mList.showStarter(mSession.library(), mStarter);
         setTitleText(TitleTexts::ofStarter(mTree.fullPath(node), mList.rowCount()));
+    } else if (mTree.isCategory(node)) {
+        mList.showCategory(mSession.library(), mCategoryId);
+        setTitleText(TitleTexts::ofStarter(mTree.fullPath(node), mList.rowCount()));
     } else {
-        mCategoryId = 0;
         setTitleText(TitleTexts::ofRoot(mTree.fullPath(node), mTree.starterCount()));
         mList.clear();
     }
-    emit stateChanged();
+    return true;
 }
 
 bool ReaderSelection::selectThread(int row)
@@ -201,6 +226,8 @@ void ReaderSelection::showStarterPosts()
 
 void ReaderSelection::showAuthorPosts()
 {
+    if (!mAuthorText.trimmed().isEmpty())
+        setViewOption(ViewOption::AuthorPosts);
     qint32 threadId = 0;
     QString starter;
     if (selectedThread(&threadId, &starter))
@@ -211,6 +238,7 @@ void ReaderSelection::addStarterPosts()
 {
     if (mAuthorText.trimmed().isEmpty())
         return;
+    setViewOption(ViewOption::AuthorPosts);
     qint32 threadId = 0;
     QString starter;
     if (selectedThread(&threadId, &starter))
@@ -254,7 +282,7 @@ void ReaderSelection::showThread(const QString& id, bool showAll)
         row = mList.rowOf(threadId);
     }
     if (row < 0) {
-        mPrompts.message(QStringLiteral("帖子库中没有这个帖子：") + id, WindowTexts::kCaption);
+        mPrompts.message(tr("帖子库中没有这个帖子：") + id, WindowTexts::kCaption);
         return;
     }
     selectThread(row);

@@ -24,8 +24,9 @@ class ReaderSelection : public QObject
     Q_OBJECT
 public:
     // Which posts of the chosen thread the viewer shows: the options
-    // "显示全部" and "只看楼主"; None before the first choice.
-    enum class ViewOption { None = -1, AllPosts = 0, StarterPosts = 1 };
+    // "显示全部" and "只看楼主", or the author named in the author box
+    // (with the starter's posts after F5); None before the first choice.
+    enum class ViewOption { None = -1, AllPosts = 0, StarterPosts = 1, AuthorPosts = 2 };
     Q_ENUM(ViewOption)
 
     // The tree is filled anew whenever the session opens a library.
@@ -48,9 +49,18 @@ public:
     // such row. Nothing while the tree is empty.
     void selectStarter(int row);
     void selectRoot();
+    // Selects and chooses the category; false when the tree has none of it.
+    bool selectCategory(qint32 categoryId);
     // A node of the tree chosen: the help page in the viewer, the
-    // starter's threads in the list (none for the root), the title text.
+    // starter's or the category's threads in the list (none for the root),
+    // the title text.
     void starterClicked(const QModelIndex& node);
+    // The user chose the node in the tree (a click, the keyboard): as
+    // starterClicked(), and a starter's only thread is chosen with it.
+    void nodeChosen(const QModelIndex& node);
+    // A download showed the starter's posts of a thread: its starter and
+    // the thread are chosen in the tree and the list, showing nothing more.
+    void showDownloaded(qint32 threadId, const QString& starter);
     // Selects and chooses the thread at row of the list; false, choosing
     // nothing, when there is no such row.
     bool selectThread(int row);
@@ -116,7 +126,7 @@ public:
     qint32 threadId() const { return mThreadId; }
     // The starter chosen last, kept when the root is chosen after it.
     const QString& starter() const { return mStarter; }
-    // The number in the key of the node chosen last; 0 for the root.
+    // The category chosen last; 0 when the node chosen last is none.
     qint32 categoryId() const { return mCategoryId; }
     // The node chosen last; invalid once the tree was filled again.
     QModelIndex chosenNode() const { return mChosenNode; }
@@ -132,6 +142,8 @@ signals:
 
 private:
     void chooseNode(const QModelIndex& node);
+    // The node is the chosen one, its threads in the list; false for no node.
+    bool takeNode(const QModelIndex& node);
     void chooseThread(const QModelIndex& index);
     void setTitleText(const QString& text);
     void setViewOption(ViewOption option);
@@ -161,5 +173,5 @@ private:
     ViewOption mViewOption = ViewOption::None;
     QStringList mAuthors;
     QString mAuthorText;
-    QString mTitleText = QStringLiteral("#0");
+    QString mTitleText;
 };

@@ -18,9 +18,15 @@ void RowChoice::moved(const QModelIndex& index)
 
 void RowChoice::clicked(const QModelIndex& index)
 {
+    chooseNow(index);
+}
+
+void RowChoice::chooseNow(const QModelIndex& index)
+{
     mRest.stop();
     mMoved = QPersistentModelIndex();
-    emit chosen(index);
+    if (index.isValid())
+        emit chosen(index);
 }
 
 void RowChoice::rested()

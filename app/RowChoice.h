@@ -21,6 +21,9 @@ public:
 
     // The keyboard made index the current row.
     void moved(const QModelIndex& index);
+    // Enter, Return or Space on the current row: chosen at once, dropping a
+    // move still waiting.
+    void chooseNow(const QModelIndex& index);
     // A keyboard move is waiting for the keys to rest.
     bool waiting() const { return mRest.isActive(); }
 

@@ -4,7 +4,9 @@
 #include "store/Library.h"
 #include "widgets/PlainToolTip.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,18 +32,28 @@ QString markedSnippet(const SearchHit& hit)
 } // namespace
 
 SearchDialog::SearchDialog(LibrarySession& session, QWidget* parent)
-    : QDialog(parent), mSession(session), mText(new QLineEdit), mResults(new QTreeWidget), mSummary(new QLabel)
+    : QDialog(parent), mSession(session), mText(new QLineEdit), mThread(new QComboBox),
+      mAuthor(new QLineEdit), mResults(new QTreeWidget), mSummary(new QLabel)
 {
     setObjectName(QStringLiteral("searchDialog"));
-    setWindowTitle(kCaption);
+    // A window beside the main window, not one held over it.
+    setWindowFlags(Qt::Window);
+    mThread->setObjectName(QStringLiteral("searchThread"));
+    mThread->addItem(tr("所有帖子"), 0);
+    mAuthor->setObjectName(QStringLiteral("searchAuthor"));
+    mAuthor->setPlaceholderText(tr("作者（不填则为所有作者）"));
+    mAuthor->setClearButtonEnabled(true);
+    for (QLineEdit* box : {mText, mAuthor})
+        box->installEventFilter(this);
+    setWindowTitle(caption());
     mText->setObjectName(QStringLiteral("searchEdit"));
-    mText->setPlaceholderText(QStringLiteral("要找的文字（至少两个字）"));
+    mText->setPlaceholderText(tr("要找的文字（至少两个字）"));
     mText->setClearButtonEnabled(true);
-    auto* find = new QPushButton(QStringLiteral("搜索"));
+    auto* find = new QPushButton(tr("搜索"));
     find->setObjectName(QStringLiteral("searchButton"));
     find->setAutoDefault(false);
     mResults->setObjectName(QStringLiteral("searchResults"));
-    mResults->setHeaderLabels({QStringLiteral("帖子"), QStringLiteral("作者"), QStringLiteral("内容")});
+    mResults->setHeaderLabels({tr("帖子"), tr("作者"), tr("内容")});
     mResults->setRootIsDecorated(false);
     mResults->setUniformRowHeights(true);
     mResults->setAllColumnsShowFocus(true);
@@ -55,13 +67,24 @@ SearchDialog::SearchDialog(LibrarySession& session, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addWidget(mText, 1);
     row->addWidget(find);
+    auto* filters = new QHBoxLayout;
+    auto* where = new QLabel(tr("范围(&R)："));
+    where->setBuddy(mThread);
+    auto* who = new QLabel(tr("作者(&A)："));
+    who->setBuddy(mAuthor);
+    filters->addWidget(where);
+    filters->addWidget(mThread, 1);
+    filters->addWidget(who);
+    filters->addWidget(mAuthor, 1);
     auto* column = new QVBoxLayout(this);
     column->addLayout(row);
+    column->addLayout(filters);
     column->addWidget(mResults, 1);
     column->addWidget(mSummary);
     resize(720, 420);
 
     connect(mText, &QLineEdit::returnPressed, this, &SearchDialog::search);
+    connect(mAuthor, &QLineEdit::returnPressed, this, &SearchDialog::search);
     connect(find, &QPushButton::clicked, this, &SearchDialog::search);
     connect(mResults, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choose(item); });
 }
@@ -80,15 +103,17 @@ void SearchDialog::search()
     mResults->clear();
     Library* library = mSession.library();
     if (!library) {
-        mSummary->setText(QStringLiteral("没有打开帖子库。"));
+        mSummary->setText(tr("没有打开帖子库。"));
         return;
     }
     SearchRequest request;
     request.text = mText->text().trimmed();
+    request.threadId = mThread->currentData().toInt();
+    request.author = mAuthor->text().trimmed();
     request.limit = kLimit;
     const StoreResult<SearchResults> found = library->search(request);
     if (!found.ok()) {
-        mSummary->setText(found.error.kind == StoreError::Kind::TooShort ? kTooShort : found.error.message);
+        mSummary->setText(found.error.kind == StoreError::Kind::TooShort ? tooShort() : found.error.message);
         return;
     }
     QList<QTreeWidgetItem*> items;
@@ -104,13 +129,39 @@ void SearchDialog::search()
     }
     mResults->addTopLevelItems(items);
     if (items.isEmpty()) {
-        mSummary->setText(QStringLiteral("没有找到含“%1”的帖子。").arg(request.text));
+        mSummary->setText(tr("没有找到含“%1”的帖子。").arg(request.text));
         return;
     }
     mResults->setCurrentItem(items.constFirst());
     mSummary->setText(found.value.more
-                          ? QStringLiteral("找到的帖子超过 %1 个，只列出前 %1 个；请输入更长的文字。").arg(kLimit)
-                          : QStringLiteral("找到 %1 个帖子。双击一个帖子，在浏览区中显示它。").arg(items.size()));
+                          ? tr("找到的帖子超过 %1 个，只列出前 %1 个；请输入更长的文字。").arg(kLimit)
+                          : tr("找到 %1 个帖子。双击一个帖子，在浏览区中显示它。").arg(items.size()));
+}
+
+void SearchDialog::setChosenThread(qint32 threadId, const QString& title)
+{
+    // The choice stays on "this thread" when another thread is chosen.
+    const bool inThread = mThread->currentIndex() == 1;
+    while (mThread->count() > 1)
+        mThread->removeItem(1);
+    if (threadId == 0)
+        return;
+    mThread->addItem(tr("只在“%1”中").arg(title), threadId);
+    mThread->setItemData(1, plainToolTip(title), Qt::ToolTipRole);
+    if (inThread)
+        mThread->setCurrentIndex(1);
+}
+
+bool SearchDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box && !box->text().isEmpty()) {
+            box->clear();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SearchDialog::choose(QTreeWidgetItem* item)

@@ -3,6 +3,7 @@
 #include "app/HelpPage.h"
 #include "app/InstanceLock.h"
 #include "app/JetImportDisplay.h"
+#include "app/LibraryFilePrompt.h"
 #include "app/LibraryMenu.h"
 #include "app/LibrarySession.h"
 #include "app/Prompts.h"
@@ -33,14 +34,15 @@ bool Startup::openLibrary()
     mSession.setPath(path);
 
     if (!mLock.acquire()) {
-        // The running window comes forward, so the user sees where to go.
-        mLock.askHolderToFront();
-        mPrompts.message(caption + QStringLiteral(" is already running."), caption);
+        // The running window comes forward, so the user sees where to go;
+        // only when it does not answer is there anything to say.
+        if (!mLock.askHolderToFront())
+            mPrompts.message(tr("%1 已经在运行，但它的窗口没有回应。").arg(caption), caption);
         return false;
     }
 
     if (!Library::fileExists(path)) {
-        if (!mPrompts.askYesNo(QStringLiteral("天涯帖子库没有找到，\r\n需要立即新建一个吗？"), caption))
+        if (!mPrompts.askYesNo(tr("天涯帖子库没有找到，\r\n需要立即新建一个吗？"), caption))
             return false;
         // The default library's folder is ours to make; any other missing
         // folder is the user's to choose again.
@@ -49,12 +51,12 @@ bool Startup::openLibrary()
         path = LibraryMenu::createLibrary(mFiles, path);
         mSession.setPath(path);
         if (path.isEmpty()) {
-            mPrompts.message(QStringLiteral("新建天涯帖子库出现错误！"), caption);
+            mPrompts.message(tr("新建天涯帖子库出现错误！"), caption);
             return false;
         }
         if (mLibraryForThisRun.isEmpty())
             mSettings.setDbPath(path);
-        mPrompts.message(QStringLiteral("新建的天涯帖子库保存在:\r\n\r\n") + path, caption);
+        mPrompts.message(tr("新建的天涯帖子库保存在:\r\n\r\n") + path, caption);
     }
 
     // A library of the old program, named on the command line or
@@ -72,5 +74,16 @@ bool Startup::openLibrary()
 
 void Startup::reportLibrary()
 {
-    LibraryMenu::reportOpening(mPrompts, mOpenError, mSession.library());
+    // A library that cannot be opened is named with what is wrong, and
+    // another may be chosen for this run; without one the window opens
+    // with no library.
+    while (mOpenError) {
+        if (!LibraryMenu::offerAnother(mPrompts, mOpenError))
+            return;
+        const QString path = mFiles.ask(tr("打开帖子库"), false);
+        if (path.isEmpty())
+            return;
+        mOpenError = mSession.open(path);
+    }
+    LibraryMenu::reportOpening(mPrompts, {}, mSession.library());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "store/StoreError.h"
 
 #include <QString>
@@ -17,6 +19,7 @@ class Settings;
 // telling the user how that went.
 class Startup
 {
+    Q_DECLARE_TR_FUNCTIONS(Startup)
 public:
     Startup(Prompts& prompts, LibrarySession& session, LibraryFilePrompt& files,
             PostViewDisplay& display, Settings& settings, InstanceLock& lock,

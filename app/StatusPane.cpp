@@ -1,12 +1,13 @@
 #include "app/StatusPane.h"
 
+#include "widgets/ElidedLabel.h"
 #include "widgets/PlainToolTip.h"
 
 #include <QLabel>
 #include <QProgressBar>
 
 StatusPane::StatusPane(QWidget* parent)
-    : QStatusBar(parent), mPanel1(new QLabel(this)), mPanel2(new QLabel(this)),
+    : QStatusBar(parent), mPanel1(new ElidedLabel(this)), mPanel2(new ElidedLabel(this)),
       mProgress(new QProgressBar(this))
 {
     mProgress->setObjectName(QStringLiteral("downloadProgress"));
@@ -25,11 +26,18 @@ StatusPane::StatusPane(QWidget* parent)
 
 void StatusPane::setPanelText(int panel, const QString& text)
 {
-    // A panel shows one line; a block of page HTML is cut, not wrapped.
+    // A panel shows one line, as much of it as fits (the window never grows
+    // for it); a block of page HTML is cut, not wrapped. The tip holds it
+    // whole.
     QLabel* label = panel == 1 ? mPanel1 : mPanel2;
     label->setText(text.left(500).simplified());
     label->setToolTip(plainToolTip(text));
     label->setProperty("fullText", text);
+}
+
+QLabel* StatusPane::panel(int panel) const
+{
+    return panel == 1 ? static_cast<QLabel*>(mPanel1) : mPanel2;
 }
 
 QString StatusPane::panelText(int panel) const

@@ -5,9 +5,12 @@
 #include <QStatusBar>
 
 class QLabel;
+
+class ElidedLabel;
 class QProgressBar;
 
-// The status bar: two text panels and the download progress bar.
+// The status bar: two text panels and the download progress bar. A text
+// longer than its panel ends in "…", with the whole text as the tool tip.
 class StatusPane : public QStatusBar, public StatusLine
 {
     Q_OBJECT
@@ -22,9 +25,10 @@ public:
     void setProgressValue(int value) override;
 
     QProgressBar* progressBar() const { return mProgress; }
+    QLabel* panel(int panel) const;
 
 private:
-    QLabel* mPanel1;
-    QLabel* mPanel2;
+    ElidedLabel* mPanel1;
+    ElidedLabel* mPanel2;
     QProgressBar* mProgress;
 };

@@ -1,9 +1,13 @@
 #include "app/ThreadListModel.h"
 
 #include "app/StarterName.h"
+#include "app/ThreadDrag.h"
 #include "forum/ThreadKey.h"
 
+#include <QMimeData>
+
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 ThreadListModel::ThreadListModel(QObject* parent) : QAbstractItemModel(parent) {}
@@ -31,7 +35,7 @@ int ThreadListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(kColumns.size());
 }
 
-QString ThreadListModel::columnText(const ThreadRecord& thread, int column)
+QString ThreadListModel::columnText(const ThreadRecord& thread, int column) const
 {
     switch (column) {
     case IdColumn:
@@ -40,6 +44,10 @@ QString ThreadListModel::columnText(const ThreadRecord& thread, int column)
         return thread.title;
     case StarterColumn:
         return thread.starter;
+    case PostsColumn:
+        return QString::number(mCounts.value(thread.id).posts);
+    case UnreadColumn:
+        return QString::number(mCounts.value(thread.id).unread);
     case AddressColumn:
         return thread.address;
     default:
@@ -58,6 +66,10 @@ QVariant ThreadListModel::data(const QModelIndex& index, int role) const
                                              : columnText(shown, index.column());
     case ThreadIdRole:
         return shown.id;
+    case Qt::TextAlignmentRole:
+        if (index.column() == PostsColumn || index.column() == UnreadColumn)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
     default:
         return QVariant();
     }
@@ -65,9 +77,14 @@ QVariant ThreadListModel::data(const QModelIndex& index, int role) const
 
 QVariant ThreadListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // The headers in the desktop's language; kColumns as they are written.
+    static const char* const headers[] = {
+        QT_TR_NOOP("ID"),   QT_TR_NOOP("帖子标题"), QT_TR_NOOP("作者"),
+        QT_TR_NOOP("帖数"), QT_TR_NOOP("未读"),     QT_TR_NOOP("帖子链接")};
+    static_assert(std::size(headers) == AddressColumn + 1);
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < kColumns.size())
-        return kColumns.at(section);
+        return tr(headers[section]);
     return QVariant();
 }
 
@@ -75,11 +92,41 @@ Qt::ItemFlags ThreadListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren |
+           Qt::ItemIsDragEnabled;
+}
+
+QStringList ThreadListModel::mimeTypes() const
+{
+    return {ThreadDrag::kMimeType};
+}
+
+QMimeData* ThreadListModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<qint32> ids;
+    for (const QModelIndex& index : indexes)
+        if (index.isValid() && index.model() == this && !ids.contains(mThreads.at(index.row()).id))
+            ids.append(mThreads.at(index.row()).id);
+    return ids.isEmpty() ? nullptr : ThreadDrag::make(ids);
+}
+
+Qt::DropActions ThreadListModel::supportedDragActions() const
+{
+    return Qt::CopyAction;
 }
 
 bool ThreadListModel::before(const ThreadRecord& a, const ThreadRecord& b) const
 {
+    // Counts compare as numbers; every other column by its text, as the
+    // list always has.
+    if (mSortColumn == PostsColumn || mSortColumn == UnreadColumn) {
+        const auto number = [this](const ThreadRecord& t) {
+            const PostCounts counts = mCounts.value(t.id);
+            return mSortColumn == PostsColumn ? counts.posts : counts.unread;
+        };
+        if (number(a) != number(b))
+            return mSortOrder == Qt::DescendingOrder ? number(a) > number(b) : number(a) < number(b);
+    }
     const int c = QString::compare(columnText(a, mSortColumn), columnText(b, mSortColumn),
                                    Qt::CaseInsensitive);
     return mSortOrder == Qt::DescendingOrder ? c > 0 : c < 0;
@@ -123,6 +170,8 @@ void ThreadListModel::follow(Library* library)
     mFollowing.append(connect(library, &Library::threadAdded, this, &ThreadListModel::threadAdded));
     mFollowing.append(
         connect(library, &Library::threadDeleted, this, &ThreadListModel::removeThread));
+    mFollowing.append(connect(library, &Library::threadFiled, this, &ThreadListModel::threadFiled));
+    mFollowing.append(connect(library, &Library::postsStored, this, &ThreadListModel::postsStored));
 }
 
 QString ThreadListModel::shownTitle(const ThreadRecord& thread) const
@@ -130,7 +179,7 @@ QString ThreadListModel::shownTitle(const ThreadRecord& thread) const
     if (mTitleCounts.value(thread.title) < 2)
         return thread.title;
     const std::optional<ThreadKey> key = ThreadKey::fromText(thread.key);
-    return key ? QStringLiteral("%1（%2版）").arg(thread.title, key->board) : thread.title;
+    return key ? tr("%1（%2版）").arg(thread.title, key->board) : thread.title;
 }
 
 void ThreadListModel::countTitle(const ThreadRecord& thread, int change)
@@ -151,14 +200,26 @@ void ThreadListModel::countTitle(const ThreadRecord& thread, int change)
 
 void ThreadListModel::showStarter(Library* library, const QString& starter)
 {
-    QList<ThreadRecord> threads;
-    if (library)
-        threads = library->threadsOf(starter).value;
+    mStarter = starter;
+    mCategory.reset();
+    show(library, library ? library->threadsOf(starter).value : QList<ThreadRecord>());
+}
+
+void ThreadListModel::showCategory(Library* library, qint32 categoryId)
+{
+    mStarter.reset();
+    mCategory = categoryId;
+    show(library, library ? library->threadsInCategory(categoryId).value : QList<ThreadRecord>());
+}
+
+void ThreadListModel::show(Library* library, QList<ThreadRecord> threads)
+{
+    mLibrary = library;
+    mCounts = library ? library->postCounts().value : QHash<qint32, PostCounts>();
     std::stable_sort(threads.begin(), threads.end(),
                      [this](const ThreadRecord& a, const ThreadRecord& b) { return before(a, b); });
     beginResetModel();
     mThreads = threads;
-    mStarter = starter;
     mTitleCounts.clear();
     for (const ThreadRecord& thread : std::as_const(mThreads))
         mTitleCounts[thread.title] += 1;
@@ -172,8 +233,45 @@ void ThreadListModel::clear()
     mThreads.clear();
     mTitleCounts.clear();
     mStarter.reset();
+    mCategory.reset();
+    mCounts.clear();
+    mLibrary = nullptr;
     endResetModel();
     follow(nullptr);
+}
+
+void ThreadListModel::refreshCounts()
+{
+    if (!mLibrary || mThreads.isEmpty())
+        return;
+    mCounts = mLibrary->postCounts().value;
+    emit dataChanged(index(0, PostsColumn), index(int(mThreads.size()) - 1, UnreadColumn));
+}
+
+void ThreadListModel::postsStored(qint32 threadId, int added)
+{
+    const int row = rowOf(threadId);
+    if (row < 0 || added <= 0)
+        return;
+    // New posts are unread.
+    PostCounts& counts = mCounts[threadId];
+    counts.posts += added;
+    counts.unread += added;
+    emit dataChanged(index(row, PostsColumn), index(row, UnreadColumn));
+}
+
+void ThreadListModel::threadFiled(qint32 threadId, qint32 categoryId)
+{
+    if (!mCategory)
+        return;
+    if (categoryId != *mCategory) {
+        removeThread(threadId);
+        return;
+    }
+    if (rowOf(threadId) >= 0 || !mLibrary)
+        return;
+    if (const auto thread = mLibrary->thread(threadId); thread.value)
+        insertThread(*thread.value);
 }
 
 int ThreadListModel::rowOf(qint32 threadId) const
@@ -189,6 +287,11 @@ void ThreadListModel::threadAdded(const ThreadRecord& thread)
 {
     if (!mStarter || !StarterName::same(*mStarter, thread.starter) || rowOf(thread.id) >= 0)
         return;
+    insertThread(thread);
+}
+
+void ThreadListModel::insertThread(const ThreadRecord& thread)
+{
     // After every row it does not stand before: where a stable sort of the
     // list with the thread at its end would put it.
     const auto place = std::upper_bound(

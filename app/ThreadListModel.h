@@ -11,22 +11,27 @@
 
 #include <optional>
 
-// The thread list: the threads of one starter, a row each, with the columns
-// "ID", "帖子标题", "作者", "帖子链接". Threads of one title show their
+// The thread list: the threads of one starter or of one category, a row
+// each, with the columns "ID", "帖子标题", "作者", the posts the library
+// keeps and how many of them are unread, and "帖子链接". Rows can be
+// dragged onto a category. Threads of one title show their
 // boards beside it, so that they are told apart. The rows stand in the order of the
 // last sort (the "ID" texts ascending until the first), and follow the
 // library: a thread it stores for the starter shown joins the list at its
 // place in that order, a thread it deletes leaves it.
+class QMimeData;
+
 class ThreadListModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    enum Column { IdColumn, TitleColumn, StarterColumn, AddressColumn };
+    enum Column { IdColumn, TitleColumn, StarterColumn, PostsColumn, UnreadColumn, AddressColumn };
     enum Role {
         ThreadIdRole = Qt::UserRole + 1, // qint32, on every column
     };
-    static inline const QStringList kColumns = {QStringLiteral("ID"), QStringLiteral("帖子标题"),
-                                                QStringLiteral("作者"), QStringLiteral("帖子链接")};
+    static inline const QStringList kColumns = {
+        QStringLiteral("ID"),   QStringLiteral("帖子标题"), QStringLiteral("作者"),
+        QStringLiteral("帖数"), QStringLiteral("未读"),     QStringLiteral("帖子链接")};
 
     explicit ThreadListModel(QObject* parent = nullptr);
 
@@ -39,6 +44,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
     // Orders the rows by the texts of the column, compared without case; rows
     // of equal texts keep their order. The order holds for the threads shown
     // later too.
@@ -47,8 +55,13 @@ public:
     // Shows the starter's threads of the library (none without a library)
     // and follows the library's threads from then on.
     void showStarter(Library* library, const QString& starter);
+    // Shows the threads filed under the category and follows the library's
+    // threads from then on.
+    void showCategory(Library* library, qint32 categoryId);
     // Shows no thread and follows nothing.
     void clear();
+    // Reads the posts and unread posts of the rows again (after read marks).
+    void refreshCounts();
 
     // The starter whose threads are shown; none after clear().
     const std::optional<QString>& starter() const { return mStarter; }
@@ -63,7 +76,12 @@ public:
 
 private:
     void threadAdded(const ThreadRecord& thread);
-    static QString columnText(const ThreadRecord& thread, int column);
+    void threadFiled(qint32 threadId, qint32 categoryId);
+    void postsStored(qint32 threadId, int added);
+    void show(Library* library, QList<ThreadRecord> threads);
+    // Adds the thread where the sort order puts it.
+    void insertThread(const ThreadRecord& thread);
+    QString columnText(const ThreadRecord& thread, int column) const;
     // The title as the row shows it.
     QString shownTitle(const ThreadRecord& thread) const;
     void countTitle(const ThreadRecord& thread, int change);
@@ -75,6 +93,9 @@ private:
     // How many rows show each title.
     QHash<QString, int> mTitleCounts;
     std::optional<QString> mStarter;
+    std::optional<qint32> mCategory;
+    Library* mLibrary = nullptr;
+    QHash<qint32, PostCounts> mCounts;
     int mSortColumn = IdColumn;
     Qt::SortOrder mSortOrder = Qt::AscendingOrder;
     QList<QMetaObject::Connection> mFollowing;

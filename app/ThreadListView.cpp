@@ -12,6 +12,10 @@ ThreadListView::ThreadListView(QItemSelectionModel& selection, QWidget* parent)
     setSortingEnabled(false); // the reader keeps the order
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
+    // Threads are dragged onto a category of the tree; they stay in the list.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
 
     connect(header(), &QHeaderView::sectionClicked, this, &ThreadListView::sortRequested);
     // A list emptied (the root chosen) keeps its widths.

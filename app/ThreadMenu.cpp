@@ -7,6 +7,7 @@
 #include "app/ThreadListModel.h"
 #include "app/WindowTexts.h"
 #include "store/Library.h"
+#include "viewer/StatusLine.h"
 
 void ThreadMenu::showSelected()
 {
@@ -34,15 +35,24 @@ void ThreadMenu::deleteSelected()
     // be deleted.
     if (!chosenThreadSelected() || !mSession.require())
         return;
-    if (!mPrompts.askYesNo(QStringLiteral("Are you sure you want to delete this item?"),
-                           WindowTexts::kCaption))
-        return;
     const qint32 threadId = mSelection.threadId();
+    const int row = mSelection.threadList().rowOf(threadId);
+    const QString title = row >= 0 ? mSelection.threadList().thread(row).title : QString();
+    const qint64 posts =
+        row >= 0 ? mSelection.threadList()
+                       .data(mSelection.threadList().index(row, ThreadListModel::PostsColumn))
+                       .toLongLong()
+                 : 0;
+    const QString question =
+        tr("确定要删除帖子“%1”吗？\r\n它的 %2 个帖子会从帖子库中删除，无法恢复。").arg(title).arg(posts);
+    if (!mPrompts.askYesNo(question, WindowTexts::kCaption, Prompts::Default::No))
+        return;
     const StoreError error = mSession.library()->deleteThread(threadId);
     // A thread another program deleted meanwhile is gone as the user wanted.
     if (error && error.kind != StoreError::Kind::NotFound) {
-        mPrompts.message(QStringLiteral("删除文章出现错误！"), WindowTexts::kCaption);
+        mPrompts.message(tr("删除文章出现错误！"), WindowTexts::kCaption);
         return;
     }
     mSelection.threadDeleted(threadId);
+    mStatus.setPanelText(2, tr("已删除帖子“%1”及其 %2 个帖子").arg(title).arg(posts));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
+
 class LibrarySession;
+class StatusLine;
 class Prompts;
 class PostViewDisplay;
 class ReaderSelection;
@@ -9,16 +12,19 @@ class ReaderSelection;
 // delete it.
 class ThreadMenu
 {
+    Q_DECLARE_TR_FUNCTIONS(ThreadMenu)
 public:
     ThreadMenu(Prompts& prompts, LibrarySession& session, ReaderSelection& selection,
-               PostViewDisplay& display)
-        : mPrompts(prompts), mSession(session), mSelection(selection), mDisplay(display)
+               PostViewDisplay& display, StatusLine& status)
+        : mPrompts(prompts), mSession(session), mSelection(selection), mDisplay(display),
+          mStatus(status)
     {
     }
 
     // Shows the selected thread's posts by its starter.
     void showSelected();
-    // Deletes the selected thread and its posts after the user confirmed.
+    // Deletes the selected thread and its posts after the user confirmed (a
+    // question naming them, No its default), and says so in the status bar.
     void deleteSelected();
 
 private:
@@ -29,4 +35,5 @@ private:
     LibrarySession& mSession;
     ReaderSelection& mSelection;
     PostViewDisplay& mDisplay;
+    StatusLine& mStatus;
 };

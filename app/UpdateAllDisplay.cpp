@@ -63,10 +63,10 @@ void UpdateAllDisplay::showPage(int pageIndex, int pageCount)
 
 void UpdateAllDisplay::showStatus()
 {
-    QString text = QStringLiteral("全部更新：第 %1/%2 个帖子《%3》").arg(mThreadIndex + 1).arg(mThreadCount).arg(mTitle);
+    QString text = tr("全部更新：第 %1/%2 个帖子《%3》").arg(mThreadIndex + 1).arg(mThreadCount).arg(mTitle);
     if (mPageCount > 0)
-        text += QStringLiteral("，第 %1/%2 页").arg(mPageAt + 1).arg(mPageCount);
-    text += QStringLiteral("，新增回复 %1 个").arg(mNewPosts);
+        text += tr("，第 %1/%2 页").arg(mPageAt + 1).arg(mPageCount);
+    text += tr("，新增回复 %1 个").arg(mNewPosts);
     mStatus.setPanelText(2, text);
 }
 

@@ -16,8 +16,8 @@ class UpdateAllDisplay : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString kCommandText = QStringLiteral("全部更新");
-    static inline const QString kCancelText = QStringLiteral("停止全部更新");
+    static QString commandText() { return tr("全部更新"); }
+    static QString cancelText() { return tr("停止全部更新"); }
 
     // Every run fetches with the options the window's downloads use.
     UpdateAllDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status,

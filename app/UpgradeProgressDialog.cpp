@@ -16,7 +16,7 @@ void UpgradeProgressDialog::report(qint64 done, qint64 total)
         return;
     }
     if (!mDialog) {
-        mDialog = new QProgressDialog(kText, QString(), 0, 1000, mParent);
+        mDialog = new QProgressDialog(text(), QString(), 0, 1000, mParent);
         mDialog->setObjectName(QStringLiteral("upgradeProgress"));
         mDialog->setWindowTitle(WindowTexts::kCaption);
         mDialog->setWindowModality(Qt::ApplicationModal);
@@ -29,7 +29,7 @@ void UpgradeProgressDialog::report(qint64 done, qint64 total)
     if (permille == mShownPermille)
         return;
     mShownPermille = permille;
-    mDialog->setLabelText(kText + QStringLiteral("\n%1 / %2").arg(done).arg(total));
+    mDialog->setLabelText(text() + QStringLiteral("\n%1 / %2").arg(done).arg(total));
     // The opening holds this thread until every post is indexed; a modal
     // progress dialog paints itself on each new value meanwhile.
     mDialog->setValue(permille);

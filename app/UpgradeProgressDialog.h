@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QPointer>
 #include <QProgressDialog>
 
@@ -9,8 +11,9 @@ class QWidget;
 // post is indexed for the search once). Shown only when there is such work.
 class UpgradeProgressDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(UpgradeProgressDialog)
 public:
-    static inline const QString kText = QStringLiteral("正在为帖子库建立搜索索引，请稍候……");
+    static QString text() { return tr("正在为帖子库建立搜索索引，请稍候……"); }
 
     explicit UpgradeProgressDialog(QWidget* parent) : mParent(parent) {}
     ~UpgradeProgressDialog();

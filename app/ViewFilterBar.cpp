@@ -24,15 +24,15 @@ void useBarColours(QWidget* control)
 } // namespace
 
 ViewFilterBar::ViewFilterBar(QWidget* parent)
-    : TitleBar(parent), mShowAll(new QRadioButton(QStringLiteral("显示全部"), this)),
-      mStarterOnly(new QRadioButton(QStringLiteral("只看楼主"), this)),
+    : TitleBar(parent), mShowAll(new QRadioButton(tr("显示全部"), this)),
+      mStarterOnly(new QRadioButton(tr("只看楼主"), this)),
       mOptions(new QButtonGroup(this)), mAuthors(new QComboBox(this)),
-      mHint(new QLabel(QStringLiteral("按F5增加楼主显示"), this))
+      mHint(new QLabel(tr("按F5增加楼主显示"), this))
 {
     setObjectName(QStringLiteral("viewFilterBar"));
     setPainted(false);
     addPicture(Pictures::codeIcon());
-    addTitle(QStringLiteral("帖子浏览"))->setObjectName(QStringLiteral("viewTitle"));
+    addTitle(tr("帖子浏览"))->setObjectName(QStringLiteral("viewTitle"));
     mShowAll->setObjectName(QStringLiteral("showAllOption"));
     mStarterOnly->setObjectName(QStringLiteral("starterOnlyOption"));
     mAuthors->setObjectName(QStringLiteral("authorFilter"));
@@ -65,7 +65,7 @@ ViewFilterBar::ViewFilterBar(QWidget* parent)
 
 QRadioButton* ViewFilterBar::option(Option option) const
 {
-    return option == ShowAll ? mShowAll : mStarterOnly;
+    return option == ShowAll ? mShowAll : option == StarterOnly ? mStarterOnly : nullptr;
 }
 
 void ViewFilterBar::setOption(int option)

@@ -14,7 +14,9 @@ class ViewFilterBar : public TitleBar
 {
     Q_OBJECT
 public:
-    enum Option { ShowAll = 0, StarterOnly = 1 };
+    // The options, and the view of the author named in the box, when
+    // neither option is checked.
+    enum Option { ShowAll = 0, StarterOnly = 1, NamedAuthor = 2 };
 
     explicit ViewFilterBar(QWidget* parent = nullptr);
 
@@ -23,7 +25,7 @@ public:
     QLabel* hint() const { return mHint; }
 
     // Shown state, set by the program without raising the user's events.
-    void setOption(int option); // -1: neither
+    void setOption(int option); // -1 or NamedAuthor: neither
     void setAuthors(const QStringList& authors);
     void setAuthorText(const QString& text);
     // The options and the author box together.

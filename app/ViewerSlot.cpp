@@ -92,6 +92,29 @@ void ViewerSlot::runScript(const QString& script)
         mPendingScripts.append(script);
 }
 
+void ViewerSlot::zoomIn()
+{
+    setZoom(mZoom + 0.1);
+}
+
+void ViewerSlot::zoomOut()
+{
+    setZoom(mZoom - 0.1);
+}
+
+void ViewerSlot::resetZoom()
+{
+    setZoom(1.0);
+}
+
+void ViewerSlot::setZoom(qreal factor)
+{
+    // Whole tenths, so that steps in and out come back to the same size.
+    mZoom = qBound(0.3, qRound(factor * 10) / 10.0, 5.0);
+    if (mViewer)
+        mViewer->setZoomFactor(mZoom);
+}
+
 PostViewer& ViewerSlot::viewer()
 {
     if (!mViewer)
@@ -124,6 +147,7 @@ void ViewerSlot::makeViewer()
         mViewer->sharePictureBudget(*mPictureBudget);
     if (mPostWindow)
         mViewer->setPostWindow(mPostWindow);
+    mViewer->setZoomFactor(mZoom);
     connect(mViewer, &PostViewer::commandLinkRequested, this, &ViewerSlot::commandLinkRequested);
     layout()->addWidget(mViewer);
     // In a slot already on screen it takes its place at once.

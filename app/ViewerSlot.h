@@ -36,6 +36,14 @@ public:
     void runScript(const QString& script) override;
     void setPostWindow(std::shared_ptr<const PostWindow> window) override;
 
+    // The size the viewer shows its pages at, as a factor of their own size;
+    // kept for a viewer not made yet. Each step is a tenth, from three
+    // tenths to five times.
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+    qreal zoom() const { return mZoom; }
+
     // The viewer, made now if it does not exist yet.
     PostViewer& viewer();
     // The viewer; null until it is made.
@@ -58,10 +66,12 @@ private:
     };
 
     void makeViewer();
+    void setZoom(qreal factor);
     // Shown by the viewer, or kept for it in place of any page kept before.
     void showPage(const Page& page);
 
     PostViewer* mViewer = nullptr;
+    qreal mZoom = 1.0;
     bool mMakeScheduled = false;
     StatusLine* mStatus = nullptr;
     std::optional<QString> mBaseFolder;

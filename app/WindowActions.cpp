@@ -27,43 +27,53 @@ QAction* makeAction(QObject* parent, const char* objectName, const QString& text
 
 WindowActions::WindowActions(QObject* parent) : QObject(parent)
 {
-    newLibraryAction = makeAction(this, "newLibraryAction", QStringLiteral("New Database"), 16,
-                                  QStringLiteral("New Database"));
+    newLibraryAction = makeAction(this, "newLibraryAction", tr("新建帖子库(&N)…"), 16, tr("新建帖子库"));
     newLibraryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    openLibraryAction = makeAction(this, "openLibraryAction", QStringLiteral("&Open..."), 1,
-                                   QStringLiteral("Open Database"));
-    importOldLibraryAction = makeAction(this, "importOldLibraryAction", QStringLiteral("导入旧版帖子库…"));
-    compactAction = makeAction(this, "compactAction", QStringLiteral("Compact Database"), 3,
-                               QStringLiteral("Compact Database"));
-    backupAction =
-        makeAction(this, "backupAction", QStringLiteral("Backup"), 13, QStringLiteral("Backup"));
-    exportAction = makeAction(this, "exportAction", QStringLiteral("导出…"));
-    importSavedPagesAction = makeAction(this, "importSavedPagesAction", QStringLiteral("导入保存的网页…"));
-    archiveDownloadAction = makeAction(this, "archiveDownloadAction", QStringLiteral("从网页存档下载"));
-    propertiesAction = makeAction(this, "propertiesAction", QStringLiteral("Properti&es..."));
-    exitAction =
-        makeAction(this, "exitAction", QStringLiteral("E&xit"), 15, QStringLiteral("Exit"));
+    openLibraryAction = makeAction(this, "openLibraryAction", tr("打开帖子库(&O)…"), 1, tr("打开帖子库"));
+    openLibraryAction->setShortcut(QKeySequence::Open);
+    importOldLibraryAction = makeAction(this, "importOldLibraryAction", tr("导入旧版帖子库(&I)…"));
+    importSavedPagesAction = makeAction(this, "importSavedPagesAction", tr("导入保存的网页(&W)…"));
+    archiveDownloadAction = makeAction(this, "archiveDownloadAction", tr("从网页存档下载(&A)"));
+    compactAction = makeAction(this, "compactAction", tr("压缩帖子库(&C)"), 3, tr("压缩帖子库"));
+    backupAction = makeAction(this, "backupAction", tr("备份帖子库(&B)…"), 13, tr("备份帖子库"));
+    exportAction = makeAction(this, "exportAction", tr("导出(&E)…"));
+    propertiesAction = makeAction(this, "propertiesAction", tr("帖子库属性(&R)…"));
+    exitAction = makeAction(this, "exitAction", tr("退出(&X)"), 15, tr("退出"));
+    exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    newCategoryAction =
-        makeAction(this, "newCategoryAction", QStringLiteral("&New"), 2, QStringLiteral("New"));
-    renameCategoryAction = makeAction(this, "renameCategoryAction", QStringLiteral("&Edit"), 7,
-                                      QStringLiteral("Edit"));
-    deleteCategoryAction = makeAction(this, "deleteCategoryAction", QStringLiteral("&Delete"), 8,
-                                      QStringLiteral("Delete"));
-    showAuthorPaneAction = makeAction(this, "showAuthorPaneAction", QStringLiteral("&Show"));
+    newCategoryAction = makeAction(this, "newCategoryAction", tr("新建类别(&N)…"), 2, tr("新建类别"));
+    renameCategoryAction =
+        makeAction(this, "renameCategoryAction", tr("重命名类别(&R)…"), 7, tr("重命名类别"));
+    deleteCategoryAction =
+        makeAction(this, "deleteCategoryAction", tr("删除类别(&D)"), 8, tr("删除类别"));
+    showAuthorPaneAction = makeAction(this, "showAuthorPaneAction", tr("作者列表(&A)"));
     showAuthorPaneAction->setCheckable(true);
     showAuthorPaneAction->setChecked(true);
-    showAuthorPaneAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // Ctrl+S means Save everywhere else.
+    showAuthorPaneAction->setShortcut(QKeySequence(Qt::Key_F9));
 
-    showThreadAction = makeAction(this, "showThreadAction", QStringLiteral("Edit"));
-    deleteThreadAction = makeAction(this, "deleteThreadAction", QStringLiteral("&Delete"), 8,
-                                    QStringLiteral("Delete Code"));
+    showThreadAction = makeAction(this, "showThreadAction", tr("打开帖子(&O)"));
+    deleteThreadAction =
+        makeAction(this, "deleteThreadAction", tr("删除帖子(&D)"), 8, tr("删除选中的帖子"));
+    copyAddressAction = makeAction(this, "copyAddressAction", tr("复制帖子地址(&C)"));
+    openInBrowserAction = makeAction(this, "openInBrowserAction", tr("在浏览器中打开(&B)"));
 
-    searchAction = makeAction(this, "searchAction", QStringLiteral("搜索帖子…"));
+    searchAction = makeAction(this, "searchAction", tr("搜索帖子(&S)…"));
     searchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    updateAllAction = makeAction(this, "updateAllAction", UpdateAllDisplay::kCommandText);
-    optionsAction = makeAction(this, "optionsAction", QStringLiteral("&Options..."));
-    aboutAction =
-        makeAction(this, "aboutAction", QStringLiteral("About"), 14, QStringLiteral("About"));
-    restoreAction = makeAction(this, "restoreAction", QStringLiteral("&Restore"));
+    updateAllAction = makeAction(this, "updateAllAction", UpdateAllDisplay::commandText());
+    zoomInAction = makeAction(this, "zoomInAction", tr("放大(&I)"));
+    // Ctrl and the plus key, with or without Shift, and on the keypad.
+    zoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomOutAction = makeAction(this, "zoomOutAction", tr("缩小(&O)"));
+    zoomOutAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    zoomResetAction = makeAction(this, "zoomResetAction", tr("原始大小(&R)"));
+    zoomResetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    goToAddressAction = makeAction(this, "goToAddressAction", tr("转到地址栏(&L)"));
+    goToAddressAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    helpAction = makeAction(this, "helpAction", tr("使用帮助(&H)"));
+    helpAction->setShortcut(QKeySequence::HelpContents);
+    optionsAction = makeAction(this, "optionsAction", tr("选项(&O)…"));
+    aboutAction = makeAction(this, "aboutAction", tr("关于(&A)"), 14, tr("关于"));
+    restoreAction = makeAction(this, "restoreAction", tr("恢复窗口(&R)"));
 }

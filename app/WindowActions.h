@@ -28,14 +28,22 @@ public:
     QAction* newCategoryAction;
     QAction* renameCategoryAction;
     QAction* deleteCategoryAction;
-    QAction* showAuthorPaneAction; // checked while the author pane shows
+    QAction* showAuthorPaneAction; // checked while the author pane shows (F9)
     // The selected thread.
     QAction* showThreadAction;
     QAction* deleteThreadAction;
+    QAction* copyAddressAction;   // the thread's address to the clipboard
+    QAction* openInBrowserAction; // the thread's address in the desktop's browser
     // The search of every stored post (Ctrl+F).
     QAction* searchAction;
     // Every stored thread; reads "停止全部更新" while a run is under way.
     QAction* updateAllAction;
+    // The viewer and the address box.
+    QAction* zoomInAction;   // Ctrl+plus
+    QAction* zoomOutAction;  // Ctrl+minus
+    QAction* zoomResetAction; // Ctrl+0
+    QAction* goToAddressAction; // Ctrl+L: the address box, its text selected
+    QAction* helpAction;     // F1: the help page in the viewer
     // The program.
     QAction* optionsAction;
     QAction* aboutAction;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // Texts the window's parts share: its caption, the title of the download's
@@ -8,7 +9,15 @@
 namespace WindowTexts {
 inline const QString kCaption = QStringLiteral("Velmora");
 inline const QString kSystemTitle = QStringLiteral("Velmora System");
-inline const QString kLibraryFilter = QStringLiteral("MDB Files(*.mdb)|*.mdb|");
-inline const QString kNoLibraryMessage =
-    QStringLiteral("没有打开的天涯帖子库。\r\n请先用“打开”选择一个帖子库，或用“新建”新建一个。");
+inline QString libraryFilter()
+{
+    return QCoreApplication::translate("WindowTexts", "天涯帖子库(*.mdb)|*.mdb|");
+}
+// Names the commands as the File menu does.
+inline QString noLibraryMessage()
+{
+    return QCoreApplication::translate(
+        "WindowTexts", "没有打开的天涯帖子库。\r\n请先用“文件”菜单的“打开帖子库”选择一个帖子库，"
+                       "或用“新建帖子库”新建一个。");
+}
 } // namespace WindowTexts

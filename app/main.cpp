@@ -2,6 +2,7 @@
 #include "app/InstanceLock.h"
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
+#include "app/ProgramTranslation.h"
 #include "app/QtPrompts.h"
 #include "app/QtTranslations.h"
 #include "app/ReaderSelection.h"
@@ -32,8 +33,10 @@ int main(int argc, char* argv[])
     // The desktop finds the menu entry and its icon by this name.
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     QApplication::setWindowIcon(Pictures::appIcon());
-    // Qt's buttons and dialogs in the desktop's language; ours stay as written.
+    // Qt's buttons and dialogs and the program's own texts in the desktop's
+    // language.
     installQtTranslations(app, QLocale::system());
+    installProgramTranslation(app, QLocale::system());
 
     CommandLine command;
     QString error;

@@ -7,6 +7,7 @@
 
 #include "forum/ThreadKey.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -34,6 +35,22 @@ struct ThreadRecord
 };
 
 Q_DECLARE_METATYPE(ThreadRecord)
+
+// A category of threads: its name and the category it stands in (0 at the
+// top).
+struct CategoryRecord
+{
+    qint32 id = 0;
+    QString name;
+    qint32 parent = 0;
+};
+
+// How many posts a thread keeps, and how many of them are not read yet.
+struct PostCounts
+{
+    qint64 posts = 0;
+    qint64 unread = 0;
+};
 
 // A thread with the number of its stored posts.
 struct ThreadSummary
@@ -246,11 +263,21 @@ public:
     // search indexes them first.
     StoreError indexWaitingPosts(const IndexProgress& progress = {});
 
-    // Categories.
+    // Categories (LibraryCategories.cpp).
     StoreError addCategory(const QString& name, qint32 parent);
     StoreError renameCategory(qint32 id, const QString& name);
-    // The category and the threads filed under it.
+    // Every category, by ID.
+    StoreResult<QList<CategoryRecord>> categories();
+    // The threads filed under the category, by ID.
+    StoreResult<QList<ThreadRecord>> threadsInCategory(qint32 categoryId);
+    // Files the thread under the category; 0 takes it out of any.
+    StoreError fileThread(qint32 threadId, qint32 categoryId);
+    // The category and every category within it, in one unit; their threads
+    // stay in the library, filed under none.
     StoreError deleteCategory(qint32 id);
+    // Every thread's post counts, by thread ID; a thread without posts is
+    // not in it.
+    StoreResult<QHash<qint32, PostCounts>> postCounts();
 
     LibraryProperties properties();
 
@@ -274,6 +301,8 @@ public:
 signals:
     void threadAdded(const ThreadRecord& thread);
     void threadDeleted(qint32 threadId);
+    // The thread was filed under the category (0: under none).
+    void threadFiled(qint32 threadId, qint32 categoryId);
     void postsStored(qint32 threadId, int added);
 
 private:

@@ -162,39 +162,3 @@ StoreError Library::deleteThread(qint32 id)
     return error;
 }
 
-// ---- categories ----
-
-StoreError Library::addCategory(const QString& name, qint32 parent)
-{
-    // The parent number is kept in 16 bits; a larger one cannot be stored.
-    if (parent < -32768 || parent > 32767)
-        return StoreError::of(StoreError::Kind::TooLong,
-                              QStringLiteral("The parent number %1 does not fit.").arg(parent));
-    return storeStep([&] {
-        mDb->execute(QStringLiteral("INSERT INTO Category (CatName, Parent) VALUES (?, ?)"),
-                     {name, parent});
-    });
-}
-
-StoreError Library::renameCategory(qint32 id, const QString& name)
-{
-    return storeStep([&] {
-        if (mDb->query(QStringLiteral("SELECT ID FROM Category WHERE ID = ?"), {id}).eof())
-            throw StoreFailure(StoreError::Kind::NotFound, QStringLiteral("No current record."));
-        mDb->execute(QStringLiteral("UPDATE Category SET CatName = ? WHERE ID = ?"), {name, id});
-    });
-}
-
-StoreError Library::deleteCategory(qint32 id)
-{
-    return storeStep([&] {
-        if (mDb->query(QStringLiteral("SELECT ID FROM Category WHERE ID = ?"), {id}).eof())
-            throw StoreFailure(StoreError::Kind::NotFound, QStringLiteral("No current record."));
-        Transaction unit(*mDb);
-        mDb->execute(QStringLiteral("DELETE FROM Category WHERE ID = ?"), {id});
-        mDb->execute(QStringLiteral("DELETE FROM tblTopics WHERE CatID = ?"), {id});
-        SearchIndex::dropDeleted(*mDb);
-        PictureStore::removeUnused(*mDb);
-        unit.commit();
-    });
-}

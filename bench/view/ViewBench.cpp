@@ -45,7 +45,7 @@ public:
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
-    bool askYesNo(const QString&, const QString&) override { return false; }
+    bool askYesNo(const QString&, const QString&, Default) override { return false; }
     QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
     QString fileDialog(const QString&, const QString&, bool, const QString&, int*) override
     {

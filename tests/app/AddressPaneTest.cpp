@@ -110,7 +110,7 @@ TEST(AddressBar, WithoutALibraryNothingIsFetched)
     h.session.close();
     h.pane.setText(threeThread().address(0));
     h.pane.start();
-    EXPECT_EQ(h.prompts.messages(), QStringList{WindowTexts::kNoLibraryMessage});
+    EXPECT_EQ(h.prompts.messages(), QStringList{WindowTexts::noLibraryMessage()});
     EXPECT_EQ(h.downloads.current(), nullptr);
 }
 
@@ -132,12 +132,16 @@ TEST(AddressBar, NewThreadIsChosenInTheTreeAndItsStartersPostsShown)
     ASSERT_FALSE(h.viewer.pages.isEmpty());
     EXPECT_TRUE(h.viewer.pages.constLast().contains(thread.pages.at(0).at(0).date));
     EXPECT_EQ(h.downloads.address(), thread.address(1));
-    // The box shows the last page fetched; the panels how that page ends.
+    // The thread is chosen in the list; the box shows the last page
+    // fetched, the panels the thread's title and what the download did.
+    EXPECT_TRUE(h.selection.threadSelected());
+    EXPECT_EQ(h.selection.threadId(), result.threadId);
     EXPECT_EQ(h.pane.text(), thread.address(2));
     EXPECT_FALSE(h.status.progressShown);
-    const FixturePost& lastPost = thread.pages.at(2).constLast();
-    EXPECT_EQ(h.status.panel1, QStringLiteral("作者：%1\u3000回复日期：%2").arg(lastPost.author, lastPost.date));
-    EXPECT_EQ(h.status.panel2, QStringLiteral("天涯社区 版权所有"));
+    EXPECT_EQ(h.status.panel1, thread.title);
+    EXPECT_EQ(h.status.panel2, QStringLiteral("下载完毕，存入 3 页，新帖子 %1 个")
+                                   .arg(thread.pages.at(0).size() + thread.pages.at(1).size() +
+                                        thread.pages.at(2).size()));
     EXPECT_EQ(h.downloads.current(), nullptr);
 
     // Read afterwards, the thread names itself in the left panel.
@@ -182,7 +186,11 @@ TEST(AddressBar, FailureIsShownInAMessageBoxAndTheBarHidden)
     EXPECT_EQ(h.prompts.shown.at(0).title, WindowTexts::kSystemTitle);
     EXPECT_EQ(h.prompts.shown.at(0).icon, Prompts::Icon::Information);
     EXPECT_FALSE(h.status.progressShown);
-    EXPECT_EQ(h.status.panel2, QStringLiteral("完毕"));
+    // The summary names the pages the failure left.
+    EXPECT_TRUE(h.status.panel2.startsWith(QStringLiteral("下载失败，存入 1 页")))
+        << h.status.panel2.toStdString();
+    EXPECT_TRUE(h.status.panel2.endsWith(QStringLiteral("第2页至第3页没有下载")))
+        << h.status.panel2.toStdString();
     EXPECT_FALSE(threadShown(h.viewer, thread));
 }
 
@@ -351,7 +359,7 @@ TEST(AddressBar, ALibraryClosedWhileAPageLoadsEndsTheRunWithOneMessage)
 
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(finished.constFirst().constFirst().value<DownloadResult>().status, Status::LibraryClosed);
-    EXPECT_EQ(h.prompts.messages(), QStringList{WindowTexts::kNoLibraryMessage});
+    EXPECT_EQ(h.prompts.messages(), QStringList{WindowTexts::noLibraryMessage()});
     EXPECT_EQ(h.prompts.shown.value(0).title, WindowTexts::kCaption);
     EXPECT_FALSE(h.status.progressShown);
     EXPECT_EQ(h.server.requests(), QStringList{thread.address(0)});

@@ -204,11 +204,13 @@ TEST(CommandLine, ALibraryThatCannotBeOpenedGivesTheUsualMessage)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a library");
     file.close();
+    w.prompts.answers.enqueue(false);
     ASSERT_TRUE(w.start(broken));
-    EXPECT_EQ(w.prompts.messages(),
-              QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + OpeningTexts::notADatabase(broken)});
+    ASSERT_EQ(w.prompts.shown.size(), 1);
+    EXPECT_EQ(w.prompts.shown[0].text, QStringLiteral("打开天涯帖子库出现错误！\r\n") +
+                                           OpeningTexts::notADatabase(broken) + QStringLiteral("\r\n\r\n要另选一个帖子库吗？"));
     w.window->selection().showThread(QString::number(w.topics.at(0)), false);
-    EXPECT_EQ(w.prompts.messages().size(), 1);
+    EXPECT_EQ(w.prompts.messages().size(), 0);
     EXPECT_EQ(w.settings.dbPath(QString()), w.dir.path(QStringLiteral("default.mdb")));
 }
 

@@ -1,3 +1,4 @@
+#include "app/WindowTexts.h"
 #include "app/AboutDialog.h"
 #include "app/LibraryFilePrompt.h"
 #include "app/OptionsDialog.h"
@@ -44,15 +45,15 @@ TEST(OptionsDialog, ShowsDefaultsWhenNothingIsStored)
 {
     Fixture f;
     OptionsDialog dialog(f.settings, f.prompts, f.files);
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("选项"));
     EXPECT_EQ(dialog.pathEdit()->text(),
               Settings::defaultLibraryFolder() + QDir::separator() + QStringLiteral("memobox.mdb"));
     EXPECT_TRUE(dialog.trayOption()->isChecked());
     EXPECT_TRUE(dialog.pathEdit()->isReadOnly());
     EXPECT_EQ(dialog.browseButton()->text(), QStringLiteral(". . ."));
-    EXPECT_EQ(dialog.browseButton()->toolTip(), QStringLiteral("Open"));
-    EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("OK"));
-    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(dialog.browseButton()->toolTip(), QStringLiteral("选择帖子库"));
+    EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("确定"));
+    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("取消"));
     EXPECT_FALSE(dialog.webPicturesOption()->isChecked());
 }
 
@@ -178,8 +179,8 @@ TEST(OptionsDialog, FilePromptChoosesThePath)
     f.click(dialog.browseButton());
     ASSERT_EQ(f.prompts.shown.size(), 1);
     EXPECT_EQ(f.prompts.shown[0].kind, QStringLiteral("file"));
-    EXPECT_EQ(f.prompts.shown[0].text, QStringLiteral("MDB Files(*.mdb)|*.mdb|"));
-    EXPECT_EQ(f.prompts.shown[0].title, QStringLiteral("Open"));
+    EXPECT_EQ(f.prompts.shown[0].text, WindowTexts::libraryFilter());
+    EXPECT_EQ(f.prompts.shown[0].title, QStringLiteral("选择帖子库"));
     EXPECT_FALSE(f.prompts.shown[0].save);
     EXPECT_EQ(dialog.pathEdit()->text(), QStringLiteral("/elsewhere/other.mdb"));
     f.click(dialog.okButton());
@@ -211,7 +212,7 @@ TEST(OptionsDialog, UnwritableStoreIsReportedAndTheDialogStays)
     f.click(dialog.okButton());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(f.prompts.messages(),
-              QStringList({QStringLiteral("The options could not be saved.")}));
+              QStringList({QStringLiteral("选项没有保存。")}));
 }
 
 TEST(OptionsDialog, PathCannotBeTyped)
@@ -229,7 +230,7 @@ TEST(AboutDialog, ShowsTheWindowsIconAndCloses)
     QPixmap red(32, 32);
     red.fill(Qt::red);
     AboutDialog about{QIcon(red)};
-    EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("关于"));
     const QImage logo = about.logo()->pixmap().toImage();
     ASSERT_FALSE(logo.isNull());
     EXPECT_EQ(logo.pixelColor(10, 10), QColor(Qt::red));
@@ -366,9 +367,9 @@ TEST(OptionsDialog, ScreenReadersHearWhatEachButtonDoes)
 {
     Fixture f;
     OptionsDialog dialog(f.settings, f.prompts, f.files);
-    EXPECT_EQ(accessibleName(dialog.okButton()), QStringLiteral("OK"));
-    EXPECT_EQ(accessibleName(dialog.cancelButton()), QStringLiteral("Cancel"));
-    EXPECT_EQ(accessibleName(dialog.browseButton()), QStringLiteral("Open"));
+    EXPECT_EQ(accessibleName(dialog.okButton()), QStringLiteral("确定"));
+    EXPECT_EQ(accessibleName(dialog.cancelButton()), QStringLiteral("取消"));
+    EXPECT_EQ(accessibleName(dialog.browseButton()), QStringLiteral("选择帖子库"));
 }
 
 TEST(AboutDialog, TheKeysCloseIt)
@@ -387,7 +388,7 @@ TEST(AboutDialog, TheKeysCloseIt)
         EXPECT_FALSE(about.isVisible());
     }
     AboutDialog about{QIcon()};
-    EXPECT_EQ(accessibleName(about.okButton()), QStringLiteral("OK"));
+    EXPECT_EQ(accessibleName(about.okButton()), QStringLiteral("确定"));
 }
 
 // ---- the arrangement ----

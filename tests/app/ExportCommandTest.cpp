@@ -118,7 +118,7 @@ TEST(ExportCommand, AsksBeforeReplacingAFileAndNeedsAThreadOnScreen)
     h.prompts.shown.clear();
     h.actions().exportAction->trigger();
     ASSERT_EQ(h.prompts.shown.size(), 1);
-    EXPECT_EQ(h.prompts.shown.at(0).text, ExportDisplay::kNothingShown);
+    EXPECT_EQ(h.prompts.shown.at(0).text, ExportDisplay::nothingShown());
 
     h.window->selection().showThread(QString::number(h.thread), false);
     const QString path = h.dir.path(QStringLiteral("kept.txt"));

@@ -8,6 +8,7 @@
 // downloaded), 3.png (a stored thread chosen in the list), window.png (the
 // window at its design size with the small library), window-minimum.png and
 // window-maximised.png (the same at the window's minimum size and maximised).
+#include "app/ProgramTranslation.h"
 #include "app/AddressBar.h"
 #include "app/DownloadDisplay.h"
 #include "app/InstanceLock.h"
@@ -21,6 +22,9 @@
 #include "app/ThreadListModel.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <QPalette>
+#include <QStyleFactory>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -102,10 +106,34 @@ int main(int argc, char** argv)
     registerViewerSchemes();
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: velmora_help_shots OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: velmora_help_shots OUTPUT_FOLDER [en] [dark]\n");
         return 2;
     }
     gOutput = QString::fromLocal8Bit(argv[1]);
+    // "en": the window as an English desktop shows it; "dark": in a dark
+    // palette, as a desktop with a dark theme gives it.
+    const QStringList modes = QApplication::arguments().mid(2);
+    installProgramTranslation(app, modes.contains(QStringLiteral("en")) ? QLocale::c()
+                                                                        : QLocale(QLocale::Chinese, QLocale::China));
+    if (modes.contains(QStringLiteral("dark"))) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::Button, QColor(55, 55, 58));
+        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Highlight, QColor(38, 79, 120));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        dark.setColor(QPalette::ToolTipBase, QColor(55, 55, 58));
+        dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+        dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+        dark.setColor(QPalette::Light, QColor(80, 80, 84));
+        dark.setColor(QPalette::Dark, QColor(20, 20, 20));
+        QApplication::setPalette(dark);
+    }
     QDir().mkpath(gOutput);
     QTemporaryDir dir;
     qputenv("TEMP", QFile::encodeName(dir.path()));

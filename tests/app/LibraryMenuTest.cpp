@@ -3,6 +3,7 @@
 #include "MenuFixture.h"
 #include "FailingFileOps.h"
 
+#include "app/WindowTexts.h"
 #include "app/LibraryMenu.h"
 #include "maintenance/LibraryCompactor.h"
 #include "store/Database.h"
@@ -47,8 +48,8 @@ TEST_F(LibraryMenuTest, NewDatabaseCreatesALibraryButKeepsTheOpenOne)
 
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].kind, QStringLiteral("file"));
-    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Create Database"));
-    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("MDB Files(*.mdb)|*.mdb|"));
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("新建帖子库"));
+    EXPECT_EQ(prompts.shown[0].text, WindowTexts::libraryFilter());
     EXPECT_TRUE(prompts.shown[0].save);
     EXPECT_EQ(counts(created), QStringLiteral("0/0/0"));
     EXPECT_EQ(session.path(), library);
@@ -68,7 +69,7 @@ TEST_F(LibraryMenuTest, NewDatabaseOnAnExistingFileFailsAndLeavesIt)
 
     menu.newLibrary();
 
-    ASSERT_EQ(prompts.messages(), QStringList{QStringLiteral("There was an error creating the database.")});
+    ASSERT_EQ(prompts.messages(), QStringList{QStringLiteral("新建天涯帖子库出现错误！")});
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
     EXPECT_EQ(bytes(taken), QByteArray("not to be touched"));
 }
@@ -95,7 +96,7 @@ TEST_F(LibraryMenuTest, NewDatabaseInAMissingFolderThenCancelledSaysItFailed)
 
     menu.newLibrary();
 
-    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("There was an error creating the database.")});
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("新建天涯帖子库出现错误！")});
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("lib.mdb")});
 }
 
@@ -121,7 +122,7 @@ TEST_F(LibraryMenuTest, OpenMovesToTheChosenLibraryAndSelectsItsFirstAuthor)
 
     menu.openLibrary();
 
-    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Open"));
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("打开帖子库"));
     EXPECT_FALSE(prompts.shown[0].save);
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(session.path(), other);
@@ -145,12 +146,15 @@ TEST_F(LibraryMenuTest, OpeningAnOddLibrarySaysWhatIsWrongWithWhichFileAndKeepsT
         ASSERT_FALSE(Library::open(c.path, &error));
         prompts.shown.clear();
         prompts.files.enqueue(c.path);
+        prompts.answers.enqueue(false); // no other library
 
         menu.openLibrary();
 
-        EXPECT_EQ(prompts.messages(),
-                  QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + error.message});
-        EXPECT_TRUE(prompts.messages().constFirst().contains(c.path));
+        ASSERT_EQ(prompts.shown.size(), 2);
+        EXPECT_EQ(prompts.shown[1].kind, QStringLiteral("question"));
+        EXPECT_EQ(prompts.shown[1].text, QStringLiteral("打开天涯帖子库出现错误！\r\n") + error.message +
+                                             QStringLiteral("\r\n\r\n要另选一个帖子库吗？"));
+        EXPECT_TRUE(prompts.shown[1].text.contains(c.path));
         ASSERT_TRUE(session.isOpen());
         EXPECT_EQ(session.path(), library);
         EXPECT_EQ(nodeTexts(), nodes);
@@ -168,13 +172,21 @@ TEST_F(LibraryMenuTest, OpeningANonLibrarySaysSoAndKeepsTheOpenLibrary)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'n'));
     }
+    // The first choice fails; the offer of another is taken, and that one
+    // is cancelled.
     prompts.files.enqueue(text);
+    prompts.answers.enqueue(true);
+    prompts.files.enqueue(QString());
 
     menu.openLibrary();
 
-    EXPECT_EQ(prompts.messages(),
-              QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + OpeningTexts::notADatabase(text)});
-    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
+    ASSERT_EQ(prompts.shown.size(), 3);
+    EXPECT_EQ(prompts.shown[1].text, QStringLiteral("打开天涯帖子库出现错误！\r\n") +
+                                         OpeningTexts::notADatabase(text) +
+                                         QStringLiteral("\r\n\r\n要另选一个帖子库吗？"));
+    EXPECT_EQ(prompts.shown[1].title, QStringLiteral("Velmora"));
+    EXPECT_EQ(prompts.shown[2].kind, QStringLiteral("file"));
+    EXPECT_TRUE(prompts.messages().isEmpty());
     // Nothing the user had is taken away by a wrong file choice.
     EXPECT_TRUE(session.isOpen());
     ASSERT_TRUE(session.isOpen());
@@ -188,7 +200,7 @@ TEST_F(LibraryMenuTest, OpeningANonLibrarySaysSoAndKeepsTheOpenLibrary)
     prompts.shown.clear();
     menu.properties();
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Properties"));
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("帖子库属性"));
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("lib.mdb"), QStringLiteral("notes.mdb")}));
 }
 
@@ -228,11 +240,11 @@ TEST_F(LibraryMenuTest, PropertiesShowVersionGroupedSizeAndUpdatable)
         prompts.shown.clear();
         menu.properties();
         ASSERT_EQ(prompts.shown.size(), 1);
-        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Properties"));
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("帖子库属性"));
         EXPECT_EQ(prompts.shown[0].text,
                   QStringLiteral("帖子库版本： ") + version + QStringLiteral("\r\n文件大小： ") +
-                      grouped(size, row.separator) + QStringLiteral(" bytes\r\n图片： 1 张，") +
-                      grouped(1234, row.separator) + QStringLiteral(" bytes\r\n可更新： True"));
+                      grouped(size, row.separator) + QStringLiteral(" 字节\r\n图片： 1 张，") +
+                      grouped(1234, row.separator) + QStringLiteral(" 字节\r\n可更新： 是"));
     }
     QLocale::setDefault(saved);
 }
@@ -246,7 +258,7 @@ TEST_F(LibraryMenuTest, PropertiesOfAReadOnlyLibrarySayFalse)
     menu.properties();
 
     ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages()[0].endsWith(QStringLiteral("\r\n可更新： False")))
+    EXPECT_TRUE(prompts.messages()[0].endsWith(QStringLiteral("\r\n可更新： 否")))
         << prompts.messages()[0].toStdString();
 }
 
@@ -269,10 +281,10 @@ TEST_F(LibraryMenuTest, CompactAndBackupWorkOnTheLibraryJustOpened)
     const qint64 newSize = QFileInfo(other).size();
     EXPECT_LT(newSize, otherSize);
     ASSERT_EQ(prompts.shown.size(), 2);
-    EXPECT_EQ(prompts.shown[1].text, QStringLiteral("Old Filesize: %1 bytes\r\nNew Filesize: %2 bytes")
+    EXPECT_EQ(prompts.shown[1].text, QStringLiteral("压缩前文件大小：%1 字节\r\n压缩后文件大小：%2 字节")
                                          .arg(otherSize)
                                          .arg(newSize));
-    EXPECT_EQ(prompts.shown[1].title, QStringLiteral("Compact Finished"));
+    EXPECT_EQ(prompts.shown[1].title, QStringLiteral("压缩完毕"));
     EXPECT_EQ(prompts.shown[1].icon, Prompts::Icon::Information);
     EXPECT_EQ(bytes(library), untouched);
     EXPECT_EQ(counts(dir.path(QStringLiteral("copy.mdb"))), QStringLiteral("1/5/0"));
@@ -294,8 +306,8 @@ TEST_F(LibraryMenuTest, AFailedCompactionSaysWhyAndThatTheFileIsUnchanged)
 
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].text,
-              QStringLiteral("The library was not compacted: cannot compact the library (Not "
-                             "enough space on disk.).\r\nThe library file is unchanged."));
+              QStringLiteral("帖子库没有压缩：cannot compact the library (Not "
+                             "enough space on disk.)。\r\n帖子库文件没有改动。"));
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Velmora"));
     EXPECT_EQ(bytes(library), before);
     EXPECT_TRUE(session.isOpen());
@@ -315,7 +327,7 @@ TEST_F(LibraryMenuTest, BackupRefusesAnExistingFileUnderItsOwnTitle)
 
     ASSERT_EQ(prompts.messages(),
               QStringList{QStringLiteral("File already exists please choose a different name.")});
-    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Backup"));
+    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("备份帖子库"));
     EXPECT_EQ(session.library(), open);
     EXPECT_EQ(bytes(target), QByteArray("someone's file"));
 }
@@ -335,7 +347,7 @@ TEST_F(LibraryMenuTest, BackupRefusesTheOpenLibraryUnderAnyName)
         ASSERT_EQ(prompts.shown.size(), 1);
         EXPECT_TRUE(prompts.shown[0].text.contains(QStringLiteral("那是正在使用的帖子库文件")))
             << prompts.shown[0].text.toStdString();
-        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Backup"));
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("备份帖子库"));
     }
     EXPECT_EQ(bytes(library), before);
     EXPECT_EQ(session.library(), open);
@@ -350,10 +362,10 @@ TEST_F(LibraryMenuTest, AFailedBackupSaysWhy)
     menu.backup(target);
 
     ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages()[0].startsWith(QLatin1String("The backup was not made: cannot name the copy '")))
+    EXPECT_TRUE(prompts.messages()[0].startsWith(QStringLiteral("备份没有完成：cannot name the copy '")))
         << prompts.messages()[0].toStdString();
-    EXPECT_TRUE(prompts.messages()[0].endsWith(QLatin1String(".")));
-    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Backup"));
+    EXPECT_TRUE(prompts.messages()[0].endsWith(QStringLiteral("。")));
+    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("备份帖子库"));
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_TRUE(session.isOpen());
 }
@@ -366,7 +378,7 @@ TEST_F(LibraryMenuTest, ABackupThatMayNotBeOnDiskSaysSo)
 
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].startsWith(QLatin1String("The backup may not be on disk yet (")));
-    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Backup"));
+    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("备份帖子库"));
     EXPECT_EQ(counts(dir.path(QStringLiteral("backup.mdb"))), QStringLiteral("2/6/0"));
 }
 
@@ -386,7 +398,7 @@ TEST_F(LibraryMenuTest, ADamagedLibraryOpensWithAWarningAndItsBackupSaysWhatWasR
     EXPECT_TRUE(session.library()->isReadOnly());
     ASSERT_EQ(prompts.messages(), QStringList{LibraryMenu::kDamagedMessage});
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
-    EXPECT_TRUE(LibraryMenu::kDamagedMessage.contains(QLatin1String("Backup")));
+    EXPECT_TRUE(LibraryMenu::kDamagedMessage.contains(QStringLiteral("备份帖子库")));
 
     prompts.shown.clear();
     menu.compact();
@@ -400,7 +412,7 @@ TEST_F(LibraryMenuTest, ADamagedLibraryOpensWithAWarningAndItsBackupSaysWhatWasR
     rescued.rescued->unreadable = damage.rowsLost;
     rescued.rescued->copied = 1 + 120 - damage.rowsLost;
     ASSERT_EQ(prompts.messages(), QStringList{rescued.rescueReport()});
-    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Backup"));
+    EXPECT_EQ(prompts.shown.last().title, QStringLiteral("备份帖子库"));
     EXPECT_EQ(counts(dir.path(QStringLiteral("rescued.mdb"))),
               QStringLiteral("1/%1/0").arg(120 - damage.rowsLost));
     EXPECT_EQ(bytes(big), damaged);

@@ -73,8 +73,9 @@ TEST_F(LibrarySessionTest, RequireTellsTheUserWhenNoLibraryIsOpen)
     EXPECT_FALSE(session.require());
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].kind, QStringLiteral("message"));
-    EXPECT_EQ(prompts.shown[0].text,
-              QStringLiteral("没有打开的天涯帖子库。\r\n请先用“打开”选择一个帖子库，或用“新建”新建一个。"));
+    // It names the commands as the File menu shows them.
+    EXPECT_EQ(prompts.shown[0].text, WindowTexts::noLibraryMessage());
+    EXPECT_TRUE(prompts.shown[0].text.contains(QStringLiteral("“文件”菜单的“打开帖子库”")));
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Velmora"));
 
     prompts.shown.clear();
@@ -86,7 +87,7 @@ TEST_F(LibrarySessionTest, RequireTellsTheUserWhenNoLibraryIsOpen)
     EXPECT_FALSE(session.isOpen());
     EXPECT_EQ(session.library(), nullptr);
     EXPECT_FALSE(session.require());
-    EXPECT_EQ(prompts.messages(), QStringList{WindowTexts::kNoLibraryMessage});
+    EXPECT_EQ(prompts.messages(), QStringList{WindowTexts::noLibraryMessage()});
 }
 
 } // namespace

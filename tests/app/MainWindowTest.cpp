@@ -60,35 +60,6 @@
 
 namespace {
 
-TEST(MainWindowTest, EscapeInTheWindowClosesTheLibraryAndTheWindow)
-{
-    WindowHarness h;
-    ASSERT_TRUE(h.start());
-    EXPECT_TRUE(h.window->session().isOpen());
-    auto* tree = h.window->findChild<QTreeView*>(QStringLiteral("authorTree"));
-    ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->model()->rowCount(), 1);
-
-    tree->setFocus();
-    QTest::keyClick(tree, Qt::Key_Escape);
-    EXPECT_FALSE(h.window->isVisible());
-    EXPECT_FALSE(h.window->session().isOpen());
-    EXPECT_FALSE(h.window->session().isOpen());
-    EXPECT_TRUE(h.prompts.shown.isEmpty());
-}
-
-TEST(MainWindowTest, EscapeWhileTypingTheAddressEndsTheProgram)
-{
-    WindowHarness h;
-    ASSERT_TRUE(h.start());
-    QLineEdit* box = h.window->addressBar().addressEdit();
-    box->setFocus();
-    QTest::keyClicks(box, QStringLiteral("http"));
-    QTest::keyClick(box, Qt::Key_Escape);
-    EXPECT_FALSE(h.window->isVisible());
-    EXPECT_FALSE(h.window->session().isOpen());
-}
-
 TEST(MainWindowTest, PanesStandInTheirColumnsAtTheDesignSize)
 {
     WindowHarness h;
@@ -120,7 +91,7 @@ TEST(MainWindowTest, PanesStandInTheirColumnsAtTheDesignSize)
     EXPECT_EQ(authors.top(), summary.top());
     // The status bar runs along the bottom, below the viewer and the tree.
     EXPECT_GT(place(&w.statusPane()).top(), viewer.bottom());
-    EXPECT_FALSE(w.authorPane().categoryBar()->isVisible());
+    EXPECT_TRUE(w.authorPane().categoryBar()->isVisible());
     EXPECT_FALSE(w.statusPane().progressBar()->isVisible());
     EXPECT_TRUE(w.authorPane().titleBar()->painted());
     EXPECT_FALSE(w.filterBar().painted());
@@ -154,7 +125,7 @@ TEST(MainWindowTest, FoldArrowFoldsAndUnfoldsTheThreadList)
     EXPECT_EVENTUALLY(top(viewer) < viewerTop, 5000);
     EXPECT_GT(viewer->height(), viewerHeight);
     EXPECT_EQ(h.window->threadPane().title()->text(), QStringLiteral("文章浏览"));
-    EXPECT_EQ(arrow->toolTip(), QStringLiteral("Show"));
+    EXPECT_EQ(arrow->toolTip(), QStringLiteral("显示帖子列表"));
 
     QTest::mousePress(arrow, Qt::LeftButton);
     QTest::mouseRelease(arrow, Qt::LeftButton);
@@ -162,10 +133,10 @@ TEST(MainWindowTest, FoldArrowFoldsAndUnfoldsTheThreadList)
     EXPECT_EVENTUALLY_EQ(top(viewer), viewerTop, 5000);
     EXPECT_EQ(viewer->height(), viewerHeight);
     EXPECT_EQ(h.window->threadPane().title()->text(), QStringLiteral("帖子列表"));
-    EXPECT_EQ(arrow->toolTip(), QStringLiteral("Hide"));
+    EXPECT_EQ(arrow->toolTip(), QStringLiteral("隐藏帖子列表"));
 }
 
-TEST(MainWindowTest, CtrlSHidesAndShowsTheAuthorPane)
+TEST(MainWindowTest, F9HidesAndShowsTheAuthorPane)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
@@ -176,13 +147,13 @@ TEST(MainWindowTest, CtrlSHidesAndShowsTheAuthorPane)
     EXPECT_GT(rightLeft, 0);
     EXPECT_TRUE(show->isChecked());
 
-    QTest::keyClick(h.window.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(h.window.get(), Qt::Key_F9);
     EXPECT_FALSE(h.window->authorPane().isVisible());
     EXPECT_EVENTUALLY_EQ(left(summary), 0, 5000);
     EXPECT_EQ(left(h.window->threadPane().list()), 0);
     EXPECT_FALSE(show->isChecked());
 
-    QTest::keyClick(h.window.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(h.window.get(), Qt::Key_F9);
     EXPECT_TRUE(h.window->authorPane().isVisible());
     EXPECT_EVENTUALLY_EQ(left(summary), rightLeft, 5000);
     EXPECT_TRUE(show->isChecked());
@@ -205,7 +176,7 @@ TEST(MainWindowTest, ToolbarKeysRunTheirCommands)
     h.prompts.shown.clear();
     h.actions().propertiesAction->trigger();
     ASSERT_EQ(h.prompts.shown.size(), 1);
-    EXPECT_EQ(h.prompts.shown.at(0).title, QStringLiteral("Properties"));
+    EXPECT_EQ(h.prompts.shown.at(0).title, QStringLiteral("帖子库属性"));
     EXPECT_TRUE(h.prompts.shown.at(0).text.startsWith(QStringLiteral("帖子库版本：")));
 
     // Backup asks once, then makes the copy.
@@ -214,7 +185,7 @@ TEST(MainWindowTest, ToolbarKeysRunTheirCommands)
     h.prompts.files.enqueue(copy);
     h.actions().backupAction->trigger();
     ASSERT_EQ(h.prompts.shown.size(), 1);
-    EXPECT_EQ(h.prompts.shown.at(0).title, QStringLiteral("Backup"));
+    EXPECT_EQ(h.prompts.shown.at(0).title, QStringLiteral("备份帖子库"));
     EXPECT_TRUE(QFileInfo::exists(copy));
     EXPECT_TRUE(h.window->session().isOpen());
 
@@ -224,7 +195,7 @@ TEST(MainWindowTest, ToolbarKeysRunTheirCommands)
     h.actions().newCategoryAction->trigger();
     ASSERT_EQ(h.prompts.shown.size(), 1);
     EXPECT_EQ(h.prompts.shown.at(0).kind, QStringLiteral("input"));
-    EXPECT_EQ(h.prompts.shown.at(0).text, QStringLiteral("Create New Category."));
+    EXPECT_EQ(h.prompts.shown.at(0).text, QStringLiteral("新类别的名称："));
     Query names =
         h.window->session().library()->database().query(QStringLiteral("SELECT CatName FROM Category"));
     ASSERT_FALSE(names.eof());
@@ -402,10 +373,19 @@ TEST(MainWindowTest, OpeningATextFileKeepsTheLibraryAndEnterStillDownloads)
     ASSERT_TRUE(h.start());
     const QString text = writeTextFile(h.dir, "notes.txt");
     h.prompts.files.enqueue(text);
+    // Offered another library, the user chooses the good one.
+    h.prompts.answers.enqueue(true);
+    h.prompts.files.enqueue(h.library);
 
     h.actions().openLibraryAction->trigger();
-    EXPECT_EQ(h.prompts.messages(),
-              QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + OpeningTexts::notADatabase(text)});
+    ASSERT_GE(h.prompts.shown.size(), 2);
+    EXPECT_EQ(h.prompts.shown.at(1).text, QStringLiteral("打开天涯帖子库出现错误！\r\n") +
+                                              OpeningTexts::notADatabase(text) +
+                                              QStringLiteral("\r\n\r\n要另选一个帖子库吗？"));
+    EXPECT_TRUE(h.prompts.messages().isEmpty());
+    // The window names the library, never "#0".
+    EXPECT_NE(h.window->summary().text(), QStringLiteral("#0"));
+    EXPECT_FALSE(h.window->summary().text().isEmpty());
     ASSERT_TRUE(h.window->session().isOpen());
     EXPECT_EQ(h.window->session().path(), h.library);
 
@@ -428,9 +408,11 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
     h.store.setValue(QStringLiteral("cfg/dbPath"), text);
     ServedThread served(*h.window, QStringLiteral("没有帖子库时的帖子"));
     ASSERT_TRUE(served.started);
+    h.prompts.answers.enqueue(false); // no other library
     ASSERT_TRUE(h.start());
-    ASSERT_EQ(h.prompts.messages(),
-              QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + OpeningTexts::notADatabase(text)});
+    ASSERT_EQ(h.prompts.shown.size(), 1);
+    ASSERT_EQ(h.prompts.shown[0].text, QStringLiteral("打开天涯帖子库出现错误！\r\n") +
+                                           OpeningTexts::notADatabase(text) + QStringLiteral("\r\n\r\n要另选一个帖子库吗？"));
     ASSERT_FALSE(h.window->session().isOpen());
 
     MainWindow& window = *h.window;
@@ -476,7 +458,7 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
         QTest::qWait(50); // anything the command started gets its turn
         ASSERT_EQ(h.prompts.shown.size(), 1);
         EXPECT_EQ(h.prompts.shown[0].kind, QStringLiteral("message"));
-        EXPECT_EQ(h.prompts.shown[0].text, WindowTexts::kNoLibraryMessage);
+        EXPECT_EQ(h.prompts.shown[0].text, WindowTexts::noLibraryMessage());
     }
     EXPECT_TRUE(served.server.requests().isEmpty());
     QFile file(text);
@@ -484,14 +466,18 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
     EXPECT_EQ(file.readAll(), QByteArray("Shopping list\n- rice\n- tea\n"));
 }
 
-// A window on a library with one thread of 甲, activated (which chooses 甲).
+// A window on a library with two threads of 甲, activated (which chooses
+// 甲, and no thread: 甲 has more than one).
 struct ReadingWindow : WindowHarness
 {
     ReadingWindow()
     {
-        if (const std::unique_ptr<Library> filling = Library::open(library))
+        if (const std::unique_ptr<Library> filling = Library::open(library)) {
             filling->addThread(QStringLiteral("甲的帖子"), QStringLiteral("甲"),
                                QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/5.shtml"));
+            filling->addThread(QStringLiteral("甲的另一个帖子"), QStringLiteral("甲"),
+                               QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/6.shtml"));
+        }
         started = start();
         window->viewDisplay().setPageFilePath(dir.path(QStringLiteral("page.html")));
     }
@@ -514,8 +500,9 @@ TEST(MainWindowTest, CommandStatesFollowTheReadersChoices)
         bool onRoot;
     };
     const State states[] = {
-        {"rename category", &WindowActions::renameCategoryAction, true, false, false},
-        {"delete category", &WindowActions::deleteCategoryAction, true, false, false},
+        {"rename category", &WindowActions::renameCategoryAction, false, false, false},
+        {"delete category", &WindowActions::deleteCategoryAction, false, false, false},
+        {"copy address", &WindowActions::copyAddressAction, false, true, false},
         {"show thread", &WindowActions::showThreadAction, false, true, false},
         {"delete thread", &WindowActions::deleteThreadAction, false, true, false},
         {"new category", &WindowActions::newCategoryAction, true, true, true},
@@ -563,13 +550,15 @@ TEST(MainWindowTest, TheListsAndTheTreesKeysAndDoubleClickRunTheirCommands)
 
     h.prompts.answers.enqueue(false);
     QTest::keyClick(list, Qt::Key_Delete);
-    h.prompts.answers.enqueue(false);
     QTest::keyClick(tree, Qt::Key_Delete);
     QStringList asked;
     for (const FakePrompts::Shown& shown : h.prompts.shown)
         asked.append(shown.text);
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("Are you sure you want to delete this item?"),
-                                  QStringLiteral("Are you sure you want to delete '甲' and all it's items?")}));
+    // The thread's question names it and its posts; a starter is no
+    // category, which the Delete key in the tree says.
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("确定要删除帖子“甲的帖子”吗？\r\n它的 0 个帖子会从帖子库中删除，无法恢复。"),
+                                  QStringLiteral("请先在左边的树中选择一个类别。")}));
+    EXPECT_EQ(h.prompts.shown.at(0).answer, Prompts::Default::No);
 
     // After a choice in the tree a double click shows nothing.
     selection.selectStarter(0);

@@ -84,7 +84,7 @@ TEST(ReaderModelsDuringDownloads, NewStartersAndThreadsJoinAndDeletedThreadsLeav
     EXPECT_EQ(treeResets.size(), 0);
 
     // Deleting: the row leaves the list, the first thread left is chosen.
-    ThreadMenu menu{h.prompts, h.session, h.selection, h.display};
+    ThreadMenu menu{h.prompts, h.session, h.selection, h.display, h.status};
     h.selection.selectStarter(1);
     h.selection.selectThread(h.rowOfTitle(second.title));
     QSignalSpy removed(&h.list, &QAbstractItemModel::rowsRemoved);

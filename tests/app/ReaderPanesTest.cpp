@@ -108,7 +108,8 @@ TEST_F(ThreadListViewTest, ShowsTheColumnsAsAReport)
     EXPECT_FALSE(view.header()->isSortIndicatorShown());
     EXPECT_EQ(view.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("帖子标题"));
     ASSERT_EQ(view.model()->rowCount(), 3);
-    EXPECT_EQ(view.model()->index(1, 3).data().toString(), QStringLiteral("http://a/2.shtml"));
+    EXPECT_EQ(view.model()->index(1, ThreadListModel::AddressColumn).data().toString(),
+              QStringLiteral("http://a/2.shtml"));
 }
 
 TEST_F(ThreadListViewTest, ColumnsFitTheWiderOfTheirTextsAndHeadersWhenFilled)

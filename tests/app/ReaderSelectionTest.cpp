@@ -355,19 +355,20 @@ TEST_F(ReaderFillTest, TheThreadListShowsTheStartersThreadsWithKeysAndColumns)
     selection.selectStarter(0); // "O'Brien" sorts first
     ASSERT_EQ(tree.key(tree.starterIndex(0)), QStringLiteral("C0"));
     ASSERT_EQ(list.rowCount(), 2);
-    EXPECT_EQ(list.columnCount(), 4);
-    for (int c = 0; c < 4; ++c)
+    EXPECT_EQ(list.columnCount(), 6);
+    for (int c = 0; c < 6; ++c)
         EXPECT_EQ(list.headerData(c, Qt::Horizontal).toString(), ThreadListModel::kColumns.at(c));
     EXPECT_EQ(ThreadListModel::kColumns,
               (QStringList{QStringLiteral("ID"), QStringLiteral("帖子标题"), QStringLiteral("作者"),
-                           QStringLiteral("帖子链接")}));
+                           QStringLiteral("帖数"), QStringLiteral("未读"), QStringLiteral("帖子链接")}));
     QStringList first;
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 6; ++c)
         first.append(list.index(0, c).data().toString());
+    // No posts stored yet: both counts are 0.
     EXPECT_EQ(first, (QStringList{QString::number(id), QStringLiteral("O'Brien's thread"),
-                                  QStringLiteral("O'Brien"),
+                                  QStringLiteral("O'Brien"), QStringLiteral("0"), QStringLiteral("0"),
                                   QStringLiteral("http://www.tianya.cn/x/1.shtml")}));
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 6; ++c)
         EXPECT_EQ(list.index(0, c).data(ThreadListModel::ThreadIdRole).toInt(), id) << c;
     EXPECT_EQ(list.index(1, ThreadListModel::AddressColumn).data().toString(), QString());
     EXPECT_EQ(list.index(1, 0).data(ThreadListModel::ThreadIdRole).toInt(), noUrl);

@@ -1,3 +1,4 @@
+#include "app/WindowTexts.h"
 #include "app/ActivationServer.h"
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
@@ -122,7 +123,7 @@ TEST_F(StartupTest, FailedCreationSaysSoAndEnds)
     ASSERT_EQ(window->prompts.shown.size(), 3);
     EXPECT_EQ(window->prompts.shown[1].kind, QStringLiteral("file"));
     EXPECT_EQ(window->prompts.shown[1].title, QStringLiteral("请输入新建文件名称..."));
-    EXPECT_EQ(window->prompts.shown[1].text, QStringLiteral("MDB Files(*.mdb)|*.mdb|"));
+    EXPECT_EQ(window->prompts.shown[1].text, WindowTexts::libraryFilter());
     EXPECT_TRUE(window->prompts.shown[1].save);
     EXPECT_EQ(window->prompts.shown[2].text, QStringLiteral("新建天涯帖子库出现错误！"));
 }
@@ -140,7 +141,35 @@ TEST_F(StartupTest, InvalidRememberedPathCreatesUnderTheNameTheUserChooses)
     EXPECT_TRUE(window->session.isOpen());
 }
 
-TEST_F(StartupTest, SecondInstanceIsToldAndEndsWhileTheFirstKeepsItsLock)
+TEST_F(StartupTest, AnotherLibraryMayBeChosenWhenTheRememberedOneCannotBeOpened)
+{
+    const QString notALibrary = home.path(QStringLiteral("notes.mdb"));
+    QFile file(notALibrary);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(2048, 'x'));
+    file.close();
+    const QString good = home.path(QStringLiteral("good.mdb"));
+    ASSERT_TRUE(Library::create(good).ok());
+    store->setValue(QStringLiteral("cfg/dbPath"), notALibrary);
+    // Yes to another, a second wrong file, Yes again, then the good one.
+    window->prompts.answers.enqueue(true);
+    window->prompts.files.enqueue(notALibrary);
+    window->prompts.answers.enqueue(true);
+    window->prompts.files.enqueue(good);
+
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(window->session.isOpen());
+    EXPECT_EQ(window->session.path(), good);
+    ASSERT_EQ(window->prompts.shown.size(), 4);
+    EXPECT_EQ(window->prompts.shown[1].kind, QStringLiteral("file"));
+    EXPECT_FALSE(window->prompts.shown[1].save);
+    EXPECT_EQ(window->prompts.shown[2].kind, QStringLiteral("question"));
+    EXPECT_TRUE(window->prompts.messages().isEmpty());
+    // The remembered library stays what it was: the choice is for this run.
+    EXPECT_EQ(store->value(QStringLiteral("cfg/dbPath")).toString(), notALibrary);
+}
+
+TEST_F(StartupTest, SecondInstanceBringsTheFirstForwardAndEndsWithoutAWord)
 {
     InstanceLock first(home.path(QStringLiteral("run")));
     ASSERT_TRUE(first.acquire());
@@ -148,9 +177,8 @@ TEST_F(StartupTest, SecondInstanceIsToldAndEndsWhileTheFirstKeepsItsLock)
     EXPECT_FALSE(start());
     // The running copy was asked to show its window.
     EXPECT_TRUE(QTest::qWaitFor([&] { return broughtForward.count() == 1; }, 30000));
-    ASSERT_EQ(window->prompts.shown.size(), 1);
-    EXPECT_EQ(window->prompts.shown[0].text, QStringLiteral("Velmora is already running."));
-    EXPECT_EQ(window->prompts.shown[0].title, QStringLiteral("Velmora"));
+    // The window in front says it all: no box is left behind.
+    EXPECT_TRUE(window->prompts.shown.isEmpty());
     EXPECT_TRUE(first.acquire());
 }
 
@@ -183,12 +211,14 @@ TEST_F(StartupTest, AnOddLibraryIsNamedWithWhatIsWrongAndTheWindowOpensWithoutIt
         store->setValue(QStringLiteral("cfg/dbPath"), c.path);
         lock = std::make_unique<InstanceLock>(home.path(QStringLiteral("run-%1").arg(++starts)));
         window = std::make_unique<WindowParts>();
+        window->prompts.answers.enqueue(false); // no other library
 
         ASSERT_TRUE(start());
         EXPECT_FALSE(window->session.isOpen());
-        EXPECT_EQ(window->prompts.messages(),
-                  QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n") + error.message});
-        EXPECT_TRUE(window->prompts.messages().constFirst().contains(c.path));
+        ASSERT_EQ(window->prompts.shown.size(), 1);
+        EXPECT_EQ(window->prompts.shown[0].text,
+                  QStringLiteral("打开天涯帖子库出现错误！\r\n") + error.message + QStringLiteral("\r\n\r\n要另选一个帖子库吗？"));
+        EXPECT_TRUE(window->prompts.shown[0].text.contains(c.path));
         EXPECT_EQ(window->nodeTexts(), QStringList());
     }
 }
@@ -226,13 +256,16 @@ TEST_F(StartupTest, UnopenableLibraryKeepsTheWindowWithAnEmptyTree)
     file.write(QByteArray(2048, 'x'));
     file.close();
     store->setValue(QStringLiteral("cfg/dbPath"), notALibrary);
+    window->prompts.answers.enqueue(false);
 
     ASSERT_TRUE(start());
     EXPECT_FALSE(window->session.isOpen());
-    // The heading, then what is wrong with which file.
-    EXPECT_EQ(window->prompts.messages(),
-              QStringList{QStringLiteral("打开天涯帖子库出现错误！\r\n文件 ") + notALibrary +
-                          QStringLiteral(" 不是天涯帖子库：它不是 SQLite 数据库文件，或者已损坏得无法读出。")});
+    // The heading, then what is wrong with which file, and the offer of
+    // another.
+    ASSERT_EQ(window->prompts.shown.size(), 1);
+    EXPECT_EQ(window->prompts.shown[0].text,
+              QStringLiteral("打开天涯帖子库出现错误！\r\n文件 ") + notALibrary +
+                  QStringLiteral(" 不是天涯帖子库：它不是 SQLite 数据库文件，或者已损坏得无法读出。") + QStringLiteral("\r\n\r\n要另选一个帖子库吗？"));
     EXPECT_EQ(window->nodeTexts(), QStringList());
     file.open(QIODevice::ReadOnly);
     EXPECT_EQ(file.readAll(), QByteArray(2048, 'x'));

@@ -32,7 +32,7 @@ protected:
     }
 
     QString library;
-    ThreadMenu menu{prompts, session, selection, display};
+    ThreadMenu menu{prompts, session, selection, display, status};
 };
 
 TEST_F(ThreadMenuTest, AnsweringNoChangesNothing)
@@ -44,7 +44,10 @@ TEST_F(ThreadMenuTest, AnsweringNoChangesNothing)
     menu.deleteSelected();
 
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Are you sure you want to delete this item?"));
+    // The question names the thread and its posts; Enter answers No.
+    EXPECT_EQ(prompts.shown[0].text,
+              QStringLiteral("确定要删除帖子“t1”吗？\r\n它的 3 个帖子会从帖子库中删除，无法恢复。"));
+    EXPECT_EQ(prompts.shown[0].answer, Prompts::Default::No);
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Velmora"));
     EXPECT_EQ(prompts.shown[0].icon, Prompts::Icon::Question);
     EXPECT_EQ(counts(library), QStringLiteral("3/9/0"));

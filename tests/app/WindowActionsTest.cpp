@@ -67,21 +67,22 @@ TEST(WindowActionsTest, ToolbarsShowTheirPicturesAndTips)
               L({"newCategoryAction", "renameCategoryAction", "deleteCategoryAction", "|"}));
     EXPECT_EQ(w.addressBar().deleteButton()->defaultAction(), h.actions().deleteThreadAction);
 
-    const std::pair<QAction*, const char*> tips[] = {
-        {h.actions().newLibraryAction, "New Database"},
-        {h.actions().openLibraryAction, "Open Database"},
-        {h.actions().compactAction, "Compact Database"},
-        {h.actions().backupAction, "Backup"},
-        {h.actions().aboutAction, "About"},
-        {h.actions().exitAction, "Exit"},
-        {h.actions().deleteThreadAction, "Delete Code"},
-        {h.actions().newCategoryAction, "New"},
-        {h.actions().renameCategoryAction, "Edit"},
-        {h.actions().deleteCategoryAction, "Delete"},
+    // Each button's tip names its command in the words of its menu item.
+    const std::pair<QAction*, QString> tips[] = {
+        {h.actions().newLibraryAction, QStringLiteral("新建帖子库")},
+        {h.actions().openLibraryAction, QStringLiteral("打开帖子库")},
+        {h.actions().compactAction, QStringLiteral("压缩帖子库")},
+        {h.actions().backupAction, QStringLiteral("备份帖子库")},
+        {h.actions().aboutAction, QStringLiteral("关于")},
+        {h.actions().exitAction, QStringLiteral("退出")},
+        {h.actions().deleteThreadAction, QStringLiteral("删除选中的帖子")},
+        {h.actions().newCategoryAction, QStringLiteral("新建类别")},
+        {h.actions().renameCategoryAction, QStringLiteral("重命名类别")},
+        {h.actions().deleteCategoryAction, QStringLiteral("删除类别")},
     };
     for (const auto& [action, tip] : tips) {
-        SCOPED_TRACE(tip);
-        EXPECT_EQ(action->toolTip(), QString::fromLatin1(tip));
+        SCOPED_TRACE(tip.toStdString());
+        EXPECT_EQ(action->toolTip(), tip);
         EXPECT_FALSE(action->icon().isNull());
         // Buttons show pictures only; menus show texts only.
         EXPECT_FALSE(action->isIconVisibleInMenu());
@@ -90,7 +91,7 @@ TEST(WindowActionsTest, ToolbarsShowTheirPicturesAndTips)
         EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
-TEST(WindowActionsTest, MenusAsTheyAlwaysWere)
+TEST(WindowActionsTest, MenusNameEveryCommandInOneLanguage)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
@@ -99,7 +100,9 @@ TEST(WindowActionsTest, MenusAsTheyAlwaysWere)
     for (QAction* action : w.menuBar()->actions())
         if (action->isVisible())
             bar << action->text();
-    EXPECT_EQ(bar, L({"&File", "&Tools", "About"}));
+    EXPECT_EQ(bar, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("查看(&V)"),
+                                QStringLiteral("类别(&C)"), QStringLiteral("工具(&T)"),
+                                QStringLiteral("关于(&A)")}));
     // "About" is an item of its own, shown as text: no drop-down, a click
     // runs the about command.
     QAction* aboutItem = w.menuBar()->actions().last();
@@ -113,22 +116,42 @@ TEST(WindowActionsTest, MenusAsTheyAlwaysWere)
     aboutItem->trigger();
     EXPECT_EQ(about.count(), 1);
 
-    ASSERT_NE(menuOf(w, QStringLiteral("&File")), nullptr);
-    EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&File"))),
-              L({"New Database", "&Open...", "导入旧版帖子库…", "导入保存的网页…", "从网页存档下载", "-", "Compact Database", "-", "导出…", "-", "Properti&es...",
-                 "-", "E&xit"}));
-    EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("&Tools"))), L({"搜索帖子…", "全部更新", "-", "&Options..."}));
-    EXPECT_EQ(captionsOf(&w.trayMenu()), L({"&Restore", "About", "-", "E&xit"}));
-    // The backup is on the toolbar only.
-    for (QMenu* menu : w.findChildren<QMenu*>())
-        EXPECT_FALSE(menu->actions().contains(h.actions().backupAction));
+    const auto texts = [](std::initializer_list<const char16_t*> items) {
+        QStringList list;
+        for (const char16_t* item : items)
+            list.append(QString::fromUtf16(item));
+        return list;
+    };
+    QMenu* file = menuOf(w, QStringLiteral("文件(&F)"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(captionsOf(file),
+              texts({u"新建帖子库(&N)…", u"打开帖子库(&O)…", u"导入旧版帖子库(&I)…", u"导入保存的网页(&W)…",
+                     u"从网页存档下载(&A)", u"-", u"压缩帖子库(&C)", u"备份帖子库(&B)…", u"-",
+                     u"导出(&E)…", u"-", u"帖子库属性(&R)…", u"-", u"退出(&X)"}));
+    EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("查看(&V)"))),
+              texts({u"作者列表(&A)", u"-", u"放大(&I)", u"缩小(&O)", u"原始大小(&R)", u"-",
+                     u"转到地址栏(&L)", u"使用帮助(&H)"}));
+    EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("类别(&C)"))),
+              texts({u"新建类别(&N)…", u"重命名类别(&R)…", u"删除类别(&D)"}));
+    EXPECT_EQ(captionsOf(menuOf(w, QStringLiteral("工具(&T)"))),
+              texts({u"搜索帖子(&S)…", u"全部更新", u"-", u"选项(&O)…"}));
+    EXPECT_EQ(captionsOf(&w.trayMenu()), texts({u"恢复窗口(&R)", u"关于(&A)", u"-", u"退出(&X)"}));
 
-    EXPECT_EQ(h.actions().newLibraryAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
-    EXPECT_EQ(h.actions().showAuthorPaneAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    const std::pair<QAction*, QKeySequence> keys[] = {
+        {h.actions().newLibraryAction, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {h.actions().openLibraryAction, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {h.actions().exitAction, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {h.actions().searchAction, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {h.actions().goToAddressAction, QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {h.actions().helpAction, QKeySequence(Qt::Key_F1)},
+        {h.actions().showAuthorPaneAction, QKeySequence(Qt::Key_F9)},
+    };
+    for (const auto& [action, key] : keys)
+        EXPECT_EQ(action->shortcut(), key) << action->objectName().toStdString();
     EXPECT_TRUE(h.actions().showAuthorPaneAction->isChecked());
-    EXPECT_EQ(h.actions().showAuthorPaneAction->text(), QStringLiteral("&Show"));
-    EXPECT_EQ(h.actions().showThreadAction->text(), QStringLiteral("Edit"));
-    EXPECT_EQ(h.actions().deleteThreadAction->text(), QStringLiteral("&Delete"));
+    // No command answers Ctrl+S, which means Save.
+    for (QAction* action : w.findChildren<QAction*>())
+        EXPECT_NE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S)) << action->objectName().toStdString();
 }
 
 TEST(WindowActionsTest, EachActionRunsItsCommand)
@@ -145,8 +168,8 @@ TEST(WindowActionsTest, EachActionRunsItsCommand)
     const Case cases[] = {
         {"new library", &WindowActions::newLibraryAction, "file", nullptr},
         {"open library", &WindowActions::openLibraryAction, "file", nullptr},
-        {"backup", &WindowActions::backupAction, "file", "Backup"},
-        {"properties", &WindowActions::propertiesAction, "message", "Properties"},
+        {"backup", &WindowActions::backupAction, "file", "备份帖子库"},
+        {"properties", &WindowActions::propertiesAction, "message", "帖子库属性"},
         {"new category", &WindowActions::newCategoryAction, "input", nullptr},
         {"update all", &WindowActions::updateAllAction, "message", "Velmora System"},
     };
@@ -161,7 +184,7 @@ TEST(WindowActionsTest, EachActionRunsItsCommand)
         ASSERT_FALSE(h.prompts.shown.isEmpty());
         EXPECT_EQ(h.prompts.shown.at(0).kind, QString::fromLatin1(c.kind));
         if (c.title) {
-            EXPECT_EQ(h.prompts.shown.at(0).title, QString::fromLatin1(c.title));
+            EXPECT_EQ(h.prompts.shown.at(0).title, QString::fromUtf8(c.title));
         }
         EXPECT_TRUE(h.window->isVisible());
         EXPECT_TRUE(h.window->session().isOpen());
@@ -178,7 +201,7 @@ TEST(WindowActionsTest, ShortcutsActAnywhereInTheWindow)
     EXPECT_EQ(h.prompts.shown.at(0).kind, QStringLiteral("file"));
     EXPECT_TRUE(h.prompts.shown.at(0).save);
 
-    QTest::keyClick(h.window->addressBar().addressEdit(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(h.window->addressBar().addressEdit(), Qt::Key_F9);
     EXPECT_FALSE(h.actions().showAuthorPaneAction->isChecked());
     EXPECT_FALSE(h.window->authorPane().isVisible());
 }

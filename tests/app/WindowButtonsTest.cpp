@@ -21,7 +21,8 @@
 
 namespace {
 
-const QString kAskDelete = QStringLiteral("Are you sure you want to delete this item?");
+// The question names the thread and its posts.
+const QString kAskDelete = QStringLiteral("确定要删除帖子“甲的帖子”吗？\r\n它的 0 个帖子会从帖子库中删除，无法恢复。");
 
 // A window on a library with one thread of 甲, the thread chosen in the list.
 struct ThreadWindow : WindowHarness
@@ -108,6 +109,6 @@ TEST(WindowButtons, ScreenReadersHearWhatTheRowsButtonsDo)
     };
     EXPECT_EQ(name(row.deleteButton()), QStringLiteral("删除帖子"));
     EXPECT_EQ(name(row.downloadButton()), QStringLiteral("下载更新"));
-    // The tips stay as they were.
-    EXPECT_EQ(row.deleteButton()->toolTip(), QStringLiteral("Delete Code"));
+    // The tip says what the button does, in the program's language.
+    EXPECT_EQ(row.deleteButton()->toolTip(), QStringLiteral("删除选中的帖子"));
 }

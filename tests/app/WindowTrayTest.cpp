@@ -42,12 +42,12 @@ TEST(WindowTray, TheIconsMenuRestoresShowsTheAboutBoxAndExits)
     QStringList texts;
     for (QAction* action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(texts, QStringList({QStringLiteral("&Restore"), QStringLiteral("About"),
-                                  QStringLiteral("-"), QStringLiteral("E&xit")}));
+    EXPECT_EQ(texts, QStringList({QStringLiteral("恢复窗口(&R)"), QStringLiteral("关于(&A)"),
+                                  QStringLiteral("-"), QStringLiteral("退出(&X)")}));
     EXPECT_EQ(h.window->tray().toolTip(), WindowTexts::kCaption);
 
     putInTheTray(*h.window);
-    item(menu, "&Restore")->trigger();
+    item(menu, "恢复窗口(&R)")->trigger();
     EXPECT_TRUE(h.window->isVisible());
     EXPECT_FALSE(h.window->tray().isVisible());
 
@@ -60,11 +60,11 @@ TEST(WindowTray, TheIconsMenuRestoresShowsTheAboutBoxAndExits)
         }
     });
     closer.start(20);
-    item(menu, "About")->trigger();
+    item(menu, "关于(&A)")->trigger();
     closer.stop();
-    EXPECT_EQ(opened, QStringLiteral("About"));
+    EXPECT_EQ(opened, QStringLiteral("关于"));
 
-    item(menu, "E&xit")->trigger();
+    item(menu, "退出(&X)")->trigger();
     EXPECT_FALSE(h.window->isVisible());
     EXPECT_FALSE(h.window->session().isOpen());
 }

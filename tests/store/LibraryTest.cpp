@@ -231,7 +231,7 @@ TEST_F(LibraryTest, ChangesAreAnnouncedForTheViewsThatShowThem)
     EXPECT_EQ(library->starters().value, (QStringList{QStringLiteral("楼主")}));
 }
 
-TEST_F(LibraryTest, CategoriesAreAddedRenamedAndDeletedWithTheirThreadsOnly)
+TEST_F(LibraryTest, CategoriesAreAddedRenamedAndDeletedWithTheCategoriesWithin)
 {
     ASSERT_TRUE(library->addCategory(QStringLiteral("Books"), 0).ok());
     EXPECT_EQ(library->addCategory(QStringLiteral("books"), 0).kind, StoreError::Kind::Duplicate);
@@ -243,16 +243,45 @@ TEST_F(LibraryTest, CategoriesAreAddedRenamedAndDeletedWithTheirThreadsOnly)
                                       "(SELECT * FROM Category ORDER BY ID)")).text(0),
               QStringLiteral("Novels:0,Music:1"));
 
-    // A thread filed under category 1, with a post, and one filed nowhere.
+    ASSERT_TRUE(library->addCategory(QStringLiteral("Jazz"), 2).ok());
+    ASSERT_TRUE(library->addCategory(QStringLiteral("Films"), 0).ok());
+    const QList<CategoryRecord> all = library->categories().value;
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all.at(2).name, QStringLiteral("Jazz"));
+    EXPECT_EQ(all.at(2).parent, 2);
+
+    // A thread filed under Jazz, with a post, and one filed nowhere.
     const auto filed = library->addThread(QStringLiteral("filed"), QStringLiteral("a"), QString());
     ASSERT_TRUE(filed.ok());
-    db.execute(QStringLiteral("UPDATE tblTopics SET CatID = 1 WHERE ID = ?"), {filed.value.id});
+    QSignalSpy filings(library.get(), &Library::threadFiled);
+    ASSERT_TRUE(library->fileThread(filed.value.id, 3).ok());
+    EXPECT_EQ(library->fileThread(filed.value.id, 77).kind, StoreError::Kind::NotFound);
+    EXPECT_EQ(library->fileThread(9999, 3).kind, StoreError::Kind::NotFound);
+    ASSERT_EQ(library->threadsInCategory(3).value.size(), 1);
+    EXPECT_EQ(library->threadsInCategory(3).value.at(0).title, QStringLiteral("filed"));
     ASSERT_TRUE(library->replacePagePosts(filed.value.id, QStringLiteral("1"), page({{QStringLiteral("a"), 1}})).ok());
+    EXPECT_EQ(library->postCounts().value.value(filed.value.id).posts, 1);
+    EXPECT_EQ(library->postCounts().value.value(filed.value.id).unread, 1);
+
+    // Deleting Novels takes Music and Jazz within it, and no thread or post.
     ASSERT_TRUE(library->deleteCategory(1).ok());
-    EXPECT_EQ(db.query(QStringLiteral("SELECT group_concat(CatName) FROM Category")).text(0), QStringLiteral("Music"));
-    EXPECT_FALSE(library->thread(filed.value.id).value.has_value());
+    EXPECT_EQ(db.query(QStringLiteral("SELECT group_concat(CatName) FROM Category")).text(0), QStringLiteral("Films"));
+    ASSERT_TRUE(library->thread(filed.value.id).value.has_value());
     EXPECT_TRUE(library->thread(thread).value.has_value());
-    EXPECT_EQ(db.query(QStringLiteral("SELECT count(*) FROM tblArticles")).integer(0), 0);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT CatID FROM tblTopics WHERE ID = ?"), {filed.value.id}).integer(0), 0);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT count(*) FROM tblArticles")).integer(0), 1);
+    // The library told who follows it where the thread went.
+    ASSERT_EQ(filings.size(), 2);
+    EXPECT_EQ(filings.at(1).at(0).toInt(), filed.value.id);
+    EXPECT_EQ(filings.at(1).at(1).toInt(), 0);
+}
+
+TEST_F(LibraryTest, CategoriesWhoseParentsRunInACircleAreDeletedAll)
+{
+    ASSERT_TRUE(library->addCategory(QStringLiteral("A"), 2).ok());
+    ASSERT_TRUE(library->addCategory(QStringLiteral("B"), 1).ok());
+    ASSERT_TRUE(library->deleteCategory(1).ok());
+    EXPECT_TRUE(library->categories().value.isEmpty());
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST_F(PictureStoreTest, APictureShownByTwoThreadsIsKeptOnceAndGoesWithTheLastTh
     EXPECT_EQ(rows(QStringLiteral("PictureUses")), 0);
 }
 
-TEST_F(PictureStoreTest, DeletingACategoryDropsThePicturesOnlyItsThreadsShowed)
+TEST_F(PictureStoreTest, DeletingACategoryKeepsItsThreadsAndTheirPictures)
 {
     db().execute(QStringLiteral("INSERT INTO Category (CatName, Parent) VALUES ('c', 0)"));
     const qint32 category = qint32(db().lastInsertId());
@@ -56,6 +56,9 @@ TEST_F(PictureStoreTest, DeletingACategoryDropsThePicturesOnlyItsThreadsShowed)
     ASSERT_TRUE(pictures().noteUses(kept, {shared}).ok());
 
     ASSERT_TRUE(library->deleteCategory(category).ok());
+    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM Pictures")).integer(0), 2);
+    // Deleting the thread itself drops the picture only it showed.
+    ASSERT_TRUE(library->deleteThread(filed).ok());
     EXPECT_EQ(db().query(QStringLiteral("SELECT group_concat(Address) FROM Pictures")).text(0),
               shared);
 }

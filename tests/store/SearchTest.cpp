@@ -323,7 +323,11 @@ TEST_F(SearchTest, TheIndexFollowsEveryChangeOfThePosts)
                                      {{QStringLiteral("filed"), QStringLiteral("分类里的大桥")}});
     ASSERT_TRUE(library->addCategory(QStringLiteral("桥"), 0).ok());
     db().execute(QStringLiteral("UPDATE tblTopics SET CatID = 1 WHERE ID = ?"), {filed});
+    // A category deleted keeps its threads' posts, and they stay found.
     ASSERT_TRUE(library->deleteCategory(1).ok());
+    EXPECT_EQ(found(QStringLiteral("大桥")),
+              (QStringList{QStringLiteral("kept"), QStringLiteral("other program"), QStringLiteral("filed")}));
+    ASSERT_TRUE(library->deleteThread(filed).ok());
     EXPECT_EQ(found(QStringLiteral("大桥")),
               (QStringList{QStringLiteral("kept"), QStringLiteral("other program")}));
     EXPECT_TRUE(indexIsSound());

@@ -7,9 +7,9 @@ void FakePrompts::message(const QString& text, const QString& title, Icon icon)
     shown.append({QStringLiteral("message"), text, title, icon});
 }
 
-bool FakePrompts::askYesNo(const QString& text, const QString& title)
+bool FakePrompts::askYesNo(const QString& text, const QString& title, Default answer)
 {
-    shown.append({QStringLiteral("question"), text, title, Icon::Question});
+    shown.append({QStringLiteral("question"), text, title, Icon::Question, false, QString(), answer});
     if (answers.isEmpty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return false;

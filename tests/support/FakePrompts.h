@@ -19,10 +19,12 @@ public:
         Icon icon = Icon::Information;
         bool save = false; // file dialogs
         QString defaultText; // input boxes; the file name a file dialog offers
+        Default answer = Default::Yes; // questions: what Enter answers
     };
 
     void message(const QString& text, const QString& title, Icon icon) override;
-    bool askYesNo(const QString& text, const QString& title) override;
+    bool askYesNo(const QString& text, const QString& title,
+                  Default answer = Default::Yes) override;
     QString inputBox(const QString& prompt, const QString& title,
                      const QString& defaultText) override;
     QString fileDialog(const QString& filter, const QString& title, bool save,
