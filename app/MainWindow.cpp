@@ -178,6 +178,15 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mPictures = new PictureCollectorDisplay(mSession, mDownload->options(), *mStatus, this);
     mSavedPages = new SavedPagesDisplay(mPrompts, mSession, *mStatus, this);
     setAcceptDrops(true);
+    // A picture stored while its thread is open takes its placeholder's place.
+    connect(mPictures, &PictureCollectorDisplay::pictureStored, mViewerSlot, &ViewerSlot::showStoredPicture);
+    // A post's own menu: what the viewer offers for it.
+    connect(mViewerSlot, &ViewerSlot::postMenuRequested, this, [this](qint64 postId, const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(tr("复制帖子文字(&C)"), this, [this, postId] { mViewerSlot->copyPostText(postId); });
+        menu.addAction(tr("标记已读到这里(&R)"), this, [this, postId] { mViewerSlot->markReadUpTo(postId); });
+        menu.exec(at);
+    });
     // The pictures the collector and the viewer fetch hold one budget
     // together. Made after both, it is deleted after them (children go in
     // the order they came), and so outlives every fetch they hold.

@@ -45,6 +45,8 @@ void PictureCollectorDisplay::follow()
         mCollector->shareBudget(*mBudget);
     connect(mCollector.get(), &PictureCollector::pendingChanged, this,
             &PictureCollectorDisplay::showPending);
+    connect(mCollector.get(), &PictureCollector::pictureStored, this,
+            &PictureCollectorDisplay::pictureStored);
     // Pictures that cannot be written (a full disk) are said until the next
     // pictures are on their way.
     connect(mCollector.get(), &PictureCollector::writeFailed, this, [this](const QString& reason) {

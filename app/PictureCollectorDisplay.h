@@ -39,6 +39,10 @@ public:
     PictureCollector* collector() const { return mCollector.get(); }
     QLabel& statusLabel() const { return *mLabel; }
 
+signals:
+    // A picture was stored: the open thread shows it in its placeholder.
+    void pictureStored(const QString& address);
+
 private:
     void follow();
     void showPending(int pending);

@@ -36,7 +36,7 @@ void PostViewDisplay::writeThreadPage(const PostView& view)
                          WindowTexts::kSystemTitle);
         return;
     }
-    const PageWriteResult page = PostPageWriter(*library).writeViewerFile(view, path);
+    const PageWriteResult page = PostPageWriter(*library, mViewer.pagePalette()).writeViewerFile(view, path);
     if (!page.failure.ok())
         mPrompts.message(FailureReports::pageReport(PageForm::File, page.failure),
                          WindowTexts::kSystemTitle);
@@ -58,7 +58,7 @@ QString PostViewDisplay::buildThreadPage(const PostView& view)
                          WindowTexts::kSystemTitle);
         return QString();
     }
-    const BuiltPage page = PostPageWriter(*library).build(view);
+    const BuiltPage page = PostPageWriter(*library, mViewer.pagePalette()).build(view);
     if (!page.failure.ok())
         mPrompts.message(FailureReports::pageReport(PageForm::Text, page.failure),
                          WindowTexts::kSystemTitle);

@@ -1,6 +1,8 @@
 #include "app/ViewerSlot.h"
 
 #include "viewer/PostViewer.h"
+#include "viewer/ViewerPalette.h"
+#include "viewer/ZoomSteps.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -94,25 +96,49 @@ void ViewerSlot::runScript(const QString& script)
 
 void ViewerSlot::zoomIn()
 {
-    setZoom(mZoom + 0.1);
+    setZoom(ZoomSteps::larger(mZoom));
 }
 
 void ViewerSlot::zoomOut()
 {
-    setZoom(mZoom - 0.1);
+    setZoom(ZoomSteps::smaller(mZoom));
 }
 
 void ViewerSlot::resetZoom()
 {
-    setZoom(1.0);
+    setZoom(ZoomSteps::kNormal);
 }
 
 void ViewerSlot::setZoom(qreal factor)
 {
-    // Whole tenths, so that steps in and out come back to the same size.
-    mZoom = qBound(0.3, qRound(factor * 10) / 10.0, 5.0);
+    // The viewer's own steps, which it keeps for every page it shows.
+    mZoom = factor;
     if (mViewer)
-        mViewer->setZoomFactor(mZoom);
+        mViewer->applyZoom(mZoom);
+}
+
+PagePalette ViewerSlot::pagePalette() const
+{
+    return mViewer ? mViewer->pagePalette() : pagePaletteOf(palette());
+}
+
+void ViewerSlot::showStoredPicture(const QString& address)
+{
+    // A viewer not made yet shows the picture with its first page.
+    if (mViewer)
+        mViewer->showStoredPicture(address);
+}
+
+void ViewerSlot::copyPostText(qint64 postId)
+{
+    if (mViewer)
+        mViewer->copyPostText(postId);
+}
+
+void ViewerSlot::markReadUpTo(qint64 postId)
+{
+    if (mViewer)
+        mViewer->markReadUpTo(postId);
 }
 
 PostViewer& ViewerSlot::viewer()
@@ -147,8 +173,9 @@ void ViewerSlot::makeViewer()
         mViewer->sharePictureBudget(*mPictureBudget);
     if (mPostWindow)
         mViewer->setPostWindow(mPostWindow);
-    mViewer->setZoomFactor(mZoom);
+    mViewer->applyZoom(mZoom);
     connect(mViewer, &PostViewer::commandLinkRequested, this, &ViewerSlot::commandLinkRequested);
+    connect(mViewer, &PostViewer::postMenuRequested, this, &ViewerSlot::postMenuRequested);
     layout()->addWidget(mViewer);
     // In a slot already on screen it takes its place at once.
     if (isVisible()) {

@@ -35,10 +35,14 @@ public:
     void navigateToFile(const QString& path) override;
     void runScript(const QString& script) override;
     void setPostWindow(std::shared_ptr<const PostWindow> window) override;
+    // The palette the viewer draws pages in; the window's own until it exists.
+    PagePalette pagePalette() const override;
+    void showStoredPicture(const QString& address) override;
+    void copyPostText(qint64 postId) override;
+    void markReadUpTo(qint64 postId) override;
 
     // The size the viewer shows its pages at, as a factor of their own size;
-    // kept for a viewer not made yet. Each step is a tenth, from three
-    // tenths to five times.
+    // kept for a viewer not made yet, in the viewer's steps (ZoomSteps).
     void zoomIn();
     void zoomOut();
     void resetZoom();
@@ -54,6 +58,8 @@ signals:
     void viewerMade();
     // The viewer's command link the user clicked.
     void commandLinkRequested(const QString& address);
+    // The reader asked for a post's menu at a point on the screen.
+    void postMenuRequested(qint64 postId, const QPoint& globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

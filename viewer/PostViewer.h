@@ -55,6 +55,9 @@ public:
 
     PagePalette pagePalette() const override;
     void showStoredPicture(const QString& address) override;
+    // Shows the pages at that factor of their own size (the factor the
+    // window kept before the viewer was made).
+    void applyZoom(qreal factor);
     void zoomIn() override;
     void zoomOut() override;
     void resetZoom() override;
@@ -87,7 +90,6 @@ private:
     void onPostMenu(qint64 postId, const QPointF& point);
     // Draws the pages in the window's palette, the shown one too.
     void followPalette();
-    void applyZoom(qreal factor);
     // Replaces the start page's content; the start page must be loaded.
     void write(const QString& html);
     // A new page replaces the shown one: what waited for the old is void.

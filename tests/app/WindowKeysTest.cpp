@@ -42,6 +42,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "viewer/ZoomSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -328,7 +330,7 @@ TEST(WindowKeysTest, ShortcutsRunTheirCommands)
         {"Ctrl+plus zooms in", Qt::CTRL | Qt::Key_Plus, nothing,
          [&] { return qFuzzyCompare(w.viewer().zoomFactor(), 1.1); }},
         {"Ctrl+= zooms in too", Qt::CTRL | Qt::Key_Equal, nothing,
-         [&] { return qFuzzyCompare(w.viewer().zoomFactor(), 1.2); }},
+         [&] { return qFuzzyCompare(w.viewer().zoomFactor(), ZoomSteps::larger(1.1)); }},
         {"Ctrl+minus zooms out", Qt::CTRL | Qt::Key_Minus, nothing,
          [&] { return qFuzzyCompare(w.viewer().zoomFactor(), 1.1); }},
         {"Ctrl+0 gives the pages their own size", Qt::CTRL | Qt::Key_0, nothing,
