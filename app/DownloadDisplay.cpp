@@ -64,6 +64,9 @@ void DownloadDisplay::start(const QString& address, bool fromArchive)
 
 void DownloadDisplay::showSource(ThreadDownload::Source source)
 {
+    // A thread read from elsewhere than the forum keeps saying so to the end.
+    if (source != ThreadDownload::Source::Forum)
+        mNoticed = true;
     mStatus.setPanelText(1, QStringLiteral("来源：%1").arg(ThreadDownload::sourceName(source)));
 }
 

@@ -175,8 +175,8 @@ TEST(WindowKeysTest, AnAddressDroppedOnTheWindowIsDownloaded)
     HangingThread served(*h.window);
     ASSERT_TRUE(served.started);
     ASSERT_TRUE(h.start());
-    // A file of this computer is left to whoever handles saved pages.
-    EXPECT_FALSE(h.window->dropped({QUrl::fromLocalFile(h.dir.path(QStringLiteral("page.html")))}));
+    // A file of this computer is a saved page to import, not an address.
+    EXPECT_TRUE(h.window->dropped({QUrl::fromLocalFile(h.dir.path(QStringLiteral("page.html")))}));
     EXPECT_EQ(h.window->download().current(), nullptr);
 
     // A link dragged from a browser, dropped on the window.
