@@ -119,6 +119,24 @@ QString libraryToWrite(CliContext& context, int* status)
     return path;
 }
 
+// The --library file threads are stored in, made when it does not exist
+// yet, and opened; null after saying why it cannot be.
+std::unique_ptr<Library> libraryToFill(CliContext& context)
+{
+    int status = 0;
+    const QString path = libraryToWrite(context, &status);
+    if (path.isEmpty())
+        return nullptr;
+    if (!Library::fileExists(path)) {
+        if (const StoreError error = Library::create(path)) {
+            context.err << "velmora-cli: the library " << path << " could not be created: "
+                        << error.message << "\n";
+            return nullptr;
+        }
+    }
+    return openCliLibrary(context);
+}
+
 // The options every download takes from the command line.
 bool readDownloadOptions(CliContext& context, ThreadDownload::Options* options)
 {
@@ -178,19 +196,7 @@ int download(CliContext& context)
         context.err << "usage: velmora-cli download ADDRESS --library FILE\n";
         return 1;
     }
-    int status = 0;
-    const QString path = libraryToWrite(context, &status);
-    if (path.isEmpty())
-        return 1;
-    if (!Library::fileExists(path)) {
-        if (const StoreError error = Library::create(path)) {
-            context.err << "velmora-cli: the library " << path << " could not be created: "
-                        << error.message << "\n";
-            return 1;
-        }
-    }
-
-    const std::unique_ptr<Library> library = openCliLibrary(context);
+    const std::unique_ptr<Library> library = libraryToFill(context);
     if (!library)
         return 1;
     ThreadDownload::Options options;
@@ -233,7 +239,7 @@ int download(CliContext& context)
         progress.message(result.message);
     if (result.archiveMayHelp)
         context.err << "hint: the forum did not answer; the Web Archive may keep the thread: "
-                    << "velmora-cli download " << address << " --from-archive --library " << path << "\n";
+                    << "velmora-cli download " << address << " --from-archive --library " << context.args.options.value(QStringLiteral("library")) << "\n";
     // 0: the thread is stored whole; 2: stored with pages missing; 1:
     // nothing could be stored.
     if (result.status != DownloadResult::Status::Done) {
@@ -255,18 +261,7 @@ int importPages(CliContext& context)
         context.err << "usage: velmora-cli import-pages PATH... --library FILE\n";
         return 1;
     }
-    int status = 0;
-    const QString path = libraryToWrite(context, &status);
-    if (path.isEmpty())
-        return 1;
-    if (!Library::fileExists(path)) {
-        if (const StoreError error = Library::create(path)) {
-            context.err << "velmora-cli: the library " << path << " could not be created: "
-                        << error.message << "\n";
-            return 1;
-        }
-    }
-    const std::unique_ptr<Library> library = openCliLibrary(context);
+    const std::unique_ptr<Library> library = libraryToFill(context);
     if (!library)
         return 1;
     SavedPagesImport run(context.args.positional, *library);

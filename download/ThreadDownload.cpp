@@ -101,12 +101,17 @@ ThreadDownload::ThreadDownload(const QString& address, Library& library, const O
       mArchiveFallback(ArchiveAddress::parse(address).has_value()), mFromArchive(options.fromArchive),
       mOptions(options), mPagesAtOnce(pagesAtOnceWithinBounds(options.pagesAtOnce))
 {
-    if (options.network)
-        mForum.useNetworkAccessManager(options.network);
-    if (options.proxy)
-        mForum.setProxy(*options.proxy);
-    mForum.setTimeout(options.timeoutMs);
-    mForum.setDeadline(options.deadlineMs);
+    configure(mForum);
+}
+
+void ThreadDownload::configure(PageFetcher& fetcher) const
+{
+    if (mOptions.network)
+        fetcher.useNetworkAccessManager(mOptions.network);
+    if (mOptions.proxy)
+        fetcher.setProxy(*mOptions.proxy);
+    fetcher.setTimeout(mOptions.timeoutMs);
+    fetcher.setDeadline(mOptions.deadlineMs);
 }
 
 ThreadDownload::~ThreadDownload() = default;
@@ -130,13 +135,8 @@ void ThreadDownload::useSource(Source source)
                 mGate = mOwnGate.get();
             }
             mArchive = std::make_unique<ArchiveFetcher>(*mGate);
-            PageFetcher& fetcher = mArchive->fetcher();
-            if (mOptions.network)
-                fetcher.useNetworkAccessManager(mOptions.network);
-            if (mOptions.proxy)
-                fetcher.setProxy(*mOptions.proxy);
-            fetcher.setTimeout(mOptions.timeoutMs);
-            fetcher.setDeadline(mOptions.deadlineMs);
+            // The archive is reached as the forum is: the same proxy and limits.
+            configure(mArchive->fetcher());
         }
         mSource = mArchive.get();
         break;

@@ -158,6 +158,8 @@ signals:
     void finished(const DownloadResult& result);
 
 private:
+    // Gives a fetcher the run's network access, proxy and time limits.
+    void configure(PageFetcher& fetcher) const;
     void useSource(Source source);
     void onPageLoaded(const QString& url);
     void onPageFailed(const QString& address, const QString& reason);
