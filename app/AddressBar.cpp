@@ -56,8 +56,8 @@ AddressBar::AddressBar(Prompts& prompts, LibrarySession& session, DownloadDispla
     // the Web Archive.
     mArchive = new QToolButton(this);
     mArchive->setObjectName(QStringLiteral("archiveButton"));
-    mArchive->setText(QStringLiteral("从网页存档下载"));
-    mArchive->setToolTip(QStringLiteral("从网页存档（Web Archive）下载框中网址的帖子"));
+    mArchive->setText(tr("从网页存档下载"));
+    mArchive->setToolTip(tr("从网页存档（Web Archive）下载框中网址的帖子"));
     mArchive->setAutoRaise(true);
     pressWithEnter(*mArchive);
     row->addWidget(mArchive);

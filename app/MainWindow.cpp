@@ -291,10 +291,11 @@ QWidget* MainWindow::buildPanes()
         {atDensity(kAuthorPaneWidth, dpi), atDensity(kDesignWidth - kAuthorPaneWidth, dpi)});
     mReading->setSizes({atDensity(kListPaneHeight, dpi), atDensity(kViewerPaneHeight, dpi)});
 
-    // The client area is white where no pane covers it.
+    // The client area has the colour of a page (white in a light palette)
+    // where no pane covers it.
     mColumns->setAutoFillBackground(true);
     QPalette surface = mColumns->palette();
-    surface.setColor(QPalette::Window, Qt::white);
+    surface.setColor(QPalette::Window, surface.color(QPalette::Base));
     mColumns->setPalette(surface);
     return mColumns;
 }

@@ -18,8 +18,6 @@ class SavedPagesDisplay : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString kCommandText = QStringLiteral("导入保存的网页…");
-
     SavedPagesDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status,
                       QObject* parent = nullptr);
 

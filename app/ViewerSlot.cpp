@@ -15,10 +15,13 @@ ViewerSlot::ViewerSlot(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The viewer's empty page is white: the slot looks the same before it.
+    // The viewer's empty page has the colour of a page in the window's
+    // palette (white in a light one): the slot looks the same before it,
+    // and the viewer, which takes the slot's palette, draws its pages dark
+    // in a dark one.
     setAutoFillBackground(true);
     QPalette blank = palette();
-    blank.setColor(QPalette::Window, Qt::white);
+    blank.setColor(QPalette::Window, blank.color(QPalette::Base));
     setPalette(blank);
 }
 

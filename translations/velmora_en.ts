@@ -30,6 +30,14 @@
         <source>输入天涯帖子链接</source>
         <translation>Type a Tianya thread address</translation>
     </message>
+    <message>
+        <source>从网页存档下载</source>
+        <translation>From the Web Archive</translation>
+    </message>
+    <message>
+        <source>从网页存档（Web Archive）下载框中网址的帖子</source>
+        <translation>Download the thread at the address in the box from the Web Archive</translation>
+    </message>
 </context>
 <context>
     <name>AuthorTreePane</name>
@@ -126,6 +134,10 @@ Its threads are not deleted; they stay under their starters.</translation>
     <message>
         <source>，</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>论坛没有回应这个帖子的网址。要改从网页存档（Web Archive）下载这个帖子吗？</source>
+        <translation>The forum did not answer the thread's address. Download the thread from the Web Archive instead?</translation>
     </message>
 </context>
 <context>
@@ -304,6 +316,14 @@ Can be updated: </translation>
         <translation>%1. Quitting now stops it; every page downloaded so far is kept.<byte value="xd"/>
 Quit anyway?</translation>
     </message>
+    <message>
+        <source>复制帖子文字(&amp;C)</source>
+        <translation>&amp;Copy the post's text</translation>
+    </message>
+    <message>
+        <source>标记已读到这里(&amp;R)</source>
+        <translation>Mark &amp;read up to here</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -386,6 +406,43 @@ Quit anyway?</translation>
     <message>
         <source>帖子库中没有这个帖子：</source>
         <translation>The library has no such thread: </translation>
+    </message>
+</context>
+<context>
+    <name>SavedPagesDisplay</name>
+    <message>
+        <source>保存的网页|*.html;*.htm;*.shtml|</source>
+        <translation>Saved web pages|*.html;*.htm;*.shtml|</translation>
+    </message>
+    <message>
+        <source>导入保存的网页</source>
+        <translation>Import saved web pages</translation>
+    </message>
+    <message>
+        <source>来源：%1</source>
+        <translation>Source: %1</translation>
+    </message>
+    <message>
+        <source>正在导入第 %1 个帖子（共 %2 个）：%3</source>
+        <translation>Importing thread %1 of %2: %3</translation>
+    </message>
+    <message>
+        <source>
+
+以下 %1 个文件不是天涯的帖子页面，没有导入：
+%2</source>
+        <translation>
+
+These %1 files are no thread pages of the forum and were not imported:
+%2</translation>
+    </message>
+    <message>
+        <source>导入完毕</source>
+        <translation>Import done</translation>
+    </message>
+    <message>
+        <source>没有导入任何帖子</source>
+        <translation>No thread was imported</translation>
     </message>
 </context>
 <context>
@@ -752,6 +809,18 @@ Its %2 post(s) are deleted from the library for good.</translation>
     <message>
         <source>恢复窗口(&amp;R)</source>
         <translation>&amp;Restore</translation>
+    </message>
+    <message>
+        <source>导入旧版帖子库(&amp;I)…</source>
+        <translation>&amp;Import an old library…</translation>
+    </message>
+    <message>
+        <source>导入保存的网页(&amp;W)…</source>
+        <translation>Import saved &amp;web pages…</translation>
+    </message>
+    <message>
+        <source>从网页存档下载(&amp;A)</source>
+        <translation>From the Web &amp;Archive</translation>
     </message>
 </context>
 <context>
