@@ -40,7 +40,8 @@ PictureCollector::PictureCollector(Library& library, const ThreadDownload::Optio
                                    QObject* parent)
     : QObject(parent), mLibrary(&library), mOptions(options),
       mClock([] { return QDateTime::currentDateTimeUtc(); }),
-      mOwnBudget(PictureBudget::kDefaultTotal, PictureFetch::kMaximumBytes + 1)
+      mOwnBudget(PictureBudget::kDefaultTotal, PictureFetch::kMaximumBytes + 1),
+      mSharedArchive(options.archive)
 {
     mOwnManager.setProxyFactory(new EnvironmentProxyFactory);
     if (options.network)
@@ -219,8 +220,8 @@ void PictureCollector::start(const Wanted& wanted)
 
 ArchiveGate& PictureCollector::archive()
 {
-    if (mOptions.archive)
-        return *mOptions.archive;
+    if (mSharedArchive)
+        return *mSharedArchive;
     if (!mOwnArchive)
         mOwnArchive = std::make_unique<ArchiveGate>();
     return *mOwnArchive;

@@ -162,6 +162,8 @@ private:
     QSet<QByteArray> mProbing;
     QQueue<Wanted> mQueue;
     std::unique_ptr<ArchiveGate> mOwnArchive;
+    // The gate shared with the pages, when given; it may go first.
+    QPointer<ArchiveGate> mSharedArchive;
     // Pictures waiting for the archive or on their way from it, by ticket.
     QHash<ArchiveGate::Ticket, Wanted> mAtArchive;
     QList<PictureFetch*> mFetches;

@@ -8,7 +8,7 @@
 #include <QDateTime>
 
 ArchiveFetcher::ArchiveFetcher(ArchiveGate& gate, QObject* parent)
-    : PageSource(parent), mGate(gate), mFetcher(this)
+    : PageSource(parent), mGate(&gate), mFetcher(this)
 {
     connect(&mFetcher, &PageFetcher::pageLoaded, this, &ArchiveFetcher::onLoaded);
     connect(&mFetcher, &PageFetcher::loadFailed, this,
@@ -24,8 +24,9 @@ void ArchiveFetcher::stop()
 {
     ++mRun;
     mFetcher.stop();
-    if (mTicket != 0)
-        mGate.withdraw(std::exchange(mTicket, 0));
+    if (mTicket != 0 && mGate)
+        mGate->withdraw(mTicket);
+    mTicket = 0;
 }
 
 QString ArchiveFetcher::listingKey(const QString& address) const
@@ -70,7 +71,11 @@ void ArchiveFetcher::fetch(const QString& address)
 
 void ArchiveFetcher::ask(const QString& request, bool data)
 {
-    mTicket = mGate.enter(
+    if (!mGate) {
+        report([this] { emit loadFailed(mAddress, ArchiveGate::kGaveUp); });
+        return;
+    }
+    mTicket = mGate->enter(
         [this, request, data] {
             if (data)
                 mFetcher.fetchData(request);
@@ -124,7 +129,8 @@ void ArchiveFetcher::fetchCapture()
 void ArchiveFetcher::onLoaded(const QString& url)
 {
     const ArchiveGate::Ticket ticket = std::exchange(mTicket, 0);
-    mGate.leave(ticket, mFetcher.lastStatus(), mFetcher.lastRetryAfter());
+    if (mGate)
+        mGate->leave(ticket, mFetcher.lastStatus(), mFetcher.lastRetryAfter());
     if (mListing) {
         readListing(url);
         return;
@@ -150,12 +156,12 @@ void ArchiveFetcher::onFailed(const QString& reason)
 {
     const int status = mFetcher.lastStatus();
     const ArchiveGate::Ticket ticket = std::exchange(mTicket, 0);
-    if (mGate.leave(ticket, status, mFetcher.lastRetryAfter())) {
+    if (mGate && mGate->leave(ticket, status, mFetcher.lastRetryAfter())) {
         // Asked again when the archive's wait is over.
         mTicket = ticket;
         return;
     }
-    if (mGate.gaveUp()) {
+    if (!mGate || mGate->gaveUp()) {
         emit loadFailed(mAddress, ArchiveGate::kGaveUp);
         return;
     }

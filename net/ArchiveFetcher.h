@@ -26,8 +26,9 @@ class ArchiveFetcher : public PageSource
 public:
     static inline const QString kNeverCaptured = QStringLiteral("没有存档");
 
-    // gate: shared with everything else that asks the archive; it must
-    // outlive the fetcher.
+    // gate: shared with everything else that asks the archive; the fetcher
+    // asks nothing more once it is gone (the window's gate may go first
+    // when the window closes).
     ArchiveFetcher(ArchiveGate& gate, QObject* parent = nullptr);
     ~ArchiveFetcher() override;
 
@@ -66,7 +67,7 @@ private:
     QString listingKey(const QString& address) const;
     void report(const std::function<void()>& outcome);
 
-    ArchiveGate& mGate;
+    QPointer<ArchiveGate> mGate;
     PageFetcher mFetcher;
     ArchiveGate::Ticket mTicket = 0;
     // The forum's page asked for, and the request on its way for it.
