@@ -171,9 +171,10 @@ bool readArchivePace(CliContext& context, ArchiveGate::Pace* pace)
     if (!readCliNumber(context, context.args.options.value(QStringLiteral("archive-pace")),
                        QStringLiteral("--archive-pace"), &milliseconds) || milliseconds < 0)
         return false;
+    // The wait after a 429 stays the archive's: only the pace of requests
+    // that were not refused is the caller's.
     pace->intervalMs = milliseconds;
     pace->listingIntervalMs = milliseconds;
-    pace->firstWaitMs = std::max(milliseconds, 1);
     return true;
 }
 

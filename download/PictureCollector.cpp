@@ -191,7 +191,8 @@ void PictureCollector::startNext()
     while (!mQueue.isEmpty() && mFetches.size() < kConnections && mLibrary &&
            mWriteFailure.isEmpty()) {
         const Wanted wanted = mQueue.dequeue();
-        if (mSilentHosts.contains(hostOf(wanted.address))) {
+        // A picture asked of the archive does not depend on its own host.
+        if (wanted.archiveTimestamp.isEmpty() && mSilentHosts.contains(hostOf(wanted.address))) {
             // Its host did not answer in time: asked again, it would cost
             // the same time again.
             mOutcomes.append({wanted.address, QString(), QByteArray(), kHostGivenUp, false});
@@ -253,11 +254,16 @@ void PictureCollector::startFromArchive(const Wanted& wanted)
                     PictureFetchResult outcome = result;
                     if (archive().gaveUp() && result.status == 429)
                         outcome.failure = ArchiveGate::kGaveUp;
-                    // The archive keeps what the forum's host gave, not a
-                    // stand-in for strangers.
-                    onFinished(fetch, outcome, false);
+                    onFinished(fetch, outcome, true);
                 });
         fetch->start();
+    }, ArchiveGate::Kind::Capture, [this, ticket, wanted] {
+        // The archive refused so often that nothing more is asked of it.
+        if (!mAtArchive.remove(*ticket))
+            return;
+        mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::kGaveUp, false});
+        flushSoon();
+        startNext();
     });
     mAtArchive.insert(*ticket, wanted);
 }
@@ -279,15 +285,18 @@ void PictureCollector::dropFetch(PictureFetch* fetch)
 }
 
 void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult& result,
-                                  bool mayBeStandIn)
+                                  bool fromArchive)
 {
     dropFetch(fetch);
-    if (result.timedOut) {
+    // The archive running out of time says nothing of the picture's host.
+    if (result.timedOut && !fromArchive) {
         mSilentHosts.insert(hostOf(result.address));
         if (!result.silentHost.isEmpty())
             mSilentHosts.insert(result.silentHost);
     }
-    if (mayBeStandIn && isStandIn(result)) {
+    // The archive keeps what the forum's host gave, not a stand-in for
+    // strangers.
+    if (!fromArchive && isStandIn(result)) {
         mOutcomes.append(standInOutcome(result.address));
         flushSoon();
         startNext();

@@ -123,7 +123,7 @@ private:
     // A fetch of the picture, counted among those on their way; and its end.
     PictureFetch* newFetch(const QString& address, const QUrl& pageAddress);
     void dropFetch(PictureFetch* fetch);
-    void onFinished(PictureFetch* fetch, const PictureFetchResult& result, bool mayBeStandIn = true);
+    void onFinished(PictureFetch* fetch, const PictureFetchResult& result, bool fromArchive = false);
     // Writes the outcomes gathered so far into the library, in one unit.
     void flush();
     void flushSoon();

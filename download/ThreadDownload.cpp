@@ -453,10 +453,12 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
 {
     adoptArrivalAddress(url);
     if (!isThreadPage(page)) {
-        if (!moveToLaterAddress(kNotAThread))
-            finish(DownloadResult::Status::Failed,
-                   mMovedToLaterAddress ? notAThreadEither(url, mOldAddress, mOldAddressFailure)
-                                        : notAThread(url));
+        // The forum's notice in place of the thread: the archive may keep it.
+        if (moveToLaterAddress(kNotAThread) || moveToArchive(kNotAThread))
+            return;
+        mArchiveMayHelp = mSourceKind == Source::Forum;
+        finish(DownloadResult::Status::Failed,
+               mMovedToLaterAddress ? notAThreadEither(url, mOldAddress, mOldAddressFailure) : notAThread(url));
         return;
     }
     mAwaitingFirstPage = false;

@@ -121,7 +121,11 @@ public:
     void cancel();
     // Takes the run back to the first listed page when the next page
     // arrives; the pages from there are read and stored again.
-    void rewind() { planFrom(0); }
+    void rewind()
+    {
+        mMissing.clear();
+        planFrom(0);
+    }
 
     bool isRunning() const { return mRunning; }
     // The index in the thread's page list of the page being read.

@@ -217,7 +217,14 @@ SavedThreads SavedThreads::find(const QStringList& paths)
         const QFileInfo info(path);
         if (info.isDir()) {
             QDirIterator walk(path, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            // A folder dropped by mistake (a whole home folder) is looked
+            // through only so far.
+            int visited = 0;
             while (walk.hasNext() && files.size() <= kMaximumFiles) {
+                if (++visited > kMaximumEntries) {
+                    found.skipped.append(QStringLiteral("%1：文件夹里的文件太多，只看了前 %2 个").arg(path).arg(kMaximumEntries));
+                    break;
+                }
                 const QFileInfo entry(walk.next());
                 if (entry.isFile() && isPageFile(entry) && !isPartsFolder(QFileInfo(entry.absolutePath())))
                     files.append(entry.filePath());

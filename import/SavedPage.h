@@ -59,6 +59,8 @@ struct SavedPageRead
 struct SavedThreads
 {
     static constexpr int kMaximumFiles = 20000;
+    // Entries of a folder looked at, files and folders alike.
+    static constexpr int kMaximumEntries = 200000;
 
     QList<QList<SavedPage>> threads;
     QStringList skipped; // "FILE: reason"

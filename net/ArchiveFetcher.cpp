@@ -82,7 +82,14 @@ void ArchiveFetcher::ask(const QString& request, bool data)
             else
                 mFetcher.fetch(request);
         },
-        data ? ArchiveGate::Kind::Listing : ArchiveGate::Kind::Capture);
+        data ? ArchiveGate::Kind::Listing : ArchiveGate::Kind::Capture,
+        // The archive refused so often that nothing more is asked of it.
+        [this, run = mRun] {
+            if (run != mRun)
+                return;
+            mTicket = 0;
+            emit loadFailed(mAddress, ArchiveGate::kGaveUp);
+        });
 }
 
 void ArchiveFetcher::readListing(const QString& url)

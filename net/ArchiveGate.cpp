@@ -15,12 +15,42 @@ ArchiveGate::ArchiveGate(const Pace& pace, QObject* parent) : QObject(parent), m
     connect(&mTimer, &QTimer::timeout, this, &ArchiveGate::letNextThrough);
 }
 
-ArchiveGate::Ticket ArchiveGate::enter(std::function<void()> go, Kind kind)
+ArchiveGate::Ticket ArchiveGate::enter(std::function<void()> go, Kind kind,
+                                       std::function<void()> refused)
 {
     const Ticket ticket = mNext++;
-    mWaiting.append(Waiting{ticket, std::move(go), kind});
+    if (gaveUp()) {
+        refuse(std::move(refused));
+        return ticket;
+    }
+    mWaiting.append(Waiting{ticket, std::move(go), kind, std::move(refused)});
     schedule();
     return ticket;
+}
+
+bool ArchiveGate::gaveUp() const
+{
+    return mGaveUp && mClock.elapsed() - mGaveUpAt < mPace.longestWaitMs;
+}
+
+void ArchiveGate::refuse(std::function<void()> refused)
+{
+    if (refused)
+        QMetaObject::invokeMethod(this, std::move(refused), Qt::QueuedConnection);
+}
+
+void ArchiveGate::giveUp()
+{
+    mGaveUp = true;
+    mGaveUpAt = mClock.elapsed();
+    // Once the longest wait has passed, the archive is asked again from the
+    // start.
+    mRefusals = 0;
+    mPauseUntil = 0;
+    // Everyone waiting is told, so that nobody waits for ever.
+    const QList<Waiting> waiting = std::exchange(mWaiting, {});
+    for (const Waiting& entry : waiting)
+        refuse(entry.refused);
 }
 
 void ArchiveGate::withdraw(Ticket ticket)
@@ -41,6 +71,7 @@ bool ArchiveGate::leave(Ticket ticket, int status, const QByteArray& retryAfter)
     if (ticket == 0 || ticket != mInFlight)
         return false;
     std::function<void()> go = std::exchange(mInFlightGo, nullptr);
+    std::function<void()> refused = std::exchange(mInFlightRefused, nullptr);
     const Kind kind = mInFlightKind;
     mInFlight = 0;
     if (status != 429) {
@@ -55,13 +86,12 @@ bool ArchiveGate::leave(Ticket ticket, int status, const QByteArray& retryAfter)
     const qint64 backOff = qint64(mPace.firstWaitMs) << std::min(mRefusals - 1, 20);
     wait = mRefusals == 1 && wait >= 0 ? wait : std::max(wait, backOff);
     if (mRefusals >= mPace.mostRefusals || wait > mPace.longestWaitMs) {
-        mGaveUp = true;
-        mWaiting.clear();
+        giveUp();
         return false;
     }
     mPauseUntil = mClock.elapsed() + wait;
     // Asked again before anything else waiting.
-    mWaiting.prepend(Waiting{ticket, std::move(go), kind});
+    mWaiting.prepend(Waiting{ticket, std::move(go), kind, std::move(refused)});
     schedule();
     return true;
 }
@@ -78,14 +108,14 @@ qint64 ArchiveGate::dueIn() const
 
 void ArchiveGate::schedule()
 {
-    if (mInFlight != 0 || mWaiting.isEmpty() || mGaveUp)
+    if (mInFlight != 0 || mWaiting.isEmpty() || gaveUp())
         return;
     mTimer.start(int(std::min<qint64>(dueIn(), std::numeric_limits<int>::max())));
 }
 
 void ArchiveGate::letNextThrough()
 {
-    if (mInFlight != 0 || mWaiting.isEmpty() || mGaveUp)
+    if (mInFlight != 0 || mWaiting.isEmpty() || gaveUp())
         return;
     if (dueIn() > 0) {
         schedule();
@@ -95,6 +125,7 @@ void ArchiveGate::letNextThrough()
     mInFlight = next.ticket;
     mInFlightGo = next.go;
     mInFlightKind = next.kind;
+    mInFlightRefused = next.refused;
     mSinceStart.start();
     if (next.kind == Kind::Listing)
         mSinceListing.start();

@@ -45,7 +45,10 @@ public:
     enum class Kind { Capture, Listing };
     // Queues a request: go runs, on the event loop, when the archive may be
     // asked. Every request let through is ended with leave or withdraw.
-    Ticket enter(std::function<void()> go, Kind kind = Kind::Capture);
+    // refused runs instead, on the event loop, when the gate has given up
+    // asking the archive (now or while the request waits).
+    Ticket enter(std::function<void()> go, Kind kind = Kind::Capture,
+                 std::function<void()> refused = nullptr);
     // Drops a request waiting or on its way.
     void withdraw(Ticket ticket);
     // The request let through ended with the archive's answer (its HTTP
@@ -54,8 +57,8 @@ public:
     // its go runs again.
     bool leave(Ticket ticket, int status, const QByteArray& retryAfter);
     // Whether the archive asked to slow down so often that nothing more is
-    // asked of it.
-    bool gaveUp() const { return mGaveUp; }
+    // asked of it, until the longest wait has passed.
+    bool gaveUp() const;
 
     // The seconds a Retry-After value asks for (a number of seconds or an
     // HTTP date); -1 when it says nothing readable.
@@ -67,7 +70,10 @@ private:
         Ticket ticket;
         std::function<void()> go;
         Kind kind = Kind::Capture;
+        std::function<void()> refused;
     };
+    void giveUp();
+    void refuse(std::function<void()> refused);
     // How long the first waiting request has still to wait; 0 when it may go.
     qint64 dueIn() const;
     void schedule();
@@ -79,11 +85,13 @@ private:
     Ticket mInFlight = 0;
     std::function<void()> mInFlightGo;
     Kind mInFlightKind = Kind::Capture;
+    std::function<void()> mInFlightRefused;
     QElapsedTimer mSinceStart;
     QElapsedTimer mSinceListing;
     qint64 mPauseUntil = 0; // on mClock, after a 429
     QElapsedTimer mClock;
     int mRefusals = 0;
     bool mGaveUp = false;
+    qint64 mGaveUpAt = 0; // on mClock
     QTimer mTimer;
 };

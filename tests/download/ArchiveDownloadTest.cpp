@@ -226,6 +226,14 @@ TEST_F(ArchiveDownload, A429IsWaitedOutAndTooLongAWaitEndsTheRunWithOneMessage)
         EXPECT_EQ(result.status, Status::Failed) << text(result);
         EXPECT_TRUE(result.message.contains(ArchiveGate::kGaveUp)) << text(result);
         EXPECT_EQ(h.topicCount(), 0);
+        // The next download through the same gate ends at once with the same
+        // words rather than waiting for a turn that never comes.
+        const qsizetype asked = archive.asked().size();
+        const DownloadResult next =
+            h.download(QStringLiteral("http://web.archive.org/web/2016/") + thread.late.address(1));
+        EXPECT_EQ(next.status, Status::Failed) << text(next);
+        EXPECT_TRUE(next.message.contains(ArchiveGate::kGaveUp)) << text(next);
+        EXPECT_EQ(archive.asked().size(), asked);
     }
 }
 

@@ -198,8 +198,18 @@ TEST(ArchiveGate, AWaitLongerThanAnyoneWaitsEndsTheAsking)
     bool asked = false;
     const ArchiveGate::Ticket ticket = gate.enter([&asked] { asked = true; });
     EXPECT_EVENTUALLY(asked, 10000);
+    // Another request waits behind the one on its way.
+    bool waitingRan = false, waitingRefused = false;
+    gate.enter([&] { waitingRan = true; }, ArchiveGate::Kind::Capture, [&] { waitingRefused = true; });
     EXPECT_FALSE(gate.leave(ticket, 429, "3600"));
     EXPECT_TRUE(gate.gaveUp());
+    // Nobody is left waiting for ever: the one waiting is told, and so is
+    // one that comes later.
+    EXPECT_EVENTUALLY(waitingRefused, 10000);
+    bool laterRefused = false;
+    gate.enter([] {}, ArchiveGate::Kind::Listing, [&] { laterRefused = true; });
+    EXPECT_EVENTUALLY(laterRefused, 10000);
+    EXPECT_FALSE(waitingRan);
 }
 
 } // namespace
