@@ -115,11 +115,9 @@ int SavedPagesImport::keepPictures(qint32 threadId, const QList<SavedPage>& page
         batchBytes = 0;
     };
     QSet<QString> seen;
+    // The pictures each page showed were found when its file was read.
     for (const SavedPage& page : pages) {
-        const SavedPageRead read = SavedPage::read(page.path);
-        if (!read.page)
-            continue;
-        for (const SavedPage::Picture& picture : read.page->pictures) {
+        for (const SavedPage::Picture& picture : page.pictures) {
             if (seen.contains(picture.address))
                 continue;
             QFile file(picture.file);

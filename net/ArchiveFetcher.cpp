@@ -92,9 +92,8 @@ void ArchiveFetcher::ask(const QString& request, bool data)
         });
 }
 
-void ArchiveFetcher::readListing(const QString& url)
+void ArchiveFetcher::readListing()
 {
-    Q_UNUSED(url)
     mListing = false;
     const ArchiveListing::Read read = ArchiveListing::read(mFetcher.data());
     Listing listing;
@@ -139,7 +138,7 @@ void ArchiveFetcher::onLoaded(const QString& url)
     if (mGate)
         mGate->leave(ticket, mFetcher.lastStatus(), mFetcher.lastRetryAfter());
     if (mListing) {
-        readListing(url);
+        readListing();
         return;
     }
     // The archive may lead to its nearest capture: of the same page, or of

@@ -62,7 +62,7 @@ private:
     void ask(const QString& request, bool data);
     void onLoaded(const QString& url);
     void onFailed(const QString& reason);
-    void readListing(const QString& url);
+    void readListing();
     void fetchCapture();
     QString listingKey(const QString& address) const;
     void report(const std::function<void()>& outcome);

@@ -33,17 +33,6 @@ std::string text(const DownloadResult& result)
     return result.message.toStdString();
 }
 
-// The stored posts as "floor|header|body", in stored order.
-QStringList storedPosts(DownloadHarness& h)
-{
-    QStringList rows;
-    Query q = h.library->database().query(
-        QStringLiteral("SELECT Floor, FPostTitle, FPostContent FROM tblArticles ORDER BY ID"));
-    for (; !q.eof(); q.next())
-        rows.append(q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') + q.text(2).trimmed());
-    return rows;
-}
-
 QStringList postsOfPages(const LaterThread& thread, const QList<int>& pages)
 {
     QStringList rows;
@@ -120,10 +109,10 @@ TEST_F(ArchiveDownload, AThreadKeptOnlyThereIsStoredFromEachPagesNewestCaptureWi
     EXPECT_EQ(result.missingPages, QList<int>{3});
     EXPECT_TRUE(result.message.contains(QStringLiteral("第3页没有存档"))) << text(result);
     EXPECT_EQ(result.pagesStored, 3);
-    EXPECT_EQ(storedPosts(h), postsOfPages(thread.late, {1, 2, 4}));
+    EXPECT_EQ(h.postsWithFloors(), postsOfPages(thread.late, {1, 2, 4}));
     // The bodies hold the forum's own addresses, and nothing of the
     // archive's page around them.
-    for (const QString& row : storedPosts(h)) {
+    for (const QString& row : h.postsWithFloors()) {
         EXPECT_FALSE(row.contains(QStringLiteral("web.archive.org"))) << row.toStdString();
         EXPECT_FALSE(row.contains(ArchiveFixture::kToolbar)) << row.toStdString();
         EXPECT_TRUE(row.contains(QStringLiteral("original=\"http://img3.laibafile.cn/"))) << row.toStdString();
@@ -162,7 +151,7 @@ TEST_F(ArchiveDownload, ALaterUpdateAsksTheForumFirstAndFillsThePageOnceItIsCapt
     EXPECT_EQ(h.server.requests().value(0), thread.late.address(1)); // the forum first
     ASSERT_EQ(h.notices.size(), 1);
     EXPECT_TRUE(h.notices.constFirst().contains(QStringLiteral("网页存档"))) << h.notices.constFirst().toStdString();
-    QStringList stored = storedPosts(h);
+    QStringList stored = h.postsWithFloors();
     std::sort(stored.begin(), stored.end());
     QStringList expected = postsOfPages(thread.late, {1, 2, 3, 4});
     std::sort(expected.begin(), expected.end());
@@ -197,7 +186,7 @@ TEST_F(ArchiveDownload, EachPageIsItsNewestCaptureWhetherOrNotTheListingAnswers)
 
         EXPECT_EQ(result.status, Status::Incomplete) << text(result);
         EXPECT_EQ(result.missingPages, QList<int>{3});
-        EXPECT_EQ(storedPosts(h), postsOfPages(thread.late, {1, 2, 4}));
+        EXPECT_EQ(h.postsWithFloors(), postsOfPages(thread.late, {1, 2, 4}));
     }
 }
 
@@ -247,7 +236,7 @@ TEST_F(ArchiveDownload, AnOldAddressNeverCapturedIsReadAtTheLaterSitesCaptures)
     const DownloadResult result = h.download(old);
 
     EXPECT_EQ(result.status, Status::Incomplete) << text(result);
-    EXPECT_EQ(storedPosts(h), postsOfPages(thread.late, {1, 2, 4}));
+    EXPECT_EQ(h.postsWithFloors(), postsOfPages(thread.late, {1, 2, 4}));
     EXPECT_EQ(h.notices.size(), 1);
 }
 

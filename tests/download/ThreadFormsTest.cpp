@@ -29,18 +29,6 @@ QString oldAddress(const LaterThread& thread)
         .arg(thread.board, thread.id);
 }
 
-// The stored posts as "floor|header|body", in stored order.
-QStringList storedPosts(DownloadHarness& h)
-{
-    QStringList rows;
-    Query q = h.library->database().query(QStringLiteral(
-        "SELECT Floor, FPostTitle, FPostContent FROM tblArticles ORDER BY ID"));
-    for (; !q.eof(); q.next())
-        rows.append(q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') +
-                    q.text(2).trimmed());
-    return rows;
-}
-
 // What the thread's posts must be stored as, in the thread's order.
 QStringList expectedPosts(const LaterThread& thread)
 {
@@ -85,7 +73,7 @@ TEST(ThreadForms, EveryFormOfTheAddressStoresTheSamePosts)
         const DownloadResult result = h.download(form.address);
 
         ASSERT_EQ(result.status, Status::Done) << text(result);
-        EXPECT_EQ(storedPosts(h), expectedPosts(thread));
+        EXPECT_EQ(h.postsWithFloors(), expectedPosts(thread));
         EXPECT_EQ(h.topicCount(), 1);
         EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblTopics WHERE ThreadKey = ? "
                                          "AND FTitle = ? AND FAuthor = ?"),
@@ -113,7 +101,7 @@ TEST(ThreadForms, DownloadsByEveryFormKeepOneThreadWithoutDuplicates)
         const DownloadResult result = h.download(address);
         ASSERT_EQ(result.status, Status::Done) << text(result);
         EXPECT_EQ(h.topicCount(), 1);
-        EXPECT_EQ(storedPosts(h), expectedPosts(thread));
+        EXPECT_EQ(h.postsWithFloors(), expectedPosts(thread));
     }
     // New replies on a new page come in by the next update, in any form,
     // from the page of the last stored post (the opening post keeps the
@@ -126,7 +114,7 @@ TEST(ThreadForms, DownloadsByEveryFormKeepOneThreadWithoutDuplicates)
     EXPECT_EQ(update.newPosts, 12);
     QStringList expected = expectedPosts(thread);
     expected[0] = opening;
-    EXPECT_EQ(storedPosts(h), expected);
+    EXPECT_EQ(h.postsWithFloors(), expected);
 }
 
 TEST(ThreadForms, AnUpdateResumesAtThePageOfTheLastStoredPost)
@@ -151,7 +139,7 @@ TEST(ThreadForms, AnUpdateResumesAtThePageOfTheLastStoredPost)
     EXPECT_EQ(result.newPosts, 24);
     QStringList expected = expectedPosts(thread);
     expected[0] = opening;
-    EXPECT_EQ(storedPosts(h), expected);
+    EXPECT_EQ(h.postsWithFloors(), expected);
 }
 
 TEST(ThreadForms, ThreadsThatShareATitleAreTwoThreads)
@@ -293,7 +281,7 @@ TEST(ThreadForms, AThreadKeptFromTheOldLayoutIsUpdatedAtTheLaterSiteWithoutDupli
     EXPECT_EQ(h.notices.size(), 1);
     EXPECT_EQ(result.newPosts, 1);
     EXPECT_EQ(h.topicCount(), 1);
-    EXPECT_EQ(storedPosts(h), expectedPosts(later));
+    EXPECT_EQ(h.postsWithFloors(), expectedPosts(later));
 }
 
 // A thread whose address names no board (a copy of the forum's pages kept

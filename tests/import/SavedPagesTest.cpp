@@ -30,16 +30,6 @@ using SavedPagesFixture::Browser;
 using SavedPagesFixture::savePage;
 using SavedPagesFixture::writeFile;
 
-QStringList storedPosts(DownloadHarness& h)
-{
-    QStringList rows;
-    Query q = h.library->database().query(
-        QStringLiteral("SELECT Floor, FPostTitle, FPostContent FROM tblArticles ORDER BY ID"));
-    for (; !q.eof(); q.next())
-        rows.append(q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') + q.text(2).trimmed());
-    return rows;
-}
-
 // The posts as the forum's pages hold them, but for the pictures: a saved
 // page's picture points at the browser's copy, which the program takes back
 // to the picture's own address.
@@ -83,12 +73,12 @@ TEST(SavedPages, AFolderOfSavedPagesBecomesTheThreadWithThePicturesKeptBesideThe
         ASSERT_EQ(summary.threads.size(), 1);
         EXPECT_EQ(summary.threads.constFirst().result.status, Status::Done)
             << summary.threads.constFirst().result.message.toStdString();
-        EXPECT_EQ(storedPosts(h).join(QLatin1Char('\n')).toStdString(), postsOfPages(thread, {1, 2, 3}).toStdString());
+        EXPECT_EQ(h.postsWithFloors().join(QLatin1Char('\n')).toStdString(), postsOfPages(thread, {1, 2, 3}).toStdString());
         // Two pictures a page were kept by the browser; the loading picture is none.
         EXPECT_EQ(summary.threads.constFirst().pictures, 6);
         EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM Pictures WHERE Bytes IS NOT NULL")), 6);
         EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM Pictures WHERE Address LIKE '%_files%'")), 0);
-        for (const QString& row : storedPosts(h))
+        for (const QString& row : h.postsWithFloors())
             EXPECT_FALSE(row.contains(QStringLiteral("_files"))) << row.toStdString();
         // Nothing was asked of any server.
         EXPECT_TRUE(h.server.requests().isEmpty());
@@ -110,7 +100,7 @@ TEST(SavedPages, PagesNotSavedAreNamedAndTheRestIsStored)
     EXPECT_EQ(result.status, Status::Incomplete) << result.message.toStdString();
     EXPECT_EQ(result.missingPages, QList<int>{3});
     EXPECT_TRUE(result.message.contains(QStringLiteral("第3页没有保存"))) << result.message.toStdString();
-    EXPECT_EQ(storedPosts(h).join(QLatin1Char('\n')).toStdString(), postsOfPages(thread, {1, 2, 4}).toStdString());
+    EXPECT_EQ(h.postsWithFloors().join(QLatin1Char('\n')).toStdString(), postsOfPages(thread, {1, 2, 4}).toStdString());
 }
 
 TEST(SavedPages, ThreadsAreToldApartByTheirBoardAndIdAndOtherFilesAreNamed)
@@ -164,7 +154,7 @@ TEST(SavedPages, APictureOutsideThePagesFolderIsNeverRead)
     EXPECT_EQ(summary.threads.constFirst().result.status, Status::Done);
     EXPECT_EQ(summary.threads.constFirst().pictures, 0);
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM Pictures WHERE Bytes IS NOT NULL")), 0);
-    for (const QString& row : storedPosts(h))
+    for (const QString& row : h.postsWithFloors())
         EXPECT_FALSE(row.contains(QStringLiteral("secret"))) << row.toStdString();
 }
 

@@ -124,6 +124,17 @@ public:
         return rows;
     }
 
+    // Stored posts as "floor|header|body" (the body trimmed), in stored order.
+    QStringList postsWithFloors()
+    {
+        QStringList rows;
+        Query q = library->database().query(
+            QStringLiteral("SELECT Floor, FPostTitle, FPostContent FROM tblArticles ORDER BY ID"));
+        for (; !q.eof(); q.next())
+            rows.append(q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') + q.text(2).trimmed());
+        return rows;
+    }
+
     QStringList rows(const QString& table) { return tableRows(library->database(), table); }
 
     TempDir dir;
