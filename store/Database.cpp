@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/AuthorFunction.h"
+#include "store/PairTokenizer.h"
 #include "store/PostText.h"
 #include "store/StoreFailure.h"
 #include "store/SystemError.h"
@@ -70,13 +71,15 @@ StoreError errorFor(int rc, int extended, int systemErrno, const QString& messag
 // Every connection works the same way: related posts follow their thread,
 // another process holding the file briefly makes us wait rather than fail, and
 // the queries find the author of a post and the text of its body by the
-// program's own rules.
+// program's own rules, and the index of two-character searches is read and
+// written with its tokenizer.
 void configure(sqlite3* db)
 {
     sqlite3_exec(db, "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db, 5000);
     AuthorFunction::registerSqlFunction(db);
     PostText::registerSqlFunction(db);
+    PairTokenizer::registerTokenizer(db);
 }
 
 void bind(sqlite3_stmt* stmt, int index, const QVariant& value)

@@ -143,6 +143,20 @@ StoreError bringUpToDate(std::unique_ptr<Database>& db, const QString& path, boo
                                                                 SearchIndex::exists(*db)));
 }
 
+// Adds to a library of the current version what an earlier build did not
+// make (the index of two-character searches). It is derived data: when it
+// cannot be written now, the library opens as it is, searches without it,
+// and gets it at a later opening.
+void completeLibrary(Database& db, const SearchIndex::Progress& progress)
+{
+    try {
+        Schema::upgrade(db, progress);
+    } catch (const StoreFailure& failure) {
+        if (unwritableReason(failure.kind()).isEmpty())
+            throw;
+    }
+}
+
 } // namespace
 
 
@@ -172,6 +186,8 @@ StoreResult<Opened> open(const QString& path, const SearchIndex::Progress& progr
         const int version = Schema::check(*db);
         if (version < Schema::kVersion)
             result.value.upgradeFailure = bringUpToDate(db, path, damaged, progress);
+        else if (!damaged && !db->isReadOnly() && !Schema::isCurrent(*db, version))
+            completeLibrary(*db, progress);
         result.value.version = db->userVersion();
         result.value.db = std::move(db);
         result.value.damaged = damaged;

@@ -149,6 +149,11 @@ void upgradeFrom(Database& db, int version, const SearchIndex::Progress& progres
         SearchIndex::create(db);
         SearchIndex::indexQueued(db, progress);
     }
+    // Earlier builds of every version made the search index without the
+    // index of two-character searches; the version stays, so that they
+    // still open the library.
+    if (!SearchIndex::hasPairs(db))
+        SearchIndex::addPairs(db, progress);
     if (version < 3)
         addPictures(db);
     if (version < 4)
@@ -251,6 +256,11 @@ int check(Database& db)
     if (!missing.isEmpty())
         throw StoreFailure(StoreError::Kind::NotALibrary, OpeningTexts::missingParts(db.path(), missing));
     return version;
+}
+
+bool isCurrent(Database& db, int version)
+{
+    return version >= kVersion && SearchIndex::hasPairs(db);
 }
 
 void upgrade(Database& db, const SearchIndex::Progress& progress)

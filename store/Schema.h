@@ -44,6 +44,10 @@ QString fitField(const QString& text, int size);
 // has. Throws NotALibrary with a message that names the file and what is
 // wrong; returns the file's schema version.
 int check(Database& db);
+// Whether a library of that version, checked, has every part this build
+// makes: a library of the current version that an earlier build made lacks
+// the index of two-character searches (SearchIndex::hasPairs).
+bool isCurrent(Database& db, int version);
 // Brings a library of an older schema up to date, as one unit: cut short,
 // it leaves the file as it was, to be upgraded at its next opening. The
 // caller has checked it.

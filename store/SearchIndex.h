@@ -19,11 +19,21 @@ class Database;
 //   SearchText   each indexed post's text (PostText) and author (AuthorName);
 //   SearchIndex  an FTS5 index of SearchText's text, by the trigram
 //                tokenizer: Chinese has no spaces between words, so every
-//                run of three characters is a term.
+//                run of three characters is a term;
+//   SearchPairs  the same for searches of two characters, which have no
+//                trigram: every run of two characters is a term
+//                (PairTokenizer.h), and only which posts hold it is kept;
+//   SearchPairQueue  the ids of SearchText's rows changed since SearchPairs
+//                last followed them, each with the text SearchPairs holds
+//                for it (none when it holds nothing), noted by triggers on
+//                SearchText in plain SQL. Earlier builds know nothing of
+//                SearchPairs and cannot read it (its tokenizer is ours),
+//                yet their changes of SearchText are noted and followed.
 // The store brings the posts it writes or deletes into the index in the
 // same unit as the change; those that other programs changed, before a
 // search; opening a library never writes to it, except
-// to bring an older schema up to date (which indexes every post).
+// to bring an older schema up to date (which indexes every post), or to add
+// SearchPairs to a library an earlier build made.
 namespace SearchIndex {
 
 // Reports posts indexed so far of the total that was waiting.
@@ -33,6 +43,14 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // the caller's unit.
 void create(Database& db);
 bool exists(Database& db);
+
+// Whether the library has SearchPairs, and whether it is in step with
+// SearchText, so that two-character searches may use it.
+bool hasPairs(Database& db);
+// Adds SearchPairs with its queue and triggers to a library whose index
+// has none, inside the caller's unit, and fills it from SearchText a batch
+// at a time, reporting after each.
+void addPairs(Database& db, const Progress& progress = {});
 
 // Brings every queued post into the index inside the caller's unit, a
 // batch at a time, reporting after each.

@@ -1,12 +1,16 @@
 // Builds a library of many posts of Chinese text with the forum's markup,
 // indexes it as the first opening after the search index was added does,
-// then times searches of three characters (answered by the index) and of
-// two (every stored text is read), and prints how much of the file the
-// index takes.
+// then times searches of three characters (the trigram index) and of two
+// (the index of pairs), each beside reading every post's text
+// (SearchIndex::scan) with the same results, and prints how much of the
+// file each index takes and the most memory the program held.
 //   bench_search [POSTS] [FOLDER]   (1,000,000 posts by default; the library
-//                                   is kept when FOLDER is given)
+//                                   is kept when FOLDER is given, and a
+//                                   library kept there by an earlier build
+//                                   gets the index of pairs when opened)
 #include "store/Database.h"
 #include "store/Library.h"
+#include "store/SearchIndex.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +20,9 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -178,10 +185,16 @@ std::unique_ptr<Library> openAndIndex(const QString& path, QTextStream& out)
     return library;
 }
 
-void reportSizes(Library& library, QTextStream& out)
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / 1048576.0, 'f', 1) + QStringLiteral(" MB");
+}
+
+void reportSizes(Library& library, qint64 fileBefore, QTextStream& out)
 {
     Database& db = library.database();
     qint64 index = 0;
+    qint64 pairs = 0;
     qint64 text = 0;
     qint64 posts = 0;
     for (Query rows =
@@ -190,29 +203,60 @@ void reportSizes(Library& library, QTextStream& out)
         const QString name = rows.text(0);
         if (name.startsWith(QLatin1String("SearchIndex")))
             index += rows.integer(1);
+        else if (name.startsWith(QLatin1String("SearchPair")))
+            pairs += rows.integer(1);
         else if (name.startsWith(QLatin1String("SearchText")))
             text += rows.integer(1);
         else if (name == QLatin1String("tblArticles"))
             posts += rows.integer(1);
     }
     const qint64 file = QFileInfo(library.path()).size();
-    const auto mb = [](qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); };
-    out << "file " << mb(file) << " MB; posts (tblArticles) " << mb(posts) << " MB; "
-        << "post texts (SearchText and its author index) " << mb(text) << " MB; trigram index "
-        << mb(index) << " MB ("
-        << QString::number(100.0 * double(index + text) / double(file), 'f', 1)
-        << "% of the file is search)\n";
+    out << "file " << fileBefore << " bytes (" << megabytes(fileBefore) << ") before opening, "
+        << file << " bytes (" << megabytes(file) << ") after\n"
+        << "  posts (tblArticles) " << megabytes(posts)
+        << "; post texts (SearchText and its author index) " << megabytes(text) << "\n"
+        << "  trigram index (SearchIndex*) " << index << " bytes (" << megabytes(index) << ")\n"
+        << "  index of pairs (SearchPairs*, SearchPairQueue) " << pairs << " bytes ("
+        << megabytes(pairs) << ")\n"
+        << "  " << QString::number(100.0 * double(index + pairs + text) / double(file), 'f', 1)
+        << "% of the file is search\n";
 }
 
+// The most memory the program has held so far.
+void reportMemory(QTextStream& out)
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    out << "most memory held " << megabytes(qint64(usage.ru_maxrss) * 1024) << "\n";
+}
+
+bool sameHits(const SearchResults& a, const SearchResults& b)
+{
+    if (a.more != b.more || a.hits.size() != b.hits.size())
+        return false;
+    for (qsizetype i = 0; i < a.hits.size(); ++i) {
+        const SearchHit& x = a.hits.at(i);
+        const SearchHit& y = b.hits.at(i);
+        if (std::tie(x.postId, x.threadId, x.pageId, x.title, x.author, x.snippet, x.matchStart,
+                     x.matchLength) != std::tie(y.postId, y.threadId, y.pageId, y.title, y.author,
+                                                y.snippet, y.matchStart, y.matchLength))
+            return false;
+    }
+    return true;
+}
+
+// Times the search as the library answers it, then by reading every post's
+// text, and says whether both found the same.
 void timeSearch(Library& library, const char* what, const QString& text, int limit,
                 QTextStream& out)
 {
+    const SearchRequest request{text, 0, QString(), limit};
     double best = 1e9;
     SearchResults results;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const StoreResult<SearchResults> found = library.search({text, 0, QString(), limit});
+        const StoreResult<SearchResults> found = library.search(request);
         best = std::min(best, seconds(timer));
         if (!found.ok()) {
             out << what << ": " << found.error.message << "\n";
@@ -220,8 +264,14 @@ void timeSearch(Library& library, const char* what, const QString& text, int lim
         }
         results = found.value;
     }
+    QElapsedTimer timer;
+    timer.start();
+    const SearchResults scanned = SearchIndex::scan(library.database(), request);
+    const double scanning = seconds(timer);
     out << what << " \"" << text << "\", limit " << limit << ": " << results.hits.size()
-        << (results.more ? "+" : "") << " posts, best of " << kRuns << " " << best << " s\n";
+        << (results.more ? "+" : "") << " posts, index best of " << kRuns << " " << best
+        << " s; reading every text " << scanning << " s; "
+        << (sameHits(results, scanned) ? "the same hits" : "OTHER HITS") << "\n";
     out.flush();
 }
 
@@ -255,10 +305,12 @@ int main(int argc, char* argv[])
     TextMaker text(random);
     if (!QFileInfo::exists(path) && !build(path, posts, text, out))
         return 1;
+    const qint64 fileBefore = QFileInfo(path).size();
     const std::unique_ptr<Library> library = openAndIndex(path, out);
     if (!library)
         return 1;
-    reportSizes(*library, out);
+    reportMemory(out);
+    reportSizes(*library, fileBefore, out);
 
     const QStringList& words = text.words();
     timeSearch(*library, "three characters, common", wordOf(words, 3, 0), 100, out);
@@ -267,6 +319,12 @@ int main(int argc, char* argv[])
                out);
     timeSearch(*library, "two characters, common", wordOf(words, 2, 0), 100, out);
     timeSearch(*library, "two characters, rare", wordOf(words, 2, 5000), 100, out);
+    timeSearch(*library, "two characters, rare, every match", wordOf(words, 2, 5000), 1000000000,
+               out);
+    // Two characters that are common alone and rare together, across words.
+    timeSearch(*library, "two characters, a rare pair", QStringLiteral("龙的"), 100, out);
+    timeSearch(*library, "two characters, common, every match", wordOf(words, 2, 0), 1000000000,
+               out);
     // Characters no post has: every text is read to the end.
     timeSearch(*library, "two characters, in no post", QStringLiteral("鑫龘"), 100, out);
     timeSearch(*library, "four characters, in no post", QStringLiteral("鑫龘鑫龘"), 100, out);

@@ -20,8 +20,8 @@ TEST_F(SchemaTest, NewLibraryHasTheThreeTablesFieldsAndIndexesSeenBySqliteShell)
               QStringLiteral("Category\nPictureUses\nPictures\ntblArticles\ntblTopics"));
     EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND "
                                            "name LIKE 'Search%' AND name NOT LIKE 'SearchIndex_%' "
-                                           "ORDER BY name")),
-              QStringLiteral("SearchIndex\nSearchQueue\nSearchText"));
+                                           "AND name NOT LIKE 'SearchPairs_%' ORDER BY name")),
+              QStringLiteral("SearchIndex\nSearchPairQueue\nSearchPairs\nSearchQueue\nSearchText"));
 
     const struct
     {
