@@ -165,23 +165,36 @@ bool build(const QString& path, qint64 posts, TextMaker& text, QTextStream& out)
     return true;
 }
 
+// Opens the library, which adds what its schema lacks (the index of pairs
+// to a library an earlier build kept), then indexes the posts the build
+// stored without indexing, as after an import; both with their progress.
 std::unique_ptr<Library> openAndIndex(const QString& path, QTextStream& out)
 {
     QElapsedTimer timer;
     timer.start();
     qint64 lastTenth = -1;
-    StoreError error;
-    auto library = Library::open(path, &error, [&](qint64 done, qint64 total) {
-        if (done * 10 / total != lastTenth) {
+    const auto progress = [&](qint64 done, qint64 total) {
+        if (done * 10 / total != lastTenth || done == total) {
             lastTenth = done * 10 / total;
             out << "  indexed " << done << " of " << total << " (" << seconds(timer) << " s)\n";
             out.flush();
         }
-    });
-    if (!library)
+    };
+    StoreError error;
+    auto library = Library::open(path, &error, progress);
+    if (!library) {
         out << "cannot open " << path << ": " << error.message << "\n";
-    else
-        out << "indexing took " << seconds(timer) << " s\n";
+        return library;
+    }
+    out << "opening took " << seconds(timer) << " s\n";
+    out.flush();
+    timer.restart();
+    lastTenth = -1;
+    if (const StoreError indexed = library->indexWaitingPosts(progress); !indexed.ok()) {
+        out << "cannot index " << path << ": " << indexed.message << "\n";
+        return nullptr;
+    }
+    out << "indexing the waiting posts took " << seconds(timer) << " s\n";
     return library;
 }
 
