@@ -46,6 +46,11 @@ PictureCollector::PictureCollector(Library& library, const ThreadDownload::Optio
     mFlush.setSingleShot(true);
     mFlush.setInterval(250);
     connect(&mFlush, &QTimer::timeout, this, &PictureCollector::flush);
+    // The pages stored meanwhile are looked at together: noting the
+    // pictures a page shows is a write of the file of its own.
+    mLookSoon.setSingleShot(true);
+    mLookSoon.setInterval(kLookIntervalMs);
+    connect(&mLookSoon, &QTimer::timeout, this, &PictureCollector::lookAtStoredThreads);
 }
 
 PictureCollector::~PictureCollector()
@@ -62,9 +67,22 @@ QString PictureCollector::writeFailureText(const StoreError& error)
 
 void PictureCollector::followLibrary()
 {
-    if (mLibrary)
-        connect(mLibrary, &Library::postsStored, this,
-                [this](qint32 threadId, int) { collectThread(threadId); });
+    if (!mLibrary)
+        return;
+    connect(mLibrary, &Library::postsStored, this, [this](qint32 threadId, int) {
+        mThreadsToLook.insert(threadId);
+        if (!mLookSoon.isActive())
+            mLookSoon.start();
+    });
+}
+
+void PictureCollector::lookAtStoredThreads()
+{
+    const QSet<qint32> threads = std::exchange(mThreadsToLook, {});
+    for (const qint32 threadId : threads)
+        collectThread(threadId);
+    if (!isBusy())
+        emit idle();
 }
 
 void PictureCollector::collectThread(qint32 threadId)
@@ -131,6 +149,8 @@ void PictureCollector::endRun()
     mRealDigests.clear();
     mProbing.clear();
     mWriteFailure.clear();
+    if (mPool)
+        mPool->resumeHosts();
     // What waits or is on its way stays known, so that it is not fetched twice.
     QSet<QString> current;
     for (const QQueue<Wanted>& queue : std::as_const(mWaiting)) {
@@ -147,6 +167,8 @@ void PictureCollector::endRun()
 void PictureCollector::stop()
 {
     const bool wasBusy = isBusy();
+    mLookSoon.stop();
+    mThreadsToLook.clear();
     mWaiting.clear();
     mWaitingHosts.clear();
     mWaitingCount = 0;
@@ -190,14 +212,16 @@ void PictureCollector::enqueue(const QStringList& addresses, const QUrl& pageAdd
 void PictureCollector::startNext()
 {
     bool gaveUp = false;
-    // Host by host, in the order they came, as many as each may have.
+    // Host by host, in the order they came. The pool keeps each host to its
+    // connections; the archive's turns are taken a few at a time, so that
+    // the pages asked of it meanwhile do not wait for all the pictures.
     for (qsizetype i = 0; i < mWaitingHosts.size();) {
-        if (!mLibrary || !mWriteFailure.isEmpty() || mFetches.size() + mAtArchive.size() >= kConnections)
+        if (!mLibrary || !mWriteFailure.isEmpty())
             break;
         const QString host = mWaitingHosts.at(i);
         QQueue<Wanted>& queue = mWaiting[host];
-        while (!queue.isEmpty() && mBusyHosts.value(host) < kConnectionsPerHost &&
-               mFetches.size() + mAtArchive.size() < kConnections) {
+        while (!queue.isEmpty() &&
+               (host != kArchiveHost || mBusyHosts.value(host) < kConnectionsPerHost)) {
             const Wanted wanted = queue.dequeue();
             --mWaitingCount;
             gaveUp = startOrGiveUp(wanted) || gaveUp;
@@ -236,7 +260,10 @@ bool PictureCollector::startOrGiveUp(const Wanted& wanted)
 
 void PictureCollector::start(const Wanted& wanted)
 {
-    PictureFetchPool::Request request{wanted.address, wanted.pageAddress, QUrl(), QUrl()};
+    PictureFetchPool::Request request;
+    request.address = wanted.address;
+    request.pageAddress = wanted.pageAddress;
+    request.host = wanted.host;
     // The bytes of a host that gives stand-ins are compared by their digest.
     request.withDigest = PictureAddress::givesStandIns(wanted.host);
     if (!wanted.pageAddress.isEmpty())
@@ -248,19 +275,17 @@ void PictureCollector::startFetch(const Fetch& fetch, const PictureFetchPool::Re
 {
     if (!mPool) {
         mPool = std::make_unique<PictureFetchPool>(
-            mOptions.proxy, PictureFetch::Limits{mOptions.timeoutMs, mOptions.deadlineMs}, mBudget);
+            mOptions.proxy, PictureFetch::Limits{mOptions.timeoutMs, mOptions.deadlineMs}, mBudget,
+            PictureFetchPool::Connections{kConnectionsPerHost, kConnections});
         connect(mPool.get(), &PictureFetchPool::finished, this, &PictureCollector::onFetched);
     }
-    // A fetch from the archive holds its host's place, and is counted
-    // among those waiting for the archive, from the time it waits for its
-    // turn.
+    // A fetch from the archive is counted among those waiting for the
+    // archive, from the time it waits for its turn.
     const PictureFetchPool::Ticket ticket = mPool->fetch(request);
-    if (fetch.kind == Fetch::Kind::Archive) {
+    if (fetch.kind == Fetch::Kind::Archive)
         mArchiveFetches.insert(ticket, fetch);
-        return;
-    }
-    ++mBusyHosts[fetch.host];
-    mFetches.insert(ticket, fetch);
+    else
+        mFetches.insert(ticket, fetch);
 }
 
 void PictureCollector::onFetched(PictureFetchPool::Ticket ticket, const PictureFetchResult& result)
@@ -275,8 +300,6 @@ void PictureCollector::onFetched(PictureFetchPool::Ticket ticket, const PictureF
         return;
     const Fetch fetch = *found;
     mFetches.erase(found);
-    if (--mBusyHosts[fetch.host] <= 0)
-        mBusyHosts.remove(fetch.host);
     if (fetch.kind == Fetch::Kind::Probe)
         return onProbed(fetch, result);
     onFinished(result);
@@ -297,12 +320,14 @@ void PictureCollector::startFromArchive(const Wanted& wanted)
     auto ticket = std::make_shared<ArchiveGate::Ticket>(0);
     *ticket = archive().enter([this, wanted, ticket] {
         const QString page = wanted.pageAddress.toString();
-        const PictureFetchPool::Request request{
-            wanted.address,
-            QUrl(ArchiveAddress::capture(wanted.archiveTimestamp, ArchiveAddress::kOriginalBytes, page)),
-            QUrl(),
-            QUrl(ArchiveAddress::capture(wanted.archiveTimestamp, ArchiveAddress::kPicture,
-                                         wanted.address))};
+        PictureFetchPool::Request request;
+        request.address = wanted.address;
+        request.pageAddress =
+            QUrl(ArchiveAddress::capture(wanted.archiveTimestamp, ArchiveAddress::kOriginalBytes, page));
+        request.source = QUrl(ArchiveAddress::capture(wanted.archiveTimestamp, ArchiveAddress::kPicture,
+                                                      wanted.address));
+        request.host = kArchiveHost;
+        request.stopsHostWhenSilent = false;
         startFetch({Fetch::Kind::Archive, wanted.address, wanted.host, *ticket}, request);
     }, ArchiveGate::Kind::Capture, [this, ticket, wanted] {
         // The archive refused so often that nothing more is asked of it.
@@ -342,6 +367,7 @@ void PictureCollector::onFinished(const PictureFetchResult& result, bool fromArc
         mSilentHosts.insert(hostOf(result.address));
         if (!result.silentHost.isEmpty())
             mSilentHosts.insert(result.silentHost);
+        giveUpSilentHosts();
     }
     // The archive keeps what the forum's host gave, not a stand-in for
     // strangers.
@@ -359,6 +385,24 @@ void PictureCollector::onFinished(const PictureFetchResult& result, bool fromArc
     // stops the next fetch before it begins.
     flushSoon();
     startNext();
+}
+
+void PictureCollector::giveUpSilentHosts()
+{
+    // The pool asks those hosts for nothing more; what it still holds of
+    // them ends here.
+    for (auto fetch = mFetches.begin(); fetch != mFetches.end();) {
+        if (!mSilentHosts.contains(fetch->host)) {
+            ++fetch;
+            continue;
+        }
+        mPool->abort(fetch.key());
+        if (fetch->kind == Fetch::Kind::Probe)
+            mProbing.remove(fetch->digest);
+        else
+            mOutcomes.append({fetch->address, QString(), QByteArray(), kHostGivenUp, false});
+        fetch = mFetches.erase(fetch);
+    }
 }
 
 bool PictureCollector::isStandIn(const PictureFetchResult& result)
@@ -390,7 +434,11 @@ void PictureCollector::probe(const QString& address, const QString& host, const 
 {
     Fetch fetch{Fetch::Kind::Probe, address, host};
     fetch.digest = digest;
-    startFetch(fetch, {address, QUrl(), QUrl(), QUrl(), true});
+    PictureFetchPool::Request request;
+    request.address = address;
+    request.host = host;
+    request.withDigest = true;
+    startFetch(fetch, request);
 }
 
 void PictureCollector::onProbed(const Fetch& fetch, const PictureFetchResult& result)

@@ -51,6 +51,7 @@ public:
     // Addresses of the forum's picture host that must give the same bytes in
     // one run before the host is asked whether those bytes are its stand-in.
     static constexpr int kStandInAddresses = 3;
+    static constexpr int kLookIntervalMs = 100;
 
     using Clock = std::function<QDateTime()>;
 
@@ -67,7 +68,8 @@ public:
     // is recorded with every outcome; the system's clock unless set.
     void setClock(Clock clock) { mClock = std::move(clock); }
 
-    // Collects the pictures of every page the library stores from now on.
+    // Collects the pictures of every page the library stores from now on,
+    // of the pages stored within kLookIntervalMs together.
     void followLibrary();
     // Collects the pictures of the thread's posts stored since the last look.
     void collectThread(qint32 threadId);
@@ -85,7 +87,8 @@ public:
     {
         return int(mWaitingCount + mFetches.size() + mOutcomes.size() + mAtArchive.size());
     }
-    bool isBusy() const { return pending() > 0; }
+    // Pictures waiting or on their way, or stored pages not looked at yet.
+    bool isBusy() const { return pending() > 0 || !mThreadsToLook.isEmpty(); }
     int storedCount() const { return mStored; }
     int failedCount() const { return mFailed; }
     // Why the pictures of this run could not be written; empty while they can.
@@ -129,6 +132,7 @@ private:
         QByteArray digest;                     // for Probe: the bytes put to the host
     };
 
+    void lookAtStoredThreads();
     void enqueue(const QStringList& addresses, const QUrl& pageAddress,
                  const QString& archiveTimestamp = QString());
     // Asks the archive for the picture's capture, through the gate shared
@@ -143,6 +147,8 @@ private:
     void startFetch(const Fetch& fetch, const PictureFetchPool::Request& request);
     void onFetched(PictureFetchPool::Ticket ticket, const PictureFetchResult& result);
     void onArchiveFetched(const Fetch& fetch, const PictureFetchResult& result);
+    // Every fetch of a host that ran out of time ends as given up.
+    void giveUpSilentHosts();
     // A picture from the archive is no longer waiting for it nor on its way.
     void leaveArchive();
     void onProbed(const Fetch& fetch, const PictureFetchResult& result);
@@ -186,7 +192,8 @@ private:
     QHash<QString, QQueue<Wanted>> mWaiting;
     QStringList mWaitingHosts;
     qsizetype mWaitingCount = 0;
-    // Fetches on their way from each host.
+    // Pictures waiting for the archive or on their way from it (the only
+    // host whose turns the collector itself counts).
     QHash<QString, int> mBusyHosts;
     std::unique_ptr<ArchiveGate> mOwnArchive;
     // The gate shared with the pages, when given; it may go first.
@@ -199,6 +206,9 @@ private:
     QList<PictureOutcome> mOutcomes;
     qint64 mOutcomeBytes = 0; // held in the budget until written
     QTimer mFlush;
+    // Threads whose pages were stored since the last look.
+    QSet<qint32> mThreadsToLook;
+    QTimer mLookSoon;
     int mStored = 0;
     int mFailed = 0;
     int mUnwritten = 0;
