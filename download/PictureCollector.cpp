@@ -76,6 +76,14 @@ void PictureCollector::followLibrary()
     });
 }
 
+void PictureCollector::lookNow()
+{
+    if (mLookSoon.isActive()) {
+        mLookSoon.stop();
+        lookAtStoredThreads();
+    }
+}
+
 void PictureCollector::lookAtStoredThreads()
 {
     const QSet<qint32> threads = std::exchange(mThreadsToLook, {});

@@ -71,6 +71,9 @@ public:
     // Collects the pictures of every page the library stores from now on,
     // of the pages stored within kLookIntervalMs together.
     void followLibrary();
+    // Looks at the pages stored since the last look now, rather than with
+    // the next ones (a download ended).
+    void lookNow();
     // Collects the pictures of the thread's posts stored since the last look.
     void collectThread(qint32 threadId);
     // Collects the pictures of every stored post, and fetches every picture
