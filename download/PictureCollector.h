@@ -51,6 +51,8 @@ public:
     // Addresses of the forum's picture host that must give the same bytes in
     // one run before the host is asked whether those bytes are its stand-in.
     static constexpr int kStandInAddresses = 3;
+    // Pages stored this close together have their pictures looked for in
+    // one look (followLibrary).
     static constexpr int kLookIntervalMs = 100;
 
     using Clock = std::function<QDateTime()>;
