@@ -6,6 +6,8 @@
 
 bool waitForPictures(PictureCollector& pictures, QTextStream& err)
 {
+    // The last pages stored are counted among those on their way.
+    pictures.lookNow();
     if (pictures.isBusy()) {
         err << "pictures: " << pictures.pending() << " still on their way\n";
         err.flush();

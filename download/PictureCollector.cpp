@@ -3,22 +3,15 @@
 #include "forum/PictureAddress.h"
 #include "forum/PostPictures.h"
 #include "net/ArchiveAddress.h"
-#include "net/EnvironmentProxyFactory.h"
 #include "net/PlainHost.h"
 #include "store/Library.h"
 #include "store/PictureStore.h"
 
-#include <QCryptographicHash>
 #include <QTimer>
 
 #include <utility>
 
 namespace {
-
-QByteArray digestOf(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
 
 PictureOutcome standInOutcome(const QString& address)
 {
@@ -34,6 +27,10 @@ QString hostOf(const QString& address)
     return plainHost(QUrl(address));
 }
 
+// The connections pictures from the archive take: whatever their own host,
+// they are all asked of the archive.
+const QString kArchiveHost = QStringLiteral("web.archive.org");
+
 } // namespace
 
 PictureCollector::PictureCollector(Library& library, const ThreadDownload::Options& options,
@@ -43,17 +40,17 @@ PictureCollector::PictureCollector(Library& library, const ThreadDownload::Optio
       mOwnBudget(PictureBudget::kDefaultTotal, PictureFetch::kMaximumBytes + 1),
       mSharedArchive(options.archive)
 {
-    mOwnManager.setProxyFactory(new EnvironmentProxyFactory);
-    if (options.network)
-        mManager = options.network;
-    else if (options.proxy)
-        mOwnManager.setProxy(*options.proxy);
     connect(&library, &QObject::destroyed, this, &PictureCollector::stop);
     // Outcomes are written a few at a time: each write of the file costs a
     // sync that the page download would wait for.
     mFlush.setSingleShot(true);
     mFlush.setInterval(250);
     connect(&mFlush, &QTimer::timeout, this, &PictureCollector::flush);
+    // The pages stored meanwhile are looked at together: noting the
+    // pictures a page shows is a write of the file of its own.
+    mLookSoon.setSingleShot(true);
+    mLookSoon.setInterval(kLookIntervalMs);
+    connect(&mLookSoon, &QTimer::timeout, this, &PictureCollector::lookAtStoredThreads);
 }
 
 PictureCollector::~PictureCollector()
@@ -70,9 +67,30 @@ QString PictureCollector::writeFailureText(const StoreError& error)
 
 void PictureCollector::followLibrary()
 {
-    if (mLibrary)
-        connect(mLibrary, &Library::postsStored, this,
-                [this](qint32 threadId, int) { collectThread(threadId); });
+    if (!mLibrary)
+        return;
+    connect(mLibrary, &Library::postsStored, this, [this](qint32 threadId, int) {
+        mThreadsToLook.insert(threadId);
+        if (!mLookSoon.isActive())
+            mLookSoon.start();
+    });
+}
+
+void PictureCollector::lookNow()
+{
+    if (mLookSoon.isActive()) {
+        mLookSoon.stop();
+        lookAtStoredThreads();
+    }
+}
+
+void PictureCollector::lookAtStoredThreads()
+{
+    const QSet<qint32> threads = std::exchange(mThreadsToLook, {});
+    for (const qint32 threadId : threads)
+        collectThread(threadId);
+    if (!isBusy())
+        emit idle();
 }
 
 void PictureCollector::collectThread(qint32 threadId)
@@ -139,12 +157,16 @@ void PictureCollector::endRun()
     mRealDigests.clear();
     mProbing.clear();
     mWriteFailure.clear();
+    if (mPool)
+        mPool->resumeHosts();
     // What waits or is on its way stays known, so that it is not fetched twice.
     QSet<QString> current;
-    for (const Wanted& wanted : std::as_const(mQueue))
-        current.insert(wanted.address);
-    for (const PictureFetch* fetch : std::as_const(mFetches))
-        current.insert(fetch->address());
+    for (const QQueue<Wanted>& queue : std::as_const(mWaiting)) {
+        for (const Wanted& wanted : queue)
+            current.insert(wanted.address);
+    }
+    for (const Fetch& fetch : std::as_const(mFetches))
+        current.insert(fetch.address);
     for (const Wanted& wanted : std::as_const(mAtArchive))
         current.insert(wanted.address);
     mSeen = current;
@@ -153,19 +175,24 @@ void PictureCollector::endRun()
 void PictureCollector::stop()
 {
     const bool wasBusy = isBusy();
-    mQueue.clear();
+    mLookSoon.stop();
+    mThreadsToLook.clear();
+    mWaiting.clear();
+    mWaitingHosts.clear();
+    mWaitingCount = 0;
     mFlush.stop();
+    // What was fetched and not written yet is dropped whole: a picture is
+    // written with all its bytes or not at all.
     mOutcomes.clear();
     mBudget->release(std::exchange(mOutcomeBytes, 0));
     for (auto waiting = mAtArchive.cbegin(); waiting != mAtArchive.cend(); ++waiting)
         archive().withdraw(waiting.key());
     mAtArchive.clear();
-    const QList<PictureFetch*> fetches = std::exchange(mFetches, {});
-    for (PictureFetch* fetch : fetches) {
-        fetch->disconnect(this);
-        fetch->abort();
-        fetch->deleteLater();
-    }
+    mFetches.clear();
+    mArchiveFetches.clear();
+    mBusyHosts.clear();
+    if (mPool)
+        mPool->abortAll();
     if (wasBusy)
         emit pendingChanged(0);
 }
@@ -178,7 +205,12 @@ void PictureCollector::enqueue(const QStringList& addresses, const QUrl& pageAdd
         if (mSeen.contains(address))
             continue;
         mSeen.insert(address);
-        mQueue.enqueue({address, pageAddress, archiveTimestamp});
+        const QString host = archiveTimestamp.isEmpty() ? hostOf(address) : kArchiveHost;
+        QQueue<Wanted>& queue = mWaiting[host];
+        if (queue.isEmpty())
+            mWaitingHosts.append(host);
+        queue.enqueue({address, pageAddress, archiveTimestamp, host});
+        ++mWaitingCount;
     }
     if (pending() != before)
         emit pendingChanged(pending());
@@ -188,35 +220,97 @@ void PictureCollector::enqueue(const QStringList& addresses, const QUrl& pageAdd
 void PictureCollector::startNext()
 {
     bool gaveUp = false;
-    while (!mQueue.isEmpty() && mFetches.size() < kConnections && mLibrary &&
-           mWriteFailure.isEmpty()) {
-        const Wanted wanted = mQueue.dequeue();
-        // A picture asked of the archive does not depend on its own host.
-        if (wanted.archiveTimestamp.isEmpty() && mSilentHosts.contains(hostOf(wanted.address))) {
-            // Its host did not answer in time: asked again, it would cost
-            // the same time again.
-            mOutcomes.append({wanted.address, QString(), QByteArray(), kHostGivenUp, false});
-            gaveUp = true;
-            continue;
+    // Host by host, in the order they came. The pool keeps each host to its
+    // connections; the archive's turns are taken a few at a time, so that
+    // the pages asked of it meanwhile do not wait for all the pictures.
+    for (qsizetype i = 0; i < mWaitingHosts.size();) {
+        if (!mLibrary || !mWriteFailure.isEmpty())
+            break;
+        const QString host = mWaitingHosts.at(i);
+        QQueue<Wanted>& queue = mWaiting[host];
+        while (!queue.isEmpty() &&
+               (host != kArchiveHost || mBusyHosts.value(host) < kConnectionsPerHost)) {
+            const Wanted wanted = queue.dequeue();
+            --mWaitingCount;
+            gaveUp = startOrGiveUp(wanted) || gaveUp;
         }
-        if (!wanted.archiveTimestamp.isEmpty()) {
-            startFromArchive(wanted);
-            continue;
+        if (queue.isEmpty()) {
+            mWaiting.remove(host);
+            mWaitingHosts.removeAt(i);
+        } else {
+            ++i;
         }
-        start(wanted);
     }
     if (gaveUp)
         flushSoon();
 }
 
+bool PictureCollector::startOrGiveUp(const Wanted& wanted)
+{
+    if (!wanted.archiveTimestamp.isEmpty()) {
+        // A picture asked of the archive does not depend on its own host.
+        if (archive().gaveUp()) {
+            mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::kGaveUp, false});
+            return true;
+        }
+        startFromArchive(wanted);
+        return false;
+    }
+    if (mSilentHosts.contains(wanted.host)) {
+        // Its host did not answer in time: asked again, it would cost the
+        // same time again.
+        mOutcomes.append({wanted.address, QString(), QByteArray(), kHostGivenUp, false});
+        return true;
+    }
+    start(wanted);
+    return false;
+}
+
 void PictureCollector::start(const Wanted& wanted)
 {
-    PictureFetch* fetch = newFetch(wanted.address, wanted.pageAddress);
+    PictureFetchPool::Request request;
+    request.address = wanted.address;
+    request.pageAddress = wanted.pageAddress;
+    request.host = wanted.host;
+    // The bytes of a host that gives stand-ins are compared by their digest.
+    request.withDigest = PictureAddress::givesStandIns(wanted.host);
     if (!wanted.pageAddress.isEmpty())
-        fetch->setReferer(QUrl(PictureAddress::refererFor(wanted.pageAddress.toString())));
-    connect(fetch, &PictureFetch::finished, this,
-            [this, fetch](const PictureFetchResult& result) { onFinished(fetch, result); });
-    fetch->start();
+        request.referer = QUrl(PictureAddress::refererFor(wanted.pageAddress.toString()));
+    startFetch({Fetch::Kind::Picture, wanted.address, wanted.host}, request);
+}
+
+void PictureCollector::startFetch(const Fetch& fetch, const PictureFetchPool::Request& request)
+{
+    if (!mPool) {
+        mPool = std::make_unique<PictureFetchPool>(
+            mOptions.proxy, PictureFetch::Limits{mOptions.timeoutMs, mOptions.deadlineMs}, mBudget,
+            PictureFetchPool::Connections{kConnectionsPerHost, kConnections});
+        connect(mPool.get(), &PictureFetchPool::finished, this, &PictureCollector::onFetched);
+    }
+    // A fetch from the archive is counted among those waiting for the
+    // archive, from the time it waits for its turn.
+    const PictureFetchPool::Ticket ticket = mPool->fetch(request);
+    if (fetch.kind == Fetch::Kind::Archive)
+        mArchiveFetches.insert(ticket, fetch);
+    else
+        mFetches.insert(ticket, fetch);
+}
+
+void PictureCollector::onFetched(PictureFetchPool::Ticket ticket, const PictureFetchResult& result)
+{
+    if (const auto archived = mArchiveFetches.constFind(ticket); archived != mArchiveFetches.constEnd()) {
+        const Fetch fetch = *archived;
+        mArchiveFetches.erase(archived);
+        return onArchiveFetched(fetch, result);
+    }
+    const auto found = mFetches.constFind(ticket);
+    if (found == mFetches.constEnd())
+        return;
+    const Fetch fetch = *found;
+    mFetches.erase(found);
+    if (fetch.kind == Fetch::Kind::Probe)
+        return onProbed(fetch, result);
+    onFinished(result);
 }
 
 ArchiveGate& PictureCollector::archive()
@@ -230,37 +324,24 @@ ArchiveGate& PictureCollector::archive()
 
 void PictureCollector::startFromArchive(const Wanted& wanted)
 {
-    if (archive().gaveUp()) {
-        mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::kGaveUp, false});
-        flushSoon();
-        return;
-    }
+    ++mBusyHosts[wanted.host];
     auto ticket = std::make_shared<ArchiveGate::Ticket>(0);
     *ticket = archive().enter([this, wanted, ticket] {
         const QString page = wanted.pageAddress.toString();
-        PictureFetch* fetch = newFetch(
-            wanted.address,
-            QUrl(ArchiveAddress::capture(wanted.archiveTimestamp, ArchiveAddress::kOriginalBytes, page)));
-        fetch->setSource(QUrl(ArchiveAddress::capture(wanted.archiveTimestamp, ArchiveAddress::kPicture,
-                                                      wanted.address)));
-        connect(fetch, &PictureFetch::finished, this,
-                [this, fetch, ticket](const PictureFetchResult& result) {
-                    // A 429 is asked again once the archive's wait is over.
-                    if (archive().leave(*ticket, result.status, result.retryAfter)) {
-                        dropFetch(fetch);
-                        return;
-                    }
-                    mAtArchive.remove(*ticket);
-                    PictureFetchResult outcome = result;
-                    if (archive().gaveUp() && result.status == 429)
-                        outcome.failure = ArchiveGate::kGaveUp;
-                    onFinished(fetch, outcome, true);
-                });
-        fetch->start();
+        PictureFetchPool::Request request;
+        request.address = wanted.address;
+        request.pageAddress =
+            QUrl(ArchiveAddress::capture(wanted.archiveTimestamp, ArchiveAddress::kOriginalBytes, page));
+        request.source = QUrl(ArchiveAddress::capture(wanted.archiveTimestamp, ArchiveAddress::kPicture,
+                                                      wanted.address));
+        request.host = kArchiveHost;
+        request.stopsHostWhenSilent = false;
+        startFetch({Fetch::Kind::Archive, wanted.address, wanted.host, *ticket}, request);
     }, ArchiveGate::Kind::Capture, [this, ticket, wanted] {
         // The archive refused so often that nothing more is asked of it.
         if (!mAtArchive.remove(*ticket))
             return;
+        leaveArchive();
         mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::kGaveUp, false});
         flushSoon();
         startNext();
@@ -268,31 +349,33 @@ void PictureCollector::startFromArchive(const Wanted& wanted)
     mAtArchive.insert(*ticket, wanted);
 }
 
-PictureFetch* PictureCollector::newFetch(const QString& address, const QUrl& pageAddress)
+void PictureCollector::leaveArchive()
 {
-    auto* fetch = new PictureFetch(*mManager, mLookup, address, pageAddress,
-                                   {mOptions.timeoutMs, mOptions.deadlineMs}, this);
-    fetch->setBudget(mBudget);
-    mFetches.append(fetch);
-    return fetch;
+    if (--mBusyHosts[kArchiveHost] <= 0)
+        mBusyHosts.remove(kArchiveHost);
 }
 
-void PictureCollector::dropFetch(PictureFetch* fetch)
+void PictureCollector::onArchiveFetched(const Fetch& fetch, const PictureFetchResult& result)
 {
-    mFetches.removeOne(fetch);
-    fetch->disconnect(this);
-    fetch->deleteLater();
+    // A 429 is asked again once the archive's wait is over.
+    if (archive().leave(fetch.archiveTicket, result.status, result.retryAfter))
+        return;
+    mAtArchive.remove(fetch.archiveTicket);
+    leaveArchive();
+    PictureFetchResult outcome = result;
+    if (archive().gaveUp() && result.status == 429)
+        outcome.failure = ArchiveGate::kGaveUp;
+    onFinished(outcome, true);
 }
 
-void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult& result,
-                                  bool fromArchive)
+void PictureCollector::onFinished(const PictureFetchResult& result, bool fromArchive)
 {
-    dropFetch(fetch);
     // The archive running out of time says nothing of the picture's host.
     if (result.timedOut && !fromArchive) {
         mSilentHosts.insert(hostOf(result.address));
         if (!result.silentHost.isEmpty())
             mSilentHosts.insert(result.silentHost);
+        giveUpSilentHosts();
     }
     // The archive keeps what the forum's host gave, not a stand-in for
     // strangers.
@@ -312,12 +395,31 @@ void PictureCollector::onFinished(PictureFetch* fetch, const PictureFetchResult&
     startNext();
 }
 
+void PictureCollector::giveUpSilentHosts()
+{
+    // The pool asks those hosts for nothing more; what it still holds of
+    // them ends here.
+    for (auto fetch = mFetches.begin(); fetch != mFetches.end();) {
+        if (!mSilentHosts.contains(fetch->host)) {
+            ++fetch;
+            continue;
+        }
+        mPool->abort(fetch.key());
+        if (fetch->kind == Fetch::Kind::Probe)
+            mProbing.remove(fetch->digest);
+        else
+            mOutcomes.append({fetch->address, QString(), QByteArray(), kHostGivenUp, false});
+        fetch = mFetches.erase(fetch);
+    }
+}
+
 bool PictureCollector::isStandIn(const PictureFetchResult& result)
 {
     const QString host = hostOf(result.address);
     if (!result.failure.isEmpty() || !PictureAddress::givesStandIns(host))
         return false;
-    const QByteArray digest = digestOf(result.bytes);
+    // Worked out with the fetch (PictureFetchPool::Request::withDigest).
+    const QByteArray& digest = result.digest;
     if (mStandIns.contains(digest))
         return true;
     if (mRealDigests.contains(digest))
@@ -338,20 +440,25 @@ bool PictureCollector::isStandIn(const PictureFetchResult& result)
 
 void PictureCollector::probe(const QString& address, const QString& host, const QByteArray& digest)
 {
-    PictureFetch* fetch = newFetch(address, QUrl());
-    connect(fetch, &PictureFetch::finished, this,
-            [this, fetch, host, digest](const PictureFetchResult& result) {
-                dropFetch(fetch);
-                mProbing.remove(digest);
-                const bool standIn = result.failure.isEmpty() && digestOf(result.bytes) == digest;
-                if (standIn)
-                    takeBack(host, digest);
-                else
-                    mRealDigests.insert(digest);
-                flushSoon();
-                startNext();
-            });
-    fetch->start();
+    Fetch fetch{Fetch::Kind::Probe, address, host};
+    fetch.digest = digest;
+    PictureFetchPool::Request request;
+    request.address = address;
+    request.host = host;
+    request.withDigest = true;
+    startFetch(fetch, request);
+}
+
+void PictureCollector::onProbed(const Fetch& fetch, const PictureFetchResult& result)
+{
+    mProbing.remove(fetch.digest);
+    const bool standIn = result.failure.isEmpty() && result.digest == fetch.digest;
+    if (standIn)
+        takeBack(fetch.host, fetch.digest);
+    else
+        mRealDigests.insert(fetch.digest);
+    flushSoon();
+    startNext();
 }
 
 void PictureCollector::takeBack(const QString& host, const QByteArray& digest)
@@ -379,7 +486,8 @@ void PictureCollector::takeBack(const QString& host, const QByteArray& digest)
 
 void PictureCollector::flushSoon()
 {
-    if ((mQueue.isEmpty() && mFetches.isEmpty()) || mOutcomeBytes >= kFlushBytes)
+    if ((mWaitingCount == 0 && mFetches.isEmpty() && mAtArchive.isEmpty()) ||
+        mOutcomeBytes >= kFlushBytes)
         flush();
     else if (!mFlush.isActive())
         mFlush.start();

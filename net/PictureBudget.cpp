@@ -1,7 +1,5 @@
 #include "net/PictureBudget.h"
 
-#include <QTimer>
-
 #include <algorithm>
 
 PictureBudget::PictureBudget(qint64 total, qint64 perFetch, QObject* parent)
@@ -11,6 +9,7 @@ PictureBudget::PictureBudget(qint64 total, qint64 perFetch, QObject* parent)
 
 void PictureBudget::join(const void* fetch)
 {
+    QMutexLocker lock(&mMutex);
     for (const Fetch& known : std::as_const(mFetches)) {
         if (known.fetch == fetch)
             return;
@@ -20,6 +19,7 @@ void PictureBudget::join(const void* fetch)
 
 void PictureBudget::leave(const void* fetch)
 {
+    QMutexLocker lock(&mMutex);
     for (qsizetype i = 0; i < mFetches.size(); ++i) {
         if (mFetches.at(i).fetch == fetch) {
             mHeld -= mFetches.at(i).held;
@@ -34,6 +34,7 @@ qint64 PictureBudget::take(const void* fetch, qint64 wanted)
 {
     if (wanted <= 0)
         return 0;
+    QMutexLocker lock(&mMutex);
     for (qsizetype i = 0; i < mFetches.size(); ++i) {
         Fetch& known = mFetches[i];
         if (known.fetch != fetch)
@@ -52,6 +53,7 @@ qint64 PictureBudget::take(const void* fetch, qint64 wanted)
 
 void PictureBudget::hold(qint64 bytes)
 {
+    QMutexLocker lock(&mMutex);
     const qint64 kept = std::max<qint64>(0, bytes);
     mKept += kept;
     mHeld += kept;
@@ -59,19 +61,33 @@ void PictureBudget::hold(qint64 bytes)
 
 void PictureBudget::release(qint64 bytes)
 {
+    QMutexLocker lock(&mMutex);
     const qint64 released = std::clamp<qint64>(bytes, 0, mKept);
     mKept -= released;
     mHeld -= released;
     tellFreed();
 }
 
+qint64 PictureBudget::held() const
+{
+    QMutexLocker lock(&mMutex);
+    return mHeld;
+}
+
+// Called with the mutex held.
 void PictureBudget::tellFreed()
 {
     if (mTelling)
         return;
     mTelling = true;
-    QTimer::singleShot(0, this, [this] {
-        mTelling = false;
-        emit freed();
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            {
+                QMutexLocker lock(&mMutex);
+                mTelling = false;
+            }
+            emit freed();
+        },
+        Qt::QueuedConnection);
 }

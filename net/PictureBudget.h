@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 
 // The bytes that pictures on their way, and those fetched but not written
@@ -12,6 +13,9 @@
 //
 // The oldest fetch may always reach its own cap: the room for it is kept
 // free of the others, so that fetches waiting for each other never stall.
+//
+// Fetches on other threads may use it too (PictureFetchPool); freed is told
+// on the budget's own thread.
 class PictureBudget : public QObject
 {
     Q_OBJECT
@@ -33,7 +37,7 @@ public:
     void hold(qint64 bytes);
     void release(qint64 bytes);
 
-    qint64 held() const { return mHeld; }
+    qint64 held() const;
 
 signals:
     // Bytes were given back: a fetch that waits may ask again. Told on the
@@ -49,6 +53,7 @@ private:
 
     void tellFreed();
 
+    mutable QMutex mMutex;
     qint64 mTotal;
     qint64 mPerFetch;
     qint64 mHeld = 0; // by fetches and outside them

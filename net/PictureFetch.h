@@ -33,6 +33,9 @@ struct PictureFetchResult
     // Retry-After.
     int status = 0;
     QByteArray retryAfter;
+    // The SHA-256 of the bytes, when the fetch was asked to tell it
+    // (PictureFetchPool::Request::withDigest); empty otherwise.
+    QByteArray digest;
 };
 
 // Fetches one picture a stranger's page names: only from the web

@@ -180,12 +180,15 @@ PictureStore::bodiesWithPictures(qint32 threadId, qint64 afterPostId, qint64* la
             QStringLiteral("SELECT coalesce(max(ID), 0) FROM tblArticles WHERE TopicID = ?"),
             {threadId});
         *lastPostId = last.integer(0);
+        // Two parts, each on an index of its own: called for every page
+        // stored, the look must not read every post of a long thread.
         for (Query rows = db.query(
                  QStringLiteral(
-                     "SELECT ID, FPostContent FROM tblArticles WHERE TopicID = ? AND "
-                     "FPostContent LIKE '%<img%' AND (ID > ? OR FPosturl = (SELECT "
-                     "FPosturl FROM tblArticles WHERE ID = ? AND TopicID = ?)) ORDER BY ID"),
-                 {threadId, afterPostId, afterPostId, threadId});
+                     "SELECT ID, FPostContent FROM tblArticles WHERE TopicID = ? AND ID > ? AND "
+                     "FPostContent LIKE '%<img%' UNION SELECT ID, FPostContent FROM tblArticles "
+                     "WHERE TopicID = ? AND FPosturl = (SELECT FPosturl FROM tblArticles WHERE "
+                     "ID = ? AND TopicID = ?) AND FPostContent LIKE '%<img%' ORDER BY ID"),
+                 {threadId, afterPostId, threadId, afterPostId, threadId});
              !rows.eof(); rows.next())
             result.value.append({rows.integer(0), rows.text(1)});
     });

@@ -10,11 +10,14 @@
 // pages of as many posts) downloaded four pages at once, beside (b4).
 // usage: bench_download [PAGES [LATENCY_MS ...]] (300 pages at 0 5 20 50 ms);
 // VELMORA_BENCH_KEEP=1 keeps the libraries. The page runs leave pictures
-// out; VELMORA_BENCH_PICTURES=1 also times (d) a download of a thread with a
-// few pictures a page, with its pictures kept beside it and without them.
+// out; VELMORA_BENCH_PICTURES=1 also times (d) a download of a thread of 100
+// pages with four pictures a page at 20 and 0 ms, with its pictures kept
+// beside it, against the sequential fetch of the same pages and pictures;
+// VELMORA_BENCH_PICTURES_ONLY=1 times (d) alone.
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
 #include "fixture/LaterForumFixture.h"
+#include "fixture/PictureBytes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,6 +26,8 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -105,7 +110,8 @@ long childPeakKb()
 }
 
 double runCli(const QString& cli, quint16 port, const QString& address, const QString& library,
-              int pagesAtOnce, const QStringList& more = {QStringLiteral("--no-pictures")})
+              int pagesAtOnce, const QStringList& more = {QStringLiteral("--no-pictures")},
+              QString* err = nullptr)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -113,6 +119,7 @@ double runCli(const QString& cli, quint16 port, const QString& address, const QS
     env.remove(QStringLiteral("no_proxy"));
     process.setProcessEnvironment(env);
     process.setStandardOutputFile(QProcess::nullDevice());
+    process.setReadChannel(QProcess::StandardError);
     QElapsedTimer timer;
     timer.start();
     process.start(cli, QStringList{QStringLiteral("download"), address, QStringLiteral("--library"), library,
@@ -120,15 +127,61 @@ double runCli(const QString& cli, quint16 port, const QString& address, const QS
                            more);
     process.waitForFinished(-1);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const QByteArray said = process.readAllStandardError();
+    if (err)
+        *err = QString::fromUtf8(said);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         std::fprintf(stderr, "velmora-cli failed (%d): %s\n", process.exitCode(),
-                     process.readAllStandardError().right(2000).constData());
+                     said.right(2000).constData());
     return seconds;
 }
 
+// Fetches every address in order over one kept-alive connection to the
+// proxy, one request after another, as curl would: the time a download
+// that waits for each answer in turn would take.
+double sequentialFetch(quint16 port, const QStringList& addresses)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(10000)) {
+        std::fprintf(stderr, "sequential fetch: no connection\n");
+        return 0;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray buffer;
+    for (const QString& address : addresses) {
+        const QUrl url(address);
+        socket.write("GET " + url.toEncoded() + " HTTP/1.1\r\nHost: " + url.host().toLatin1() +
+                     "\r\nReferer: http://bbs.tianya.cn/\r\nConnection: keep-alive\r\n\r\n");
+        qsizetype headEnd = -1;
+        qint64 length = -1;
+        for (;;) {
+            if (headEnd < 0 && (headEnd = buffer.indexOf("\r\n\r\n")) >= 0) {
+                const QByteArray head = buffer.left(headEnd).toLower();
+                const qsizetype at = head.indexOf("content-length:");
+                length = at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+            }
+            if (headEnd >= 0 && buffer.size() >= headEnd + 4 + length) {
+                buffer.remove(0, headEnd + 4 + length);
+                break;
+            }
+            if (!socket.waitForReadyRead(30000)) {
+                std::fprintf(stderr, "sequential fetch: %s did not answer\n", qPrintable(address));
+                return 0;
+            }
+            buffer += socket.readAll();
+        }
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
 // (d): pages whose every fifth post shows a picture of 50–200 KB, as the
-// forum writes them (a placeholder, the real address in original).
-void picturesRun(const QString& cli, FixtureServer& server, const QTemporaryDir& dir, int pages)
+// forum writes them (a placeholder, the real address in original), at each
+// latency: the pages and then the pictures fetched one after another,
+// against velmora-cli download with its pictures (and without them).
+void picturesRun(const QString& cli, FixtureServer& server, const std::function<void(int)>& setLatency,
+                 const QTemporaryDir& dir, int pages)
 {
     const int postsPerPage = 20;
     FixtureThread thread =
@@ -136,7 +189,9 @@ void picturesRun(const QString& cli, FixtureServer& server, const QTemporaryDir&
     thread.board = QStringLiteral("pictures");
     std::srand(7);
     qint64 pictureBytes = 0;
-    int pictures = 0;
+    QStringList everything;
+    for (int page = 0; page < pages; ++page)
+        everything.append(thread.address(page));
     for (int page = 0; page < pages; ++page) {
         for (int i = 0; i < postsPerPage; ++i) {
             FixturePost& post = thread.pages[page][i];
@@ -146,12 +201,13 @@ void picturesRun(const QString& cli, FixtureServer& server, const QTemporaryDir&
             }
             FixtureServer::Response picture;
             picture.contentType = "image/jpeg";
-            picture.body = QByteArray(50 * 1024 + std::rand() % (150 * 1024), 'j');
-            picture.body.replace(0, 3, "\xFF\xD8\xFF");
+            // A JPEG header that the size check reads, then its bytes.
+            picture.body = PictureBytes::jpeg(640, 480);
+            picture.body += QByteArray(50 * 1024 + std::rand() % (150 * 1024), 'j');
             pictureBytes += picture.body.size();
-            ++pictures;
             const QString address =
                 QStringLiteral("http://img3.laibafile.cn/bench/%1_%2.jpg").arg(page).arg(i);
+            everything.append(address);
             server.setResponse(address, picture);
             post.body = QStringLiteral(
                             "<img src=\"http://static.tianya.cn/img/loading.gif\" original=\"%1\">")
@@ -159,18 +215,96 @@ void picturesRun(const QString& cli, FixtureServer& server, const QTemporaryDir&
         }
     }
     serve(server, thread);
-    std::printf("(d) %d pages with %d pictures (%.1f MB), pictures off, then on\n", pages, pictures,
-                pictureBytes / 1e6);
-    const double off =
-        runCli(cli, server.serverPort(), thread.address(0),
-               dir.filePath(QStringLiteral("no-pictures.mdb")), 4, {QStringLiteral("--no-pictures")});
-    std::printf("  pictures off: %.2f s, %.1f pages/s\n", off, pages / off);
+    const int pictures = int(everything.size()) - pages;
+    std::printf("\n(d) %d pages with %d pictures (%.1f MB): (s) the pages then the pictures one after"
+                " another over one connection, velmora-cli download 4 pages at once without and"
+                " with pictures\n",
+                pages, pictures, pictureBytes / 1e6);
+    std::printf("latency |  (s) sequential | pictures off | pictures on (ratio to s) | most pictures"
+                " at once | stored\n");
+    int row = 0;
+    for (const int latency : {20, 0}) {
+        ++row;
+        setLatency(latency);
+        const double sequential = sequentialFetch(server.serverPort(), everything);
+        const double off = runCli(cli, server.serverPort(), thread.address(0),
+                                  dir.filePath(QStringLiteral("no-pictures-%1.mdb").arg(row)), 4,
+                                  {QStringLiteral("--no-pictures")});
+        server.clearRequests();
+        QString err;
+        const double on = runCli(cli, server.serverPort(), thread.address(0),
+                                 dir.filePath(QStringLiteral("pictures-%1.mdb").arg(row)), 4, {}, &err);
+        const QString stored = err.section(QStringLiteral("pictures: "), -1).section(QLatin1Char('\n'), 0, 0);
+        std::printf("%4d ms | %8.2f s      | %7.2f s    | %7.2f s  (%.2fx s)       | %d"
+                    "                   | %s\n",
+                    latency, sequential, off, on, on / sequential,
+                    server.mostAtOnce(QStringLiteral("http://img3.laibafile.cn/")), qPrintable(stored));
+        std::fflush(stdout);
+    }
+    std::printf("goal: pictures on at most 0.5x (s) at 20 ms\n");
+}
+
+// (a), (a4), (b1), (b4), (e) at every latency, then (c).
+void pagesRun(const QString& cli, FixtureServer& server, const std::function<void(int)>& setLatency,
+              const QTemporaryDir& dir, const Options& options)
+{
+    const quint16 port = server.serverPort();
+    std::printf("fixture: %d pages of %d posts, short thread %d pages\n", options.pages,
+                options.postsPerPage, options.shortPages);
+    FixtureThread thread = FixtureThread::make(QStringLiteral("基准测试长帖"),
+                                               ids(1, options.pages), options.postsPerPage, 1);
+    serve(server, thread);
+    FixtureThread shortThread = FixtureThread::make(
+        QStringLiteral("基准测试短帖"), ids(1, options.shortPages), options.postsPerPage, 2);
+    shortThread.board = QStringLiteral("short");
+    serve(server, shortThread);
+
+    const double shortRun =
+        runCli(cli, port, shortThread.address(0), dir.filePath(QStringLiteral("short.mdb")), 4);
+    const long shortPeak = childPeakKb();
+    std::printf("short thread: %.2f s, peak memory %.1f MB\n\n", shortRun, shortPeak / 1024.0);
+
+    const LaterThread later = LaterThread::make(QStringLiteral("基准测试新版长帖"), options.pages,
+                                                options.postsPerPage, 5);
+    LaterForumFixture::serve(server, later);
+
+    std::printf("latency |  (a) raw | (a4) raw 4 at once |   (b1) cli 1 at once |   (b4) cli 4 at once"
+                " | (e) later layout, 4 at once\n");
+    QString library;
+    int row = 0;
+    for (const int latency : std::as_const(options.latencies)) {
+        ++row;
+        setLatency(latency);
+        const double a = rawFetch(port, thread, 1);
+        const double a4 = rawFetch(port, thread, 4);
+        const double b1 = runCli(cli, port, thread.address(0),
+                                 dir.filePath(QStringLiteral("one-%1.mdb").arg(row)), 1);
+        library = dir.filePath(QStringLiteral("four-%1.mdb").arg(row));
+        const double b4 = runCli(cli, port, thread.address(0), library, 4);
+        const double e = runCli(cli, port, later.address(1),
+                                dir.filePath(QStringLiteral("later-%1.mdb").arg(row)), 4);
+        std::printf("%4d ms | %6.2f s | %6.2f s  (%.2fx) | %6.2f s  (%.2fx raw) | %6.2f s  (%.2fx raw)"
+                    " | %6.2f s  (%.2fx b4)\n",
+                    latency, a, a4, a4 / a, b1, b1 / a, b4, b4 / a, e, e / b4);
+        std::fflush(stdout);
+    }
+    const long longPeak = childPeakKb();
+    std::printf("goal: (b4) under 0.5x raw at 20 ms\n");
+    std::printf("peak memory: %d pages %.1f MB, %d pages %s %.1f MB\n", options.shortPages,
+                shortPeak / 1024.0, options.pages,
+                longPeak > shortPeak ? "=" : "<=", longPeak / 1024.0);
+
+    std::printf("(c) update after two more pages appeared, 4 at once\n");
+    thread.addPages(ids(options.pages + 1, 2), options.postsPerPage, 1);
+    serve(server, thread);
     server.clearRequests();
-    const double on = runCli(cli, server.serverPort(), thread.address(0),
-                             dir.filePath(QStringLiteral("pictures.mdb")), 4, {});
-    std::printf("  pictures on:  %.2f s, %.1f pages/s, %d requests\n", on, pages / on,
-                int(server.requests().size()));
-    std::printf("  ratio on/off = %.2f\n", on / off);
+    const double c = runCli(cli, port, thread.address(0), library, 4);
+    const QStringList asked = server.requests();
+    QStringList names;
+    for (const QString& url : asked)
+        names.append(url.section(QLatin1Char('/'), -1));
+    std::printf("  %.2f s, pages fetched: %s\n", c, qPrintable(names.join(QStringLiteral(", "))));
+
 }
 
 } // namespace
@@ -202,8 +336,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot listen on the loopback address\n");
         return 1;
     }
-    const quint16 port = server->serverPort();
-    auto setLatency = [server](int latency) {
+    const std::function<void(int)> setLatency = [server](int latency) {
         QMetaObject::invokeMethod(
             server, [server, latency] { server->setLatency(latency); },
             Qt::BlockingQueuedConnection);
@@ -213,64 +346,11 @@ int main(int argc, char** argv)
     if (!dir.autoRemove())
         std::printf("libraries kept in %s\n", qPrintable(dir.path()));
 
-    std::printf("fixture: %d pages of %d posts, short thread %d pages\n", options.pages,
-                options.postsPerPage, options.shortPages);
-    FixtureThread thread = FixtureThread::make(QStringLiteral("基准测试长帖"),
-                                               ids(1, options.pages), options.postsPerPage, 1);
-    serve(*server, thread);
-    FixtureThread shortThread = FixtureThread::make(
-        QStringLiteral("基准测试短帖"), ids(1, options.shortPages), options.postsPerPage, 2);
-    shortThread.board = QStringLiteral("short");
-    serve(*server, shortThread);
-
-    const double shortRun =
-        runCli(cli, port, shortThread.address(0), dir.filePath(QStringLiteral("short.mdb")), 4);
-    const long shortPeak = childPeakKb();
-    std::printf("short thread: %.2f s, peak memory %.1f MB\n\n", shortRun, shortPeak / 1024.0);
-
-    const LaterThread later = LaterThread::make(QStringLiteral("基准测试新版长帖"), options.pages,
-                                                options.postsPerPage, 5);
-    LaterForumFixture::serve(*server, later);
-
-    std::printf("latency |  (a) raw | (a4) raw 4 at once |   (b1) cli 1 at once |   (b4) cli 4 at once"
-                " | (e) later layout, 4 at once\n");
-    QString library;
-    int row = 0;
-    for (const int latency : std::as_const(options.latencies)) {
-        ++row;
-        setLatency(latency);
-        const double a = rawFetch(port, thread, 1);
-        const double a4 = rawFetch(port, thread, 4);
-        const double b1 = runCli(cli, port, thread.address(0),
-                                 dir.filePath(QStringLiteral("one-%1.mdb").arg(row)), 1);
-        library = dir.filePath(QStringLiteral("four-%1.mdb").arg(row));
-        const double b4 = runCli(cli, port, thread.address(0), library, 4);
-        const double e = runCli(cli, port, later.address(1),
-                                dir.filePath(QStringLiteral("later-%1.mdb").arg(row)), 4);
-        std::printf("%4d ms | %6.2f s | %6.2f s  (%.2fx) | %6.2f s  (%.2fx raw) | %6.2f s  (%.2fx raw)"
-                    " | %6.2f s  (%.2fx b4)\n",
-                    latency, a, a4, a4 / a, b1, b1 / a, b4, b4 / a, e, e / b4);
-        std::fflush(stdout);
-    }
-    const long longPeak = childPeakKb();
-    std::printf("goal: (b4) under 0.5x raw at 20 ms\n");
-    std::printf("peak memory: %d pages %.1f MB, %d pages %s %.1f MB\n", options.shortPages,
-                shortPeak / 1024.0, options.pages,
-                longPeak > shortPeak ? "=" : "<=", longPeak / 1024.0);
-
-    std::printf("(c) update after two more pages appeared, 4 at once\n");
-    thread.addPages(ids(options.pages + 1, 2), options.postsPerPage, 1);
-    serve(*server, thread);
-    server->clearRequests();
-    const double c = runCli(cli, port, thread.address(0), library, 4);
-    const QStringList asked = server->requests();
-    QStringList names;
-    for (const QString& url : asked)
-        names.append(url.section(QLatin1Char('/'), -1));
-    std::printf("  %.2f s, pages fetched: %s\n", c, qPrintable(names.join(QStringLiteral(", "))));
-
-    if (!qEnvironmentVariableIsEmpty("VELMORA_BENCH_PICTURES"))
-        picturesRun(cli, *server, dir, std::min(options.pages, 100));
+    const bool picturesOnly = !qEnvironmentVariableIsEmpty("VELMORA_BENCH_PICTURES_ONLY");
+    if (!picturesOnly)
+        pagesRun(cli, *server, setLatency, dir, options);
+    if (picturesOnly || !qEnvironmentVariableIsEmpty("VELMORA_BENCH_PICTURES"))
+        picturesRun(cli, *server, setLatency, dir, std::min(options.pages, 100));
 
     QMetaObject::invokeMethod(
         server,

@@ -224,14 +224,14 @@ TEST(PictureCollectorHostsTest, AHostOutOfTimeIsAskedForNothingMoreInTheRunButIn
 
     ASSERT_EQ(h.download(thread.address(0)).status, DownloadResult::Status::Done);
     EXPECT_EVENTUALLY(!collector.isBusy(), 60000);
-    EXPECT_LE(askedOf(silentHost), PictureCollector::kConnections);
+    EXPECT_LE(askedOf(silentHost), PictureCollector::kConnectionsPerHost);
     int givenUp = 0;
     for (const QString& address : std::as_const(silent)) {
         const QString reason = failureOf(address);
         EXPECT_FALSE(reason.isEmpty()) << address.toStdString();
         givenUp += reason == PictureCollector::kHostGivenUp ? 1 : 0;
     }
-    EXPECT_GE(givenUp, 12 - PictureCollector::kConnections);
+    EXPECT_GE(givenUp, 12 - PictureCollector::kConnectionsPerHost);
     // Another host's pictures are no worse for it.
     for (const QString& address : quick)
         EXPECT_TRUE(PictureStore(*h.library).picture(address).value.has_value()) << address.toStdString();
