@@ -8,6 +8,7 @@
 #include "store/Library.h"
 #include "store/PictureStore.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QTimer>
 
@@ -22,7 +23,7 @@ QByteArray digestOf(const QByteArray& bytes)
 
 PictureOutcome standInOutcome(const QString& address)
 {
-    return {address, QString(), QByteArray(), PictureCollector::kStandIn, false, true};
+    return {address, QString(), QByteArray(), PictureCollector::standInText(), false, true};
 }
 
 // Outcomes holding this many bytes are written at once rather than with the
@@ -64,8 +65,8 @@ PictureCollector::~PictureCollector()
 QString PictureCollector::writeFailureText(const StoreError& error)
 {
     if (error.kind == StoreError::Kind::NoSpace)
-        return QStringLiteral("磁盘已满，图片无法写入帖子库");
-    return QStringLiteral("图片无法写入帖子库：%1").arg(error.message);
+        return QCoreApplication::translate("PictureCollector", "磁盘已满，图片无法写入帖子库");
+    return QCoreApplication::translate("PictureCollector", "图片无法写入帖子库：%1").arg(error.message);
 }
 
 void PictureCollector::followLibrary()
@@ -195,7 +196,7 @@ void PictureCollector::startNext()
         if (wanted.archiveTimestamp.isEmpty() && mSilentHosts.contains(hostOf(wanted.address))) {
             // Its host did not answer in time: asked again, it would cost
             // the same time again.
-            mOutcomes.append({wanted.address, QString(), QByteArray(), kHostGivenUp, false});
+            mOutcomes.append({wanted.address, QString(), QByteArray(), hostGivenUpText(), false});
             gaveUp = true;
             continue;
         }
@@ -231,7 +232,7 @@ ArchiveGate& PictureCollector::archive()
 void PictureCollector::startFromArchive(const Wanted& wanted)
 {
     if (archive().gaveUp()) {
-        mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::kGaveUp, false});
+        mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::gaveUpText(), false});
         flushSoon();
         return;
     }
@@ -253,7 +254,7 @@ void PictureCollector::startFromArchive(const Wanted& wanted)
                     mAtArchive.remove(*ticket);
                     PictureFetchResult outcome = result;
                     if (archive().gaveUp() && result.status == 429)
-                        outcome.failure = ArchiveGate::kGaveUp;
+                        outcome.failure = ArchiveGate::gaveUpText();
                     onFinished(fetch, outcome, true);
                 });
         fetch->start();
@@ -261,7 +262,7 @@ void PictureCollector::startFromArchive(const Wanted& wanted)
         // The archive refused so often that nothing more is asked of it.
         if (!mAtArchive.remove(*ticket))
             return;
-        mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::kGaveUp, false});
+        mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::gaveUpText(), false});
         flushSoon();
         startNext();
     });

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QCoreApplication>
 #include <QString>
 #include <QTimer>
 
@@ -19,8 +20,10 @@ class ArchiveGate : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString kGaveUp =
-        QStringLiteral("网页存档一再要求放慢速度，已停止向它要网页，请过一会儿再试");
+    static QString gaveUpText()
+    {
+        return QCoreApplication::translate("ArchiveGate", "网页存档一再要求放慢速度，已停止向它要网页，请过一会儿再试");
+    }
 
     struct Pace
     {

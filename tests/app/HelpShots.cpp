@@ -8,7 +8,7 @@
 // downloaded), 3.png (a stored thread chosen in the list), window.png (the
 // window at its design size with the small library), window-minimum.png and
 // window-maximised.png (the same at the window's minimum size and maximised).
-#include "app/ProgramTranslation.h"
+#include "translations/ProgramTranslation.h"
 #include "app/AddressBar.h"
 #include "app/DownloadDisplay.h"
 #include "app/InstanceLock.h"
