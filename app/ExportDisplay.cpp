@@ -1,14 +1,14 @@
 #include "app/ExportDisplay.h"
 
 #include "app/LibrarySession.h"
-#include "app/Prompts.h"
 #include "app/PostViewDisplay.h"
+#include "app/Prompts.h"
 #include "app/QuitOnlyInput.h"
-#include "viewer/StatusLine.h"
 #include "app/WindowTexts.h"
 #include "export/ThreadExport.h"
 #include "store/Library.h"
 #include "store/LibraryGuard.h"
+#include "viewer/StatusLine.h"
 
 #include <QFileInfo>
 #include <QCursor>

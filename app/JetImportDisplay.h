@@ -31,7 +31,8 @@ public:
     }
     static QString indexingText()
     {
-        return QCoreApplication::translate("JetImportDisplay", "正在为导入的帖子建立搜索索引，请稍候……");
+        return QCoreApplication::translate("JetImportDisplay",
+                                           "正在为导入的帖子建立搜索索引，请稍候……");
     }
 
     JetImportDisplay(Prompts& prompts, LibrarySession& session, LibraryFilePrompt& files,

@@ -60,8 +60,9 @@ public:
     static bool offerAnother(Prompts& prompts, const StoreError& error);
     static QString damagedMessage()
     {
-        return QCoreApplication::translate("LibraryMenu", "帖子库文件已损坏，现以只读方式打开，不会再往里写入。\r\n"
-        "用“文件”菜单的“备份帖子库”可以把还能读出的帖子保存到一个新的帖子库。");
+        return QCoreApplication::translate(
+            "LibraryMenu", "帖子库文件已损坏，现以只读方式打开，不会再往里写入。\r\n"
+                           "用“文件”菜单的“备份帖子库”可以把还能读出的帖子保存到一个新的帖子库。");
     }
 
 private:

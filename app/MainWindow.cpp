@@ -49,19 +49,19 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QSystemTrayIcon>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -656,7 +656,8 @@ bool MainWindow::mayQuit()
     if (mQuitAgreed)
         return true;
     if (mExport->isRunning()) {
-        if (!mPrompts.askYesNo(tr("正在导出帖子。现在退出会停止导出，不会留下导出了一半的文件。\r\n确定要退出吗？"),
+        if (!mPrompts.askYesNo(tr("正在导出帖子。现在退出会停止导出，不会留下导出了一半的文件。\r\n"
+                                  "确定要退出吗？"),
                                WindowTexts::kCaption))
             return false;
         mExport->stop();

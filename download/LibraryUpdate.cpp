@@ -7,19 +7,28 @@ QString UpdateSummary::text() const
 {
     if (!problem.isEmpty())
         return problem;
-    QString text = cancelled ? QCoreApplication::translate("LibraryUpdate", "全部更新已取消：") : QCoreApplication::translate("LibraryUpdate", "全部更新完成：");
-    text += QCoreApplication::translate("LibraryUpdate", "共 %1 个帖子，更新了 %2 个，新增回复 %3 个。").arg(threads).arg(updated).arg(newPosts);
+    QString text = cancelled ? QCoreApplication::translate("LibraryUpdate", "全部更新已取消：")
+                             : QCoreApplication::translate("LibraryUpdate", "全部更新完成：");
+    text +=
+        QCoreApplication::translate("LibraryUpdate", "共 %1 个帖子，更新了 %2 个，新增回复 %3 个。")
+            .arg(threads)
+            .arg(updated)
+            .arg(newPosts);
     if (libraryClosed)
         text += QCoreApplication::translate("LibraryUpdate", "\n帖子库已关闭，其余帖子没有更新。");
     if (!incomplete.isEmpty()) {
-        text += QCoreApplication::translate("LibraryUpdate", "\n以下 %1 个帖子缺页：").arg(incomplete.size());
+        text += QCoreApplication::translate("LibraryUpdate", "\n以下 %1 个帖子缺页：")
+                    .arg(incomplete.size());
         for (const UpdateFailure& missing : incomplete)
-            text += QCoreApplication::translate("LibraryUpdate", "\n《%1》：%2").arg(missing.title, missing.reason);
+            text += QCoreApplication::translate("LibraryUpdate", "\n《%1》：%2")
+                        .arg(missing.title, missing.reason);
     }
     if (!failures.isEmpty()) {
-        text += QCoreApplication::translate("LibraryUpdate", "\n以下 %1 个帖子更新失败：").arg(failures.size());
+        text += QCoreApplication::translate("LibraryUpdate", "\n以下 %1 个帖子更新失败：")
+                    .arg(failures.size());
         for (const UpdateFailure& failure : failures)
-            text += QCoreApplication::translate("LibraryUpdate", "\n《%1》：%2").arg(failure.title, failure.reason);
+            text += QCoreApplication::translate("LibraryUpdate", "\n《%1》：%2")
+                        .arg(failure.title, failure.reason);
     }
     return text;
 }

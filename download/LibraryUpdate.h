@@ -3,11 +3,11 @@
 #include "download/ThreadDownload.h"
 #include "store/Library.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
-#include <QCoreApplication>
 #include <QString>
 
 #include <memory>

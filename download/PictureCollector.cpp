@@ -66,7 +66,8 @@ QString PictureCollector::writeFailureText(const StoreError& error)
 {
     if (error.kind == StoreError::Kind::NoSpace)
         return QCoreApplication::translate("PictureCollector", "磁盘已满，图片无法写入帖子库");
-    return QCoreApplication::translate("PictureCollector", "图片无法写入帖子库：%1").arg(error.message);
+    return QCoreApplication::translate("PictureCollector", "图片无法写入帖子库：%1")
+        .arg(error.message);
 }
 
 void PictureCollector::followLibrary()
@@ -232,7 +233,8 @@ ArchiveGate& PictureCollector::archive()
 void PictureCollector::startFromArchive(const Wanted& wanted)
 {
     if (archive().gaveUp()) {
-        mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::gaveUpText(), false});
+        mOutcomes.append(
+            {wanted.address, QString(), QByteArray(), ArchiveGate::gaveUpText(), false});
         flushSoon();
         return;
     }
@@ -262,7 +264,8 @@ void PictureCollector::startFromArchive(const Wanted& wanted)
         // The archive refused so often that nothing more is asked of it.
         if (!mAtArchive.remove(*ticket))
             return;
-        mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::gaveUpText(), false});
+        mOutcomes.append(
+            {wanted.address, QString(), QByteArray(), ArchiveGate::gaveUpText(), false});
         flushSoon();
         startNext();
     });

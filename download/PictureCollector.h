@@ -7,6 +7,7 @@
 #include "store/PictureStore.h"
 #include "store/StoreError.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QQueue>
 #include <QSet>
-#include <QCoreApplication>
 #include <QString>
 #include <QTimer>
 
@@ -43,11 +43,13 @@ public:
     static constexpr int kConnections = 4;
     static QString hostGivenUpText()
     {
-        return QCoreApplication::translate("PictureCollector", "图片服务器没有回应，本次不再向它要图片");
+        return QCoreApplication::translate("PictureCollector",
+                                           "图片服务器没有回应，本次不再向它要图片");
     }
     static QString standInText()
     {
-        return QCoreApplication::translate("PictureCollector", "图片网站给出的是防盗链的替代图片，不是原图，以后再试");
+        return QCoreApplication::translate("PictureCollector",
+                                           "图片网站给出的是防盗链的替代图片，不是原图，以后再试");
     }
     // Addresses of the forum's picture host that must give the same bytes in
     // one run before the host is asked whether those bytes are its stand-in.

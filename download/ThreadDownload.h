@@ -5,11 +5,11 @@
 #include "forum/ThreadPage.h"
 #include "store/StoreError.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -72,7 +72,8 @@ class ThreadDownload : public QObject
 public:
     static QString readOnlyText()
     {
-        return QCoreApplication::translate("ThreadDownload", "帖子库为只读，请重新打开帖子库试试！");
+        return QCoreApplication::translate("ThreadDownload",
+                                           "帖子库为只读，请重新打开帖子库试试！");
     }
     static QString askForAddressText()
     {

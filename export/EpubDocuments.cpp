@@ -49,8 +49,9 @@ EpubBook EpubBook::of(const ThreadRecord& thread)
                                                         thread.title + u'\n' + thread.starter
                                                   : thread.address;
     EpubBook book;
-    book.title =
-        thread.title.trimmed().isEmpty() ? QCoreApplication::translate("EpubDocuments", "帖子 %1").arg(thread.id) : thread.title;
+    book.title = thread.title.trimmed().isEmpty()
+                     ? QCoreApplication::translate("EpubDocuments", "帖子 %1").arg(thread.id)
+                     : thread.title;
     book.creator = thread.starter;
     book.identifier = QStringLiteral("urn:uuid:") +
                       QUuid::createUuidV5(urlNamespace, name).toString(QUuid::WithoutBraces);
@@ -116,7 +117,8 @@ QByteArray navigation(const EpubBook& book, const QList<EpubChapter>& chapters)
 {
     QString nav = xhtmlStart(book.title, false);
     nav += QStringLiteral("<nav epub:type=\"toc\" id=\"toc\">\n<h1>") +
-           esc(QCoreApplication::translate("EpubDocuments", "目录")) + QStringLiteral("</h1>\n<ol>\n");
+           esc(QCoreApplication::translate("EpubDocuments", "目录")) +
+           QStringLiteral("</h1>\n<ol>\n");
     for (const EpubChapter& chapter : chapters)
         nav += QStringLiteral("<li><a href=\"") + attr(chapter.file) + QStringLiteral("\">") +
                esc(chapter.label) + QStringLiteral("</a></li>\n");

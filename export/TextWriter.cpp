@@ -12,7 +12,8 @@ TextWriter::TextWriter(const QString& path, const ExportPlan& plan) : mPath(path
         mError = WriteFailure::message(path, WriteFailure::reasonOf(mFile.error()));
         return;
     }
-    write(XmlText::printable(plan.thread.title) + u'\n' + QCoreApplication::translate("TextWriter", "楼主：") +
+    write(XmlText::printable(plan.thread.title) + u'\n' +
+          QCoreApplication::translate("TextWriter", "楼主：") +
           XmlText::printable(plan.thread.starter) + u'\n');
 }
 

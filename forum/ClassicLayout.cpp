@@ -12,7 +12,8 @@ namespace {
 // not read.
 QString tooComplex()
 {
-    return QCoreApplication::translate("ClassicLayout", "网页的结构过于复杂（表格层层相套），不是正常的帖子页面");
+    return QCoreApplication::translate("ClassicLayout",
+                                       "网页的结构过于复杂（表格层层相套），不是正常的帖子页面");
 }
 
 // A page without a list of its own, or with an empty one, is a thread of

@@ -21,14 +21,16 @@ QString tooManyElements()
 
 QString tooManyAttributes()
 {
-    return QCoreApplication::translate("HtmlDocument", "网页中元素的属性多得不合常理（一个元素带有 %L1 个以上的属性，"
-                          "或者所有元素的属性合起来太多），不是正常的帖子页面")
+    return QCoreApplication::translate(
+               "HtmlDocument", "网页中元素的属性多得不合常理（一个元素带有 %L1 个以上的属性，"
+                               "或者所有元素的属性合起来太多），不是正常的帖子页面")
         .arg(HtmlDocument::kMaximumAttributes);
 }
 
 QString tooDeep()
 {
-    return QCoreApplication::translate("HtmlDocument", "网页的元素嵌套超过 %L1 层，不是正常的帖子页面")
+    return QCoreApplication::translate("HtmlDocument",
+                                       "网页的元素嵌套超过 %L1 层，不是正常的帖子页面")
         .arg(HtmlDocument::kMaximumDepth);
 }
 

@@ -48,13 +48,15 @@ bool JetTable::next()
     size_t size = 0;
     if (mTable->cur_row == 0 || mdb_find_row(mEngine.handle, int(mTable->cur_row - 1), &start, &size) != 0) {
         mFailure = JetRefusal::of(JetRefusal::Kind::Damaged,
-                                  JetFileCheck::damaged(mPath, QCoreApplication::translate("JetTable", "一行数据找不到")));
+                                  JetFileCheck::damaged(mPath, QCoreApplication::translate(
+                                                                   "JetTable", "一行数据找不到")));
         return false;
     }
     std::vector<MdbField> fields(mTable->num_cols);
     if (mdb_crack_row(mTable, start & 0x1FFF, size, fields.data()) < 0) {
         mFailure = JetRefusal::of(JetRefusal::Kind::Damaged,
-                                  JetFileCheck::damaged(mPath, QCoreApplication::translate("JetTable", "一行数据读不出")));
+                                  JetFileCheck::damaged(mPath, QCoreApplication::translate(
+                                                                   "JetTable", "一行数据读不出")));
         return false;
     }
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -63,8 +65,10 @@ bool JetTable::next()
         field.start = fields[i].start;
         field.size = fields[i].siz;
         if (field.start < 0 || field.size < 0 || field.start + field.size > JetFileCheck::kPageSize) {
-            mFailure = JetRefusal::of(JetRefusal::Kind::Damaged,
-                                      JetFileCheck::damaged(mPath, QCoreApplication::translate("JetTable", "一行数据越出所在页")));
+            mFailure =
+                JetRefusal::of(JetRefusal::Kind::Damaged,
+                               JetFileCheck::damaged(mPath, QCoreApplication::translate(
+                                                                "JetTable", "一行数据越出所在页")));
             return false;
         }
     }
@@ -146,7 +150,8 @@ std::optional<QString> JetTable::memo(int start, int size) const
         const auto* page = static_cast<const unsigned char*>(buffer);
         if (page[0] != 1 || QByteArray(reinterpret_cast<const char*>(page) + 4, 4) != "LVAL" ||
             rowStart + rowSize > size_t(JetFileCheck::kPageSize))
-            return refuse(QCoreApplication::translate("JetTable", "一段长文本所在的页不是长文本页"));
+            return refuse(
+                QCoreApplication::translate("JetTable", "一段长文本所在的页不是长文本页"));
         const unsigned char* row = page + rowStart;
         if (!chained) {
             bytes.append(reinterpret_cast<const char*>(row), qsizetype(rowSize));

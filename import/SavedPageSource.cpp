@@ -38,7 +38,8 @@ void SavedPageSource::fetch(const QString& address)
             const SavedPageRead read = SavedPage::read(path);
             if (!read.page) {
                 mRefused = false;
-                emit loadFailed(address, QCoreApplication::translate("SavedPageSource", "%1：%2").arg(path, read.problem));
+                emit loadFailed(address, QCoreApplication::translate("SavedPageSource", "%1：%2")
+                                             .arg(path, read.problem));
                 return;
             }
             HtmlParse parsed = HtmlDocument::parse(read.page->html);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkRequest>
 #include <QCoreApplication>
+#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 

@@ -56,7 +56,10 @@ void ArchiveFetcher::fetch(const QString& address)
     mAddress = address;
     mLayout = PageLayouts::forAddress(address);
     if (!mLayout) {
-        report([this] { emit loadFailed(mAddress, QCoreApplication::translate("ArchiveFetcher", "这不是帖子的网址")); });
+        report([this] {
+            emit loadFailed(mAddress,
+                            QCoreApplication::translate("ArchiveFetcher", "这不是帖子的网址"));
+        });
         return;
     }
     const QString key = listingKey(address);
@@ -183,5 +186,7 @@ void ArchiveFetcher::onFailed(const QString& reason)
         emit pageMissing(mAddress, neverCapturedText());
         return;
     }
-    emit loadFailed(mAddress, QCoreApplication::translate("ArchiveFetcher", "从网页存档下载失败：%1").arg(reason));
+    emit loadFailed(
+        mAddress,
+        QCoreApplication::translate("ArchiveFetcher", "从网页存档下载失败：%1").arg(reason));
 }

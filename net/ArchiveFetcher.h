@@ -4,10 +4,10 @@
 #include "net/PageFetcher.h"
 #include "net/PageSource.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
-#include <QCoreApplication>
 #include <QString>
 
 class PageLayout;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
-#include <QCoreApplication>
 #include <QString>
 #include <QTimer>
 
@@ -22,7 +22,8 @@ class ArchiveGate : public QObject
 public:
     static QString gaveUpText()
     {
-        return QCoreApplication::translate("ArchiveGate", "网页存档一再要求放慢速度，已停止向它要网页，请过一会儿再试");
+        return QCoreApplication::translate(
+            "ArchiveGate", "网页存档一再要求放慢速度，已停止向它要网页，请过一会儿再试");
     }
 
     struct Pace

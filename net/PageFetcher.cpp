@@ -231,7 +231,8 @@ void PageFetcher::fetch(const QString& address)
         QMetaObject::invokeMethod(
             this,
             [this, address] {
-                fail(address, QCoreApplication::translate("PageFetcher", "这不是一个网页地址（只支持 http 和 https）"));
+                fail(address, QCoreApplication::translate(
+                                  "PageFetcher", "这不是一个网页地址（只支持 http 和 https）"));
             },
             Qt::QueuedConnection);
         return;
@@ -270,14 +271,17 @@ void PageFetcher::onDeadline()
 QString PageFetcher::failureReason(QNetworkReply* reply) const
 {
     if (mDeadlinePassed)
-        return QCoreApplication::translate("PageFetcher", "网页在 %1 秒内没有下载完（服务器送得太慢）")
+        return QCoreApplication::translate("PageFetcher",
+                                           "网页在 %1 秒内没有下载完（服务器送得太慢）")
             .arg(mDeadlineMs / 1000.0);
     if (mTimedOut)
-        return QCoreApplication::translate("PageFetcher", "服务器在 %1 秒内没有回应（超时）").arg(mTimeoutMs / 1000.0);
+        return QCoreApplication::translate("PageFetcher", "服务器在 %1 秒内没有回应（超时）")
+            .arg(mTimeoutMs / 1000.0);
     if (reply->property(kRefusedRedirect).toBool())
         return QCoreApplication::translate("PageFetcher", "网页转向了本机或局域网的地址，已拒绝");
     if (reply->property(kInsecureRedirect).toBool())
-        return QCoreApplication::translate("PageFetcher", "页面转向出错（从加密的 https 地址转向了不加密的地址，已拒绝）");
+        return QCoreApplication::translate(
+            "PageFetcher", "页面转向出错（从加密的 https 地址转向了不加密的地址，已拒绝）");
     if (mTooLarge || reply->bytesAvailable() > kMaximumPageBytes)
         return QCoreApplication::translate("PageFetcher", "页面大于 %1 MB，不是帖子页面")
             .arg(kMaximumPageBytes / (1024 * 1024));
@@ -293,22 +297,28 @@ QString PageFetcher::failureReason(QNetworkReply* reply) const
     case QNetworkReply::NoError:
         return QString();
     case QNetworkReply::ConnectionRefusedError:
-        return QCoreApplication::translate("PageFetcher", "服务器拒绝连接（%1）").arg(reply->errorString());
+        return QCoreApplication::translate("PageFetcher", "服务器拒绝连接（%1）")
+            .arg(reply->errorString());
     case QNetworkReply::HostNotFoundError:
-        return QCoreApplication::translate("PageFetcher", "找不到服务器，域名无法解析（%1）").arg(reply->errorString());
+        return QCoreApplication::translate("PageFetcher", "找不到服务器，域名无法解析（%1）")
+            .arg(reply->errorString());
     case QNetworkReply::TimeoutError:
     case QNetworkReply::ProxyTimeoutError:
-        return QCoreApplication::translate("PageFetcher", "连接超时（%1）").arg(reply->errorString());
+        return QCoreApplication::translate("PageFetcher", "连接超时（%1）")
+            .arg(reply->errorString());
     case QNetworkReply::RemoteHostClosedError:
-        return QCoreApplication::translate("PageFetcher", "服务器中断了连接（%1）").arg(reply->errorString());
+        return QCoreApplication::translate("PageFetcher", "服务器中断了连接（%1）")
+            .arg(reply->errorString());
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
-        return QCoreApplication::translate("PageFetcher", "代理服务器出错（%1）").arg(reply->errorString());
+        return QCoreApplication::translate("PageFetcher", "代理服务器出错（%1）")
+            .arg(reply->errorString());
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
-        return QCoreApplication::translate("PageFetcher", "页面转向出错（%1）").arg(reply->errorString());
+        return QCoreApplication::translate("PageFetcher", "页面转向出错（%1）")
+            .arg(reply->errorString());
     default:
         return reply->errorString();
     }
@@ -350,8 +360,10 @@ void PageFetcher::onFinished(QNetworkReply* reply)
         return;
     }
     if (contentType.isEmpty() ? !looksLikeHtml(body) : !isHtmlType(contentType)) {
-        fail(address, QCoreApplication::translate("PageFetcher", "服务器送回的不是网页（内容类型 %1）")
-                          .arg(contentType.isEmpty() ? QCoreApplication::translate("PageFetcher", "未知") : contentType));
+        fail(address,
+             QCoreApplication::translate("PageFetcher", "服务器送回的不是网页（内容类型 %1）")
+                 .arg(contentType.isEmpty() ? QCoreApplication::translate("PageFetcher", "未知")
+                                            : contentType));
         return;
     }
     HtmlParse parsed = HtmlDocument::parse(PageDecoder::decode(body, contentType.toLatin1()));

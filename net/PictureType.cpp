@@ -240,7 +240,8 @@ QString sizeProblem(const QByteArray& bytes)
         return QCoreApplication::translate("PictureType", "读不出图片的尺寸，无法显示");
     if (size->width > kMaximumSide || size->height > kMaximumSide ||
         size->width * size->height > kMaximumPixels)
-        return QCoreApplication::translate("PictureType", "图片有 %1×%2 像素，超过了能显示的 %3 万像素（每边至多 %4）")
+        return QCoreApplication::translate(
+                   "PictureType", "图片有 %1×%2 像素，超过了能显示的 %3 万像素（每边至多 %4）")
             .arg(size->width)
             .arg(size->height)
             .arg(kMaximumPixels / 10000)

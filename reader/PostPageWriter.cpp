@@ -252,23 +252,24 @@ namespace {
 
 // The labels a post's header dates it by, as the forum writes them; shown in
 // the reader's language.
-[[maybe_unused]] const char* const kDateLabels[] = {QT_TRANSLATE_NOOP("PostPageWriter", "回复日期"),
-                                                    QT_TRANSLATE_NOOP("PostPageWriter", "发表日期")};
+[[maybe_unused]] const char* const kDateLabels[] = {
+    QT_TRANSLATE_NOOP("PostPageWriter", "回复日期"),
+    QT_TRANSLATE_NOOP("PostPageWriter", "发表日期")};
 
 QString headingMarkup(const PostHeading& heading)
 {
     if (heading.author.isEmpty())
         return QStringLiteral("<span>") + PostPageWriter::escapeText(heading.text) +
                QStringLiteral("</span>");
-    QString who = QStringLiteral("<span>") + QCoreApplication::translate("PostPageWriter", "作者：") +
-                  PostPageWriter::escapeText(heading.author) +
-                  QStringLiteral("</span>");
+    QString who = QStringLiteral("<span>") +
+                  QCoreApplication::translate("PostPageWriter", "作者：") +
+                  PostPageWriter::escapeText(heading.author) + QStringLiteral("</span>");
     if (!heading.date.isEmpty())
         who += QStringLiteral("<span>") +
-               PostPageWriter::escapeText(
-                   QCoreApplication::translate("PostPageWriter", heading.dateLabel.toUtf8().constData())) +
-               QCoreApplication::translate("PostPageWriter", "：") + PostPageWriter::escapeText(heading.date) +
-               QStringLiteral("</span>");
+               PostPageWriter::escapeText(QCoreApplication::translate(
+                   "PostPageWriter", heading.dateLabel.toUtf8().constData())) +
+               QCoreApplication::translate("PostPageWriter", "：") +
+               PostPageWriter::escapeText(heading.date) + QStringLiteral("</span>");
     return who;
 }
 

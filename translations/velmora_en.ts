@@ -273,6 +273,10 @@ Its threads are not deleted; they stay under their starters.</translation>
         <source>请先在帖子列表中选择一个帖子，导出的是浏览区中显示的帖子。</source>
         <translation>Choose a thread in the thread list first: the export writes the posts the viewer shows.</translation>
     </message>
+    <message>
+        <source>导出已停止，没有写入文件。</source>
+        <translation>The export was stopped; no file was written.</translation>
+    </message>
 </context>
 <context>
     <name>HelpPage</name>
@@ -402,7 +406,7 @@ Its threads are not deleted; they stay under their starters.</translation>
     </message>
     <message>
         <source>文件 %1 是 %2 格式的数据库，不是旧版程序的帖子库（Jet 4，Access 2000 格式），无法导入。</source>
-        <translation>The file %1 is a database in the %2 format, not a library of the old program (Jet 4, the Access 2000 format); it cannot be imported.</translation>
+        <translation>The file %1 is a database (%2), not a library of the old program (Jet 4, the Access 2000 format); it cannot be imported.</translation>
     </message>
     <message>
         <source>文件 %1 不是旧版程序的帖子库：它不是 Jet（Access）数据库文件。</source>
@@ -508,7 +512,7 @@ Import it into the new library %2 beside it and open that? The old file is not c
     </message>
     <message>
         <source>；新建分类 %1 个</source>
-        <translation>; %1 new categories</translation>
+        <translation>; categories made: %1</translation>
     </message>
     <message>
         <source>；%1 条回复帖子库里已经有了，没有重复导入</source>
@@ -804,6 +808,12 @@ Quit anyway?</translation>
         <source>标记已读到这里(&amp;R)</source>
         <translation>Mark &amp;read up to here</translation>
     </message>
+    <message>
+        <source>正在导出帖子。现在退出会停止导出，不会留下导出了一半的文件。<byte value="xd"/>
+确定要退出吗？</source>
+        <translation>A thread is being exported. Quitting now stops the export and leaves no half-written file.<byte value="xd"/>
+Quit anyway?</translation>
+    </message>
 </context>
 <context>
     <name>OpeningTexts</name>
@@ -1055,7 +1065,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>图片有 %1×%2 像素，超过了能显示的 %3 万像素（每边至多 %4）</source>
-        <translation>The picture has %1×%2 pixels, more than the %3 ten-thousand pixels that can be shown (at most %4 on a side)</translation>
+        <translation>The picture has %1×%2 pixels, more than can be shown (%3 × 10,000 pixels, at most %4 on a side)</translation>
     </message>
 </context>
 <context>

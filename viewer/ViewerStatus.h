@@ -10,9 +10,9 @@ class StatusLine;
 namespace ViewerStatus {
 
 inline QString finishedText()
-    {
-        return QCoreApplication::translate("ViewerStatus", "完毕");
-    }
+{
+    return QCoreApplication::translate("ViewerStatus", "完毕");
+}
 
 // A progress report: shows the bar; a maximum of 0 changes nothing else; a
 // progress of -1 or above the maximum leaves the value alone.

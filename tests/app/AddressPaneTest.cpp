@@ -81,14 +81,16 @@ TEST(AddressBar, EnterAndTheButtonStartARun)
     QTest::mouseClick(h.pane.downloadButton(), Qt::RightButton);
     EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::askForAddressText()});
     QTest::mouseClick(h.pane.downloadButton(), Qt::LeftButton);
-    EXPECT_EQ(h.prompts.messages(), QStringList({ThreadDownload::askForAddressText(), ThreadDownload::badAddressText()}));
+    EXPECT_EQ(h.prompts.messages(),
+              QStringList({ThreadDownload::askForAddressText(), ThreadDownload::badAddressText()}));
 }
 
 TEST(AddressBar, RefusedAddressesStartNothing)
 {
     const std::pair<QString, QString> cases[] = {
         {QString(), ThreadDownload::askForAddressText()},
-        {QStringLiteral("http://WWW.tianya.cn/publicforum/content/free/1/1.shtml"), ThreadDownload::badAddressText()},
+        {QStringLiteral("http://WWW.tianya.cn/publicforum/content/free/1/1.shtml"),
+         ThreadDownload::badAddressText()},
         {QStringLiteral("http://tianya.cn/1.shtml"), ThreadDownload::badAddressText()},
     };
     for (const auto& [address, message] : cases) {

@@ -380,8 +380,6 @@ TEST(WindowKeysTest, TabReachesEveryControlAndSpacePressesIt)
         {"fold arrow", w.threadPane().foldArrow()},
         {"author box", w.filterBar().authorBox()},
     };
-    // Forward and backward from the address box: the viewer's page keeps
-    // Tab among its own links once it has the focus.
     QSet<QWidget*> reached;
     // Forward from the tree, backward from the address box.
     QWidget* tree = w.findChild<QTreeView*>(QStringLiteral("authorTree"));
@@ -447,7 +445,8 @@ TEST(WindowKeysTest, TabLeavesTheViewerForTheNextControlAndShiftTabComesBack)
     PostViewer& viewer = w.viewer();
     EXPECT_EVENTUALLY(shownText(viewer).contains(QStringLiteral("丙的回复")), 30000);
     QWidget* before = w.filterBar().authorBox();
-    QWidget* after = w.findChild<QTreeView*>(QStringLiteral("authorTree"));
+    // The viewer ends the window's order: Tab goes round to the toolbar.
+    QWidget* after = w.mainToolBar().widgetForAction(h.actions().newLibraryAction);
     ASSERT_NE(before, nullptr);
     ASSERT_NE(after, nullptr);
 

@@ -17,8 +17,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTranslator>
 
@@ -268,7 +268,8 @@ TEST_F(ArchiveDownload, ItsMessagesSpeakTheDesktopsLanguage)
          QStringLiteral("第3页没有存档，帖子的其余各页已保存。"), QStringLiteral("没有存档"),
          QStringLiteral(">已读</a>")},
         {"C", QLocale::c(),
-         QStringLiteral("Page 3: not in the Web Archive; the other pages of the thread have been saved."),
+         QStringLiteral(
+             "Page 3: not in the Web Archive; the other pages of the thread have been saved."),
          QStringLiteral("not in the Web Archive"), QStringLiteral(">Read</a>")},
     };
     for (const auto& c : cases) {
@@ -284,10 +285,12 @@ TEST_F(ArchiveDownload, ItsMessagesSpeakTheDesktopsLanguage)
         EXPECT_TRUE(failed.message.contains(c.failure)) << text(failed);
         // Nothing of the other language is left in either.
         const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
-        const bool inChineseText = failed.message.contains(chinese) && stored.message.contains(chinese);
+        const bool inChineseText =
+            failed.message.contains(chinese) && stored.message.contains(chinese);
         EXPECT_EQ(inChineseText, c.locale.language() == QLocale::Chinese) << text(failed);
         const QString block = PostPageWriter::postBlock(
-            7, PostHeading::of(QStringLiteral("作者：路人　回复日期：2011-3-3"), 2), QStringLiteral("正文"), false);
+            7, PostHeading::of(QStringLiteral("作者：路人　回复日期：2011-3-3"), 2),
+            QStringLiteral("正文"), false);
         EXPECT_TRUE(block.contains(c.readMark)) << block.toStdString();
     }
 }
@@ -428,9 +431,12 @@ TEST(ArchiveCli, TheCompanionSpeaksTheDesktopsLanguage)
         {"zh_CN.UTF-8", QStringLiteral("stored with pages missing: 存档里的帖子 (第3页没有下载)"),
          QStringLiteral("第3页没有存档，帖子的其余各页已保存。")},
         {"C", QStringLiteral("stored with pages missing: 存档里的帖子 (Page 3 not downloaded)"),
-         QStringLiteral("Page 3: not in the Web Archive; the other pages of the thread have been saved.")},
-        {"en_US.UTF-8", QStringLiteral("stored with pages missing: 存档里的帖子 (Page 3 not downloaded)"),
-         QStringLiteral("Page 3: not in the Web Archive; the other pages of the thread have been saved.")},
+         QStringLiteral(
+             "Page 3: not in the Web Archive; the other pages of the thread have been saved.")},
+        {"en_US.UTF-8",
+         QStringLiteral("stored with pages missing: 存档里的帖子 (Page 3 not downloaded)"),
+         QStringLiteral(
+             "Page 3: not in the Web Archive; the other pages of the thread have been saved.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -441,8 +447,9 @@ TEST(ArchiveCli, TheCompanionSpeaksTheDesktopsLanguage)
         const ArchivedThread thread(archive);
         const CliOutcome run =
             runCli(server,
-                   {QStringLiteral("download"), thread.late.address(1), QStringLiteral("--from-archive"),
-                    QStringLiteral("--library"), dir.path(QStringLiteral("lib.mdb")), QStringLiteral("--archive-pace"),
+                   {QStringLiteral("download"), thread.late.address(1),
+                    QStringLiteral("--from-archive"), QStringLiteral("--library"),
+                    dir.path(QStringLiteral("lib.mdb")), QStringLiteral("--archive-pace"),
                     QStringLiteral("0"), QStringLiteral("--no-pictures")},
                    QString::fromLatin1(c.locale));
         EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();

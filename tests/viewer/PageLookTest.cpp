@@ -174,11 +174,15 @@ const QString kTextOnBackground = QStringLiteral(R"JS((function () {
 // "rgb(r, g, b)" as "#RRGGBB".
 QString hexOf(const QString& css)
 {
-    const QStringList parts = QString(css).remove(QStringLiteral("rgba(")).remove(QStringLiteral("rgb("))
-                                  .remove(u')').split(u',');
+    const QStringList parts = QString(css)
+                                  .remove(QStringLiteral("rgba("))
+                                  .remove(QStringLiteral("rgb("))
+                                  .remove(u')')
+                                  .split(u',');
     if (parts.size() < 3)
         return QString();
-    return QColor(parts.at(0).trimmed().toInt(), parts.at(1).trimmed().toInt(), parts.at(2).trimmed().toInt())
+    return QColor(parts.at(0).trimmed().toInt(), parts.at(1).trimmed().toInt(),
+                  parts.at(2).trimmed().toInt())
         .name();
 }
 
@@ -207,16 +211,17 @@ void PageLookTest::theHelpPageFollowsThePaletteReadably()
         viewer.setPalette(windowPalette(step.window, step.text));
         QCOMPARE(viewer.pagePalette(), step.palette);
         const PageColours colours = PageColours::of(step.palette);
-        QTRY_COMPARE_WITH_TIMEOUT(computed(viewer, QStringLiteral("document.body"),
-                                           QStringLiteral("backgroundColor")),
-                                  cssColour(colours.page), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            computed(viewer, QStringLiteral("document.body"), QStringLiteral("backgroundColor")),
+            cssColour(colours.page), kPatience);
         const QStringList pairs = evaluate(viewer, kTextOnBackground).toStringList();
         QVERIFY2(pairs.size() >= 8, step.name); // the headings, steps and their texts
         for (const QString& pair : pairs) {
             const QStringList both = pair.split(u'|');
             QCOMPARE(both.size(), 2);
             const double contrast = PageColours::contrast(hexOf(both.at(0)), hexOf(both.at(1)));
-            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2 (%3)").arg(QString::fromLatin1(step.name), pair)
+            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2 (%3)")
+                                                     .arg(QString::fromLatin1(step.name), pair)
                                                      .arg(contrast)));
         }
     }
