@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 DownloadDisplay::DownloadDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status,
                                  ReaderSelection& selection, PostViewDisplay& shown, QObject* parent)
     : QObject(parent), mPrompts(prompts), mSession(session), mStatus(status),
@@ -67,7 +69,8 @@ void DownloadDisplay::showSource(ThreadDownload::Source source)
     // A thread read from elsewhere than the forum keeps saying so to the end.
     if (source != ThreadDownload::Source::Forum)
         mNoticed = true;
-    mStatus.setPanelText(1, QStringLiteral("来源：%1").arg(ThreadDownload::sourceName(source)));
+    mStatus.setPanelText(1, QCoreApplication::translate("DownloadDisplay", "来源：%1")
+                                .arg(ThreadDownload::sourceName(source)));
 }
 
 void DownloadDisplay::message(const QString& text)

@@ -1,18 +1,21 @@
 #include "app/ExportDisplay.h"
 
 #include "app/LibrarySession.h"
-#include "app/Prompts.h"
 #include "app/PostViewDisplay.h"
-#include "viewer/StatusLine.h"
+#include "app/Prompts.h"
+#include "app/QuitOnlyInput.h"
 #include "app/WindowTexts.h"
 #include "export/ThreadExport.h"
 #include "store/Library.h"
 #include "store/LibraryGuard.h"
+#include "viewer/StatusLine.h"
 
 #include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScopeGuard>
+
+#include <optional>
 
 namespace {
 
@@ -39,8 +42,16 @@ ExportDisplay::ExportDisplay(Prompts& prompts, LibrarySession& session, StatusLi
 {
 }
 
+void ExportDisplay::holdInputOf(QWidget* window, const QKeySequence& quitKeys)
+{
+    mWindow = window;
+    mQuitKeys = quitKeys;
+}
+
 void ExportDisplay::exportShownView()
 {
+    if (mRunning)
+        return;
     if (!mSession.require())
         return;
     const std::optional<PostView> view = mDisplay.shownView();
@@ -63,15 +74,30 @@ void ExportDisplay::exportShownView()
     mStatus.setProgressVisible(true);
     ExportResult result;
     {
+        mRunning = true;
+        mStopAsked = false;
+        std::optional<QuitOnlyInput> held;
+        if (mWindow)
+            held.emplace(mWindow, mQuitKeys);
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        result = ThreadExport::write(*mSession.library(), *view, path,
-                                     epub ? ExportFormat::Epub : ExportFormat::Text,
-                                     [this](int done, int total) { showProgress(done, total); });
+        const auto restore = qScopeGuard([this] {
+            QGuiApplication::restoreOverrideCursor();
+            mRunning = false;
+        });
+        result = ThreadExport::write(
+            *mSession.library(), *view, path, epub ? ExportFormat::Epub : ExportFormat::Text,
+            [this](int done, int total) {
+                showProgress(done, total);
+                // A close of the window, or the keys that quit, reach it here.
+                QCoreApplication::processEvents();
+            },
+            [this] { return mStopAsked; });
     }
     mStatus.setProgressVisible(false);
     if (result.ok()) {
         mStatus.setPanelText(2, tr("已导出 %1 个帖子到 %2").arg(result.posts).arg(path));
+    } else if (result.kind == ExportResult::Kind::Stopped) {
+        mStatus.setPanelText(2, tr("导出已停止，没有写入文件。"));
     } else {
         mStatus.setPanelText(2, tr("导出失败。"));
         mPrompts.message(result.message, WindowTexts::kSystemTitle, Prompts::Icon::Exclamation);

@@ -2,7 +2,9 @@
 
 #include "export/ExportResult.h"
 
+#include <QKeySequence>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -11,10 +13,12 @@ class LibrarySession;
 class Prompts;
 class PostViewDisplay;
 class StatusLine;
+class QWidget;
 
 // The window's export of the view on screen to an EPUB book or a text file:
 // asks for the file, writes it with the progress in the status bar and says
-// how it went.
+// how it went. While it writes, the window takes no input but closing and
+// the keys that quit, so that quitting can ask whether to stop it.
 class ExportDisplay : public QObject
 {
     Q_OBJECT
@@ -28,8 +32,16 @@ public:
     ExportDisplay(Prompts& prompts, LibrarySession& session, StatusLine& status, PostViewDisplay& display,
                   std::function<void()> repaint = {}, QObject* parent = nullptr);
 
+    // The window whose input waits while an export runs, but for closing
+    // it and quitKeys.
+    void holdInputOf(QWidget* window, const QKeySequence& quitKeys);
+
     // Exports the view the viewer shows.
     void exportShownView();
+    bool isRunning() const { return mRunning; }
+    // Stops the export running after the post it is at: the file is not
+    // written, and what was at its path stays as it was.
+    void stop() { mStopAsked = true; }
 
 signals:
     void finished(const ExportResult& result, const QString& path);
@@ -47,4 +59,8 @@ private:
     PostViewDisplay& mDisplay;
     std::function<void()> mRepaint;
     int mShownPercent = -1;
+    QPointer<QWidget> mWindow;
+    QKeySequence mQuitKeys;
+    bool mRunning = false;
+    bool mStopAsked = false;
 };

@@ -33,8 +33,9 @@ public:
             mDialog->setMinimumDuration(0);
             mDialog->setRange(0, 1000);
         }
-        const QString text = stage == JetLibraryImport::Stage::Reading ? JetImportDisplay::kReadingText
-                                                                         : JetImportDisplay::kIndexingText;
+        const QString text = stage == JetLibraryImport::Stage::Reading
+                                 ? JetImportDisplay::readingText()
+                                 : JetImportDisplay::indexingText();
         if (mDialog->labelText() != text)
             mDialog->setLabelText(text);
         mDialog->setValue(total > 0 ? int(done * 1000 / total) : 1000);
@@ -53,14 +54,16 @@ private:
 
 QString failure(const JetImportResult& result)
 {
-    return JetImportDisplay::kFailedMessage + QStringLiteral("\r\n") + result.message;
+    return JetImportDisplay::failedMessage() + QStringLiteral("\r\n") + result.message;
 }
 
 QString outcome(const JetImportResult& result)
 {
     QString text = result.message;
     if (!result.indexError.ok())
-        text += QStringLiteral("\r\n导入的帖子还没有编入搜索索引（%1），第一次搜索时会先编入。")
+        text += QCoreApplication::translate(
+                    "JetImportDisplay",
+                    "\r\n导入的帖子还没有编入搜索索引（%1），第一次搜索时会先编入。")
                     .arg(result.indexError.message);
     return text;
 }
@@ -77,7 +80,7 @@ void JetImportDisplay::importIntoOpenLibrary()
 {
     if (!mSession.require())
         return;
-    const QString path = mFiles.ask(kMenuText, false);
+    const QString path = mFiles.ask(menuText(), false);
     if (path.isEmpty())
         return;
     Library& library = *mSession.library();
@@ -101,10 +104,12 @@ std::optional<QString> JetImportDisplay::offerImportBeside(Prompts& prompts, con
     if (!JetFileCheck::isJetFile(path))
         return std::nullopt;
     const QString beside = JetLibraryImport::libraryNameBeside(path);
-    if (!prompts.askYesNo(QStringLiteral("%1 是旧版程序的帖子库，Velmora 不能直接打开它。\r\n"
-                                         "要把它导入到旁边的新帖子库 %2 并打开吗？旧文件不会被改动。")
-                              .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(beside)),
-                          WindowTexts::kCaption))
+    if (!prompts.askYesNo(
+            QCoreApplication::translate(
+                "JetImportDisplay", "%1 是旧版程序的帖子库，Velmora 不能直接打开它。\r\n"
+                                    "要把它导入到旁边的新帖子库 %2 并打开吗？旧文件不会被改动。")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(beside)),
+            WindowTexts::kCaption))
         return QString();
     JetImportResult result;
     {

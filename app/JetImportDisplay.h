@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -16,10 +17,23 @@ class QWidget;
 class JetImportDisplay
 {
 public:
-    static inline const QString kMenuText = QStringLiteral("导入旧版帖子库…");
-    static inline const QString kFailedMessage = QStringLiteral("导入旧版帖子库出现错误！");
-    static inline const QString kReadingText = QStringLiteral("正在导入旧版帖子库，请稍候……");
-    static inline const QString kIndexingText = QStringLiteral("正在为导入的帖子建立搜索索引，请稍候……");
+    static QString menuText()
+    {
+        return QCoreApplication::translate("JetImportDisplay", "导入旧版帖子库…");
+    }
+    static QString failedMessage()
+    {
+        return QCoreApplication::translate("JetImportDisplay", "导入旧版帖子库出现错误！");
+    }
+    static QString readingText()
+    {
+        return QCoreApplication::translate("JetImportDisplay", "正在导入旧版帖子库，请稍候……");
+    }
+    static QString indexingText()
+    {
+        return QCoreApplication::translate("JetImportDisplay",
+                                           "正在为导入的帖子建立搜索索引，请稍候……");
+    }
 
     JetImportDisplay(Prompts& prompts, LibrarySession& session, LibraryFilePrompt& files,
                      QWidget* parent);

@@ -73,8 +73,8 @@ void LibraryMenu::openLibrary()
 
 QString LibraryMenu::openingFailure(const StoreError& error)
 {
-    return error.message.isEmpty() ? kOpenFailedMessage
-                                   : kOpenFailedMessage + QStringLiteral("\r\n") + error.message;
+    return error.message.isEmpty() ? openFailedMessage()
+                                   : openFailedMessage() + QStringLiteral("\r\n") + error.message;
 }
 
 bool LibraryMenu::offerAnother(Prompts& prompts, const StoreError& error)
@@ -92,7 +92,7 @@ void LibraryMenu::reportOpening(Prompts& prompts, const StoreError& error, const
     if (!opened)
         return;
     if (opened->isDamaged())
-        prompts.message(kDamagedMessage, WindowTexts::kCaption);
+        prompts.message(damagedMessage(), WindowTexts::kCaption);
     if (!opened->upgradeFailure().ok())
         prompts.message(opened->upgradeFailure().message, WindowTexts::kCaption);
 }

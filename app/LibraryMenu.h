@@ -49,15 +49,21 @@ public:
     static void reportOpening(Prompts& prompts, const StoreError& error, const Library* opened);
     // The heading of the message for a file that cannot be opened; the
     // store's reason, which names the file, follows it.
-    static inline const QString kOpenFailedMessage = QStringLiteral("打开天涯帖子库出现错误！");
+    static QString openFailedMessage()
+    {
+        return QCoreApplication::translate("LibraryMenu", "打开天涯帖子库出现错误！");
+    }
     // The heading and the store's reason, as one text.
     static QString openingFailure(const StoreError& error);
     // Tells why the library could not be opened and asks whether to choose
     // another; true for Yes.
     static bool offerAnother(Prompts& prompts, const StoreError& error);
-    static inline const QString kDamagedMessage =
-        QStringLiteral("帖子库文件已损坏，现以只读方式打开，不会再往里写入。\r\n"
-                       "用“文件”菜单的“备份帖子库”可以把还能读出的帖子保存到一个新的帖子库。");
+    static QString damagedMessage()
+    {
+        return QCoreApplication::translate(
+            "LibraryMenu", "帖子库文件已损坏，现以只读方式打开，不会再往里写入。\r\n"
+                           "用“文件”菜单的“备份帖子库”可以把还能读出的帖子保存到一个新的帖子库。");
+    }
 
 private:
     Prompts& mPrompts;

@@ -49,17 +49,18 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -175,6 +176,12 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mUpgradeProgress = std::make_unique<UpgradeProgressDialog>(this);
     mSession.setUpgradeProgress([this](qint64 done, qint64 total) { mUpgradeProgress->report(done, total); });
     mExport = new ExportDisplay(mPrompts, mSession, *mStatus, *mViewDisplay, [this] { mStatus->repaint(); }, this);
+    // A quit agreed on during an export waits until the export has let go
+    // of the library.
+    connect(mExport, &ExportDisplay::finished, this, [this] {
+        if (mQuitAfterExport)
+            QTimer::singleShot(0, this, &MainWindow::exit);
+    });
     mPictures = new PictureCollectorDisplay(mSession, mDownload->options(), *mStatus, this);
     mSavedPages = new SavedPagesDisplay(mPrompts, mSession, *mStatus, this);
     setAcceptDrops(true);
@@ -396,6 +403,7 @@ void MainWindow::connectActions()
     connect(a.propertiesAction, &QAction::triggered, this,
             onLibrary([library] { library->properties(); }));
     connect(a.exitAction, &QAction::triggered, this, [this] { exit(); });
+    mExport->holdInputOf(this, a.exitAction->shortcut());
     connect(a.newCategoryAction, &QAction::triggered, this,
             onLibrary([category] { category->addCategory(); }));
     connect(a.renameCategoryAction, &QAction::triggered, this,
@@ -647,6 +655,15 @@ bool MainWindow::mayQuit()
 {
     if (mQuitAgreed)
         return true;
+    if (mExport->isRunning()) {
+        if (!mPrompts.askYesNo(tr("正在导出帖子。现在退出会停止导出，不会留下导出了一半的文件。\r\n"
+                                  "确定要退出吗？"),
+                               WindowTexts::kCaption))
+            return false;
+        mExport->stop();
+        mQuitAfterExport = true;
+        return false;
+    }
     QString work;
     if (const ThreadDownload* run = mDownload->current(); run && run->isRunning())
         work = tr("正在下载帖子");

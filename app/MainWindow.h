@@ -186,4 +186,5 @@ private:
     TrayBehaviour* mTrayBehaviour = nullptr;
     bool mLayoutRestored = false;
     bool mQuitAgreed = false;
+    bool mQuitAfterExport = false;
 };

@@ -8,7 +8,7 @@ void ViewerStatusPanel::setPanelText(int panel, const QString& text)
         mStatus.setPanelText(panel, text);
         return;
     }
-    if (text == ViewerStatus::kFinishedText) {
+    if (text == ViewerStatus::finishedText()) {
         mStatus.setProgressVisible(false);
         return;
     }

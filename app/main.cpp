@@ -2,12 +2,12 @@
 #include "app/InstanceLock.h"
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
-#include "app/ProgramTranslation.h"
 #include "app/QtPrompts.h"
-#include "app/QtTranslations.h"
 #include "app/ReaderSelection.h"
 #include "app/Settings.h"
 #include "app/StartupTrace.h"
+#include "translations/ProgramTranslation.h"
+#include "translations/QtTranslations.h"
 #include "viewer/ViewerSchemes.h"
 
 #include <QApplication>

@@ -11,8 +11,10 @@
 #include "net/ArchiveGate.h"
 #include "store/Library.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <limits>
@@ -45,7 +47,7 @@ public:
             mErr << "[" << mStage << mPages << "] " << text << "\n";
         } else {
             mErr << "\r\033[K" << bar(pageIndex, pageCount) << " " << mStage << mPages << " "
-                 << text.mid(QStringLiteral("正在打开网页 ").size());
+                 << QUrl::fromUserInput(address.trimmed()).toString() << "...";
         }
         mErr.flush();
     }
@@ -247,7 +249,9 @@ int download(CliContext& context)
         if (result.pagesStored == 0 || result.missingPages.isEmpty())
             return 1;
         context.err << "stored with pages missing: " << title << " ("
-                    << missingPagesText(result.missingPages) << "没有下载)\n";
+                    << QCoreApplication::translate("DownloadCommands", "%1没有下载")
+                           .arg(missingPagesText(result.missingPages))
+                    << ")\n";
         return 2;
     }
     context.err << "stored: " << title << "\n";
@@ -288,7 +292,9 @@ int importPages(CliContext& context)
                         << thread.pictures << " pictures)\n";
         else if (result.pagesStored > 0 && !result.missingPages.isEmpty())
             context.err << "stored with pages missing: " << thread.title << " ("
-                        << missingPagesText(result.missingPages) << "没有保存)\n";
+                        << QCoreApplication::translate("DownloadCommands", "%1没有保存")
+                               .arg(missingPagesText(result.missingPages))
+                        << ")\n";
         else
             context.err << "not stored: " << (thread.title.isEmpty() ? QStringLiteral("?") : thread.title)
                         << ": " << result.message << "\n";
@@ -347,7 +353,7 @@ int updateAll(CliContext& context)
     const bool picturesWritten = !pictures || waitForPictures(*pictures, context.err);
     if (!summary.problem.isEmpty()) {
         progress.message(summary.problem);
-        return summary.threads == 0 && summary.problem == LibraryUpdate::kNoThreads ? 0 : 1;
+        return summary.threads == 0 && summary.problem == LibraryUpdate::noThreadsText() ? 0 : 1;
     }
     context.err << "updated: " << summary.updated << " of " << summary.threads << " threads, "
                 << summary.newPosts << " new posts\n";

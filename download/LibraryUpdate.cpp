@@ -1,24 +1,34 @@
 #include "download/LibraryUpdate.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 QString UpdateSummary::text() const
 {
     if (!problem.isEmpty())
         return problem;
-    QString text = cancelled ? QStringLiteral("全部更新已取消：") : QStringLiteral("全部更新完成：");
-    text += QStringLiteral("共 %1 个帖子，更新了 %2 个，新增回复 %3 个。").arg(threads).arg(updated).arg(newPosts);
+    QString text = cancelled ? QCoreApplication::translate("LibraryUpdate", "全部更新已取消：")
+                             : QCoreApplication::translate("LibraryUpdate", "全部更新完成：");
+    text +=
+        QCoreApplication::translate("LibraryUpdate", "共 %1 个帖子，更新了 %2 个，新增回复 %3 个。")
+            .arg(threads)
+            .arg(updated)
+            .arg(newPosts);
     if (libraryClosed)
-        text += QStringLiteral("\n帖子库已关闭，其余帖子没有更新。");
+        text += QCoreApplication::translate("LibraryUpdate", "\n帖子库已关闭，其余帖子没有更新。");
     if (!incomplete.isEmpty()) {
-        text += QStringLiteral("\n以下 %1 个帖子缺页：").arg(incomplete.size());
+        text += QCoreApplication::translate("LibraryUpdate", "\n以下 %1 个帖子缺页：")
+                    .arg(incomplete.size());
         for (const UpdateFailure& missing : incomplete)
-            text += QStringLiteral("\n《%1》：%2").arg(missing.title, missing.reason);
+            text += QCoreApplication::translate("LibraryUpdate", "\n《%1》：%2")
+                        .arg(missing.title, missing.reason);
     }
     if (!failures.isEmpty()) {
-        text += QStringLiteral("\n以下 %1 个帖子更新失败：").arg(failures.size());
+        text += QCoreApplication::translate("LibraryUpdate", "\n以下 %1 个帖子更新失败：")
+                    .arg(failures.size());
         for (const UpdateFailure& failure : failures)
-            text += QStringLiteral("\n《%1》：%2").arg(failure.title, failure.reason);
+            text += QCoreApplication::translate("LibraryUpdate", "\n《%1》：%2")
+                        .arg(failure.title, failure.reason);
     }
     return text;
 }
@@ -50,7 +60,7 @@ void LibraryUpdate::start()
         mThreads.append(summary.thread);
     mSummary.threads = int(mThreads.size());
     if (mThreads.isEmpty())
-        mSummary.problem = kNoThreads;
+        mSummary.problem = noThreadsText();
     mIndex = -1;
     startNext();
 }

@@ -3,6 +3,7 @@
 #include "download/ThreadDownload.h"
 #include "store/Library.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -60,7 +61,10 @@ public:
     void cancel();
     bool isRunning() const { return mRunning; }
 
-    static inline const QString kNoThreads = QStringLiteral("帖子库中还没有帖子。");
+    static QString noThreadsText()
+    {
+        return QCoreApplication::translate("LibraryUpdate", "帖子库中还没有帖子。");
+    }
 
 signals:
     // Thread index (from 0) of count is being updated.

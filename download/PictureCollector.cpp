@@ -7,6 +7,7 @@
 #include "store/Library.h"
 #include "store/PictureStore.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <utility>
@@ -15,7 +16,7 @@ namespace {
 
 PictureOutcome standInOutcome(const QString& address)
 {
-    return {address, QString(), QByteArray(), PictureCollector::kStandIn, false, true};
+    return {address, QString(), QByteArray(), PictureCollector::standInText(), false, true};
 }
 
 // Outcomes holding this many bytes are written at once rather than with the
@@ -61,8 +62,9 @@ PictureCollector::~PictureCollector()
 QString PictureCollector::writeFailureText(const StoreError& error)
 {
     if (error.kind == StoreError::Kind::NoSpace)
-        return QStringLiteral("磁盘已满，图片无法写入帖子库");
-    return QStringLiteral("图片无法写入帖子库：%1").arg(error.message);
+        return QCoreApplication::translate("PictureCollector", "磁盘已满，图片无法写入帖子库");
+    return QCoreApplication::translate("PictureCollector", "图片无法写入帖子库：%1")
+        .arg(error.message);
 }
 
 void PictureCollector::followLibrary()
@@ -250,7 +252,7 @@ bool PictureCollector::startOrGiveUp(const Wanted& wanted)
     if (!wanted.archiveTimestamp.isEmpty()) {
         // A picture asked of the archive does not depend on its own host.
         if (archive().gaveUp()) {
-            mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::kGaveUp, false});
+            mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::gaveUpText(), false});
             return true;
         }
         startFromArchive(wanted);
@@ -259,7 +261,7 @@ bool PictureCollector::startOrGiveUp(const Wanted& wanted)
     if (mSilentHosts.contains(wanted.host)) {
         // Its host did not answer in time: asked again, it would cost the
         // same time again.
-        mOutcomes.append({wanted.address, QString(), QByteArray(), kHostGivenUp, false});
+        mOutcomes.append({wanted.address, QString(), QByteArray(), hostGivenUpText(), false});
         return true;
     }
     start(wanted);
@@ -342,7 +344,7 @@ void PictureCollector::startFromArchive(const Wanted& wanted)
         if (!mAtArchive.remove(*ticket))
             return;
         leaveArchive();
-        mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::kGaveUp, false});
+        mOutcomes.append({wanted.address, QString(), QByteArray(), ArchiveGate::gaveUpText(), false});
         flushSoon();
         startNext();
     });
@@ -364,7 +366,7 @@ void PictureCollector::onArchiveFetched(const Fetch& fetch, const PictureFetchRe
     leaveArchive();
     PictureFetchResult outcome = result;
     if (archive().gaveUp() && result.status == 429)
-        outcome.failure = ArchiveGate::kGaveUp;
+        outcome.failure = ArchiveGate::gaveUpText();
     onFinished(outcome, true);
 }
 
@@ -408,7 +410,7 @@ void PictureCollector::giveUpSilentHosts()
         if (fetch->kind == Fetch::Kind::Probe)
             mProbing.remove(fetch->digest);
         else
-            mOutcomes.append({fetch->address, QString(), QByteArray(), kHostGivenUp, false});
+            mOutcomes.append({fetch->address, QString(), QByteArray(), hostGivenUpText(), false});
         fetch = mFetches.erase(fetch);
     }
 }

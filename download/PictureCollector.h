@@ -7,6 +7,7 @@
 #include "store/PictureStore.h"
 #include "store/StoreError.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -44,10 +45,16 @@ public:
     // counts as the archive's), and from all of them.
     static constexpr int kConnectionsPerHost = 4;
     static constexpr int kConnections = 8;
-    static inline const QString kHostGivenUp =
-        QStringLiteral("图片服务器没有回应，本次不再向它要图片");
-    static inline const QString kStandIn =
-        QStringLiteral("图片网站给出的是防盗链的替代图片，不是原图，以后再试");
+    static QString hostGivenUpText()
+    {
+        return QCoreApplication::translate("PictureCollector",
+                                           "图片服务器没有回应，本次不再向它要图片");
+    }
+    static QString standInText()
+    {
+        return QCoreApplication::translate("PictureCollector",
+                                           "图片网站给出的是防盗链的替代图片，不是原图，以后再试");
+    }
     // Addresses of the forum's picture host that must give the same bytes in
     // one run before the host is asked whether those bytes are its stand-in.
     static constexpr int kStandInAddresses = 3;

@@ -11,6 +11,7 @@
 #include "store/Library.h"
 #include "store/Schema.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <algorithm>
@@ -19,23 +20,28 @@ namespace {
 
 QString notAThread(const QString& url)
 {
-    return QStringLiteral("%1：网页 %2 中找不到帖子的标题和帖子，没有保存任何内容。")
-        .arg(ThreadDownload::kNotAThread, url);
+    return QCoreApplication::translate("ThreadDownload",
+                                       "%1：网页 %2 中找不到帖子的标题和帖子，没有保存任何内容。")
+        .arg(ThreadDownload::notAThreadText(), url);
 }
 
 // The later site's page is no thread's either; the old address is told
 // with what it gave.
 QString notAThreadEither(const QString& url, const QString& old, const QString& oldFailure)
 {
-    return QStringLiteral("%1：网页 %2 中找不到帖子的标题和帖子（旧版地址 %3 %4），没有保存任何内容。")
-        .arg(ThreadDownload::kNotAThread, url, old,
-             oldFailure == ThreadDownload::kNotAThread ? QStringLiteral("也不是帖子页面")
-                                                       : QStringLiteral("无法下载：") + oldFailure);
+    return QCoreApplication::translate(
+               "ThreadDownload",
+               "%1：网页 %2 中找不到帖子的标题和帖子（旧版地址 %3 %4），没有保存任何内容。")
+        .arg(ThreadDownload::notAThreadText(), url, old,
+             oldFailure == ThreadDownload::notAThreadText()
+                 ? QCoreApplication::translate("ThreadDownload", "也不是帖子页面")
+                 : QCoreApplication::translate("ThreadDownload", "无法下载：") + oldFailure);
 }
 
 QString movedToLaterAddress(const QString& old, const QString& why, const QString& later)
 {
-    return QStringLiteral("旧版地址 %1 已打不开（%2），改为从新版地址 %3 下载。")
+    return QCoreApplication::translate("ThreadDownload",
+                                       "旧版地址 %1 已打不开（%2），改为从新版地址 %3 下载。")
         .arg(old, why, later);
 }
 
@@ -59,24 +65,30 @@ bool numbersItsPosts(const ThreadPage& page)
 // between.
 QString unreadableStarter(const QString& url, const QString& line)
 {
-    return QStringLiteral("网页 %1 中找不到楼主的名字（楼主一行是“%2”），"
-                          "网页的编码可能与它声明的不符。没有保存任何内容。")
+    return QCoreApplication::translate("ThreadDownload",
+                                       "网页 %1 中找不到楼主的名字（楼主一行是“%2”），"
+                                       "网页的编码可能与它声明的不符。没有保存任何内容。")
         .arg(url, Schema::fitField(line.simplified(), 80));
 }
 
 QString noStarter(const QString& url)
 {
-    return QStringLiteral("网页 %1 没有写明楼主：帖子已保存，但没有保存它的帖子。").arg(url);
+    return QCoreApplication::translate("ThreadDownload",
+                                       "网页 %1 没有写明楼主：帖子已保存，但没有保存它的帖子。")
+        .arg(url);
 }
 
 QString notOfThisThread(const QString& url)
 {
-    return QStringLiteral("下载中途停止（网页 %1 不是这个帖子的页面）").arg(url);
+    return QCoreApplication::translate("ThreadDownload",
+                                       "下载中途停止（网页 %1 不是这个帖子的页面）")
+        .arg(url);
 }
 
 QString endlessReload(const QString& address, const QString& url)
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "ThreadDownload",
                "网页 %1 打开后的地址是 %2，与程序要求的地址不一致（地址被补全或被服务器转向），"
                "无法继续下载。请输入以 http:// 开头的完整帖子地址后重试。")
         .arg(address, url);
@@ -150,11 +162,11 @@ QString ThreadDownload::sourceName(Source source)
 {
     switch (source) {
     case Source::Forum:
-        return QStringLiteral("论坛");
+        return QCoreApplication::translate("ThreadDownload", "论坛");
     case Source::Archive:
-        return QStringLiteral("网页存档");
+        return QCoreApplication::translate("ThreadDownload", "网页存档");
     case Source::Files:
-        return QStringLiteral("保存的网页");
+        return QCoreApplication::translate("ThreadDownload", "保存的网页");
     }
     return QString();
 }
@@ -202,7 +214,9 @@ bool ThreadDownload::moveToArchive(const QString& why)
     mForum.stop();
     useSource(Source::Archive);
     const QPointer<ThreadDownload> alive(this);
-    emit notice(QStringLiteral("论坛没有回应（%1），改从网页存档下载。").arg(why));
+    emit notice(
+        QCoreApplication::translate("ThreadDownload", "论坛没有回应（%1），改从网页存档下载。")
+            .arg(why));
     if (alive)
         emit sourceChanged(Source::Archive);
     if (alive && mRunning)
@@ -251,15 +265,15 @@ int ThreadDownload::pagesAtOnceWithinBounds(int pages)
 QString ThreadDownload::addressProblem(const QString& address)
 {
     if (address.isEmpty())
-        return kAskForAddress;
+        return askForAddressText();
     if (!ThreadAddress::isThreadAddress(address))
-        return kBadAddress;
+        return badAddressText();
     return QString();
 }
 
 QString ThreadDownload::openingText(const QString& address)
 {
-    return QStringLiteral("正在打开网页 %1...")
+    return QCoreApplication::translate("ThreadDownload", "正在打开网页 %1...")
         .arg(QUrl::fromUserInput(address.trimmed()).toString());
 }
 
@@ -274,7 +288,7 @@ void ThreadDownload::start()
             this,
             [this] {
                 if (mRunning)
-                    finish(DownloadResult::Status::Failed, kBadAddress);
+                    finish(DownloadResult::Status::Failed, badAddressText());
             },
             Qt::QueuedConnection);
         return;
@@ -339,7 +353,8 @@ void ThreadDownload::finish(DownloadResult::Status status, const QString& messag
     // Pages the source does not hold leave the rest of the thread stored.
     if (status == DownloadResult::Status::Done && !mMissing.isEmpty()) {
         status = DownloadResult::Status::Incomplete;
-        text = QStringLiteral("%1%2，帖子的其余各页已保存。").arg(missingPagesText(mMissing), mMissingReason);
+        text = QCoreApplication::translate("ThreadDownload", "%1%2，帖子的其余各页已保存。")
+                   .arg(missingPagesText(mMissing), mMissingReason);
     }
     DownloadResult result{status, mThreadId, mNewPosts, text, storeError};
     result.pagesStored = mPagesStored;
@@ -370,11 +385,15 @@ void ThreadDownload::failOnPage(const QString& address, const QString& reason)
     // first, then the later site's.
     QString message =
         mMovedToLaterAddress && mThreadId == 0
-            ? QStringLiteral("网页 %1 无法下载：%2；改从新版地址 %3 下载也不成：%4。下载已停止。")
+            ? QCoreApplication::translate(
+                  "ThreadDownload",
+                  "网页 %1 无法下载：%2；改从新版地址 %3 下载也不成：%4。下载已停止。")
                   .arg(mOldAddress, mOldAddressFailure, address, reason)
-            : QStringLiteral("网页 %1 无法下载：%2。下载已停止。").arg(address, reason);
+            : QCoreApplication::translate("ThreadDownload", "网页 %1 无法下载：%2。下载已停止。")
+                  .arg(address, reason);
     if (const QList<int> missing = unstoredPages(); !missing.isEmpty())
-        message += QStringLiteral("%1没有下载。").arg(missingPagesText(missing));
+        message += QCoreApplication::translate("ThreadDownload", "%1没有下载。")
+                       .arg(missingPagesText(missing));
     finish(DownloadResult::Status::Failed, message);
 }
 
@@ -419,7 +438,7 @@ void ThreadDownload::adoptArrivalAddress(const QString& url)
 void ThreadDownload::failOnStore(const StoreError& error)
 {
     finish(DownloadResult::Status::Failed,
-           error.kind == StoreError::Kind::ReadOnly ? kReadOnly : error.message, error);
+           error.kind == StoreError::Kind::ReadOnly ? readOnlyText() : error.message, error);
 }
 
 void ThreadDownload::onPageLoaded(const QString& url)
@@ -454,7 +473,7 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
     adoptArrivalAddress(url);
     if (!isThreadPage(page)) {
         // The forum's notice in place of the thread: the archive may keep it.
-        if (moveToLaterAddress(kNotAThread) || moveToArchive(kNotAThread))
+        if (moveToLaterAddress(notAThreadText()) || moveToArchive(notAThreadText()))
             return;
         mArchiveMayHelp = mSourceKind == Source::Forum;
         finish(DownloadResult::Status::Failed,
@@ -552,7 +571,8 @@ void ThreadDownload::readFirstPage(const ThreadPage& page, const QString& url)
     // A longer title is kept by its start, under which later updates find
     // the thread again.
     if (Library::titleWasCut(page.title)) {
-        emit warning(QStringLiteral("帖子标题长于 %1 个字符，已截短为前 %1 个字符保存：%2")
+        emit warning(QCoreApplication::translate(
+                         "ThreadDownload", "帖子标题长于 %1 个字符，已截短为前 %1 个字符保存：%2")
                          .arg(Library::kTitleSize)
                          .arg(added.value.title));
         if (!alive || !mRunning)
@@ -588,7 +608,7 @@ void ThreadDownload::readPage(const ThreadPage& page, const HtmlDocument& docume
     // that the reader is no robot) holds none of the thread's posts: it is
     // a page missing, not a page stored.
     if (listed && !page.isThread) {
-        failOnPage(url, kNotAThread);
+        failOnPage(url, notAThreadText());
         return;
     }
     if (listed) {
@@ -636,9 +656,12 @@ QString missingPagesText(const QList<int>& pages)
         qsizetype end = i;
         while (end + 1 < pages.size() && pages.at(end + 1) == pages.at(end) + 1)
             ++end;
-        runs.append(end == i ? QStringLiteral("第%1页").arg(pages.at(i))
-                             : QStringLiteral("第%1页至第%2页").arg(pages.at(i)).arg(pages.at(end)));
+        runs.append(end == i
+                        ? QCoreApplication::translate("ThreadDownload", "第%1页").arg(pages.at(i))
+                        : QCoreApplication::translate("ThreadDownload", "第%1页至第%2页")
+                              .arg(pages.at(i))
+                              .arg(pages.at(end)));
         i = end + 1;
     }
-    return runs.join(QStringLiteral("、"));
+    return runs.join(QCoreApplication::translate("ThreadDownload", "、"));
 }

@@ -5,6 +5,7 @@
 #include "forum/ThreadPage.h"
 #include "store/StoreError.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
 #include <QNetworkProxy>
 #include <QObject>
@@ -69,10 +70,23 @@ class ThreadDownload : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString kReadOnly = QStringLiteral("帖子库为只读，请重新打开帖子库试试！");
-    static inline const QString kAskForAddress = QStringLiteral("请选择或者输入网址后点击！");
-    static inline const QString kBadAddress = QStringLiteral("网址错误，请重新输入！");
-    static inline const QString kNotAThread = QStringLiteral("这不是帖子页面");
+    static QString readOnlyText()
+    {
+        return QCoreApplication::translate("ThreadDownload",
+                                           "帖子库为只读，请重新打开帖子库试试！");
+    }
+    static QString askForAddressText()
+    {
+        return QCoreApplication::translate("ThreadDownload", "请选择或者输入网址后点击！");
+    }
+    static QString badAddressText()
+    {
+        return QCoreApplication::translate("ThreadDownload", "网址错误，请重新输入！");
+    }
+    static QString notAThreadText()
+    {
+        return QCoreApplication::translate("ThreadDownload", "这不是帖子页面");
+    }
 
     // Pages on their way at once while a thread is read, and their bounds.
     static constexpr int kDefaultPagesAtOnce = 4;

@@ -3,6 +3,7 @@
 #include "html/XmlText.h"
 #include "store/Library.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QUuid>
 
@@ -48,8 +49,9 @@ EpubBook EpubBook::of(const ThreadRecord& thread)
                                                         thread.title + u'\n' + thread.starter
                                                   : thread.address;
     EpubBook book;
-    book.title =
-        thread.title.trimmed().isEmpty() ? QStringLiteral("帖子 %1").arg(thread.id) : thread.title;
+    book.title = thread.title.trimmed().isEmpty()
+                     ? QCoreApplication::translate("EpubDocuments", "帖子 %1").arg(thread.id)
+                     : thread.title;
     book.creator = thread.starter;
     book.identifier = QStringLiteral("urn:uuid:") +
                       QUuid::createUuidV5(urlNamespace, name).toString(QUuid::WithoutBraces);
@@ -114,7 +116,9 @@ QByteArray package(const EpubBook& book, const QList<EpubChapter>& chapters,
 QByteArray navigation(const EpubBook& book, const QList<EpubChapter>& chapters)
 {
     QString nav = xhtmlStart(book.title, false);
-    nav += QStringLiteral("<nav epub:type=\"toc\" id=\"toc\">\n<h1>目录</h1>\n<ol>\n");
+    nav += QStringLiteral("<nav epub:type=\"toc\" id=\"toc\">\n<h1>") +
+           esc(QCoreApplication::translate("EpubDocuments", "目录")) +
+           QStringLiteral("</h1>\n<ol>\n");
     for (const EpubChapter& chapter : chapters)
         nav += QStringLiteral("<li><a href=\"") + attr(chapter.file) + QStringLiteral("\">") +
                esc(chapter.label) + QStringLiteral("</a></li>\n");

@@ -7,13 +7,15 @@
 #include "net/PictureType.h"
 #include "reader/PostBody.h"
 
+#include <QCoreApplication>
 
 namespace {
 
 QString chapterLabel(int first, int last)
 {
-    return first == last ? QStringLiteral("第%1帖").arg(first)
-                         : QStringLiteral("第%1–%2帖").arg(first).arg(last);
+    return first == last
+               ? QCoreApplication::translate("EpubWriter", "第%1帖").arg(first)
+               : QCoreApplication::translate("EpubWriter", "第%1–%2帖").arg(first).arg(last);
 }
 
 } // namespace

@@ -11,6 +11,7 @@ struct ExportResult
         EmptyView,     // the view has no posts: there is nothing to export
         ReadFailed,    // the library could not be read
         WriteFailed,   // the file could not be written; what was at its path is untouched
+        Stopped,       // stopped before the end; what was at its path is untouched
     };
 
     Kind kind = Kind::None;

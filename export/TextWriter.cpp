@@ -4,13 +4,16 @@
 #include "export/WriteFailure.h"
 #include "html/XmlText.h"
 
+#include <QCoreApplication>
+
 TextWriter::TextWriter(const QString& path, const ExportPlan& plan) : mPath(path), mFile(path)
 {
     if (!mFile.isOpen()) {
         mError = WriteFailure::message(path, WriteFailure::reasonOf(mFile.error()));
         return;
     }
-    write(XmlText::printable(plan.thread.title) + u'\n' + QStringLiteral("楼主：") +
+    write(XmlText::printable(plan.thread.title) + u'\n' +
+          QCoreApplication::translate("TextWriter", "楼主：") +
           XmlText::printable(plan.thread.starter) + u'\n');
 }
 

@@ -6,6 +6,7 @@
 #include "store/LibraryGuard.h"
 #include "store/PictureStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -22,8 +23,9 @@ ExportResult failed(ExportResult::Kind kind, const QString& message)
 
 ExportResult readFailure(const StoreError& error)
 {
-    return failed(ExportResult::Kind::ReadFailed,
-                  QStringLiteral("无法读取资料库：%1").arg(error.message));
+    return failed(
+        ExportResult::Kind::ReadFailed,
+        QCoreApplication::translate("ThreadExport", "无法读取资料库：%1").arg(error.message));
 }
 
 // The thread and how many posts the view has, read before anything is
@@ -35,7 +37,8 @@ ExportResult survey(Library& library, const PostView& view, ExportPlan* plan)
         return readFailure(thread.error);
     if (!thread.value)
         return failed(ExportResult::Kind::UnknownThread,
-                      QStringLiteral("资料库中没有编号为 %1 的帖子。").arg(view.threadId));
+                      QCoreApplication::translate("ThreadExport", "资料库中没有编号为 %1 的帖子。")
+                          .arg(view.threadId));
     plan->thread = *thread.value;
     PostCursor posts = library.postsOf(view);
     while (posts.next()) {
@@ -46,7 +49,8 @@ ExportResult survey(Library& library, const PostView& view, ExportPlan* plan)
         return readFailure(posts.error());
     if (plan->posts == 0)
         return failed(ExportResult::Kind::EmptyView,
-                      QStringLiteral("帖子“%1”在这一视图中没有帖子，没有可导出的内容。")
+                      QCoreApplication::translate(
+                          "ThreadExport", "帖子“%1”在这一视图中没有帖子，没有可导出的内容。")
                           .arg(plan->thread.title));
     return {};
 }
@@ -58,14 +62,16 @@ ExportResult checkDestination(const Library& library, const QString& path)
     const QFileInfo target(path);
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir())
-        return failed(ExportResult::Kind::WriteFailed,
-                      QStringLiteral("无法写入文件 %1：文件夹 %2 不存在。")
-                          .arg(QDir::toNativeSeparators(path),
-                               QDir::toNativeSeparators(folder.absoluteFilePath())));
+        return failed(
+            ExportResult::Kind::WriteFailed,
+            QCoreApplication::translate("ThreadExport", "无法写入文件 %1：文件夹 %2 不存在。")
+                .arg(QDir::toNativeSeparators(path),
+                     QDir::toNativeSeparators(folder.absoluteFilePath())));
     if (target.isDir())
-        return failed(ExportResult::Kind::WriteFailed,
-                      QStringLiteral("无法写入文件 %1：那是一个文件夹。")
-                          .arg(QDir::toNativeSeparators(path)));
+        return failed(
+            ExportResult::Kind::WriteFailed,
+            QCoreApplication::translate("ThreadExport", "无法写入文件 %1：那是一个文件夹。")
+                .arg(QDir::toNativeSeparators(path)));
     return {};
 }
 
@@ -82,7 +88,7 @@ std::unique_ptr<ExportWriter> writerFor(Library& library, ExportFormat format, c
 } // namespace
 
 ExportResult write(Library& library, const PostView& view, const QString& path, ExportFormat format,
-                   const ExportProgress& progress)
+                   const ExportProgress& progress, const ExportStop& stop)
 {
     ExportPlan plan;
     if (ExportResult result = survey(library, view, &plan); !result.ok())
@@ -97,6 +103,9 @@ ExportResult write(Library& library, const PostView& view, const QString& path, 
         writer->addPost(++done, posts.post());
         if (progress)
             progress(done, std::max(done, plan.posts));
+        // The writer is dropped uncommitted: its temporary file goes with it.
+        if (stop && stop())
+            return {ExportResult::Kind::Stopped, QString(), done};
     }
     if (!posts.error().ok())
         return readFailure(posts.error());

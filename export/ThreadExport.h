@@ -16,14 +16,16 @@ enum class ExportFormat {
 
 // Posts written so far and the view's posts in all; called after each post.
 using ExportProgress = std::function<void(int done, int total)>;
+// Asked after each post whether the export is to stop there.
+using ExportStop = std::function<bool()>;
 
 // A view of a thread written to a file for reading elsewhere: the same
 // posts, in the same order, as the viewer shows for that view. The file
 // appears at path only when it is whole; a failed export leaves whatever was
-// there untouched and no file of its own behind.
+// there untouched and no file of its own behind, and so does one stopped.
 namespace ThreadExport {
 
 ExportResult write(Library& library, const PostView& view, const QString& path, ExportFormat format,
-                   const ExportProgress& progress = {});
+                   const ExportProgress& progress = {}, const ExportStop& stop = {});
 
 } // namespace ThreadExport

@@ -2,6 +2,7 @@
 
 #include "store/SystemError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDevice>
 
@@ -13,7 +14,8 @@ namespace WriteFailure {
 
 QString message(const QString& path, const QString& reason)
 {
-    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("WriteFailure", "无法写入文件 %1：%2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString reasonOf(const QString& systemWords)

@@ -4,13 +4,16 @@
 #include "forum/PostBoundaries.h"
 #include "html/HtmlDocument.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // Why the posts of a page whose headers would take too long to lay out are
 // not read.
 QString tooComplex()
 {
-    return QStringLiteral("网页的结构过于复杂（表格层层相套），不是正常的帖子页面");
+    return QCoreApplication::translate("ClassicLayout",
+                                       "网页的结构过于复杂（表格层层相套），不是正常的帖子页面");
 }
 
 // A page without a list of its own, or with an empty one, is a thread of

@@ -5,6 +5,7 @@
 #include "forum/PostBoundaries.h"
 #include "forum/PostPageAddress.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 using LaterPageParts::ElementWalk;
@@ -341,7 +342,8 @@ QString otherThread(const HtmlElement& menu, const ThreadKey& key)
         return QString();
     if (board.compare(key.board, Qt::CaseInsensitive) == 0 && id == key.id)
         return QString();
-    return QStringLiteral("网页上的帖子（%1-%2）不是地址所指的帖子（%3）")
+    return QCoreApplication::translate("LaterLayout",
+                                       "网页上的帖子（%1-%2）不是地址所指的帖子（%3）")
         .arg(board.left(40), id.left(40), key.text());
 }
 

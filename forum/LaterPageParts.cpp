@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <QCoreApplication>
+
 namespace LaterPageParts {
 
 namespace {
@@ -35,7 +37,8 @@ PageList pageList(const ThreadKey& key, bool mobile, qint64 count, const QString
 {
     if (count > PostPageAddress::kMaximumPages)
         return {{},
-                QStringLiteral("网页声称这个帖子有 %1 页，超过了 %L2 页，不是正常的帖子页面")
+                QCoreApplication::translate(
+                    "LaterPageParts", "网页声称这个帖子有 %1 页，超过了 %L2 页，不是正常的帖子页面")
                     .arg(digits.left(24), QString::number(PostPageAddress::kMaximumPages))};
     PageList list;
     for (int page = 1; page <= std::max<qint64>(count, 1); ++page)
@@ -141,7 +144,8 @@ QString ElementWalk::text(int index)
 
 QString ElementWalk::tooComplex()
 {
-    return QStringLiteral("网页的结构过于复杂（元素层层相套），不是正常的帖子页面");
+    return QCoreApplication::translate("LaterPageParts",
+                                       "网页的结构过于复杂（元素层层相套），不是正常的帖子页面");
 }
 
 QString readStretches(const QString& markup, const QList<qsizetype>& starts, qsizetype end,

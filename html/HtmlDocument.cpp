@@ -7,26 +7,30 @@
 #include "html/MarkupNesting.h"
 #include "html/NodeText.h"
 
+#include <QCoreApplication>
+
 using GumboNodes::Next;
 
 namespace {
 
 QString tooManyElements()
 {
-    return QStringLiteral("网页的元素超过 %L1 个，不是正常的帖子页面")
+    return QCoreApplication::translate("HtmlDocument", "网页的元素超过 %L1 个，不是正常的帖子页面")
         .arg(HtmlDocument::kMaximumElements);
 }
 
 QString tooManyAttributes()
 {
-    return QStringLiteral("网页中元素的属性多得不合常理（一个元素带有 %L1 个以上的属性，"
-                          "或者所有元素的属性合起来太多），不是正常的帖子页面")
+    return QCoreApplication::translate(
+               "HtmlDocument", "网页中元素的属性多得不合常理（一个元素带有 %L1 个以上的属性，"
+                               "或者所有元素的属性合起来太多），不是正常的帖子页面")
         .arg(HtmlDocument::kMaximumAttributes);
 }
 
 QString tooDeep()
 {
-    return QStringLiteral("网页的元素嵌套超过 %L1 层，不是正常的帖子页面")
+    return QCoreApplication::translate("HtmlDocument",
+                                       "网页的元素嵌套超过 %L1 层，不是正常的帖子页面")
         .arg(HtmlDocument::kMaximumDepth);
 }
 

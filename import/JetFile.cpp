@@ -2,6 +2,7 @@
 
 #include "import/JetEngine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -46,8 +47,10 @@ std::unique_ptr<JetFile> JetFile::open(const QString& path, JetRefusal* refusal)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            *refusal = JetRefusal::of(JetRefusal::Kind::Unreadable,
-                                      QStringLiteral("无法读取文件 %1：%2。").arg(shown(path), file.errorString()));
+            *refusal =
+                JetRefusal::of(JetRefusal::Kind::Unreadable,
+                               QCoreApplication::translate("JetFile", "无法读取文件 %1：%2。")
+                                   .arg(shown(path), file.errorString()));
             return nullptr;
         }
         *refusal = JetFileCheck::checkTableDefinition(file, path, pages, 2);
@@ -57,13 +60,15 @@ std::unique_ptr<JetFile> JetFile::open(const QString& path, JetRefusal* refusal)
     MdbHandle* handle = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!handle) {
         *refusal = JetRefusal::of(JetRefusal::Kind::Damaged,
-                                  JetFileCheck::damaged(path, QStringLiteral("打不开它的第一页")));
+                                  JetFileCheck::damaged(path, QCoreApplication::translate(
+                                                                  "JetFile", "打不开它的第一页")));
         return nullptr;
     }
     std::unique_ptr<JetFile> file(new JetFile(path, pages, std::make_unique<JetEngine>(JetEngine{handle})));
     if (!file->mFile.open(QIODevice::ReadOnly) || !mdb_read_catalog(handle, MDB_TABLE)) {
         *refusal = JetRefusal::of(JetRefusal::Kind::Damaged,
-                                  JetFileCheck::damaged(path, QStringLiteral("读不出它的表目录")));
+                                  JetFileCheck::damaged(path, QCoreApplication::translate(
+                                                                  "JetFile", "读不出它的表目录")));
         return nullptr;
     }
     return file;
@@ -82,9 +87,10 @@ std::unique_ptr<JetTable> JetFile::table(const QString& name, const QList<JetTab
         }
     }
     if (!entry) {
-        *refusal = JetRefusal::of(JetRefusal::Kind::MissingTables,
-                                  QStringLiteral("文件 %1 不是旧版程序的帖子库：它没有 %2 表。")
-                                      .arg(shown(mPath), name));
+        *refusal = JetRefusal::of(
+            JetRefusal::Kind::MissingTables,
+            QCoreApplication::translate("JetFile", "文件 %1 不是旧版程序的帖子库：它没有 %2 表。")
+                .arg(shown(mPath), name));
         return nullptr;
     }
     *refusal = JetFileCheck::checkTableDefinition(mFile, mPath, mPages, quint32(entry->table_pg));
@@ -94,8 +100,10 @@ std::unique_ptr<JetTable> JetFile::table(const QString& name, const QList<JetTab
     if (!table || !mdb_read_columns(table)) {
         if (table)
             mdb_free_tabledef(table);
-        *refusal = JetRefusal::of(JetRefusal::Kind::Damaged,
-                                  JetFileCheck::damaged(mPath, QStringLiteral("%1 表的定义读不出").arg(name)));
+        *refusal = JetRefusal::of(
+            JetRefusal::Kind::Damaged,
+            JetFileCheck::damaged(
+                mPath, QCoreApplication::translate("JetFile", "%1 表的定义读不出").arg(name)));
         return nullptr;
     }
     QList<int> positions;
@@ -118,10 +126,13 @@ std::unique_ptr<JetTable> JetFile::table(const QString& name, const QList<JetTab
     }
     if (!missing.isEmpty()) {
         mdb_free_tabledef(table);
-        *refusal = JetRefusal::of(JetRefusal::Kind::MissingTables,
-                                  QStringLiteral("文件 %1 不是旧版程序的帖子库：它的 %2 表缺少 %3 列，"
-                                                 "或者这些列的类型不对。")
-                                      .arg(shown(mPath), name, missing.join(QStringLiteral("、"))));
+        *refusal =
+            JetRefusal::of(JetRefusal::Kind::MissingTables,
+                           QCoreApplication::translate(
+                               "JetFile", "文件 %1 不是旧版程序的帖子库：它的 %2 表缺少 %3 列，"
+                                          "或者这些列的类型不对。")
+                               .arg(shown(mPath), name,
+                                    missing.join(QCoreApplication::translate("JetFile", "、"))));
         return nullptr;
     }
     *refusal = {};

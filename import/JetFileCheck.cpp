@@ -1,5 +1,6 @@
 #include "import/JetFileCheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -95,7 +96,8 @@ qint64 lastMapped(const QByteArray& bytes, int from, int to, qint64 first)
 
 QString damaged(const QString& path, const QString& reason)
 {
-    return QStringLiteral("文件 %1 已损坏或不完整（%2），无法导入。").arg(shown(path), reason);
+    return QCoreApplication::translate("JetFileCheck", "文件 %1 已损坏或不完整（%2），无法导入。")
+        .arg(shown(path), reason);
 }
 
 bool isJetHeader(const QByteArray& firstBytes)
@@ -116,41 +118,56 @@ JetRefusal checkFile(const QString& path, qint64* pages)
     using Kind = JetRefusal::Kind;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return JetRefusal::of(Kind::Unreadable, QStringLiteral("无法读取文件 %1：%2。")
-                                                    .arg(shown(path), file.errorString()));
+        return JetRefusal::of(Kind::Unreadable,
+                              QCoreApplication::translate("JetFileCheck", "无法读取文件 %1：%2。")
+                                  .arg(shown(path), file.errorString()));
     const qint64 size = file.size();
     QByteArray first = file.read(kPageSize);
     if (first.startsWith(QByteArray(kSqliteName)))
-        return JetRefusal::of(Kind::OurLibrary,
-                              QStringLiteral("文件 %1 已经是 Velmora 的帖子库（SQLite 数据库），"
-                                             "不是旧版程序的帖子库，不需要导入：直接打开它即可。")
-                                  .arg(shown(path)));
+        return JetRefusal::of(
+            Kind::OurLibrary,
+            QCoreApplication::translate("JetFileCheck",
+                                        "文件 %1 已经是 Velmora 的帖子库（SQLite 数据库），"
+                                        "不是旧版程序的帖子库，不需要导入：直接打开它即可。")
+                .arg(shown(path)));
     const bool jetName = first.size() > kVersionOffset && first.at(0) == 0 &&
                          first.mid(4, sizeof kJetName) == QByteArray(kJetName, sizeof kJetName);
     const bool aceName = first.size() > kVersionOffset && first.at(0) == 0 &&
                          first.mid(4, sizeof kAceName) == QByteArray(kAceName, sizeof kAceName);
     if (aceName || (jetName && first.at(kVersionOffset) != 1)) {
-        const QString which = aceName ? QStringLiteral("Access 2007 或更新版本")
-                              : first.at(kVersionOffset) == 0 ? QStringLiteral("Jet 3（Access 97）")
-                                                              : QStringLiteral("未知版本");
+        const QString which =
+            aceName ? QCoreApplication::translate("JetFileCheck", "Access 2007 或更新版本")
+            : first.at(kVersionOffset) == 0
+                ? QCoreApplication::translate("JetFileCheck", "Jet 3（Access 97）")
+                : QCoreApplication::translate("JetFileCheck", "未知版本");
         return JetRefusal::of(Kind::OtherFormat,
-                              QStringLiteral("文件 %1 是 %2 格式的数据库，不是旧版程序的帖子库"
-                                             "（Jet 4，Access 2000 格式），无法导入。")
+                              QCoreApplication::translate(
+                                  "JetFileCheck", "文件 %1 是 %2 格式的数据库，不是旧版程序的帖子库"
+                                                  "（Jet 4，Access 2000 格式），无法导入。")
                                   .arg(shown(path), which));
     }
     if (!jetName)
-        return JetRefusal::of(Kind::NotJet,
-                              QStringLiteral("文件 %1 不是旧版程序的帖子库：它不是 Jet（Access）数据库文件。")
-                                  .arg(shown(path)));
+        return JetRefusal::of(
+            Kind::NotJet,
+            QCoreApplication::translate(
+                "JetFileCheck", "文件 %1 不是旧版程序的帖子库：它不是 Jet（Access）数据库文件。")
+                .arg(shown(path)));
     if (first.size() < kPageSize || size < 3 * kPageSize)
-        return JetRefusal::of(Kind::Damaged, damaged(path, QStringLiteral("文件只有 %1 字节").arg(size)));
+        return JetRefusal::of(
+            Kind::Damaged,
+            damaged(path,
+                    QCoreApplication::translate("JetFileCheck", "文件只有 %1 字节").arg(size)));
     if (size % kPageSize != 0)
-        return JetRefusal::of(Kind::Damaged,
-                              damaged(path, QStringLiteral("文件长度 %1 字节不是整页，结尾被截断").arg(size)));
+        return JetRefusal::of(
+            Kind::Damaged, damaged(path, QCoreApplication::translate(
+                                             "JetFileCheck", "文件长度 %1 字节不是整页，结尾被截断")
+                                             .arg(size)));
     unmask(first);
     if (int32At(first, kKeyOffset) != 0)
-        return JetRefusal::of(Kind::Encrypted,
-                              QStringLiteral("文件 %1 是加密的 Jet 数据库，无法导入。").arg(shown(path)));
+        return JetRefusal::of(
+            Kind::Encrypted,
+            QCoreApplication::translate("JetFileCheck", "文件 %1 是加密的 Jet 数据库，无法导入。")
+                .arg(shown(path)));
     *pages = size / kPageSize;
     return {};
 }
@@ -161,16 +178,18 @@ JetRefusal checkTableDefinition(QFile& file, const QString& path, qint64 pages, 
     auto refuse = [&](const QString& reason) { return JetRefusal::of(Kind::Damaged, damaged(path, reason)); };
     QByteArray definition;
     if (page == 0 || page >= pages || !readPage(file, page, &definition) || definition.at(0) != 2)
-        return refuse(QStringLiteral("第 %1 页不是表定义").arg(page));
+        return refuse(QCoreApplication::translate("JetFileCheck", "第 %1 页不是表定义").arg(page));
     if (int16At(definition, kColumnCountOffset) == 0 || int16At(definition, kColumnCountOffset) > kMaxColumns)
-        return refuse(QStringLiteral("第 %1 页的表定义列数不对").arg(page));
+        return refuse(
+            QCoreApplication::translate("JetFileCheck", "第 %1 页的表定义列数不对").arg(page));
     // A long definition continues on further pages; each lies in the file
     // and is a definition page, and the chain ends.
     QByteArray next = definition;
     for (qint64 steps = 0; int32At(next, 4) != 0; ++steps) {
         const quint32 nextPage = int32At(next, 4);
         if (steps >= pages || nextPage >= pages || !readPage(file, nextPage, &next) || next.at(0) != 2)
-            return refuse(QStringLiteral("第 %1 页的表定义接续页不对").arg(page));
+            return refuse(QCoreApplication::translate("JetFileCheck", "第 %1 页的表定义接续页不对")
+                              .arg(page));
     }
     // The map of the table's data pages is a row of a data page: a bitmap
     // in the row itself, or pages of bitmaps it names.
@@ -180,26 +199,34 @@ JetRefusal checkTableDefinition(QFile& file, const QString& path, qint64 pages, 
     int end = 0;
     if ((mapRow >> 8) >= pages || !readPage(file, mapRow >> 8, &mapPage) || mapPage.at(0) != 1 ||
         !rowBounds(mapPage, int(mapRow & 0xFF), &start, &end) || end - start < 5)
-        return refuse(QStringLiteral("第 %1 页的表找不到它的数据页表").arg(page));
+        return refuse(QCoreApplication::translate("JetFileCheck", "第 %1 页的表找不到它的数据页表")
+                          .arg(page));
     const char type = mapPage.at(start);
     if (type == 0) {
         const qint64 first = int32At(mapPage, start + 1);
         if (lastMapped(mapPage, start + 5, end, first) >= pages)
-            return refuse(QStringLiteral("第 %1 页的表的数据页在文件之外").arg(page));
+            return refuse(
+                QCoreApplication::translate("JetFileCheck", "第 %1 页的表的数据页在文件之外")
+                    .arg(page));
         return {};
     }
     if (type != 1)
-        return refuse(QStringLiteral("第 %1 页的表的数据页表类型不明").arg(page));
+        return refuse(QCoreApplication::translate("JetFileCheck", "第 %1 页的表的数据页表类型不明")
+                          .arg(page));
     for (int at = start + 1; at + 4 <= end; at += 4) {
         const quint32 bitmapPage = int32At(mapPage, at);
         QByteArray bitmap;
         if (bitmapPage == 0)
             continue;
         if (bitmapPage >= pages || !readPage(file, bitmapPage, &bitmap) || bitmap.at(0) != 5)
-            return refuse(QStringLiteral("第 %1 页的表的数据页表指向文件之外").arg(page));
+            return refuse(
+                QCoreApplication::translate("JetFileCheck", "第 %1 页的表的数据页表指向文件之外")
+                    .arg(page));
         const qint64 first = qint64(at - start - 1) / 4 * (kPageSize - 4) * 8;
         if (lastMapped(bitmap, 4, kPageSize, first) >= pages)
-            return refuse(QStringLiteral("第 %1 页的表的数据页在文件之外").arg(page));
+            return refuse(
+                QCoreApplication::translate("JetFileCheck", "第 %1 页的表的数据页在文件之外")
+                    .arg(page));
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "store/Library.h"
 #include "store/LibraryGuard.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,29 +54,42 @@ JetImportResult storeFailed(const QString& oldPath, const StoreError& error)
     result.storeError = error;
     // The reasons a user can act on are said in words; the engine's own
     // message says the rest.
-    const QString reason = error.kind == StoreError::Kind::ReadOnly  ? QStringLiteral("帖子库为只读，不能写入")
-                           : error.kind == StoreError::Kind::NoSpace ? QStringLiteral("磁盘空间不足")
-                                                                     : error.message;
-    result.message = QStringLiteral("%1 没有导入，帖子库保持原样：%2。").arg(shown(oldPath), reason);
+    const QString reason =
+        error.kind == StoreError::Kind::ReadOnly
+            ? QCoreApplication::translate("JetLibraryImport", "帖子库为只读，不能写入")
+        : error.kind == StoreError::Kind::NoSpace
+            ? QCoreApplication::translate("JetLibraryImport", "磁盘空间不足")
+            : error.message;
+    result.message =
+        QCoreApplication::translate("JetLibraryImport", "%1 没有导入，帖子库保持原样：%2。")
+            .arg(shown(oldPath), reason);
     return result;
 }
 
 QString summary(const QString& oldPath, const JetImportResult& result)
 {
     const ImportCounts& c = result.counts;
-    QString text = QStringLiteral("已从 %1 导入 %2 个新帖子、%3 条回复")
-                       .arg(shown(oldPath))
-                       .arg(c.threadsAdded)
-                       .arg(c.postsAdded);
+    QString text =
+        QCoreApplication::translate("JetLibraryImport", "已从 %1 导入 %2 个新帖子、%3 条回复")
+            .arg(shown(oldPath))
+            .arg(c.threadsAdded)
+            .arg(c.postsAdded);
     if (c.threadsMerged > 0)
-        text += QStringLiteral("；%1 个帖子库里已有的帖子补上了缺少的回复").arg(c.threadsMerged);
+        text += QCoreApplication::translate("JetLibraryImport",
+                                            "；%1 个帖子库里已有的帖子补上了缺少的回复")
+                    .arg(c.threadsMerged);
     if (c.categoriesAdded > 0)
-        text += QStringLiteral("；新建分类 %1 个").arg(c.categoriesAdded);
+        text += QCoreApplication::translate("JetLibraryImport", "；新建分类 %1 个")
+                    .arg(c.categoriesAdded);
     if (c.postsKnown > 0)
-        text += QStringLiteral("；%1 条回复帖子库里已经有了，没有重复导入").arg(c.postsKnown);
+        text += QCoreApplication::translate("JetLibraryImport",
+                                            "；%1 条回复帖子库里已经有了，没有重复导入")
+                    .arg(c.postsKnown);
     if (result.orphanPosts > 0)
-        text += QStringLiteral("；%1 条回复不属于任何帖子，没有导入").arg(result.orphanPosts);
-    return text + QStringLiteral("。");
+        text +=
+            QCoreApplication::translate("JetLibraryImport", "；%1 条回复不属于任何帖子，没有导入")
+                .arg(result.orphanPosts);
+    return text + QCoreApplication::translate("JetLibraryImport", "。");
 }
 
 // The rows the three tables hold together, for progress.
@@ -92,9 +106,11 @@ qint64 total(const QList<JetTable*>& tables)
 JetImportResult run(const QString& oldPath, Library& library, const Progress& progress)
 {
     if (LibraryGuard::sameFile(oldPath, library.path()))
-        return refused(JetRefusal::of(JetRefusal::Kind::OurLibrary,
-                                      QStringLiteral("文件 %1 就是要导入的帖子库本身，不能导入到它自己。")
-                                          .arg(shown(oldPath))));
+        return refused(JetRefusal::of(
+            JetRefusal::Kind::OurLibrary,
+            QCoreApplication::translate("JetLibraryImport",
+                                        "文件 %1 就是要导入的帖子库本身，不能导入到它自己。")
+                .arg(shown(oldPath))));
     JetRefusal refusal;
     const std::unique_ptr<JetFile> file = JetFile::open(oldPath, &refusal);
     if (!file)
@@ -212,9 +228,11 @@ StoreError indexImported(Library& library, const Progress& progress)
 JetImportResult intoFile(const QString& oldPath, const QString& libraryPath, const Progress& progress)
 {
     if (LibraryGuard::sameFile(oldPath, libraryPath))
-        return refused(JetRefusal::of(JetRefusal::Kind::OurLibrary,
-                                      QStringLiteral("文件 %1 就是要导入的帖子库本身，不能导入到它自己。")
-                                          .arg(shown(oldPath))));
+        return refused(JetRefusal::of(
+            JetRefusal::Kind::OurLibrary,
+            QCoreApplication::translate("JetLibraryImport",
+                                        "文件 %1 就是要导入的帖子库本身，不能导入到它自己。")
+                .arg(shown(oldPath))));
     // The old file is looked at before a library is made for it, so that a
     // file that cannot be imported leaves nothing behind.
     {

@@ -5,6 +5,7 @@
 #include "import/JetEngine.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 namespace {
 
@@ -47,13 +48,15 @@ bool JetTable::next()
     size_t size = 0;
     if (mTable->cur_row == 0 || mdb_find_row(mEngine.handle, int(mTable->cur_row - 1), &start, &size) != 0) {
         mFailure = JetRefusal::of(JetRefusal::Kind::Damaged,
-                                  JetFileCheck::damaged(mPath, QStringLiteral("一行数据找不到")));
+                                  JetFileCheck::damaged(mPath, QCoreApplication::translate(
+                                                                   "JetTable", "一行数据找不到")));
         return false;
     }
     std::vector<MdbField> fields(mTable->num_cols);
     if (mdb_crack_row(mTable, start & 0x1FFF, size, fields.data()) < 0) {
         mFailure = JetRefusal::of(JetRefusal::Kind::Damaged,
-                                  JetFileCheck::damaged(mPath, QStringLiteral("一行数据读不出")));
+                                  JetFileCheck::damaged(mPath, QCoreApplication::translate(
+                                                                   "JetTable", "一行数据读不出")));
         return false;
     }
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -62,8 +65,10 @@ bool JetTable::next()
         field.start = fields[i].start;
         field.size = fields[i].siz;
         if (field.start < 0 || field.size < 0 || field.start + field.size > JetFileCheck::kPageSize) {
-            mFailure = JetRefusal::of(JetRefusal::Kind::Damaged,
-                                      JetFileCheck::damaged(mPath, QStringLiteral("一行数据越出所在页")));
+            mFailure =
+                JetRefusal::of(JetRefusal::Kind::Damaged,
+                               JetFileCheck::damaged(mPath, QCoreApplication::translate(
+                                                                "JetTable", "一行数据越出所在页")));
             return false;
         }
     }
@@ -121,7 +126,7 @@ std::optional<QString> JetTable::memo(int start, int size) const
         return std::optional<QString>(QString());
     };
     if (size < MDB_MEMO_OVERHEAD)
-        return refuse(QStringLiteral("一段长文本的开头不全"));
+        return refuse(QCoreApplication::translate("JetTable", "一段长文本的开头不全"));
     const unsigned char* header = mEngine.handle->pg_buf + start;
     const quint32 word = int32At(header);
     const qint64 length = word & kLengthMask;
@@ -130,7 +135,7 @@ std::optional<QString> JetTable::memo(int start, int size) const
                                size - MDB_MEMO_OVERHEAD);
     // The text can be no longer than the pages the file has.
     if (length > mPages * JetFileCheck::kPageSize)
-        return refuse(QStringLiteral("一段长文本的长度超出文件"));
+        return refuse(QCoreApplication::translate("JetTable", "一段长文本的长度超出文件"));
     QByteArray bytes;
     bytes.reserve(length);
     quint32 pageRow = int32At(header + 4);
@@ -141,25 +146,26 @@ std::optional<QString> JetTable::memo(int start, int size) const
         size_t rowSize = 0;
         if (steps > mPages || (pageRow >> 8) == 0 || (pageRow >> 8) >= quint64(mPages) ||
             mdb_find_pg_row(mEngine.handle, int(pageRow), &buffer, &rowStart, &rowSize) != 0)
-            return refuse(QStringLiteral("一段长文本所在的页找不到"));
+            return refuse(QCoreApplication::translate("JetTable", "一段长文本所在的页找不到"));
         const auto* page = static_cast<const unsigned char*>(buffer);
         if (page[0] != 1 || QByteArray(reinterpret_cast<const char*>(page) + 4, 4) != "LVAL" ||
             rowStart + rowSize > size_t(JetFileCheck::kPageSize))
-            return refuse(QStringLiteral("一段长文本所在的页不是长文本页"));
+            return refuse(
+                QCoreApplication::translate("JetTable", "一段长文本所在的页不是长文本页"));
         const unsigned char* row = page + rowStart;
         if (!chained) {
             bytes.append(reinterpret_cast<const char*>(row), qsizetype(rowSize));
             break;
         }
         if (rowSize < 4)
-            return refuse(QStringLiteral("一段长文本的接续不全"));
+            return refuse(QCoreApplication::translate("JetTable", "一段长文本的接续不全"));
         bytes.append(reinterpret_cast<const char*>(row) + 4, qsizetype(rowSize - 4));
         if (bytes.size() > length)
-            return refuse(QStringLiteral("一段长文本比它说的长"));
+            return refuse(QCoreApplication::translate("JetTable", "一段长文本比它说的长"));
         pageRow = int32At(row);
     }
     if (bytes.size() < length)
-        return refuse(QStringLiteral("一段长文本不全"));
+        return refuse(QCoreApplication::translate("JetTable", "一段长文本不全"));
     bytes.truncate(length);
     return JetText::decode(bytes);
 }

@@ -7,6 +7,7 @@
 #include "html/WebAddress.h"
 #include "net/ArchiveAddress.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -181,9 +182,12 @@ SavedPageRead SavedPage::read(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("无法读取（%1）").arg(file.errorString())};
+        return {std::nullopt,
+                QCoreApplication::translate("SavedPage", "无法读取（%1）").arg(file.errorString())};
     if (file.size() > kMaximumBytes)
-        return {std::nullopt, QStringLiteral("文件大于 %1 MB，不是帖子页面").arg(kMaximumBytes / (1024 * 1024))};
+        return {std::nullopt,
+                QCoreApplication::translate("SavedPage", "文件大于 %1 MB，不是帖子页面")
+                    .arg(kMaximumBytes / (1024 * 1024))};
     const QByteArray bytes = file.read(kMaximumBytes + 1);
     return readText(path, PageDecoder::decode(bytes, QByteArray()));
 }
@@ -192,11 +196,14 @@ SavedPageRead SavedPage::readText(const QString& path, const QString& text)
 {
     const QString address = savedFrom(text);
     if (address.isEmpty())
-        return {std::nullopt, QStringLiteral("网页中找不到它原来的网址，不是保存的天涯帖子页面")};
+        return {std::nullopt, QCoreApplication::translate(
+                                  "SavedPage", "网页中找不到它原来的网址，不是保存的天涯帖子页面")};
     const PageLayout* layout = PageLayouts::forAddress(address);
     const std::optional<ThreadKey> key = ThreadKey::ofAddress(address);
     if (!layout || !key)
-        return {std::nullopt, QStringLiteral("保存自 %1，不是天涯的帖子页面").arg(address)};
+        return {
+            std::nullopt,
+            QCoreApplication::translate("SavedPage", "保存自 %1，不是天涯的帖子页面").arg(address)};
     SavedPage page;
     page.path = path;
     page.address = address;
@@ -222,7 +229,10 @@ SavedThreads SavedThreads::find(const QStringList& paths)
             int visited = 0;
             while (walk.hasNext() && files.size() <= kMaximumFiles) {
                 if (++visited > kMaximumEntries) {
-                    found.skipped.append(QStringLiteral("%1：文件夹里的文件太多，只看了前 %2 个").arg(path).arg(kMaximumEntries));
+                    found.skipped.append(QCoreApplication::translate(
+                                             "SavedPage", "%1：文件夹里的文件太多，只看了前 %2 个")
+                                             .arg(path)
+                                             .arg(kMaximumEntries));
                     break;
                 }
                 const QFileInfo entry(walk.next());
@@ -232,11 +242,13 @@ SavedThreads SavedThreads::find(const QStringList& paths)
         } else if (info.isFile()) {
             files.append(info.filePath());
         } else {
-            found.skipped.append(QStringLiteral("%1：找不到这个文件或文件夹").arg(path));
+            found.skipped.append(
+                QCoreApplication::translate("SavedPage", "%1：找不到这个文件或文件夹").arg(path));
         }
     }
     if (files.size() > kMaximumFiles) {
-        found.skipped.append(QStringLiteral("文件太多，只读了前 %1 个").arg(kMaximumFiles));
+        found.skipped.append(QCoreApplication::translate("SavedPage", "文件太多，只读了前 %1 个")
+                                 .arg(kMaximumFiles));
         files.resize(kMaximumFiles);
     }
     // Pages of one thread by its board and id, and by the site's layout:
@@ -246,7 +258,8 @@ SavedThreads SavedThreads::find(const QStringList& paths)
     for (const QString& file : std::as_const(files)) {
         SavedPageRead read = SavedPage::read(file);
         if (!read.page) {
-            found.skipped.append(QStringLiteral("%1：%2").arg(file, read.problem));
+            found.skipped.append(
+                QCoreApplication::translate("SavedPage", "%1：%2").arg(file, read.problem));
             continue;
         }
         SavedPage& page = *read.page;

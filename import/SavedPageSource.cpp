@@ -32,13 +32,14 @@ void SavedPageSource::fetch(const QString& address)
             if (run != mRun)
                 return;
             if (path.isEmpty()) {
-                emit pageMissing(address, kNotSaved);
+                emit pageMissing(address, notSavedText());
                 return;
             }
             const SavedPageRead read = SavedPage::read(path);
             if (!read.page) {
                 mRefused = false;
-                emit loadFailed(address, QStringLiteral("%1：%2").arg(path, read.problem));
+                emit loadFailed(address, QCoreApplication::translate("SavedPageSource", "%1：%2")
+                                             .arg(path, read.problem));
                 return;
             }
             HtmlParse parsed = HtmlDocument::parse(read.page->html);

@@ -3,6 +3,7 @@
 #include "import/SavedPage.h"
 #include "net/PageSource.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 // The pages of one thread as a browser saved them: a download reads them as
@@ -12,7 +13,10 @@ class SavedPageSource : public PageSource
 {
     Q_OBJECT
 public:
-    static inline const QString kNotSaved = QStringLiteral("没有保存");
+    static QString notSavedText()
+    {
+        return QCoreApplication::translate("SavedPageSource", "没有保存");
+    }
 
     explicit SavedPageSource(QList<SavedPage> pages, QObject* parent = nullptr);
 

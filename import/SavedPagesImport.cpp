@@ -6,6 +6,7 @@
 #include "store/Library.h"
 #include "store/PictureStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 
@@ -26,17 +27,21 @@ bool SavedPagesSummary::allWhole() const
 QString SavedPagesSummary::text() const
 {
     if (threads.isEmpty())
-        return QStringLiteral("没有找到保存的天涯帖子页面。");
+        return QCoreApplication::translate("SavedPagesImport", "没有找到保存的天涯帖子页面。");
     QStringList lines;
     for (const SavedThreadResult& thread : threads) {
-        const QString title = thread.title.isEmpty() ? QStringLiteral("（没有标题）") : thread.title;
+        const QString title = thread.title.isEmpty()
+                                  ? QCoreApplication::translate("SavedPagesImport", "（没有标题）")
+                                  : thread.title;
         if (thread.result.status == DownloadResult::Status::Done)
-            lines.append(QStringLiteral("《%1》已导入，新增帖子 %2 个，图片 %3 张。")
+            lines.append(QCoreApplication::translate("SavedPagesImport",
+                                                     "《%1》已导入，新增帖子 %2 个，图片 %3 张。")
                              .arg(title)
                              .arg(thread.result.newPosts)
                              .arg(thread.pictures));
         else
-            lines.append(QStringLiteral("《%1》：%2").arg(title, thread.result.message));
+            lines.append(QCoreApplication::translate("SavedPagesImport", "《%1》：%2")
+                             .arg(title, thread.result.message));
     }
     return lines.join(QLatin1Char('\n'));
 }

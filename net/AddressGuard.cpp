@@ -4,6 +4,7 @@
 #include "net/PlainHost.h"
 #include "net/PublicAddress.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -136,8 +137,8 @@ void AddressGuard::check(const QNetworkRequest& request, QObject* context, Done 
         if (proxied)
             return done(allowing(request));
         Target failed;
-        failed.failure =
-            QStringLiteral("找不到服务器 %1（%2）").arg(request.url().host(), found.error);
+        failed.failure = QCoreApplication::translate("AddressGuard", "找不到服务器 %1（%2）")
+                             .arg(request.url().host(), found.error);
         done(failed);
     });
 }

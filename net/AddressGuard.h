@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
@@ -28,7 +29,10 @@ class QObject;
 class AddressGuard
 {
 public:
-    static inline const QString kRefusal = QStringLiteral("地址指向本机或局域网，未下载");
+    static QString refusalText()
+    {
+        return QCoreApplication::translate("AddressGuard", "地址指向本机或局域网，未下载");
+    }
 
     // Where to send a request for an address, or why not to.
     struct Target

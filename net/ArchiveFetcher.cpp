@@ -5,6 +5,7 @@
 #include "net/ArchiveAddress.h"
 #include "net/ArchiveListing.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 ArchiveFetcher::ArchiveFetcher(ArchiveGate& gate, QObject* parent)
@@ -55,7 +56,10 @@ void ArchiveFetcher::fetch(const QString& address)
     mAddress = address;
     mLayout = PageLayouts::forAddress(address);
     if (!mLayout) {
-        report([this] { emit loadFailed(mAddress, QStringLiteral("这不是帖子的网址")); });
+        report([this] {
+            emit loadFailed(mAddress,
+                            QCoreApplication::translate("ArchiveFetcher", "这不是帖子的网址"));
+        });
         return;
     }
     const QString key = listingKey(address);
@@ -72,7 +76,7 @@ void ArchiveFetcher::fetch(const QString& address)
 void ArchiveFetcher::ask(const QString& request, bool data)
 {
     if (!mGate) {
-        report([this] { emit loadFailed(mAddress, ArchiveGate::kGaveUp); });
+        report([this] { emit loadFailed(mAddress, ArchiveGate::gaveUpText()); });
         return;
     }
     mTicket = mGate->enter(
@@ -88,7 +92,7 @@ void ArchiveFetcher::ask(const QString& request, bool data)
             if (run != mRun)
                 return;
             mTicket = 0;
-            emit loadFailed(mAddress, ArchiveGate::kGaveUp);
+            emit loadFailed(mAddress, ArchiveGate::gaveUpText());
         });
 }
 
@@ -126,7 +130,7 @@ void ArchiveFetcher::fetchCapture()
     }
     const auto newest = listing.pages.constFind(mLayout->pageIdOf(mAddress));
     if (newest == listing.pages.constEnd()) {
-        report([this] { emit pageMissing(mAddress, kNeverCaptured); });
+        report([this] { emit pageMissing(mAddress, neverCapturedText()); });
         return;
     }
     ask(ArchiveAddress::capture(newest->timestamp, ArchiveAddress::kOriginalBytes, newest->original), false);
@@ -147,11 +151,11 @@ void ArchiveFetcher::onLoaded(const QString& url)
     // A capture of a redirect (the forum's notices after it closed) leads
     // out of the archive: the archive holds no page there.
     if (!capture) {
-        emit pageMissing(mAddress, kNeverCaptured);
+        emit pageMissing(mAddress, neverCapturedText());
         return;
     }
     if (mLayout->pageIdOf(capture->original) != mLayout->pageIdOf(mAddress)) {
-        emit pageMissing(mAddress, kNeverCaptured);
+        emit pageMissing(mAddress, neverCapturedText());
         return;
     }
     mLoadedFrom.insert(mAddress, capture->timestamp);
@@ -168,7 +172,7 @@ void ArchiveFetcher::onFailed(const QString& reason)
         return;
     }
     if (!mGate || mGate->gaveUp()) {
-        emit loadFailed(mAddress, ArchiveGate::kGaveUp);
+        emit loadFailed(mAddress, ArchiveGate::gaveUpText());
         return;
     }
     if (mListing) {
@@ -179,8 +183,10 @@ void ArchiveFetcher::onFailed(const QString& reason)
         return;
     }
     if (status == 404) {
-        emit pageMissing(mAddress, kNeverCaptured);
+        emit pageMissing(mAddress, neverCapturedText());
         return;
     }
-    emit loadFailed(mAddress, QStringLiteral("从网页存档下载失败：%1").arg(reason));
+    emit loadFailed(
+        mAddress,
+        QCoreApplication::translate("ArchiveFetcher", "从网页存档下载失败：%1").arg(reason));
 }

@@ -4,6 +4,7 @@
 #include "net/PageFetcher.h"
 #include "net/PageSource.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -24,7 +25,10 @@ class ArchiveFetcher : public PageSource
 {
     Q_OBJECT
 public:
-    static inline const QString kNeverCaptured = QStringLiteral("没有存档");
+    static QString neverCapturedText()
+    {
+        return QCoreApplication::translate("ArchiveFetcher", "没有存档");
+    }
 
     // gate: shared with everything else that asks the archive; the fetcher
     // asks nothing more once it is gone (the window's gate may go first

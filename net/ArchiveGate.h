@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
@@ -19,8 +20,11 @@ class ArchiveGate : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString kGaveUp =
-        QStringLiteral("网页存档一再要求放慢速度，已停止向它要网页，请过一会儿再试");
+    static QString gaveUpText()
+    {
+        return QCoreApplication::translate(
+            "ArchiveGate", "网页存档一再要求放慢速度，已停止向它要网页，请过一会儿再试");
+    }
 
     struct Pace
     {

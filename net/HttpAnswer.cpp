@@ -1,5 +1,6 @@
 #include "net/HttpAnswer.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -16,7 +17,10 @@ QString statusFailure(const QNetworkReply& reply)
     if (status < 400)
         return QString();
     const QString phrase = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    return QStringLiteral("服务器回答 HTTP %1 %2").arg(status).arg(phrase).trimmed();
+    return QCoreApplication::translate("HttpAnswer", "服务器回答 HTTP %1 %2")
+        .arg(status)
+        .arg(phrase)
+        .trimmed();
 }
 
 } // namespace HttpAnswer

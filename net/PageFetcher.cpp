@@ -6,6 +6,7 @@
 #include "net/HttpAnswer.h"
 #include "net/UserAgent.h"
 
+#include <QCoreApplication>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -230,7 +231,8 @@ void PageFetcher::fetch(const QString& address)
         QMetaObject::invokeMethod(
             this,
             [this, address] {
-                fail(address, QStringLiteral("这不是一个网页地址（只支持 http 和 https）"));
+                fail(address, QCoreApplication::translate(
+                                  "PageFetcher", "这不是一个网页地址（只支持 http 和 https）"));
             },
             Qt::QueuedConnection);
         return;
@@ -269,16 +271,19 @@ void PageFetcher::onDeadline()
 QString PageFetcher::failureReason(QNetworkReply* reply) const
 {
     if (mDeadlinePassed)
-        return QStringLiteral("网页在 %1 秒内没有下载完（服务器送得太慢）")
+        return QCoreApplication::translate("PageFetcher",
+                                           "网页在 %1 秒内没有下载完（服务器送得太慢）")
             .arg(mDeadlineMs / 1000.0);
     if (mTimedOut)
-        return QStringLiteral("服务器在 %1 秒内没有回应（超时）").arg(mTimeoutMs / 1000.0);
+        return QCoreApplication::translate("PageFetcher", "服务器在 %1 秒内没有回应（超时）")
+            .arg(mTimeoutMs / 1000.0);
     if (reply->property(kRefusedRedirect).toBool())
-        return QStringLiteral("网页转向了本机或局域网的地址，已拒绝");
+        return QCoreApplication::translate("PageFetcher", "网页转向了本机或局域网的地址，已拒绝");
     if (reply->property(kInsecureRedirect).toBool())
-        return QStringLiteral("页面转向出错（从加密的 https 地址转向了不加密的地址，已拒绝）");
+        return QCoreApplication::translate(
+            "PageFetcher", "页面转向出错（从加密的 https 地址转向了不加密的地址，已拒绝）");
     if (mTooLarge || reply->bytesAvailable() > kMaximumPageBytes)
-        return QStringLiteral("页面大于 %1 MB，不是帖子页面")
+        return QCoreApplication::translate("PageFetcher", "页面大于 %1 MB，不是帖子页面")
             .arg(kMaximumPageBytes / (1024 * 1024));
     if (const QString status = HttpAnswer::statusFailure(*reply); !status.isEmpty())
         return status;
@@ -287,27 +292,33 @@ QString PageFetcher::failureReason(QNetworkReply* reply) const
     const QString error = reply->errorString();
     if (error.startsWith(QLatin1String("Decompression failed")) ||
         error.startsWith(QLatin1String("Failed to initialize decompression")))
-        return QStringLiteral("服务器送来的压缩数据已损坏，无法解压");
+        return QCoreApplication::translate("PageFetcher", "服务器送来的压缩数据已损坏，无法解压");
     switch (reply->error()) {
     case QNetworkReply::NoError:
         return QString();
     case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("服务器拒绝连接（%1）").arg(reply->errorString());
+        return QCoreApplication::translate("PageFetcher", "服务器拒绝连接（%1）")
+            .arg(reply->errorString());
     case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("找不到服务器，域名无法解析（%1）").arg(reply->errorString());
+        return QCoreApplication::translate("PageFetcher", "找不到服务器，域名无法解析（%1）")
+            .arg(reply->errorString());
     case QNetworkReply::TimeoutError:
     case QNetworkReply::ProxyTimeoutError:
-        return QStringLiteral("连接超时（%1）").arg(reply->errorString());
+        return QCoreApplication::translate("PageFetcher", "连接超时（%1）")
+            .arg(reply->errorString());
     case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("服务器中断了连接（%1）").arg(reply->errorString());
+        return QCoreApplication::translate("PageFetcher", "服务器中断了连接（%1）")
+            .arg(reply->errorString());
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
-        return QStringLiteral("代理服务器出错（%1）").arg(reply->errorString());
+        return QCoreApplication::translate("PageFetcher", "代理服务器出错（%1）")
+            .arg(reply->errorString());
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral("页面转向出错（%1）").arg(reply->errorString());
+        return QCoreApplication::translate("PageFetcher", "页面转向出错（%1）")
+            .arg(reply->errorString());
     default:
         return reply->errorString();
     }
@@ -345,12 +356,14 @@ void PageFetcher::onFinished(QNetworkReply* reply)
         return;
     }
     if (body.trimmed().isEmpty()) {
-        fail(address, QStringLiteral("服务器送回的页面是空的"));
+        fail(address, QCoreApplication::translate("PageFetcher", "服务器送回的页面是空的"));
         return;
     }
     if (contentType.isEmpty() ? !looksLikeHtml(body) : !isHtmlType(contentType)) {
-        fail(address, QStringLiteral("服务器送回的不是网页（内容类型 %1）")
-                          .arg(contentType.isEmpty() ? QStringLiteral("未知") : contentType));
+        fail(address,
+             QCoreApplication::translate("PageFetcher", "服务器送回的不是网页（内容类型 %1）")
+                 .arg(contentType.isEmpty() ? QCoreApplication::translate("PageFetcher", "未知")
+                                            : contentType));
         return;
     }
     HtmlParse parsed = HtmlDocument::parse(PageDecoder::decode(body, contentType.toLatin1()));

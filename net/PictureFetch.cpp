@@ -7,6 +7,7 @@
 #include "net/PlainHost.h"
 #include "net/UserAgent.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -27,12 +28,13 @@ bool isPictureType(const QString& contentType)
 
 QString notAWebAddress()
 {
-    return QStringLiteral("图片地址转向了不是网址的地方，已拒绝");
+    return QCoreApplication::translate("PictureFetch", "图片地址转向了不是网址的地方，已拒绝");
 }
 
 QString tooLarge()
 {
-    return QStringLiteral("图片大于 %1 MB").arg(PictureFetch::kMaximumBytes / (1024 * 1024));
+    return QCoreApplication::translate("PictureFetch", "图片大于 %1 MB")
+        .arg(PictureFetch::kMaximumBytes / (1024 * 1024));
 }
 
 } // namespace
@@ -45,11 +47,13 @@ PictureFetch::PictureFetch(QNetworkAccessManager& manager, HostLookup& lookup,
     mResult.address = address;
     mDeadline.setSingleShot(true);
     connect(&mDeadline, &QTimer::timeout, this, [this] {
-        timeOut(QStringLiteral("图片在 %1 秒内没有下载完").arg(mLimits.deadlineMs / 1000.0));
+        timeOut(QCoreApplication::translate("PictureFetch", "图片在 %1 秒内没有下载完")
+                    .arg(mLimits.deadlineMs / 1000.0));
     });
     mSilence.setSingleShot(true);
     connect(&mSilence, &QTimer::timeout, this, [this] {
-        timeOut(QStringLiteral("图片服务器 %1 秒没有回应").arg(mLimits.timeoutMs / 1000.0));
+        timeOut(QCoreApplication::translate("PictureFetch", "图片服务器 %1 秒没有回应")
+                    .arg(mLimits.timeoutMs / 1000.0));
     });
 }
 
@@ -118,7 +122,7 @@ void PictureFetch::send(const AddressGuard::Target& target)
     if (mDone)
         return;
     if (target.refused)
-        return finish(AddressGuard::kRefusal, true);
+        return finish(AddressGuard::refusalText(), true);
     if (!target.failure.isEmpty())
         return finish(target.failure);
     mRefusal.clear();
@@ -167,11 +171,13 @@ void PictureFetch::onMetaData()
     const QString contentType = mReply->header(QNetworkRequest::ContentTypeHeader).toString();
     const QByteArray encoding = mReply->rawHeader("Content-Encoding").trimmed().toLower();
     if (status < 400 && !isPictureType(contentType))
-        refuse(QStringLiteral("服务器送回的不是图片（内容类型 %1）")
-                   .arg(contentType.isEmpty() ? QStringLiteral("未知") : contentType));
+        refuse(QCoreApplication::translate("PictureFetch", "服务器送回的不是图片（内容类型 %1）")
+                   .arg(contentType.isEmpty() ? QCoreApplication::translate("PictureFetch", "未知")
+                                              : contentType));
     else if (status < 400 && !encoding.isEmpty() && encoding != "identity")
-        refuse(QStringLiteral("服务器把图片压缩编码（%1）后送来，未下载")
-                   .arg(QString::fromLatin1(encoding).left(40)));
+        refuse(
+            QCoreApplication::translate("PictureFetch", "服务器把图片压缩编码（%1）后送来，未下载")
+                .arg(QString::fromLatin1(encoding).left(40)));
     else if (mReply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaximumBytes)
         refuse(tooLarge());
 }
@@ -256,7 +262,8 @@ QString PictureFetch::failureOfReply() const
     if (mReply->error() != QNetworkReply::NoError)
         return mReply->errorString();
     if (PictureType::of(mResult.bytes).isEmpty())
-        return QStringLiteral("内容不是 PNG、JPEG、GIF、WebP 或 BMP 图片");
+        return QCoreApplication::translate("PictureFetch",
+                                           "内容不是 PNG、JPEG、GIF、WebP 或 BMP 图片");
     return PictureType::sizeProblem(mResult.bytes);
 }
 
@@ -302,9 +309,11 @@ void PictureFetch::complete()
 void PictureFetch::follow(const QUrl& target)
 {
     if (target.isEmpty())
-        return finish(QStringLiteral("图片地址转向了别处，却没有说转向哪里"));
+        return finish(
+            QCoreApplication::translate("PictureFetch", "图片地址转向了别处，却没有说转向哪里"));
     if (++mRedirects > kMaximumRedirects)
-        return finish(QStringLiteral("图片地址转向超过 %1 次").arg(kMaximumRedirects));
+        return finish(QCoreApplication::translate("PictureFetch", "图片地址转向超过 %1 次")
+                          .arg(kMaximumRedirects));
     // A relative target is read against the address as named, not against
     // the address that was connected to.
     const QUrl next = mCurrent.resolved(target);

@@ -1,5 +1,6 @@
 #include "net/PictureType.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <algorithm>
@@ -236,10 +237,11 @@ QString sizeProblem(const QByteArray& bytes)
 {
     const std::optional<Size> size = sizeOf(bytes);
     if (!size || size->width <= 0 || size->height <= 0)
-        return QStringLiteral("读不出图片的尺寸，无法显示");
+        return QCoreApplication::translate("PictureType", "读不出图片的尺寸，无法显示");
     if (size->width > kMaximumSide || size->height > kMaximumSide ||
         size->width * size->height > kMaximumPixels)
-        return QStringLiteral("图片有 %1×%2 像素，超过了能显示的 %3 万像素（每边至多 %4）")
+        return QCoreApplication::translate(
+                   "PictureType", "图片有 %1×%2 像素，超过了能显示的 %3 万像素（每边至多 %4）")
             .arg(size->width)
             .arg(size->height)
             .arg(kMaximumPixels / 10000)

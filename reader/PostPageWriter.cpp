@@ -8,6 +8,7 @@
 #include "reader/ReadMarkLink.h"
 #include "store/Library.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -249,17 +250,26 @@ QString PostPageWriter::titleBlock(const QString& title)
 
 namespace {
 
+// The labels a post's header dates it by, as the forum writes them; shown in
+// the reader's language.
+[[maybe_unused]] const char* const kDateLabels[] = {
+    QT_TRANSLATE_NOOP("PostPageWriter", "回复日期"),
+    QT_TRANSLATE_NOOP("PostPageWriter", "发表日期")};
+
 QString headingMarkup(const PostHeading& heading)
 {
     if (heading.author.isEmpty())
         return QStringLiteral("<span>") + PostPageWriter::escapeText(heading.text) +
                QStringLiteral("</span>");
-    QString who = QStringLiteral("<span>作者：") + PostPageWriter::escapeText(heading.author) +
-                  QStringLiteral("</span>");
+    QString who = QStringLiteral("<span>") +
+                  QCoreApplication::translate("PostPageWriter", "作者：") +
+                  PostPageWriter::escapeText(heading.author) + QStringLiteral("</span>");
     if (!heading.date.isEmpty())
-        who += QStringLiteral("<span>") + PostPageWriter::escapeText(heading.dateLabel) +
-               QStringLiteral("：") + PostPageWriter::escapeText(heading.date) +
-               QStringLiteral("</span>");
+        who += QStringLiteral("<span>") +
+               PostPageWriter::escapeText(QCoreApplication::translate(
+                   "PostPageWriter", heading.dateLabel.toUtf8().constData())) +
+               QCoreApplication::translate("PostPageWriter", "：") +
+               PostPageWriter::escapeText(heading.date) + QStringLiteral("</span>");
     return who;
 }
 
@@ -276,7 +286,8 @@ QString PostPageWriter::postBlock(qint64 id, const PostHeading& heading, const Q
     block += QStringLiteral("<div id='s") + number;
     block += read ? QStringLiteral("' style='display:none'>") : QStringLiteral("'>");
     block += QStringLiteral("<a href=\"javascript:showstyle('") + number +
-             QStringLiteral("');\" >已读</a></div>");
+             QStringLiteral("');\" >") + QCoreApplication::translate("PostPageWriter", "已读") +
+             QStringLiteral("</a></div>");
     block += QStringLiteral("<div class='who'>") + headingMarkup(heading) + QStringLiteral("</div>");
     block += QStringLiteral("<div class='floor'>") + QString::number(heading.floor) +
              QStringLiteral("</div>");

@@ -6,6 +6,7 @@
 #include "store/StoreFailure.h"
 #include "store/SystemError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -56,12 +57,14 @@ StoreError errorFor(int rc, int extended, int systemErrno, const QString& messag
     case SQLITE_CANTOPEN:
         return StoreError::of(Kind::InvalidPath, QStringLiteral("'%1' isn't a valid path.").arg(path));
     case SQLITE_FULL:
-        return StoreError::of(Kind::NoSpace, noSpaceText() + QStringLiteral("。"));
+        return StoreError::of(Kind::NoSpace,
+                              QCoreApplication::translate("Database", "%1。").arg(noSpaceText()));
     case SQLITE_IOERR:
         // The engine tells a full disk apart only on its writes of pages;
         // a journal that cannot grow or a sync that fails says it otherwise.
         if (isNoSpace(systemErrno))
-            return StoreError::of(Kind::NoSpace, noSpaceText() + QStringLiteral("。"));
+            return StoreError::of(
+                Kind::NoSpace, QCoreApplication::translate("Database", "%1。").arg(noSpaceText()));
         return StoreError::of(Kind::Io, QStringLiteral("Disk or network error."));
     default:
         return StoreError::of(Kind::Engine, message);

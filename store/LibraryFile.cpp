@@ -10,6 +10,7 @@
 #include "store/StoreFailure.h"
 #include "store/SystemError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -110,9 +111,9 @@ QString unwritableReason(StoreError::Kind kind)
     case StoreError::Kind::NoSpace:
         return noSpaceText();
     case StoreError::Kind::ReadOnly:
-        return QStringLiteral("文件不允许写入");
+        return QCoreApplication::translate("LibraryFile", "文件不允许写入");
     case StoreError::Kind::Busy:
-        return QStringLiteral("另一个程序正在写入它");
+        return QCoreApplication::translate("LibraryFile", "另一个程序正在写入它");
     default:
         return QString();
     }

@@ -1,5 +1,6 @@
 #include "store/LibraryGuard.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,7 +78,8 @@ bool isLibraryFile(const QString& library, const QString& path)
 
 QString refusal(const QString& path)
 {
-    return QStringLiteral("无法写入文件 %1：那是正在使用的帖子库文件，请另选一个文件名。")
+    return QCoreApplication::translate(
+               "LibraryGuard", "无法写入文件 %1：那是正在使用的帖子库文件，请另选一个文件名。")
         .arg(QDir::toNativeSeparators(path));
 }
 

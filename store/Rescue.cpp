@@ -4,6 +4,7 @@
 #include "store/SearchIndex.h"
 #include "store/ThreadKeys.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <functional>
@@ -239,7 +240,7 @@ void keepNumbering(Database& from, Database& into)
 
 QString standInTitle(qint64 threadId)
 {
-    return QStringLiteral("帖子 %1（标题已无法读出）").arg(threadId);
+    return QCoreApplication::translate("Rescue", "帖子 %1（标题已无法读出）").arg(threadId);
 }
 
 } // namespace

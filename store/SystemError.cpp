@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QCoreApplication>
+
 QString noSpaceText()
 {
-    return QStringLiteral("磁盘空间不足");
+    return QCoreApplication::translate("SystemError", "磁盘空间不足");
 }
 
 bool isNoSpace(int systemError)

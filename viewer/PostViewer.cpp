@@ -17,12 +17,13 @@
 #include <QClipboard>
 #include <QColor>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -121,7 +122,39 @@ bool PostViewer::event(QEvent* event)
     }
     if (event->type() == QEvent::PaletteChange)
         followPalette();
+    // The page takes the keys through a widget of its own made inside the view.
+    if (event->type() == QEvent::ChildAdded)
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
     return QWebEngineView::event(event);
+}
+
+bool PostViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            leaveByTab(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void PostViewer::leaveByTab(bool forward)
+{
+    // The window's focus chain passes through the view's own widgets right
+    // after the view: they are skipped, and so is anything Tab does not stop at.
+    QWidget* next = this;
+    do {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+        if (next == this)
+            return;
+    } while (isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() ||
+             !next->isEnabled() || next->window() != window() || next->focusProxy());
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 void PostViewer::setBaseFolder(const QString& folder)
@@ -176,7 +209,7 @@ void PostViewer::onLoadFinished()
 {
     // The browser reports a finished load here rather than with a status text.
     if (mStatus)
-        ViewerStatus::showStatusText(*mStatus, ViewerStatus::kFinishedText);
+        ViewerStatus::showStatusText(*mStatus, ViewerStatus::finishedText());
     // A page asked for while another loaded finishes with it; the browser
     // reports one end for both.
     if (mPage->isLoading())

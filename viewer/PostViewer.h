@@ -83,8 +83,14 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Tab and Shift+Tab in the page go on to the window's next or previous
+    // control, as they do from any other control: the page's links (a
+    // "read" link on every post) would otherwise hold the focus for as
+    // many presses as there are posts.
+    void leaveByTab(bool forward);
     void onLoadFinished();
     void onRenderProcessGone();
     void onPostMenu(qint64 postId, const QPointF& point);

@@ -17,7 +17,7 @@ void showProgress(StatusLine& status, int progress, int maximum)
 void showStatusText(StatusLine& status, const QString& text)
 {
     status.setPanelText(2, text);
-    if (text == kFinishedText)
+    if (text == finishedText())
         status.setProgressVisible(false);
 }
 

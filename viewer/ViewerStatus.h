@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class StatusLine;
@@ -8,7 +9,10 @@ class StatusLine;
 // follows the load and a finished load hides it.
 namespace ViewerStatus {
 
-inline const QString kFinishedText = QStringLiteral("完毕");
+inline QString finishedText()
+{
+    return QCoreApplication::translate("ViewerStatus", "完毕");
+}
 
 // A progress report: shows the bar; a maximum of 0 changes nothing else; a
 // progress of -1 or above the maximum leaves the value alone.

@@ -69,7 +69,7 @@ TEST(AddressButtons, AKeyOnTheButtonWithARefusedAddressFetchesNothing)
     h.pane.setText(QStringLiteral("tianya.cn"));
     h.pane.downloadButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(h.pane.downloadButton(), Qt::Key_Return);
-    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kBadAddress});
+    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::badAddressText()});
     EXPECT_EQ(h.downloads.current(), nullptr);
     EXPECT_TRUE(h.server.requests().isEmpty());
 }

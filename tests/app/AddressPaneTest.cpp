@@ -74,22 +74,24 @@ TEST(AddressBar, EnterAndTheButtonStartARun)
     EXPECT_EQ(h.pane.text(), QStringLiteral("a"));
     h.pane.setText(QString());
     QTest::keyClick(h.pane.addressEdit(), Qt::Key_Return);
-    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kAskForAddress});
+    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::askForAddressText()});
     EXPECT_EQ(h.pane.text(), QString()); // no line break
     h.pane.setText(QStringLiteral("tianya.cn"));
     // Only a left click of the button starts a run.
     QTest::mouseClick(h.pane.downloadButton(), Qt::RightButton);
-    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kAskForAddress});
+    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::askForAddressText()});
     QTest::mouseClick(h.pane.downloadButton(), Qt::LeftButton);
-    EXPECT_EQ(h.prompts.messages(), QStringList({ThreadDownload::kAskForAddress, ThreadDownload::kBadAddress}));
+    EXPECT_EQ(h.prompts.messages(),
+              QStringList({ThreadDownload::askForAddressText(), ThreadDownload::badAddressText()}));
 }
 
 TEST(AddressBar, RefusedAddressesStartNothing)
 {
     const std::pair<QString, QString> cases[] = {
-        {QString(), ThreadDownload::kAskForAddress},
-        {QStringLiteral("http://WWW.tianya.cn/publicforum/content/free/1/1.shtml"), ThreadDownload::kBadAddress},
-        {QStringLiteral("http://tianya.cn/1.shtml"), ThreadDownload::kBadAddress},
+        {QString(), ThreadDownload::askForAddressText()},
+        {QStringLiteral("http://WWW.tianya.cn/publicforum/content/free/1/1.shtml"),
+         ThreadDownload::badAddressText()},
+        {QStringLiteral("http://tianya.cn/1.shtml"), ThreadDownload::badAddressText()},
     };
     for (const auto& [address, message] : cases) {
         SCOPED_TRACE(address.toStdString());
@@ -292,7 +294,7 @@ TEST(AddressBar, ReadOnlyLibraryIsSaidInItsOwnWords)
 
     EXPECT_EQ(h.download(thread.address(0)).status, Status::Failed);
 
-    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kReadOnly});
+    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::readOnlyText()});
     EXPECT_EQ(h.prompts.shown.value(0).title, WindowTexts::kSystemTitle);
     ::chmod(QFile::encodeName(h.libraryPath).constData(), 0644);
 }
@@ -320,7 +322,7 @@ TEST(AddressBar, RefusedPressDuringARunRestartsPagingFromTheFirstPage)
 
     EXPECT_EQ(h.download(thread.address(0)).status, Status::Done);
 
-    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kAskForAddress});
+    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::askForAddressText()});
     EXPECT_EQ(h.server.requests(), QStringList({thread.address(0), thread.address(1), thread.address(0),
                                                 thread.address(1), thread.address(2)}));
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM tblArticles")), 12);

@@ -8,9 +8,13 @@
 #include "export/ThreadExport.h"
 #include "store/Database.h"
 #include "store/Library.h"
+#include "support/Eventually.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +189,60 @@ TEST(ExportCommand, RefusesTheOpenLibraryBeforeAskingToReplaceIt)
     ASSERT_TRUE(threads.ok());
     ASSERT_EQ(threads.value.size(), 1);
     EXPECT_EQ(threads.value.at(0).posts, 3);
+}
+
+TEST(ExportCommand, QuittingDuringAnExportAsksAndYesStopsItLeavingNoFile)
+{
+    const struct
+    {
+        const char* name;
+        bool byKeys; // Ctrl+Q, else closing the window
+        bool yes;
+    } cases[] = {
+        {"Ctrl+Q, Yes", true, true},
+        {"closing the window, Yes", false, true},
+        {"closing the window, No", false, false},
+        {"Ctrl+Q, No", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportHarness h;
+        ASSERT_TRUE(h.start());
+        h.window->show();
+        h.window->selection().showThread(QString::number(h.thread), true);
+        const QString path = h.dir.path(QStringLiteral("quit.epub"));
+        const QStringList before = QDir(h.dir.path(QString())).entryList(QDir::Files);
+        h.prompts.shown.clear();
+        h.prompts.files.enqueue(path);
+        h.prompts.answers.enqueue(c.yes);
+        // Comes while the first post is being written.
+        bool asked = false;
+        QTimer::singleShot(0, h.window.get(), [&] {
+            asked = h.window->findChild<ExportDisplay*>()->isRunning();
+            if (c.byKeys)
+                QTest::keyClick(h.window.get(), Qt::Key_Q, Qt::ControlModifier);
+            else
+                h.window->close();
+        });
+
+        h.actions().exportAction->trigger();
+
+        EXPECT_TRUE(asked);
+        ASSERT_EQ(h.prompts.shown.size(), 2) << h.prompts.messages().join(u'\n').toStdString();
+        EXPECT_EQ(h.prompts.shown.at(1).kind, QStringLiteral("question"));
+        EXPECT_TRUE(h.prompts.shown.at(1).text.contains(QStringLiteral("正在导出帖子")));
+        EXPECT_FALSE(h.window->statusPane().progressVisible());
+        if (c.yes) {
+            // Nothing of the export is left: neither the book nor its temporary file.
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_EQ(QDir(h.dir.path(QString())).entryList(QDir::Files), before);
+            EXPECT_EVENTUALLY(!h.window->isVisible(), 10000);
+        } else {
+            ASSERT_TRUE(QFileInfo::exists(path));
+            EXPECT_TRUE(contentsOf(path).contains("mimetypeapplication/epub+zip"));
+            EXPECT_TRUE(h.window->isVisible());
+            EXPECT_EQ(h.window->statusPane().panelText(2),
+                      ExportDisplay::tr("已导出 %1 个帖子到 %2").arg(3).arg(path));
+        }
+    }
 }

@@ -8,18 +8,18 @@
 // downloaded), 3.png (a stored thread chosen in the list), window.png (the
 // window at its design size with the small library), window-minimum.png and
 // window-maximised.png (the same at the window's minimum size and maximised).
-#include "app/ProgramTranslation.h"
 #include "app/AddressBar.h"
 #include "app/DownloadDisplay.h"
 #include "app/InstanceLock.h"
-#include "app/Settings.h"
 #include "app/MainWindow.h"
+#include "app/Settings.h"
 #include "app/StatusPane.h"
+#include "app/ThreadListModel.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
+#include "translations/ProgramTranslation.h"
 #include "viewer/PostViewer.h"
 #include "viewer/ViewerSchemes.h"
-#include "app/ThreadListModel.h"
 
 #include <QApplication>
 #include <QLocale>

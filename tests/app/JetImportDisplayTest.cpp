@@ -48,7 +48,7 @@ TEST_F(JetImportDisplayTest, TheMenuImportsIntoTheOpenLibraryAndTellsWhatCameOve
 
     display.importIntoOpenLibrary();
 
-    EXPECT_EQ(prompts.shown.first().title, JetImportDisplay::kMenuText);
+    EXPECT_EQ(prompts.shown.first().title, JetImportDisplay::menuText());
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].contains(QStringLiteral("1 个新帖子、1 条回复"))) << prompts.messages()[0].toStdString();
     EXPECT_EQ(session.library(), open);
@@ -69,7 +69,7 @@ TEST_F(JetImportDisplayTest, AFileThatIsNoOldLibraryIsRefusedByName)
     display.importIntoOpenLibrary();
 
     ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages()[0].startsWith(JetImportDisplay::kFailedMessage));
+    EXPECT_TRUE(prompts.messages()[0].startsWith(JetImportDisplay::failedMessage()));
     EXPECT_TRUE(prompts.messages()[0].contains(QStringLiteral("说明.txt")));
     EXPECT_EQ(counts(library), QStringLiteral("1/3/0"));
 }

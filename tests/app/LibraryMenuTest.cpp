@@ -396,9 +396,9 @@ TEST_F(LibraryMenuTest, ADamagedLibraryOpensWithAWarningAndItsBackupSaysWhatWasR
     EXPECT_TRUE(session.isOpen());
     EXPECT_EQ(session.path(), big);
     EXPECT_TRUE(session.library()->isReadOnly());
-    ASSERT_EQ(prompts.messages(), QStringList{LibraryMenu::kDamagedMessage});
+    ASSERT_EQ(prompts.messages(), QStringList{LibraryMenu::damagedMessage()});
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
-    EXPECT_TRUE(LibraryMenu::kDamagedMessage.contains(QStringLiteral("备份帖子库")));
+    EXPECT_TRUE(LibraryMenu::damagedMessage().contains(QStringLiteral("备份帖子库")));
 
     prompts.shown.clear();
     menu.compact();

@@ -288,7 +288,7 @@ TEST(MainWindowTest, FlatDownloadButtonTakesOnlyLeftClicks)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_EQ(clicks.count(), 1);
     // The click started a run, which asks for an address.
-    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kAskForAddress});
+    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::askForAddressText()});
 }
 
 TEST(MainWindowTest, EnterInTheAddressBoxDownloadsTheThread)

@@ -296,7 +296,7 @@ TEST_F(StartupTest, ADamagedLibraryOpensReadOnlyAndSaysSo)
 
     ASSERT_TRUE(start());
     EXPECT_TRUE(window->session.isOpen());
-    EXPECT_EQ(window->prompts.messages(), QStringList{LibraryMenu::kDamagedMessage});
+    EXPECT_EQ(window->prompts.messages(), QStringList{LibraryMenu::damagedMessage()});
     ASSERT_TRUE(window->session.library());
     EXPECT_TRUE(window->session.library()->isReadOnly());
     EXPECT_GT(window->nodeTexts().size(), 1);

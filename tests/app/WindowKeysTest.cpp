@@ -380,8 +380,6 @@ TEST(WindowKeysTest, TabReachesEveryControlAndSpacePressesIt)
         {"fold arrow", w.threadPane().foldArrow()},
         {"author box", w.filterBar().authorBox()},
     };
-    // Forward and backward from the address box: the viewer's page keeps
-    // Tab among its own links once it has the focus.
     QSet<QWidget*> reached;
     // Forward from the tree, backward from the address box.
     QWidget* tree = w.findChild<QTreeView*>(QStringLiteral("authorTree"));
@@ -419,7 +417,7 @@ TEST(WindowKeysTest, TabReachesEveryControlAndSpacePressesIt)
     QWidget* download = w.addressBar().downloadButton();
     download->setFocus(Qt::TabFocusReason);
     QTest::keyClick(download, Qt::Key_Space);
-    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::kAskForAddress});
+    EXPECT_EQ(h.prompts.messages(), QStringList{ThreadDownload::askForAddressText()});
     // Enter on the toolbar's New Database button asks for a file.
     h.prompts.shown.clear();
     h.prompts.files.enqueue(QString());
@@ -428,6 +426,56 @@ TEST(WindowKeysTest, TabReachesEveryControlAndSpacePressesIt)
     QTest::keyClick(newLibrary, Qt::Key_Space);
     ASSERT_EQ(h.prompts.shown.size(), 1);
     EXPECT_EQ(h.prompts.shown[0].kind, QStringLiteral("file"));
+}
+
+// Whether the focus is in the viewer: on the view or the page's own widget in it.
+bool inViewer(PostViewer& viewer)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == &viewer || viewer.isAncestorOf(focus));
+}
+
+TEST(WindowKeysTest, TabLeavesTheViewerForTheNextControlAndShiftTabComesBack)
+{
+    StartersWindow h;
+    ASSERT_TRUE(h.started);
+    MainWindow& w = *h.window;
+    // A thread whose unread posts each carry a link of the page's own.
+    w.selection().showThread(QString::number(h.onlyThread), true);
+    PostViewer& viewer = w.viewer();
+    EXPECT_EVENTUALLY(shownText(viewer).contains(QStringLiteral("丙的回复")), 30000);
+    QWidget* before = w.filterBar().authorBox();
+    // The viewer ends the window's order: Tab goes round to the toolbar.
+    QWidget* after = w.mainToolBar().widgetForAction(h.actions().newLibraryAction);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+
+    const struct
+    {
+        const char* name;
+        bool forward;
+        QWidget* lands; // where the focus goes from inside the page: the control next to the viewer
+    } cases[] = {
+        {"Tab", true, after},
+        {"Shift+Tab", false, before},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer.setFocus(Qt::TabFocusReason);
+        EXPECT_EVENTUALLY(inViewer(viewer), 10000);
+        QWidget* from = QApplication::focusWidget();
+        ASSERT_NE(from, nullptr);
+        QTest::keyClick(from, c.forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                        c.forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QWidget* reached = QApplication::focusWidget();
+        ASSERT_NE(reached, nullptr);
+        EXPECT_TRUE(reached == c.lands || c.lands->isAncestorOf(reached))
+            << reached->metaObject()->className() << " " << reached->objectName().toStdString();
+        // The other direction from there comes back into the viewer.
+        QTest::keyClick(reached, c.forward ? Qt::Key_Backtab : Qt::Key_Tab,
+                        c.forward ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(inViewer(viewer)) << QApplication::focusWidget()->metaObject()->className();
+    }
 }
 
 TEST(WindowKeysTest, TheFilterBarShowsTheViewOnScreen)

@@ -8,11 +8,19 @@
 
 #include "download/PictureCollector.h"
 #include "net/ArchiveGate.h"
+#include "reader/PostHeading.h"
+#include "reader/PostPageWriter.h"
 #include "store/PictureStore.h"
+#include "support/ChineseLocale.h"
+#include "translations/ProgramTranslation.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -213,7 +221,7 @@ TEST_F(ArchiveDownload, A429IsWaitedOutAndTooLongAWaitEndsTheRunWithOneMessage)
         const DownloadResult result =
             h.download(QStringLiteral("http://web.archive.org/web/2016/") + thread.late.address(1));
         EXPECT_EQ(result.status, Status::Failed) << text(result);
-        EXPECT_TRUE(result.message.contains(ArchiveGate::kGaveUp)) << text(result);
+        EXPECT_TRUE(result.message.contains(ArchiveGate::gaveUpText())) << text(result);
         EXPECT_EQ(h.topicCount(), 0);
         // The next download through the same gate ends at once with the same
         // words rather than waiting for a turn that never comes.
@@ -221,8 +229,69 @@ TEST_F(ArchiveDownload, A429IsWaitedOutAndTooLongAWaitEndsTheRunWithOneMessage)
         const DownloadResult next =
             h.download(QStringLiteral("http://web.archive.org/web/2016/") + thread.late.address(1));
         EXPECT_EQ(next.status, Status::Failed) << text(next);
-        EXPECT_TRUE(next.message.contains(ArchiveGate::kGaveUp)) << text(next);
+        EXPECT_TRUE(next.message.contains(ArchiveGate::gaveUpText())) << text(next);
         EXPECT_EQ(archive.asked().size(), asked);
+    }
+}
+
+// The program's translation installed for a locale as the window and the
+// companion install it, and taken away again.
+struct InstalledLanguage
+{
+    explicit InstalledLanguage(const QLocale& locale)
+        : translator(installProgramTranslation(*QCoreApplication::instance(), locale))
+    {
+    }
+    ~InstalledLanguage()
+    {
+        if (translator) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
+    QTranslator* translator;
+};
+
+TEST_F(ArchiveDownload, ItsMessagesSpeakTheDesktopsLanguage)
+{
+    const ArchivedThread thread(archive);
+    const LaterThread never = LaterThread::make(QStringLiteral("没人存档"), 2, 5, 43);
+    const struct
+    {
+        const char* name;
+        QLocale locale;
+        QString missingPage; // a page the archive never captured
+        QString failure;     // a thread it never captured at all
+        QString readMark;    // the viewer's link that marks a post read
+    } cases[] = {
+        {"zh_CN", QLocale(QLocale::Chinese, QLocale::China),
+         QStringLiteral("第3页没有存档，帖子的其余各页已保存。"), QStringLiteral("没有存档"),
+         QStringLiteral(">已读</a>")},
+        {"C", QLocale::c(),
+         QStringLiteral(
+             "Page 3: not in the Web Archive; the other pages of the thread have been saved."),
+         QStringLiteral("not in the Web Archive"), QStringLiteral(">Read</a>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InstalledLanguage language(c.locale);
+        const DownloadResult stored =
+            h.download(QStringLiteral("http://web.archive.org/web/2014/") + thread.late.address(1));
+        EXPECT_EQ(stored.status, Status::Incomplete) << text(stored);
+        EXPECT_EQ(stored.message, c.missingPage);
+        const DownloadResult failed =
+            h.download(QStringLiteral("http://web.archive.org/web/2015/") + never.address(1));
+        EXPECT_EQ(failed.status, Status::Failed) << text(failed);
+        EXPECT_TRUE(failed.message.contains(c.failure)) << text(failed);
+        // Nothing of the other language is left in either.
+        const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+        const bool inChineseText =
+            failed.message.contains(chinese) && stored.message.contains(chinese);
+        EXPECT_EQ(inChineseText, c.locale.language() == QLocale::Chinese) << text(failed);
+        const QString block = PostPageWriter::postBlock(
+            7, PostHeading::of(QStringLiteral("作者：路人　回复日期：2011-3-3"), 2),
+            QStringLiteral("正文"), false);
+        EXPECT_TRUE(block.contains(c.readMark)) << block.toStdString();
     }
 }
 
@@ -295,11 +364,16 @@ struct CliOutcome
     QString err;
 };
 
-// velmora-cli reaching the fixture's archive through it as its proxy.
-CliOutcome runCli(FixtureServer& server, const QStringList& args)
+// velmora-cli reaching the fixture's archive through it as its proxy, on a
+// desktop of the locale named (Chinese unless told).
+CliOutcome runCli(FixtureServer& server, const QStringList& args, const QString& locale = QString())
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = inChinese();
+    if (!locale.isEmpty()) {
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANG"), locale);
+    }
     env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
     env.remove(QStringLiteral("no_proxy"));
     env.remove(QStringLiteral("NO_PROXY"));
@@ -344,6 +418,44 @@ TEST(ArchiveCli, TheCompanionSaysByItsStatusWhatTheArchiveHeld)
                                      QStringLiteral("http://web.archive.org/web/2016/") + thread.late.address(1)} +
                              common);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+TEST(ArchiveCli, TheCompanionSpeaksTheDesktopsLanguage)
+{
+    const struct
+    {
+        const char* locale;
+        QString summary; // its own line, around the core's words
+        QString missingPage;
+    } cases[] = {
+        {"zh_CN.UTF-8", QStringLiteral("stored with pages missing: 存档里的帖子 (第3页没有下载)"),
+         QStringLiteral("第3页没有存档，帖子的其余各页已保存。")},
+        {"C", QStringLiteral("stored with pages missing: 存档里的帖子 (Page 3 not downloaded)"),
+         QStringLiteral(
+             "Page 3: not in the Web Archive; the other pages of the thread have been saved.")},
+        {"en_US.UTF-8",
+         QStringLiteral("stored with pages missing: 存档里的帖子 (Page 3 not downloaded)"),
+         QStringLiteral(
+             "Page 3: not in the Web Archive; the other pages of the thread have been saved.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        TempDir dir;
+        FixtureServer server;
+        ASSERT_TRUE(server.start());
+        ArchiveFixture archive(server);
+        const ArchivedThread thread(archive);
+        const CliOutcome run =
+            runCli(server,
+                   {QStringLiteral("download"), thread.late.address(1),
+                    QStringLiteral("--from-archive"), QStringLiteral("--library"),
+                    dir.path(QStringLiteral("lib.mdb")), QStringLiteral("--archive-pace"),
+                    QStringLiteral("0"), QStringLiteral("--no-pictures")},
+                   QString::fromLatin1(c.locale));
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.summary)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.missingPage)) << run.err.toStdString();
+    }
 }
 
 } // namespace

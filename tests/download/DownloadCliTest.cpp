@@ -15,6 +15,7 @@
 #include <QProcessEnvironment>
 
 #include "Eventually.h"
+#include "support/ChineseLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ struct CliResult
 // velmora-cli reaching the fixture forum through the server as its proxy.
 void startCli(QProcess& process, FixtureServer& server, const QStringList& args)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = inChinese();
     env.insert(QStringLiteral("http_proxy"),
                QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
     env.remove(QStringLiteral("no_proxy"));
@@ -181,6 +182,7 @@ namespace {
 QString runRender(const QStringList& args, int* exitCode)
 {
     QProcess process;
+    process.setProcessEnvironment(inChinese());
     process.start(QStringLiteral(VELMORA_CLI_PATH), QStringList{QStringLiteral("render")} + args);
     process.waitForFinished(60000);
     *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

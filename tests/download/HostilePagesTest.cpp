@@ -7,6 +7,7 @@
 #include "fixture/ForumFixture.h"
 
 #include "store/Library.h"
+#include "support/ChineseLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -215,7 +216,7 @@ TEST(HostilePages, EndWithOneClearMessageWithinTheirLimits)
         QStringList args;
         c.prepare(server, thread, library, args);
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = inChinese();
         env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
         env.remove(QStringLiteral("no_proxy"));
         env.remove(QStringLiteral("NO_PROXY"));
@@ -266,7 +267,7 @@ TEST(HostilePages, ThreadWithACutTitleIsFoundAgainByItAndUpdated)
         }
     };
     auto download = [&] {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = inChinese();
         env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
         env.remove(QStringLiteral("no_proxy"));
         env.remove(QStringLiteral("NO_PROXY"));

@@ -11,6 +11,7 @@
 
 #include "store/Database.h"
 #include "store/Library.h"
+#include "support/ChineseLocale.h"
 
 #include <QProcessEnvironment>
 
@@ -185,7 +186,7 @@ TEST(HostilePictures, ARunEndsInItsTimeWithItsMemoryBoundedAndEveryPictureRecord
         server.setResponse(thread.address(0), page);
 
         const QString library = dir.path(QStringLiteral("library.mdb"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = inChinese();
         env.insert(QStringLiteral("http_proxy"),
                    QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
         env.remove(QStringLiteral("no_proxy"));

@@ -163,8 +163,8 @@ TEST(LibraryUpdate, ThreadsThatCannotBeTriedAreReportedAndAnEmptyLibrarySaysSo)
     DownloadHarness h;
     const UpdateRecord empty = runUpdate(h);
     EXPECT_EQ(empty.finishedCount, 1);
-    EXPECT_EQ(empty.summary.problem, LibraryUpdate::kNoThreads);
-    EXPECT_EQ(empty.summary.text(), LibraryUpdate::kNoThreads);
+    EXPECT_EQ(empty.summary.problem, LibraryUpdate::noThreadsText());
+    EXPECT_EQ(empty.summary.text(), LibraryUpdate::noThreadsText());
 
     // A thread stored by another program with an address the download
     // refuses, and one whose address is a local file.
@@ -181,8 +181,8 @@ TEST(LibraryUpdate, ThreadsThatCannotBeTriedAreReportedAndAnEmptyLibrarySaysSo)
     EXPECT_EQ(record.summary.updated, 1);
     ASSERT_EQ(record.summary.failures.size(), 2);
     EXPECT_EQ(record.summary.failures.at(0).title, QStringLiteral("没有地址"));
-    EXPECT_EQ(record.summary.failures.at(0).reason, ThreadDownload::kAskForAddress);
+    EXPECT_EQ(record.summary.failures.at(0).reason, ThreadDownload::askForAddressText());
     EXPECT_EQ(record.summary.failures.at(1).title, QStringLiteral("本地文件"));
-    EXPECT_EQ(record.summary.failures.at(1).reason, ThreadDownload::kBadAddress);
+    EXPECT_EQ(record.summary.failures.at(1).reason, ThreadDownload::badAddressText());
     EXPECT_EQ(h.server.requests(), QStringList({good.address(0)}));
 }

@@ -127,7 +127,7 @@ TEST_F(LocalPicturesTest, NoRequestReachesThisMachineOrTheLocalNetwork)
     proxied.sort();
     EXPECT_EQ(proxied, (QStringList{kBounce, kOwn, thread.address(0)}));
 
-    const QString refused = AddressGuard::kRefusal + QStringLiteral(" (refused)");
+    const QString refused = AddressGuard::refusalText() + QStringLiteral(" (refused)");
     for (const QString& address : hostile)
         EXPECT_EQ(failure(address), refused) << address.toStdString();
     EXPECT_EQ(failure(kBounce), refused);

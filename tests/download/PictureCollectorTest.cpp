@@ -229,7 +229,7 @@ TEST(PictureCollectorHostsTest, AHostOutOfTimeIsAskedForNothingMoreInTheRunButIn
     for (const QString& address : std::as_const(silent)) {
         const QString reason = failureOf(address);
         EXPECT_FALSE(reason.isEmpty()) << address.toStdString();
-        givenUp += reason == PictureCollector::kHostGivenUp ? 1 : 0;
+        givenUp += reason == PictureCollector::hostGivenUpText() ? 1 : 0;
     }
     EXPECT_GE(givenUp, 12 - PictureCollector::kConnectionsPerHost);
     // Another host's pictures are no worse for it.
@@ -326,7 +326,7 @@ TEST_F(PictureCollectorTest, TheForumHostsStandInPictureIsNotKeptForAnyPost)
         const auto held = store.picture(address);
         ASSERT_TRUE(held.ok());
         EXPECT_FALSE(held.value.has_value()) << address.toStdString();
-        EXPECT_EQ(failure(address), PictureCollector::kStandIn) << address.toStdString();
+        EXPECT_EQ(failure(address), PictureCollector::standInText()) << address.toStdString();
     }
     EXPECT_EQ(h.count(QStringLiteral("SELECT count(*) FROM Pictures WHERE Bytes IS NOT NULL")), 0);
     EXPECT_EQ(collector->storedCount(), 0);

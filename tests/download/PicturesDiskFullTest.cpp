@@ -9,6 +9,7 @@
 
 #include "download/PictureCollector.h"
 #include "store/PictureStore.h"
+#include "support/ChineseLocale.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -146,7 +147,7 @@ TEST(PicturesDiskFull, TheCompanionEndsWithAFailureNamingTheFullDisk)
     ASSERT_TRUE(server.start());
     const FixtureThread thread = threadWithManyPictures(server);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = inChinese();
     env.insert(QStringLiteral("http_proxy"),
                QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
     env.remove(QStringLiteral("no_proxy"));

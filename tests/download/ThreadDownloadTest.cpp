@@ -243,7 +243,7 @@ TEST(ThreadDownload, ReadOnlyLibraryIsReportedOnceAndNothingIsStored)
         const DownloadResult result = h.download(thread.address(0));
 
         EXPECT_EQ(result.status, Status::Failed);
-        EXPECT_EQ(result.message, ThreadDownload::kReadOnly);
+        EXPECT_EQ(result.message, ThreadDownload::readOnlyText());
         EXPECT_EQ(h.topicCount(), c.storedBefore ? 1 : 0);
         EXPECT_EQ(h.postCount(), posts);
         ::chmod(QFile::encodeName(h.libraryPath).constData(), 0644);
@@ -408,10 +408,10 @@ TEST(ThreadDownload, AddressThatNeverCompletesAsAskedEndsWithAMessage)
 TEST(ThreadDownload, AddressesWithoutWwwOrEmptyAreRefusedBeforeAnything)
 {
     const std::pair<QString, QString> cases[] = {
-        {QString(), ThreadDownload::kAskForAddress},
+        {QString(), ThreadDownload::askForAddressText()},
         {QStringLiteral("http://WWW.tianya.cn/publicforum/content/free/1/1.shtml"),
-         ThreadDownload::kBadAddress},
-        {QStringLiteral("http://tianya.cn/1.shtml"), ThreadDownload::kBadAddress},
+         ThreadDownload::badAddressText()},
+        {QStringLiteral("http://tianya.cn/1.shtml"), ThreadDownload::badAddressText()},
         {QStringLiteral("http://www.tianya.cn/publicforum/content/free/1/1.shtml"), QString()},
         {QStringLiteral("x www.y"), QString()},
     };

@@ -180,7 +180,7 @@ TEST(ThreadForms, APageThatIsNoThreadsIsRefusedAndNothingIsStored)
     const DownloadResult result = h.download(thread.address(1));
 
     EXPECT_EQ(result.status, Status::Failed);
-    EXPECT_TRUE(result.message.startsWith(ThreadDownload::kNotAThread)) << text(result);
+    EXPECT_TRUE(result.message.startsWith(ThreadDownload::notAThreadText())) << text(result);
     EXPECT_EQ(h.topicCount(), 0);
     EXPECT_EQ(h.postCount(), 0);
 }

@@ -8,6 +8,7 @@
 
 #include "export/ExportFile.h"
 #include "store/StagingFile.h"
+#include "support/ChineseLocale.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -112,6 +113,7 @@ TEST_F(ExportProcessTest, AKilledExportLeavesNothingThatTheNextOneDoesNotRemove)
         const QStringList before = store.files();
 
         QProcess process;
+        process.setProcessEnvironment(inChinese());
         process.start(QStringLiteral(VELMORA_CLI_PATH), exportArgs(book, epub));
         ASSERT_TRUE(process.waitForStarted(60000));
         // Killed only once it is writing, at a later moment each round.

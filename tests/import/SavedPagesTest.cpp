@@ -9,6 +9,7 @@
 
 #include "import/SavedPage.h"
 #include "import/SavedPagesImport.h"
+#include "support/ChineseLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,6 +201,7 @@ TEST(SavedPages, TheCompanionSaysHowMuchWasStoredByItsExitStatus)
         for (int page : c.saved)
             savePage(folder, thread, page, Browser::Chrome, 1);
         QProcess process;
+        process.setProcessEnvironment(inChinese());
         process.start(QStringLiteral(VELMORA_CLI_PATH),
                       {QStringLiteral("import-pages"), folder, QStringLiteral("--library"),
                        dir.path(QStringLiteral("lib.mdb"))});

@@ -7,6 +7,7 @@
 
 #include "store/Database.h"
 #include "store/Library.h"
+#include "support/ChineseLocale.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,6 +29,7 @@ CliProcessRun runCliProcess(const QStringList& args)
 bool runAndKill(const QStringList& args, int delayMs)
 {
     QProcess process;
+    process.setProcessEnvironment(inChinese());
     process.start(QStringLiteral(VELMORA_CLI_PATH), args);
     if (!process.waitForStarted(60000))
         return false;
@@ -179,6 +181,7 @@ TEST_F(LibraryProcessTest, CompactionByAnotherProcessKeepsEveryWriteOfAnOpenConn
     auto open = Database::open(library, false);
     const qint64 sizeBefore = QFileInfo(library).size();
     QProcess compaction;
+    compaction.setProcessEnvironment(inChinese());
     compaction.start(QStringLiteral(VELMORA_CLI_PATH),
                      {QStringLiteral("compact"), QStringLiteral("--library"), library});
     ASSERT_TRUE(compaction.waitForStarted(60000));

@@ -80,7 +80,7 @@ TEST_F(PictureFetchTest, ARedirectIsCheckedLikeTheAddressItself)
     web.setResponse(away, redirectTo(localAddress(QStringLiteral("/admin/delete?all=1"))));
     const PictureFetchResult result = fetch(proxied, away);
     EXPECT_TRUE(result.refused);
-    EXPECT_EQ(result.failure, AddressGuard::kRefusal);
+    EXPECT_EQ(result.failure, AddressGuard::refusalText());
     EXPECT_TRUE(result.bytes.isEmpty());
     EXPECT_EQ(web.requests(), QStringList{away});
     EXPECT_EQ(local.requests(), QStringList());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ChineseLocale.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,7 @@ struct CliProcessRun
 inline CliProcessRun runCliProcess(const QString& program, const QStringList& args)
 {
     QProcess process;
+    process.setProcessEnvironment(inChinese());
     process.start(program, args);
     process.waitForFinished(300000);
     CliProcessRun finished;

@@ -2,6 +2,7 @@
 
 #include "WebTest.h"
 
+#include "app/HelpPage.h"
 #include "forum/PictureAddress.h"
 #include "reader/PageColours.h"
 #include "reader/PostPageWriter.h"
@@ -144,6 +145,86 @@ void PageLookTest::aDarkWindowGetsADarkPage()
     QTRY_COMPARE_WITH_TIMEOUT(computed(viewer, QStringLiteral("document.getElementById('3')"),
                                        QStringLiteral("backgroundColor")),
                               cssColour(dark.unreadHead), kPatience);
+}
+
+namespace {
+
+// Every element's colour that holds text of its own, with the colour it is
+// drawn on (the nearest background painted under it), as "text|background".
+const QString kTextOnBackground = QStringLiteral(R"JS((function () {
+  function behind(e) {
+    for (; e; e = e.parentElement) {
+      var c = getComputedStyle(e).backgroundColor;
+      if (c && c !== 'transparent' && c !== 'rgba(0, 0, 0, 0)') return c;
+    }
+    return getComputedStyle(document.documentElement).backgroundColor;
+  }
+  var out = [];
+  var all = [document.body].concat(Array.prototype.slice.call(document.body.querySelectorAll('*')));
+  all.forEach(function (e) {
+    for (var n = e.firstChild; n; n = n.nextSibling)
+      if (n.nodeType === 3 && n.textContent.trim()) {
+        out.push(getComputedStyle(e).color + '|' + behind(e));
+        return;
+      }
+  });
+  return out;
+})())JS");
+
+// "rgb(r, g, b)" as "#RRGGBB".
+QString hexOf(const QString& css)
+{
+    const QStringList parts = QString(css)
+                                  .remove(QStringLiteral("rgba("))
+                                  .remove(QStringLiteral("rgb("))
+                                  .remove(u')')
+                                  .split(u',');
+    if (parts.size() < 3)
+        return QString();
+    return QColor(parts.at(0).trimmed().toInt(), parts.at(1).trimmed().toInt(),
+                  parts.at(2).trimmed().toInt())
+        .name();
+}
+
+} // namespace
+
+void PageLookTest::theHelpPageFollowsThePaletteReadably()
+{
+    PostViewer viewer;
+    viewer.resize(700, 500);
+    viewer.show();
+    viewer.setPalette(windowPalette(Qt::white, Qt::black));
+    viewer.showHtml(HelpPage::build(QStringLiteral("/nonexistent")));
+    QVERIFY(WebTest::loaded(viewer));
+    // Shown light, the desktop turns dark and back while it is on screen.
+    const struct
+    {
+        const char* name;
+        QColor window;
+        QColor text;
+        PagePalette palette;
+    } steps[] = {
+        {"dark", QColor(0x20, 0x20, 0x24), Qt::white, PagePalette::Dark},
+        {"light again", Qt::white, Qt::black, PagePalette::Light},
+    };
+    for (const auto& step : steps) {
+        viewer.setPalette(windowPalette(step.window, step.text));
+        QCOMPARE(viewer.pagePalette(), step.palette);
+        const PageColours colours = PageColours::of(step.palette);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            computed(viewer, QStringLiteral("document.body"), QStringLiteral("backgroundColor")),
+            cssColour(colours.page), kPatience);
+        const QStringList pairs = evaluate(viewer, kTextOnBackground).toStringList();
+        QVERIFY2(pairs.size() >= 8, step.name); // the headings, steps and their texts
+        for (const QString& pair : pairs) {
+            const QStringList both = pair.split(u'|');
+            QCOMPARE(both.size(), 2);
+            const double contrast = PageColours::contrast(hexOf(both.at(0)), hexOf(both.at(1)));
+            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2 (%3)")
+                                                     .arg(QString::fromLatin1(step.name), pair)
+                                                     .arg(contrast)));
+        }
+    }
 }
 
 void PageLookTest::headerRowsShowWholeAtAnyWidthAndZoom_data()

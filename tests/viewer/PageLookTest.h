@@ -12,6 +12,7 @@ class PageLookTest : public QObject
 
 private slots:
     void aDarkWindowGetsADarkPage();
+    void theHelpPageFollowsThePaletteReadably();
     void headerRowsShowWholeAtAnyWidthAndZoom_data();
     void headerRowsShowWholeAtAnyWidthAndZoom();
     void zoomGoesByStepsAndStaysForTheNextPage();

@@ -1,4 +1,4 @@
-#include "app/ProgramTranslation.h"
+#include "translations/ProgramTranslation.h"
 
 #include <QCoreApplication>
 #include <QLocale>
