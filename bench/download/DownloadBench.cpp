@@ -10,9 +10,9 @@
 // pages of as many posts) downloaded four pages at once, beside (b4).
 // usage: bench_download [PAGES [LATENCY_MS ...]] (300 pages at 0 5 20 50 ms);
 // VELMORA_BENCH_KEEP=1 keeps the libraries. First it prints the two figures
-// the download is held to (see measureGoals), beside those of the build that
-// VELMORA_BENCH_BEFORE names; VELMORA_BENCH_GOALS_ONLY=1 stops there. The page runs leave pictures
-// out; VELMORA_BENCH_PICTURES=1 also times (d) a download of a thread with a
+// the download is held to (see measureGoals), beside those of the build
+// that VELMORA_BENCH_BEFORE names; VELMORA_BENCH_GOALS_ONLY=1 stops there.
+// The page runs leave pictures out; VELMORA_BENCH_PICTURES=1 also times (d) a download of a thread with a
 // few pictures a page, with its pictures kept beside it and without them.
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
@@ -200,11 +200,14 @@ Goals measureGoals(const QString& cli, quint16 port, const FixtureThread& shortT
                    const FixtureThread& thread, const QTemporaryDir& dir, const QString& name,
                    const std::function<void(int)>& setLatency, int runs)
 {
+    // Every run writes a library of its own: a library written before would
+    // make it an update.
+    static int libraries = 0;
     Goals goals;
     const int pages = int(shortThread.pageIds.size());
     setLatency(0);
     for (int run = 0; run < runs; ++run) {
-        const QString library = dir.filePath(QStringLiteral("goal-%1-%2.mdb").arg(name).arg(run));
+        const QString library = dir.filePath(QStringLiteral("goal-%1-%2.mdb").arg(name).arg(++libraries));
         const double cpuBefore = childCpuSeconds();
         const double seconds = runCli(cli, port, shortThread.address(0), library, 4);
         goals.msPerPage = std::min(goals.msPerPage, seconds * 1000 / pages);
@@ -215,7 +218,7 @@ Goals measureGoals(const QString& cli, quint16 port, const FixtureThread& shortT
     for (int run = 0; run < runs; ++run) {
         const double raw = rawFetch(port, thread, 1);
         const QString library =
-            dir.filePath(QStringLiteral("goal-%1-20ms-%2.mdb").arg(name).arg(run));
+            dir.filePath(QStringLiteral("goal-%1-20ms-%2.mdb").arg(name).arg(++libraries));
         const double cli4 = runCli(cli, port, thread.address(0), library, 4);
         goals.ratioAt20 = std::min(goals.ratioAt20, cli4 / raw);
     }
