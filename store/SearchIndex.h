@@ -20,9 +20,10 @@ class Database;
 //   SearchIndex  an FTS5 index of SearchText's text, by the trigram
 //                tokenizer: Chinese has no spaces between words, so every
 //                run of three characters is a term.
-// The store brings the posts it writes or deletes into the index in the
-// same unit as the change; those that other programs changed, before a
-// search; opening a library never writes to it, except
+// The store brings the posts it deletes into the index in the same unit as
+// the change, and those of a download's pages a few pages at a time after
+// them (indexThread); those that other programs changed, or that a run
+// stopped short left waiting, before a search; opening a library never writes to it, except
 // to bring an older schema up to date (which indexes every post).
 namespace SearchIndex {
 
