@@ -126,7 +126,20 @@ void ThreadDownload::configure(PageFetcher& fetcher) const
     fetcher.setDeadline(mOptions.deadlineMs);
 }
 
-ThreadDownload::~ThreadDownload() = default;
+ThreadDownload::~ThreadDownload()
+{
+    indexStoredPages();
+}
+
+void ThreadDownload::indexStoredPages()
+{
+    if (mPagesUnindexed == 0 || !mLibrary)
+        return;
+    mPagesUnindexed = 0;
+    // Posts the index could not take stay waiting: the next search indexes
+    // them before it looks, so none is missed.
+    mLibrary->indexThreadPosts(mThreadId);
+}
 
 void ThreadDownload::useSource(Source source)
 {
@@ -316,6 +329,7 @@ void ThreadDownload::cancel()
     mRunning = false;
     if (mSource)
         mSource->stop();
+    indexStoredPages();
 }
 
 QString ThreadDownload::pageAddress(int index) const
@@ -349,6 +363,7 @@ void ThreadDownload::finish(DownloadResult::Status status, const QString& messag
     mRunning = false;
     if (mSource)
         mSource->stop();
+    indexStoredPages();
     QString text = message;
     // Pages the source does not hold leave the rest of the thread stored.
     if (status == DownloadResult::Status::Done && !mMissing.isEmpty()) {
@@ -644,6 +659,8 @@ void ThreadDownload::storePage(const ThreadPage& page, const HtmlDocument& docum
     }
     mNewPosts += stored.value;
     ++mPagesStored;
+    if (++mPagesUnindexed >= kPagesPerIndexing)
+        indexStoredPages();
     emit pageStored(mPageAt, lastOf(document, QStringLiteral("table"), false),
                     lastOf(document, QStringLiteral("div"), true));
 }

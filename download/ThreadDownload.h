@@ -197,6 +197,8 @@ private:
     void readPage(const ThreadPage& page, const HtmlDocument& document, const QString& url);
     void fetchAhead();
     void storePage(const ThreadPage& page, const HtmlDocument& document);
+    // Brings the posts of the pages stored since into the search index.
+    void indexStoredPages();
     void requestPage(const QString& address);
     void fetch(const QString& address);
     QString pageAddress(int index) const;
@@ -248,6 +250,11 @@ private:
     qint32 mThreadId = 0;
     int mNewPosts = 0;
     int mPagesStored = 0;
+    // Pages stored whose posts still wait for the search index: they are
+    // indexed a few pages at a time, which costs a fraction of indexing each
+    // page's on its own, and whatever still waits when the run ends.
+    static constexpr int kPagesPerIndexing = 10;
+    int mPagesUnindexed = 0;
     QString mLastRequested; // the address last handed to the fetcher
     QString mCompletedUrl;  // the address of the page being read
 };

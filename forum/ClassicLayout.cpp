@@ -76,11 +76,10 @@ private:
     QList<ThreadPost> mPosts;
 };
 
-// Reads a stretch of markup as a page of its own; why it could not be read,
-// or "".
-QString readStretch(PostReader& reader, const QString& markup)
+// Reads a stretch of markup parsed as a page of its own; why it could not
+// be read, or "".
+QString readStretch(PostReader& reader, const HtmlParse& stretch)
 {
-    const HtmlParse stretch = HtmlDocument::parse(markup);
     if (!stretch.document)
         return stretch.refusal;
     return reader.read(*stretch.document) ? QString() : tooComplex();
@@ -106,15 +105,23 @@ void readPosts(const HtmlDocument& document, ThreadPage& page)
     // hold a body of its own: on the forum's pages it holds none, and it
     // may be large (hostile pages nest tables there).
     if (QStringView(markup).left(starts.first()).contains(PostBoundaries::kBodyClass)) {
-        page.refusal = readStretch(reader, markup.left(starts.first()));
+        page.refusal = readStretch(reader, HtmlDocument::parse(markup.left(starts.first())));
         if (!page.refusal.isEmpty())
             return;
     }
+    // The stretches are parsed at once and read in order.
     const QString documentType = PostBoundaries::documentTypeOf(markup);
+    QStringList stretches;
+    stretches.reserve(starts.size());
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const qsizetype to = i + 1 < starts.size() ? starts.at(i + 1) : markup.size();
-        page.refusal =
-            readStretch(reader, documentType + markup.mid(starts.at(i), to - starts.at(i)));
+        QString& stretch = stretches.emplace_back();
+        stretch.reserve(documentType.size() + to - starts.at(i));
+        stretch += documentType;
+        stretch += QStringView(markup).mid(starts.at(i), to - starts.at(i));
+    }
+    for (const HtmlParse& stretch : HtmlDocument::parseEach(stretches)) {
+        page.refusal = readStretch(reader, stretch);
         if (!page.refusal.isEmpty())
             return;
     }

@@ -151,11 +151,19 @@ QString ElementWalk::tooComplex()
 QString readStretches(const QString& markup, const QList<qsizetype>& starts, qsizetype end,
                       qint64* budget, const std::function<void(ElementWalk&)>& read)
 {
+    // The stretches are parsed at once and read in order.
     const QString documentType = PostBoundaries::documentTypeOf(markup);
+    QStringList stretches;
+    stretches.reserve(starts.size());
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const qsizetype from = starts.at(i);
         const qsizetype to = i + 1 < starts.size() ? starts.at(i + 1) : std::max(from, end);
-        const HtmlParse stretch = HtmlDocument::parse(documentType + markup.mid(from, to - from));
+        QString& stretch = stretches.emplace_back();
+        stretch.reserve(documentType.size() + to - from);
+        stretch += documentType;
+        stretch += QStringView(markup).mid(from, to - from);
+    }
+    for (const HtmlParse& stretch : HtmlDocument::parseEach(stretches)) {
         if (!stretch.document)
             return stretch.refusal;
         ElementWalk walk(*stretch.document, budget);

@@ -252,6 +252,15 @@ std::vector<qsizetype> placesOf(QStringView text, QStringView needle,
                                 Qt::CaseSensitivity cs = Qt::CaseSensitive)
 {
     std::vector<qsizetype> places;
+    // A tag's name is looked for at each "<" alone: finding a "<" is far
+    // quicker than a search that ignores case.
+    if (cs == Qt::CaseInsensitive && needle.startsWith(u'<')) {
+        for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+            if (text.mid(at, needle.size()).compare(needle, Qt::CaseInsensitive) == 0)
+                places.push_back(at);
+        }
+        return places;
+    }
     for (qsizetype at = text.indexOf(needle, 0, cs); at >= 0; at = text.indexOf(needle, at + 1, cs))
         places.push_back(at);
     return places;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace AttributeCount {
 
@@ -120,30 +121,35 @@ Measure measure(QStringView markup)
     // same character read alike from there and are followed as one, with
     // the larger count. At most one per state is followed: the pass stays
     // linear, and every tag the parser reads is counted, or counted higher.
-    std::array<qint64, StateCount> counts;
-    counts.fill(-1);
+    // counts holds the count of each state in live (a bit a state); most
+    // of the time a single tag is followed, and only its state is stepped.
+    std::array<qint64, StateCount> counts{};
+    unsigned live = 0;
     Measure measure;
-    bool following = false; // whether any tag is being followed
     for (qsizetype i = 0; i < markup.size(); ++i) {
         // Text outside every tag is passed over up to the next "<".
-        if (!following) {
+        if (live == 0) {
             i = markup.indexOf(u'<', i);
             if (i < 0)
                 break;
         }
         const QChar c = markup.at(i);
-        std::array<qint64, StateCount> next;
-        next.fill(-1);
+        std::array<qint64, StateCount> next{};
+        unsigned nextLive = 0;
         qint64 ended = -1;
-        for (int state = 0; state < StateCount; ++state) {
-            if (counts[state] < 0)
-                continue;
+        const auto reach = [&](int state, qint64 count) {
+            const unsigned bit = 1u << state;
+            next[state] = (nextLive & bit) ? std::max(next[state], count) : count;
+            nextLive |= bit;
+        };
+        for (unsigned left = live; left != 0; left &= left - 1) {
+            const int state = std::countr_zero(left);
             const Step taken = step(State(state), c);
             const qint64 count = counts[state] + (taken.newAttribute ? 1 : 0);
             if (taken.next == kEnded)
                 ended = std::max(ended, count);
             else if (taken.next != kNoTag)
-                next[taken.next] = std::max(next[taken.next], count);
+                reach(taken.next, count);
         }
         // Tags that end at one ">" are one tag of the parser's at most.
         if (ended >= 0) {
@@ -151,14 +157,14 @@ Measure measure(QStringView markup)
             measure.cost += ended * ended;
         }
         if (c == u'<')
-            next[TagOpen] = std::max<qint64>(next[TagOpen], 0);
+            reach(TagOpen, 0);
         counts = next;
-        following = std::any_of(counts.cbegin(), counts.cend(), [](qint64 n) { return n >= 0; });
+        live = nextLive;
     }
     // A tag the markup leaves open still costs the parser its attributes.
     qint64 open = -1;
-    for (const qint64 count : counts)
-        open = std::max(open, count);
+    for (unsigned left = live; left != 0; left &= left - 1)
+        open = std::max(open, counts[std::countr_zero(left)]);
     if (open > 0) {
         measure.mostInOneTag = std::max<qsizetype>(measure.mostInOneTag, open);
         measure.cost += open * open;

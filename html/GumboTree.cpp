@@ -1,86 +1,126 @@
 #include "html/GumboTree.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
 
 namespace {
 
-// Memory is malloc's, so that flatten() may replace a vector of the tree.
-GumboOptions parsingOptions()
+// Each block starts with a header of its class, so that the blocks that
+// follow keep the alignment malloc gives.
+constexpr size_t kHeader = 16;
+constexpr unsigned kLargeBlock = ~0u;
+constexpr size_t kChunkBytes = 64 * 1024;
+
+void* systemBlock(size_t bytes)
 {
-    GumboOptions options = kGumboDefaultOptions;
-    options.allocator = [](void*, size_t size) { return std::malloc(size); };
-    options.deallocator = [](void*, void* block) { std::free(block); };
+    void* block = std::malloc(bytes);
+    if (!block)
+        std::abort();
+    return block;
+}
+
+// The options with the arena's memory; parse errors are not recorded.
+GumboOptions withArena(GumboOptions options, GumboArena* arena)
+{
+    options.userdata = arena;
+    options.allocator = [](void* arena, size_t size) {
+        return static_cast<GumboArena*>(arena)->allocate(size);
+    };
+    options.deallocator = [](void* arena, void* block) {
+        static_cast<GumboArena*>(arena)->release(block);
+    };
     options.max_errors = 0;
-    return options;
-}
-
-const GumboOptions& pageOptions()
-{
-    static const GumboOptions options = parsingOptions();
-    return options;
-}
-
-GumboOptions fragmentOptions(GumboTag context)
-{
-    GumboOptions options = parsingOptions();
-    // gumbo leaves a fragment's document unset, its quirks mode among it,
-    // and reads that mode as it builds the tree (whether a <table> closes an
-    // open <p>): zeroed memory makes it the no-quirks mode of the pages the
-    // program builds, the same on every run.
-    options.allocator = [](void*, size_t size) { return std::calloc(1, size); };
-    options.fragment_context = context;
-    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
     return options;
 }
 
 } // namespace
 
-GumboTree::GumboTree(const QString& html) : GumboTree(html, pageOptions()) {}
+GumboArena::~GumboArena()
+{
+    for (void* chunk : mChunks)
+        std::free(chunk);
+    for (void* block : mLarge)
+        std::free(block);
+}
+
+void* GumboArena::carve(size_t bytes)
+{
+    if (mLeft < bytes) {
+        mAt = static_cast<char*>(systemBlock(kChunkBytes));
+        mChunks.push_back(mAt);
+        mLeft = kChunkBytes;
+    }
+    void* block = mAt;
+    mAt += bytes;
+    mLeft -= bytes;
+    return block;
+}
+
+void* GumboArena::allocate(size_t size)
+{
+    unsigned sizeClass = 0;
+    while (sizeClass < kClasses && (size_t(16) << sizeClass) < size)
+        ++sizeClass;
+    char* block = nullptr;
+    if (sizeClass == kClasses) {
+        block = static_cast<char*>(systemBlock(kHeader + size));
+        mLarge.insert(block);
+        sizeClass = kLargeBlock;
+    } else if (Freed* freed = mFreed[sizeClass]) {
+        mFreed[sizeClass] = freed->next;
+        block = reinterpret_cast<char*>(freed);
+    } else {
+        block = static_cast<char*>(carve(kHeader + (size_t(16) << sizeClass)));
+    }
+    std::memcpy(block, &sizeClass, sizeof sizeClass);
+    // A fragment's parse reads memory it never wrote as zero (see below).
+    if (mZeroed)
+        std::memset(block + kHeader, 0, size);
+    return block + kHeader;
+}
+
+void GumboArena::release(void* memory)
+{
+    if (!memory)
+        return;
+    char* block = static_cast<char*>(memory) - kHeader;
+    unsigned sizeClass = 0;
+    std::memcpy(&sizeClass, block, sizeof sizeClass);
+    if (sizeClass == kLargeBlock) {
+        mLarge.erase(block);
+        std::free(block);
+        return;
+    }
+    Freed* freed = reinterpret_cast<Freed*>(block);
+    freed->next = mFreed[sizeClass];
+    mFreed[sizeClass] = freed;
+}
+
+GumboTree::GumboTree(const QString& html) : GumboTree(html, kGumboDefaultOptions, false) {}
 
 GumboTree::GumboTree(const QString& html, GumboTag context)
-    : GumboTree(html, fragmentOptions(context))
+    : GumboTree(html,
+                [context] {
+                    GumboOptions options = kGumboDefaultOptions;
+                    options.fragment_context = context;
+                    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+                    return options;
+                }(),
+                // gumbo leaves a fragment's document unset, its quirks mode
+                // among it, and reads that mode as it builds the tree
+                // (whether a <table> closes an open <p>): zeroed memory makes
+                // it the no-quirks mode of the pages the program builds, the
+                // same on every run.
+                true)
 {
 }
 
-GumboTree::GumboTree(const QString& html, const GumboOptions& options) : mUtf8(html.toUtf8())
+GumboTree::GumboTree(const QString& html, const GumboOptions& options, bool zeroed)
+    : mUtf8(html.toUtf8()), mArena(std::make_unique<GumboArena>(zeroed))
 {
-    mOutput = gumbo_parse_with_options(&options, mUtf8.constData(), size_t(mUtf8.size()));
+    const GumboOptions parsing = withArena(options, mArena.get());
+    mOutput = gumbo_parse_with_options(&parsing, mUtf8.constData(), size_t(mUtf8.size()));
 }
 
-GumboTree::~GumboTree()
-{
-    flatten();
-    gumbo_destroy_output(&pageOptions(), mOutput);
-}
-
-// gumbo frees its tree by recursion, one call per level, which a deep page
-// would run out of stack with: every node is made a child of the document
-// first, so that the tree it frees is one level deep.
-void GumboTree::flatten()
-{
-    GumboVector& top = mOutput->document->v.document.children;
-    std::vector<GumboNode*> nodes;
-    std::vector<GumboNode*> pending(reinterpret_cast<GumboNode**>(top.data),
-                                    reinterpret_cast<GumboNode**>(top.data) + top.length);
-    while (!pending.empty()) {
-        GumboNode* node = pending.back();
-        pending.pop_back();
-        nodes.push_back(node);
-        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-            GumboVector& children = node->v.element.children;
-            for (unsigned i = 0; i < children.length; ++i)
-                pending.push_back(static_cast<GumboNode*>(children.data[i]));
-            children.length = 0;
-        }
-    }
-    void* all = std::malloc(std::max<size_t>(nodes.size(), 1) * sizeof(void*));
-    if (!all)
-        std::abort();
-    std::copy(nodes.begin(), nodes.end(), static_cast<void**>(all));
-    std::free(top.data);
-    top.data = static_cast<void**>(all);
-    top.length = unsigned(nodes.size());
-    top.capacity = top.length;
-}
+// The tree, every node of it in the arena, goes with the arena.
+GumboTree::~GumboTree() = default;

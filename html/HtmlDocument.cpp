@@ -8,6 +8,12 @@
 #include "html/NodeText.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
 
 using GumboNodes::Next;
 
@@ -176,6 +182,34 @@ HtmlParse HtmlDocument::parse(const QString& html)
     if (QString refusal = document->index(); !refusal.isEmpty())
         return {nullptr, std::move(refusal)};
     return {std::move(document), QString()};
+}
+
+std::vector<HtmlParse> HtmlDocument::parseEach(const QStringList& htmls)
+{
+    // Each page is taken by the first hand free, this thread's among them;
+    // the pool's threads that are busy elsewhere are not waited for.
+    std::vector<HtmlParse> parsed(size_t(htmls.size()));
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < htmls.size(); i = next++)
+            parsed[size_t(i)] = parse(htmls.at(i));
+    };
+    constexpr qsizetype kMostHelpers = 7;
+    const qsizetype wanted =
+        std::min({qsizetype(QThread::idealThreadCount()) - 1, htmls.size() - 1, kMostHelpers});
+    QSemaphore finished;
+    int helpers = 0;
+    for (qsizetype i = 0; i < wanted; ++i) {
+        if (!QThreadPool::globalInstance()->tryStart([&] {
+                work();
+                finished.release();
+            }))
+            break;
+        ++helpers;
+    }
+    work();
+    finished.acquire(helpers);
+    return parsed;
 }
 
 HtmlElement HtmlDocument::getElementById(const QString& id) const

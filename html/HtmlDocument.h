@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -101,6 +102,9 @@ public:
     // Parses a page; a page nested deeper than kMaximumDepth or holding more
     // than kMaximumElements elements is refused, saying which.
     static HtmlParse parse(const QString& html);
+    // Parses each page as parse() does, several at once on the machine's
+    // cores: the stretches of one forum page, each read as a page of its own.
+    static std::vector<HtmlParse> parseEach(const QStringList& htmls);
 
     // The markup the page was parsed from.
     const QString& source() const { return mSource; }

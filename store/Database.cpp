@@ -127,7 +127,15 @@ Database::Database(sqlite3* db, QString path) : mDb(db), mPath(std::move(path)) 
 
 Database::~Database()
 {
+    dropStatements();
     sqlite3_close_v2(mDb);
+}
+
+void Database::dropStatements()
+{
+    for (sqlite3_stmt* stmt : std::as_const(mStatements))
+        sqlite3_finalize(stmt);
+    mStatements.clear();
 }
 
 std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags)
@@ -203,7 +211,15 @@ void Database::execute(const QString& sql, const QVariantList& params)
             throw lastFailure(rc);
         return;
     }
-    sqlite3_stmt* stmt = prepare(sql, params);
+    // A statement kept is taken out while it runs, so that a statement run
+    // from within it (a function of ours) prepares one of its own.
+    sqlite3_stmt* stmt = mStatements.take(sql);
+    if (stmt) {
+        for (int i = 0; i < params.size(); ++i)
+            bind(stmt, i + 1, params.at(i));
+    } else {
+        stmt = prepare(sql, params);
+    }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
@@ -212,7 +228,18 @@ void Database::execute(const QString& sql, const QVariantList& params)
         sqlite3_finalize(stmt);
         throw failure;
     }
-    sqlite3_finalize(stmt);
+    if (params.isEmpty()) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    // Texts that differ by more than their parameters are few; a run of
+    // them is not kept for ever.
+    constexpr qsizetype kKeptStatements = 64;
+    if (mStatements.size() >= kKeptStatements)
+        dropStatements();
+    mStatements.insert(sql, stmt);
 }
 
 Query Database::query(const QString& sql, const QVariantList& params)

@@ -2,6 +2,7 @@
 
 #include "store/StoreFailure.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -59,9 +60,14 @@ private:
     Database(sqlite3* db, QString path);
     static std::unique_ptr<Database> openWithFlags(const QString& path, int flags);
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& params);
+    void dropStatements();
 
     sqlite3* mDb;
     QString mPath;
+    // Statements that execute() ran with parameters, kept prepared for their
+    // next run: a page's posts run the same few statements again and again,
+    // and preparing one costs more than running it.
+    QHash<QString, sqlite3_stmt*> mStatements;
     friend class Query;
 };
 

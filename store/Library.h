@@ -235,7 +235,10 @@ public:
     // a floor stored before from the same page, the others are added; one
     // whose header another post of the thread without a floor already has
     // is skipped: that is what keeps a post from being stored twice. Returns
-    // the number of posts added; outcome, when given, tells all.
+    // the number of posts added; outcome, when given, tells all. The posts
+    // wait for the search index (the triggers queue them), so that a page
+    // costs only its own rows: indexThreadPosts() brings them in after a
+    // few pages, and a search indexes whatever still waits first.
     StoreResult<int> replacePagePosts(qint32 threadId, const QString& pageId,
                                       const QList<PagePost>& posts,
                                       PageStoring* outcome = nullptr);
@@ -262,6 +265,9 @@ public:
     // without indexing them. Cut short, the posts stay waiting, and a later
     // search indexes them first.
     StoreError indexWaitingPosts(const IndexProgress& progress = {});
+    // Brings the thread's posts waiting for the search index into it, in
+    // one unit: after its pages were stored.
+    StoreError indexThreadPosts(qint32 threadId);
 
     // Categories (LibraryCategories.cpp).
     StoreError addCategory(const QString& name, qint32 parent);

@@ -221,7 +221,6 @@ StoreResult<int> Library::replacePagePosts(qint32 threadId, const QString& pageI
                 break;
             }
         }
-        SearchIndex::indexThread(*mDb, threadId);
         unit.commit();
     });
     if (!result.ok())

@@ -37,3 +37,14 @@ StoreError Library::indexWaitingPosts(const IndexProgress& progress)
         unit.commit();
     });
 }
+
+StoreError Library::indexThreadPosts(qint32 threadId)
+{
+    if (mDb->isReadOnly())
+        return {};
+    return storeStep([&] {
+        Transaction unit(*mDb);
+        SearchIndex::indexThread(*mDb, threadId);
+        unit.commit();
+    });
+}

@@ -29,11 +29,12 @@ class Database;
 //                SearchText in plain SQL. Earlier builds know nothing of
 //                SearchPairs and cannot read it (its tokenizer is ours),
 //                yet their changes of SearchText are noted and followed.
-// The store brings the posts it writes or deletes into the index in the
-// same unit as the change; those that other programs changed, before a
-// search; opening a library never writes to it, except
-// to bring an older schema up to date (which indexes every post), or to add
-// SearchPairs to a library an earlier build made.
+// The store brings the posts it deletes into the index in the same unit as
+// the change, and those of a download's pages a few pages at a time after
+// them (indexThread); those that other programs changed, or that a run
+// stopped short left waiting, before a search; opening a library never
+// writes to it, except to bring an older schema up to date (which indexes
+// every post), or to add SearchPairs to a library an earlier build made.
 namespace SearchIndex {
 
 // Reports posts indexed so far of the total that was waiting.

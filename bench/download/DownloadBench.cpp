@@ -9,8 +9,10 @@
 // thread in the forum's later layout (UTF-8 pages at bbs.tianya.cn, as many
 // pages of as many posts) downloaded four pages at once, beside (b4).
 // usage: bench_download [PAGES [LATENCY_MS ...]] (300 pages at 0 5 20 50 ms);
-// VELMORA_BENCH_KEEP=1 keeps the libraries. The page runs leave pictures
-// out; VELMORA_BENCH_PICTURES=1 also times (d) a download of a thread of 100
+// VELMORA_BENCH_KEEP=1 keeps the libraries. First it prints the two figures
+// the download is held to (see measureGoals), beside those of the build
+// that VELMORA_BENCH_BEFORE names; VELMORA_BENCH_GOALS_ONLY=1 stops there.
+// The page runs leave pictures out; VELMORA_BENCH_PICTURES=1 also times (d) a download of a thread of 100
 // pages with four pictures a page at 20 and 0 ms, with its pictures kept
 // beside it, against the sequential fetch of the same pages and pictures;
 // VELMORA_BENCH_PICTURES_ONLY=1 times (d) alone.
@@ -100,6 +102,15 @@ double rawFetch(quint16 port, const FixtureThread& thread, int atOnce)
     if (bytes == 0)
         std::fprintf(stderr, "raw fetch got nothing\n");
     return seconds;
+}
+
+// The processor time of the children that ended so far, in seconds.
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long childPeakKb()
@@ -244,8 +255,57 @@ void picturesRun(const QString& cli, FixtureServer& server, const std::function<
     std::printf("goal: pictures on at most 0.5x (s) at 20 ms\n");
 }
 
-// (a), (a4), (b1), (b4), (e) at every latency, then (c).
-void pagesRun(const QString& cli, FixtureServer& server, const std::function<void(int)>& setLatency,
+// The two figures the download is held to, for one build of the companion:
+// its work per page (a thread of 100 pages at no latency, four at once,
+// whole run and processor time) and the pages-only download at 20 ms four
+// at once against the sequential fetch (a). Each is the best of a few runs,
+// the machine being shared.
+struct Goals
+{
+    double msPerPage = 1e9;
+    double cpuMsPerPage = 1e9;
+    double ratioAt20 = 1e9;
+};
+
+Goals measureGoals(const QString& cli, quint16 port, const FixtureThread& shortThread,
+                   const FixtureThread& thread, const QTemporaryDir& dir, const QString& name,
+                   const std::function<void(int)>& setLatency, int runs)
+{
+    // Every run writes a library of its own: a library written before would
+    // make it an update.
+    static int libraries = 0;
+    Goals goals;
+    const int pages = int(shortThread.pageIds.size());
+    setLatency(0);
+    for (int run = 0; run < runs; ++run) {
+        const QString library = dir.filePath(QStringLiteral("goal-%1-%2.mdb").arg(name).arg(++libraries));
+        const double cpuBefore = childCpuSeconds();
+        const double seconds = runCli(cli, port, shortThread.address(0), library, 4);
+        goals.msPerPage = std::min(goals.msPerPage, seconds * 1000 / pages);
+        goals.cpuMsPerPage =
+            std::min(goals.cpuMsPerPage, (childCpuSeconds() - cpuBefore) * 1000 / pages);
+    }
+    setLatency(20);
+    for (int run = 0; run < runs; ++run) {
+        const double raw = rawFetch(port, thread, 1);
+        const QString library =
+            dir.filePath(QStringLiteral("goal-%1-20ms-%2.mdb").arg(name).arg(++libraries));
+        const double cli4 = runCli(cli, port, thread.address(0), library, 4);
+        goals.ratioAt20 = std::min(goals.ratioAt20, cli4 / raw);
+    }
+    setLatency(0);
+    return goals;
+}
+
+void printGoals(const char* name, const Goals& goals)
+{
+    std::printf("  %-7s | %6.2f ms a page (%5.2f ms processor) | %5.2fx the sequential fetch\n",
+                name, goals.msPerPage, goals.cpuMsPerPage, goals.ratioAt20);
+}
+
+// The goals, then (a), (a4), (b1), (b4), (e) at every latency, then (c);
+// false when only the goals were asked for.
+bool pagesRun(const QString& cli, FixtureServer& server, const std::function<void(int)>& setLatency,
               const QTemporaryDir& dir, const Options& options)
 {
     const quint16 port = server.serverPort();
@@ -258,6 +318,24 @@ void pagesRun(const QString& cli, FixtureServer& server, const std::function<voi
         QStringLiteral("基准测试短帖"), ids(1, options.shortPages), options.postsPerPage, 2);
     shortThread.board = QStringLiteral("short");
     serve(server, shortThread);
+
+    // VELMORA_BENCH_BEFORE names an earlier build of the companion, timed
+    // beside this one.
+    const QString before = qEnvironmentVariable("VELMORA_BENCH_BEFORE");
+    std::printf("goals: our work at most 3 ms a page (%d pages of %d posts, 0 ms latency); the "
+                "pages-only download at 20 ms at most 0.4x the sequential fetch (%d pages)\n",
+                options.shortPages, options.postsPerPage, options.pages);
+    for (int round = 0; round < 2; ++round) {
+        if (!before.isEmpty())
+            printGoals("before", measureGoals(before, port, shortThread, thread, dir,
+                                              QStringLiteral("before"), setLatency, 1));
+        printGoals("now", measureGoals(cli, port, shortThread, thread, dir, QStringLiteral("now"),
+                                       setLatency, 1));
+        std::fflush(stdout);
+    }
+    std::printf("\n");
+    if (!qEnvironmentVariableIsEmpty("VELMORA_BENCH_GOALS_ONLY"))
+        return false;
 
     const double shortRun =
         runCli(cli, port, shortThread.address(0), dir.filePath(QStringLiteral("short.mdb")), 4);
@@ -304,7 +382,7 @@ void pagesRun(const QString& cli, FixtureServer& server, const std::function<voi
     for (const QString& url : asked)
         names.append(url.section(QLatin1Char('/'), -1));
     std::printf("  %.2f s, pages fetched: %s\n", c, qPrintable(names.join(QStringLiteral(", "))));
-
+    return true;
 }
 
 } // namespace
@@ -321,7 +399,10 @@ int main(int argc, char** argv)
         for (const QString& latency : args.mid(2))
             options.latencies.append(latency.toInt());
     }
-    const QString cli = QStringLiteral(VELMORA_CLI_PATH);
+    // VELMORA_BENCH_CLI times another build of the companion instead.
+    const QString cli = qEnvironmentVariableIsEmpty("VELMORA_BENCH_CLI")
+                            ? QStringLiteral(VELMORA_CLI_PATH)
+                            : qEnvironmentVariable("VELMORA_BENCH_CLI");
 
     // The server answers from its own thread so that the client side alone
     // is measured.
@@ -341,25 +422,27 @@ int main(int argc, char** argv)
             server, [server, latency] { server->setLatency(latency); },
             Qt::BlockingQueuedConnection);
     };
+    const auto stopServer = [&] {
+        QMetaObject::invokeMethod(
+            server,
+            [server] {
+                server->close();
+                delete server;
+            },
+            Qt::BlockingQueuedConnection);
+        serverThread.quit();
+        serverThread.wait();
+    };
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("VELMORA_BENCH_KEEP"));
     if (!dir.autoRemove())
         std::printf("libraries kept in %s\n", qPrintable(dir.path()));
 
     const bool picturesOnly = !qEnvironmentVariableIsEmpty("VELMORA_BENCH_PICTURES_ONLY");
-    if (!picturesOnly)
-        pagesRun(cli, *server, setLatency, dir, options);
-    if (picturesOnly || !qEnvironmentVariableIsEmpty("VELMORA_BENCH_PICTURES"))
+    const bool goOn = picturesOnly || pagesRun(cli, *server, setLatency, dir, options);
+    if (goOn && (picturesOnly || !qEnvironmentVariableIsEmpty("VELMORA_BENCH_PICTURES")))
         picturesRun(cli, *server, setLatency, dir, std::min(options.pages, 100));
 
-    QMetaObject::invokeMethod(
-        server,
-        [server] {
-            server->close();
-            delete server;
-        },
-        Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
+    stopServer();
     return 0;
 }

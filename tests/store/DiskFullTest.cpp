@@ -23,7 +23,8 @@ QList<PagePost> longPage(const QString& prefix)
 class DiskFullTest : public LibraryFixture
 {
 protected:
-    // Stores a thread with one short post; its id.
+    // Stores a thread with one short post and indexes it, as a download
+    // does; its id.
     qint32 storeSmallThread()
     {
         const StoreResult<ThreadRecord> thread = library->addThread(
@@ -33,6 +34,7 @@ protected:
                                               {{QStringLiteral("作者：楼主　回复日期：2011-3-1"),
                                                 QStringLiteral("<p>第一楼</p>")}})
                         .ok());
+        EXPECT_TRUE(library->indexThreadPosts(thread.value.id).ok());
         return thread.value.id;
     }
 
