@@ -21,7 +21,10 @@ public:
     ~LibrarySession() override;
 
     // Opens the file in place of the open library. A file that cannot be
-    // opened takes nothing away: the library that was open stays open.
+    // opened takes nothing away: the library that was open stays open. The
+    // window shows the library at once: its check for damage runs after
+    // (Library::DamageCheckTime::InBackground); damage it finds is told to
+    // the user, then by damageFound().
     StoreError open(const QString& path);
     void close();
     // Told how far an opening that brings an older library up to date has
@@ -46,6 +49,9 @@ public:
 signals:
     // Another library is open now.
     void opened();
+    // The open library was found damaged after it opened, and the user
+    // told: it is read-only now.
+    void damageFound();
 
 private:
     Prompts& mPrompts;

@@ -244,7 +244,7 @@ MainWindow::~MainWindow()
     mViewerSlot->setStatusLine(nullptr);
 }
 
-PostViewer& MainWindow::viewer()
+EmbeddedViewer* MainWindow::viewer()
 {
     return mViewerSlot->viewer();
 }

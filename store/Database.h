@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -33,7 +34,19 @@ public:
     static std::unique_ptr<Database> open(const QString& path, bool readOnly);
 
     const QString& path() const { return mPath; }
+    // Read-only as opened, or since writes were refused (holdWrites).
     bool isReadOnly() const;
+
+    // Holds every write to the file until settle says whether it may be
+    // written: the first statement that would write waits for settle's
+    // answer, true lets it and every later write through, false refuses it
+    // and every later one as writes to a read-only file. settleWrites gives
+    // the answer without waiting. Reads go on meanwhile.
+    void holdWrites(std::function<bool()> settle);
+    void settleWrites(bool writable);
+    // Stops the statement running on this connection, from any thread: it
+    // fails at once.
+    void interrupt();
 
     void execute(const QString& sql, const QVariantList& params = {});
     Query query(const QString& sql, const QVariantList& params = {});
@@ -60,8 +73,15 @@ private:
     static std::unique_ptr<Database> openWithFlags(const QString& path, int flags);
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& params);
 
+    enum class Writes { Allowed, Held, Refused };
+    static int authorize(void* self, int action, const char* first, const char* second,
+                         const char* database, const char* trigger);
+    bool admitWrite();
+
     sqlite3* mDb;
     QString mPath;
+    Writes mWrites = Writes::Allowed;
+    std::function<bool()> mSettle;
     friend class Query;
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "store/Library.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+// Runs the event loop until the library's check in the background has given
+// its verdict, which comes through the event loop; false when it did not
+// within a minute.
+inline bool awaitDamageCheck(Library& library)
+{
+    QDeadlineTimer deadline(60000);
+    while (library.isDamageCheckPending() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents();
+    return !library.isDamageCheckPending();
+}
