@@ -2,12 +2,14 @@
 #include "app/ActivationServer.h"
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
+#include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "store/Database.h"
 #include "store/Library.h"
 #include "support/FirstSchemaLibrary.h"
 #include "support/DamageCheckWait.h"
+#include "support/FakePrompts.h"
 #include "support/LibraryDamage.h"
 #include "support/OddLibraries.h"
 #include "support/PageLimit.h"
@@ -336,14 +338,23 @@ TEST_F(StartupTest, ADamagedLibraryFoundAfterTheWindowShowsIsToldOnce)
     ASSERT_EQ(LibraryDamage::onLeaves(path, QStringLiteral("tblArticles"), 2).pages.size(), 2);
     store->setValue(QStringLiteral("cfg/dbPath"), path);
 
-    ASSERT_TRUE(start());
-    window->show();
-    ASSERT_TRUE(window->session.library());
-    ASSERT_TRUE(awaitDamageCheck(*window->session.library()));
-    EXPECT_EQ(window->prompts.messages(), QStringList{LibraryMenu::kDamagedMessage});
-    EXPECT_EQ(window->prompts.shown.last().title, QStringLiteral("Velmora"));
-    EXPECT_TRUE(window->session.library()->isDamaged());
-    EXPECT_TRUE(window->session.library()->isReadOnly());
+    qputenv("TEMP", QFile::encodeName(home.root()));
+    FakePrompts prompts;
+    {
+        MainWindow shown(*settings, *lock, &prompts);
+        ASSERT_TRUE(shown.start());
+        shown.show();
+        Library* library = shown.session().library();
+        ASSERT_TRUE(library);
+        ASSERT_TRUE(awaitDamageCheck(*library));
+        EXPECT_EQ(prompts.messages(), QStringList{LibraryMenu::kDamagedMessage});
+        EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
+        EXPECT_TRUE(library->isDamaged());
+        EXPECT_TRUE(library->isReadOnly());
+        // The tree still shows what can be read.
+        EXPECT_GT(shown.authorTree().starterCount(), 0);
+    }
+    qunsetenv("TEMP");
 }
 
 } // namespace
