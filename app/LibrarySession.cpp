@@ -27,6 +27,8 @@ StoreError LibrarySession::open(const QString& path)
     });
     mLibrary = std::move(library);
     mPath = path;
+    if (mChecksStarted)
+        mLibrary->startDamageCheck();
     emit opened();
     return {};
 }
@@ -34,6 +36,13 @@ StoreError LibrarySession::open(const QString& path)
 void LibrarySession::close()
 {
     mLibrary.reset();
+}
+
+void LibrarySession::startChecks()
+{
+    mChecksStarted = true;
+    if (mLibrary)
+        mLibrary->startDamageCheck();
 }
 
 bool LibrarySession::require()

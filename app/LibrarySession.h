@@ -27,6 +27,9 @@ public:
     // the user, then by damageFound().
     StoreError open(const QString& path);
     void close();
+    // The window is on screen: the check for damage of the open library
+    // starts now, and those of libraries opened later as they open.
+    void startChecks();
     // Told how far an opening that brings an older library up to date has
     // come: posts indexed for the search so far, of total.
     void setUpgradeProgress(std::function<void(qint64 done, qint64 total)> progress)
@@ -58,4 +61,5 @@ private:
     std::unique_ptr<Library> mLibrary;
     QString mPath;
     std::function<void(qint64, qint64)> mUpgradeProgress;
+    bool mChecksStarted = false;
 };

@@ -163,9 +163,12 @@ void ViewerSlot::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
     // The rest of the window is painted in this same pass; the engine is
     // made once it is on screen.
-    if (!mViewer && !mProblem && !mMakeScheduled) {
-        mMakeScheduled = true;
-        QTimer::singleShot(0, this, [this] { viewer(); });
+    if (!mPainted) {
+        mPainted = true;
+        QTimer::singleShot(0, this, [this] {
+            emit firstPainted();
+            viewer();
+        });
     }
 }
 

@@ -58,6 +58,9 @@ public:
     QString problem() const;
 
 signals:
+    // The slot, and the window with it, has been painted for the first
+    // time; emitted once, just after that paint.
+    void firstPainted();
     // The viewer exists and has been given what waited for it.
     void viewerMade();
     // The viewer could not be made; the slot shows why.
@@ -86,7 +89,7 @@ private:
     EmbeddedViewer* mViewer = nullptr;
     QLabel* mProblem = nullptr;
     qreal mZoom = 1.0;
-    bool mMakeScheduled = false;
+    bool mPainted = false;
     StatusLine* mStatus = nullptr;
     std::optional<QString> mBaseFolder;
     std::optional<bool> mWebPictures;

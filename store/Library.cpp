@@ -37,12 +37,20 @@ std::unique_ptr<Library> Library::open(const QString& path, StoreError* error,
 
 void Library::checkInBackground()
 {
+    mCheckPending = true;
     // A write waits for the verdict; one that finds damage is refused, as
     // every write to a damaged file is, and the event loop tells it.
     mDb->holdWrites([this] {
+        startDamageCheck();
         mDamaged = mCheck->damaged();
         return !mDamaged;
     });
+}
+
+void Library::startDamageCheck()
+{
+    if (!mCheckPending || mCheck)
+        return;
     mCheck = std::make_unique<DamageCheck>(path(), [this] {
         QMetaObject::invokeMethod(this, [this] { settleDamage(); }, Qt::QueuedConnection);
     });
@@ -54,6 +62,7 @@ void Library::settleDamage()
         return;
     mDamaged = mCheck->damaged();
     mCheck.reset();
+    mCheckPending = false;
     mDb->settleWrites(!mDamaged);
     if (mDamaged)
         emit damageFound();

@@ -177,10 +177,10 @@ public:
     // The engine's check for damage reads the whole file, seconds for a
     // large library. Checked AtOnce, the library opens once it is done;
     // checked InBackground (the window, which shows its library at once),
-    // a library that needs no upgrade opens before it, is read meanwhile,
-    // and holds every write until the check has found the file sound (a
-    // write asked for meanwhile waits for it); damage found makes the
-    // library read-only and is told by damageFound().
+    // a library that needs no upgrade opens before it (startDamageCheck()),
+    // is read meanwhile, and holds every write until the check has found
+    // the file sound (a write asked for meanwhile waits for it); damage
+    // found makes the library read-only and is told by damageFound().
     enum class DamageCheckTime { AtOnce, InBackground };
     static std::unique_ptr<Library> open(const QString& path, StoreError* error = nullptr,
                                          const IndexProgress& progress = {},
@@ -200,7 +200,11 @@ public:
     // read-only since, so that nothing is written into it.
     bool isDamaged() const { return mDamaged; }
     // The check in the background has not given its verdict yet.
-    bool isDamageCheckPending() const { return mCheck != nullptr; }
+    bool isDamageCheckPending() const { return mCheckPending; }
+    // Starts the check in the background, once: the window starts it when
+    // it is on screen, so that the check does not compete with its first
+    // paint. A write, or findDamage(), starts it when nothing has.
+    void startDamageCheck();
     // Why an older library was opened read-only without its upgrade; none
     // when it was brought up to date or needed no upgrade. Its message is
     // for the user.
@@ -291,6 +295,10 @@ public:
     // Every thread's post counts, by thread ID; a thread without posts is
     // not in it.
     StoreResult<QHash<qint32, PostCounts>> postCounts();
+    // The post counts of those threads alone (the ones a list shows), read
+    // through each thread's own posts rather than every post of the
+    // library; a thread without posts is not in it.
+    StoreResult<QHash<qint32, PostCounts>> postCounts(const QList<qint32>& threadIds);
 
     LibraryProperties properties();
 
@@ -334,6 +342,7 @@ private:
 
     std::unique_ptr<Database> mDb;
     bool mDamaged = false;
+    bool mCheckPending = false;
     // Destroyed before the connection: it stops the check still running.
     std::unique_ptr<DamageCheck> mCheck;
     // The file has the threads' keys and the posts' floors; an older one

@@ -12,8 +12,9 @@
 StoreResult<bool> Library::findDamage()
 {
     StoreResult<bool> result;
-    if (mCheck) {
+    if (mCheckPending) {
         // The verdict is told by damageFound() all the same.
+        startDamageCheck();
         const bool damaged = mCheck->damaged();
         result.value = damaged;
         return result;

@@ -346,7 +346,8 @@ TEST_F(StartupTest, ADamagedLibraryFoundAfterTheWindowShowsIsToldOnce)
         shown.show();
         Library* library = shown.session().library();
         ASSERT_TRUE(library);
-        ASSERT_TRUE(awaitDamageCheck(*library));
+        // The window starts the check once it is on screen.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !library->isDamageCheckPending(); }, 60000));
         EXPECT_EQ(prompts.messages(), QStringList{LibraryMenu::kDamagedMessage});
         EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
         EXPECT_TRUE(library->isDamaged());

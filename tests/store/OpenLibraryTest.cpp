@@ -219,6 +219,7 @@ TEST_F(DamagedLibraryTest, ALibraryClosedWhileItsCheckRunsStopsIt)
         ASSERT_TRUE(opened);
         int found = 0;
         QObject::connect(opened.get(), &Library::damageFound, [&] { ++found; });
+        opened->startDamageCheck();
         opened.reset();
         QCoreApplication::processEvents();
         EXPECT_EQ(found, 0);
