@@ -92,9 +92,14 @@ void LibraryMenu::reportOpening(Prompts& prompts, const StoreError& error, const
     if (!opened)
         return;
     if (opened->isDamaged())
-        prompts.message(damagedMessage(), WindowTexts::kCaption);
+        reportDamage(prompts);
     if (!opened->upgradeFailure().ok())
         prompts.message(opened->upgradeFailure().message, WindowTexts::kCaption);
+}
+
+void LibraryMenu::reportDamage(Prompts& prompts)
+{
+    prompts.message(damagedMessage(), WindowTexts::kCaption);
 }
 
 void LibraryMenu::compact()

@@ -47,6 +47,10 @@ public:
     // be upgraded and so was opened read-only. Says nothing of an opening
     // with nothing to tell.
     static void reportOpening(Prompts& prompts, const StoreError& error, const Library* opened);
+    // Tells the user that the open library is damaged and read-only, and
+    // how to save what can still be read: at its opening, or once the check
+    // that runs after finds it.
+    static void reportDamage(Prompts& prompts);
     // The heading of the message for a file that cannot be opened; the
     // store's reason, which names the file, follows it.
     static QString openFailedMessage()

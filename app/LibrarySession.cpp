@@ -1,5 +1,6 @@
 #include "app/LibrarySession.h"
 
+#include "app/LibraryMenu.h"
 #include "app/Prompts.h"
 #include "app/WindowTexts.h"
 #include "store/Library.h"
@@ -14,11 +15,20 @@ LibrarySession::~LibrarySession() = default;
 StoreError LibrarySession::open(const QString& path)
 {
     StoreError error;
-    std::unique_ptr<Library> library = Library::open(path, &error, mUpgradeProgress);
+    std::unique_ptr<Library> library =
+        Library::open(path, &error, mUpgradeProgress, Library::DamageCheckTime::InBackground);
     if (!library)
         return error;
+    // Damage the check finds after the window shows is told as damage found
+    // at the opening is.
+    connect(library.get(), &Library::damageFound, this, [this] {
+        LibraryMenu::reportDamage(mPrompts);
+        emit damageFound();
+    });
     mLibrary = std::move(library);
     mPath = path;
+    if (mChecksStarted)
+        mLibrary->startDamageCheck();
     emit opened();
     return {};
 }
@@ -26,6 +36,13 @@ StoreError LibrarySession::open(const QString& path)
 void LibrarySession::close()
 {
     mLibrary.reset();
+}
+
+void LibrarySession::startChecks()
+{
+    mChecksStarted = true;
+    if (mLibrary)
+        mLibrary->startDamageCheck();
 }
 
 bool LibrarySession::require()

@@ -210,6 +210,8 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     });
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mSelection);
+    // The library's check for damage waits for the window to be on screen.
+    connect(mViewerSlot, &ViewerSlot::firstPainted, &mSession, &LibrarySession::startChecks);
     mJetImport = std::make_unique<JetImportDisplay>(mPrompts, mSession, mFiles, this);
     mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mSelection, *mViewDisplay, *mStatus);
     mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, *mViewerSlot, *mSelection);
@@ -251,7 +253,7 @@ MainWindow::~MainWindow()
     mViewerSlot->setStatusLine(nullptr);
 }
 
-PostViewer& MainWindow::viewer()
+EmbeddedViewer* MainWindow::viewer()
 {
     return mViewerSlot->viewer();
 }

@@ -40,7 +40,7 @@ class ThreadListView;
 class ThreadMenu;
 class TrayBehaviour;
 class ViewFilterBar;
-class PostViewer;
+class EmbeddedViewer;
 class ViewerSlot;
 class ViewerStatusPanel;
 class WindowActions;
@@ -93,8 +93,9 @@ public:
     ReaderSelection& selection() { return *mSelection; }
     PostViewDisplay& viewDisplay() { return *mViewDisplay; }
     // The post viewer, made now if the window has not made it yet (it does
-    // so just after its first paint).
-    PostViewer& viewer();
+    // so just after its first paint); null when its plugin could not be
+    // loaded (the viewer's place says so).
+    EmbeddedViewer* viewer();
     ViewerSlot& viewerSlot() { return *mViewerSlot; }
     DownloadDisplay& download() { return *mDownload; }
     PictureCollectorDisplay& pictures() { return *mPictures; }

@@ -2,7 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/ViewerSlot.h"
-#include "viewer/PostViewer.h"
+#include "viewer/EmbeddedViewer.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -29,6 +29,10 @@ StartupTrace::StartupTrace(MainWindow& window) : QObject(&window)
     window.installEventFilter(this);
     ViewerSlot* slot = &window.viewerSlot();
     connect(slot, &ViewerSlot::viewerMade, this, [this, slot] { viewerMade(slot->madeViewer()); });
+    connect(slot, &ViewerSlot::viewerMissing, this, [] {
+        mark("viewer missing");
+        QCoreApplication::quit();
+    });
 }
 
 void StartupTrace::mark(const char* what)
@@ -48,13 +52,17 @@ bool StartupTrace::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void StartupTrace::viewerMade(PostViewer* viewer)
+void StartupTrace::viewerMade(EmbeddedViewer* viewer)
 {
     mark("viewer made");
-    connect(viewer, &QWebEngineView::loadFinished, this, [this] {
-        if (std::exchange(mReady, true))
-            return;
-        mark("viewer ready");
-        QCoreApplication::quit();
-    });
+    // The viewer's class is its plugin's: its signal is known by name.
+    connect(viewer->widget(), SIGNAL(loadFinished(bool)), this, SLOT(viewerLoaded()));
+}
+
+void StartupTrace::viewerLoaded()
+{
+    if (std::exchange(mReady, true))
+        return;
+    mark("viewer ready");
+    QCoreApplication::quit();
 }

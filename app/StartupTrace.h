@@ -3,7 +3,7 @@
 #include <QObject>
 
 class MainWindow;
-class PostViewer;
+class EmbeddedViewer;
 class ViewerSlot;
 
 // Start-up timing for bench/startup, off unless VELMORA_STARTUP_TRACE is set.
@@ -23,9 +23,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void viewerLoaded();
+
 private:
     explicit StartupTrace(MainWindow& window);
-    void viewerMade(PostViewer* viewer);
+    void viewerMade(EmbeddedViewer* viewer);
     static void mark(const char* what);
 
     bool mPainted = false;

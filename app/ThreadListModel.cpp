@@ -198,6 +198,19 @@ void ThreadListModel::countTitle(const ThreadRecord& thread, int change)
     }
 }
 
+namespace {
+
+QList<qint32> idsOf(const QList<ThreadRecord>& threads)
+{
+    QList<qint32> ids;
+    ids.reserve(threads.size());
+    for (const ThreadRecord& thread : threads)
+        ids.append(thread.id);
+    return ids;
+}
+
+} // namespace
+
 void ThreadListModel::showStarter(Library* library, const QString& starter)
 {
     mStarter = starter;
@@ -215,7 +228,7 @@ void ThreadListModel::showCategory(Library* library, qint32 categoryId)
 void ThreadListModel::show(Library* library, QList<ThreadRecord> threads)
 {
     mLibrary = library;
-    mCounts = library ? library->postCounts().value : QHash<qint32, PostCounts>();
+    mCounts = library ? library->postCounts(idsOf(threads)).value : QHash<qint32, PostCounts>();
     std::stable_sort(threads.begin(), threads.end(),
                      [this](const ThreadRecord& a, const ThreadRecord& b) { return before(a, b); });
     beginResetModel();
@@ -244,7 +257,7 @@ void ThreadListModel::refreshCounts()
 {
     if (!mLibrary || mThreads.isEmpty())
         return;
-    mCounts = mLibrary->postCounts().value;
+    mCounts = mLibrary->postCounts(idsOf(mThreads)).value;
     emit dataChanged(index(0, PostsColumn), index(int(mThreads.size()) - 1, UnreadColumn));
 }
 

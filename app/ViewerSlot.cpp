@@ -1,9 +1,11 @@
 #include "app/ViewerSlot.h"
 
-#include "viewer/PostViewer.h"
+#include "viewer/ViewerLoader.h"
 #include "viewer/ViewerPalette.h"
 #include "viewer/ZoomSteps.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,7 +48,7 @@ void ViewerSlot::setWebPictures(bool allowed)
         mViewer->setWebPictures(allowed);
 }
 
-void ViewerSlot::setPictureSource(PictureSchemeHandler::Source source)
+void ViewerSlot::setPictureSource(EmbeddedViewer::PictureSource source)
 {
     mPictureSource = std::move(source);
     if (mViewer)
@@ -144,11 +146,16 @@ void ViewerSlot::markReadUpTo(qint64 postId)
         mViewer->markReadUpTo(postId);
 }
 
-PostViewer& ViewerSlot::viewer()
+EmbeddedViewer* ViewerSlot::viewer()
 {
-    if (!mViewer)
+    if (!mViewer && !mProblem)
         makeViewer();
-    return *mViewer;
+    return mViewer;
+}
+
+QString ViewerSlot::problem() const
+{
+    return mProblem ? mProblem->text() : QString();
 }
 
 void ViewerSlot::paintEvent(QPaintEvent* event)
@@ -156,15 +163,27 @@ void ViewerSlot::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
     // The rest of the window is painted in this same pass; the engine is
     // made once it is on screen.
-    if (!mViewer && !mMakeScheduled) {
-        mMakeScheduled = true;
-        QTimer::singleShot(0, this, [this] { viewer(); });
+    if (!mPainted) {
+        mPainted = true;
+        QTimer::singleShot(0, this, [this] {
+            emit firstPainted();
+            viewer();
+        });
     }
 }
 
 void ViewerSlot::makeViewer()
 {
-    mViewer = new PostViewer(this);
+    const ViewerLoader::Made made = ViewerLoader::make(this);
+    if (!made.viewer) {
+        const QString file = QDir::toNativeSeparators(made.file);
+        showProblem(made.problem == ViewerLoader::Made::Problem::Missing
+                        ? tr("无法显示帖子：没有找到阅读器组件\n%1\n请重新安装本程序。").arg(file)
+                        : tr("无法显示帖子：阅读器组件\n%1\n无法载入（%2）。\n请重新安装本程序。")
+                              .arg(file, made.detail));
+        return;
+    }
+    mViewer = made.viewer;
     mViewer->setStatusLine(mStatus);
     if (mBaseFolder)
         mViewer->setBaseFolder(*mBaseFolder);
@@ -177,13 +196,16 @@ void ViewerSlot::makeViewer()
     if (mPostWindow)
         mViewer->setPostWindow(mPostWindow);
     mViewer->applyZoom(mZoom);
-    connect(mViewer, &PostViewer::commandLinkRequested, this, &ViewerSlot::commandLinkRequested);
-    connect(mViewer, &PostViewer::postMenuRequested, this, &ViewerSlot::postMenuRequested);
-    layout()->addWidget(mViewer);
+    // The viewer's class is the plugin's: its signals are known by name.
+    QWidget* widget = mViewer->widget();
+    connect(widget, SIGNAL(commandLinkRequested(QString)), this, SIGNAL(commandLinkRequested(QString)));
+    connect(widget, SIGNAL(postMenuRequested(qint64,QPoint)), this,
+            SIGNAL(postMenuRequested(qint64,QPoint)));
+    layout()->addWidget(widget);
     // In a slot already on screen it takes its place at once.
     if (isVisible()) {
         layout()->activate();
-        mViewer->show();
+        widget->show();
     }
 
     if (const std::optional<Page> page = std::exchange(mPendingPage, std::nullopt))
@@ -191,4 +213,23 @@ void ViewerSlot::makeViewer()
     for (const QString& script : std::exchange(mPendingScripts, {}))
         mViewer->runScript(script);
     emit viewerMade();
+}
+
+void ViewerSlot::showProblem(const QString& text)
+{
+    // What is kept for the viewer stays kept: nothing can show it.
+    mProblem = new QLabel(this);
+    mProblem->setObjectName(QStringLiteral("viewerProblem"));
+    // The path is the user's own and may look like markup.
+    mProblem->setTextFormat(Qt::PlainText);
+    mProblem->setText(text);
+    mProblem->setAlignment(Qt::AlignCenter);
+    mProblem->setWordWrap(true);
+    mProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout()->addWidget(mProblem);
+    if (isVisible()) {
+        layout()->activate();
+        mProblem->show();
+    }
+    emit viewerMissing();
 }

@@ -1,20 +1,21 @@
 #pragma once
 
-#include "viewer/Viewer.h"
-#include "viewer/PictureSchemeHandler.h"
+#include "viewer/EmbeddedViewer.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
 
-class PostViewer;
+class PictureBudget;
+class QLabel;
 class StatusLine;
 
 // The post viewer's place in the window. Making the web engine costs most
-// of a second, so the window is painted first: the viewer is made one turn
-// of the event loop after the slot's first paint, or at once when something
-// needs it. Until then the slot shows the viewer's white background, and
+// of a second, so the window is painted first: the viewer is made (its
+// plugin loaded, the first time) one turn of the event loop after the slot's
+// first paint, or at once when something needs it. When the plugin is
+// missing or will not load, the slot says so in the viewer's place. Until then the slot shows the viewer's white background, and
 // what it is asked to show or run is kept and done once the viewer exists,
 // by the viewer's own rules for a page still loading: the latest page wins,
 // and the scripts asked for after it run in order.
@@ -28,7 +29,7 @@ public:
     void setStatusLine(StatusLine* status);
     void setBaseFolder(const QString& folder);
     void setWebPictures(bool allowed);
-    void setPictureSource(PictureSchemeHandler::Source source);
+    void setPictureSource(EmbeddedViewer::PictureSource source);
     void sharePictureBudget(PictureBudget& budget);
 
     void showHtml(const QString& html) override;
@@ -48,14 +49,22 @@ public:
     void resetZoom();
     qreal zoom() const { return mZoom; }
 
-    // The viewer, made now if it does not exist yet.
-    PostViewer& viewer();
+    // The viewer, made now if it does not exist yet; null when it could
+    // not be made.
+    EmbeddedViewer* viewer();
     // The viewer; null until it is made.
-    PostViewer* madeViewer() const { return mViewer; }
+    EmbeddedViewer* madeViewer() const { return mViewer; }
+    // What the slot shows when the viewer could not be made; empty otherwise.
+    QString problem() const;
 
 signals:
+    // The slot, and the window with it, has been painted for the first
+    // time; emitted once, just after that paint.
+    void firstPainted();
     // The viewer exists and has been given what waited for it.
     void viewerMade();
+    // The viewer could not be made; the slot shows why.
+    void viewerMissing();
     // The viewer's command link the user clicked.
     void commandLinkRequested(const QString& address);
     // The reader asked for a post's menu at a point on the screen.
@@ -72,17 +81,19 @@ private:
     };
 
     void makeViewer();
+    void showProblem(const QString& text);
     void setZoom(qreal factor);
     // Shown by the viewer, or kept for it in place of any page kept before.
     void showPage(const Page& page);
 
-    PostViewer* mViewer = nullptr;
+    EmbeddedViewer* mViewer = nullptr;
+    QLabel* mProblem = nullptr;
     qreal mZoom = 1.0;
-    bool mMakeScheduled = false;
+    bool mPainted = false;
     StatusLine* mStatus = nullptr;
     std::optional<QString> mBaseFolder;
     std::optional<bool> mWebPictures;
-    PictureSchemeHandler::Source mPictureSource;
+    EmbeddedViewer::PictureSource mPictureSource;
     PictureBudget* mPictureBudget = nullptr;
     std::shared_ptr<const PostWindow> mPostWindow;
     std::optional<Page> mPendingPage;

@@ -8,7 +8,6 @@
 #include "app/StartupTrace.h"
 #include "translations/ProgramTranslation.h"
 #include "translations/QtTranslations.h"
-#include "viewer/ViewerSchemes.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -25,8 +24,9 @@ int main(int argc, char* argv[])
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
-    // The viewer's link scheme must be known before the application exists.
-    registerViewerSchemes();
+    // The viewer's plugin brings the browser engine after the window shows;
+    // the engine draws with contexts shared from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));

@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 QString engineMessage(sqlite3* db)
@@ -44,6 +46,8 @@ StoreError errorFor(int rc, int extended, int systemErrno, const QString& messag
             return StoreError::of(Kind::EmptyText, QStringLiteral("Field cannot be a zero-length string."));
         return StoreError::of(Kind::Engine, message);
     case SQLITE_READONLY:
+    // Writes refused by holdWrites.
+    case SQLITE_AUTH:
         return StoreError::of(Kind::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -179,7 +183,67 @@ std::unique_ptr<Database> Database::open(const QString& path, bool readOnly)
 
 bool Database::isReadOnly() const
 {
-    return sqlite3_db_readonly(mDb, "main") == 1;
+    return mWrites == Writes::Refused || sqlite3_db_readonly(mDb, "main") == 1;
+}
+
+void Database::holdWrites(std::function<bool()> settle)
+{
+    mSettle = std::move(settle);
+    mWrites = Writes::Held;
+    sqlite3_set_authorizer(mDb, &Database::authorize, this);
+}
+
+void Database::settleWrites(bool writable)
+{
+    if (mWrites == Writes::Held)
+        mWrites = writable ? Writes::Allowed : Writes::Refused;
+    mSettle = nullptr;
+}
+
+void Database::interrupt()
+{
+    sqlite3_interrupt(mDb);
+}
+
+int Database::authorize(void* self, int action, const char*, const char*, const char* database,
+                        const char*)
+{
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+        break;
+    default:
+        return SQLITE_OK;
+    }
+    // Temporary tables are no part of the file.
+    if (database && std::strcmp(database, "main") != 0)
+        return SQLITE_OK;
+    return static_cast<Database*>(self)->admitWrite() ? SQLITE_OK : SQLITE_DENY;
+}
+
+bool Database::admitWrite()
+{
+    if (mWrites == Writes::Held) {
+        // Inside the engine's preparing of a statement: the answer may wait,
+        // but must not use this connection.
+        const bool writable = mSettle ? mSettle() : true;
+        settleWrites(writable);
+    }
+    return mWrites == Writes::Allowed;
 }
 
 StoreFailure Database::lastFailure(int resultCode) const

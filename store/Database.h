@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -34,7 +35,19 @@ public:
     static std::unique_ptr<Database> open(const QString& path, bool readOnly);
 
     const QString& path() const { return mPath; }
+    // Read-only as opened, or since writes were refused (holdWrites).
     bool isReadOnly() const;
+
+    // Holds every write to the file until settle says whether it may be
+    // written: the first statement that would write waits for settle's
+    // answer, true lets it and every later write through, false refuses it
+    // and every later one as writes to a read-only file. settleWrites gives
+    // the answer without waiting. Reads go on meanwhile.
+    void holdWrites(std::function<bool()> settle);
+    void settleWrites(bool writable);
+    // Stops the statement running on this connection, from any thread: it
+    // fails at once.
+    void interrupt();
 
     void execute(const QString& sql, const QVariantList& params = {});
     Query query(const QString& sql, const QVariantList& params = {});
@@ -62,12 +75,19 @@ private:
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& params);
     void dropStatements();
 
+    enum class Writes { Allowed, Held, Refused };
+    static int authorize(void* self, int action, const char* first, const char* second,
+                         const char* database, const char* trigger);
+    bool admitWrite();
+
     sqlite3* mDb;
     QString mPath;
     // Statements that execute() ran with parameters, kept prepared for their
     // next run: a page's posts run the same few statements again and again,
     // and preparing one costs more than running it.
     QHash<QString, sqlite3_stmt*> mStatements;
+    Writes mWrites = Writes::Allowed;
+    std::function<bool()> mSettle;
     friend class Query;
 };
 

@@ -1,5 +1,6 @@
 #include "store/Library.h"
 
+#include "store/DamageCheck.h"
 #include "store/Database.h"
 #include "store/LibraryFile.h"
 #include "store/Schema.h"
@@ -17,9 +18,10 @@ StoreError Library::create(const QString& path)
 }
 
 std::unique_ptr<Library> Library::open(const QString& path, StoreError* error,
-                                       const IndexProgress& progress)
+                                       const IndexProgress& progress, DamageCheckTime check)
 {
-    StoreResult<LibraryFile::Opened> opened = LibraryFile::open(path, progress);
+    StoreResult<LibraryFile::Opened> opened =
+        LibraryFile::open(path, progress, check == DamageCheckTime::InBackground);
     if (error)
         *error = opened.error;
     if (!opened.ok())
@@ -28,7 +30,42 @@ std::unique_ptr<Library> Library::open(const QString& path, StoreError* error,
         new Library(std::move(opened.value.db), opened.value.damaged,
                     opened.value.version >= Schema::kThreadKeysSince));
     library->mUpgradeFailure = opened.value.upgradeFailure;
+    if (opened.value.checkLater)
+        library->checkInBackground();
     return library;
+}
+
+void Library::checkInBackground()
+{
+    mCheckPending = true;
+    // A write waits for the verdict; one that finds damage is refused, as
+    // every write to a damaged file is, and the event loop tells it.
+    mDb->holdWrites([this] {
+        startDamageCheck();
+        mDamaged = mCheck->damaged();
+        return !mDamaged;
+    });
+}
+
+void Library::startDamageCheck()
+{
+    if (!mCheckPending || mCheck)
+        return;
+    mCheck = std::make_unique<DamageCheck>(path(), [this] {
+        QMetaObject::invokeMethod(this, [this] { settleDamage(); }, Qt::QueuedConnection);
+    });
+}
+
+void Library::settleDamage()
+{
+    if (!mCheck)
+        return;
+    mDamaged = mCheck->damaged();
+    mCheck.reset();
+    mCheckPending = false;
+    mDb->settleWrites(!mDamaged);
+    if (mDamaged)
+        emit damageFound();
 }
 
 bool Library::isFileReadOnly(const QString& path)

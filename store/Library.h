@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class DamageCheck;
 class Database;
 class Query;
 
@@ -172,8 +173,18 @@ public:
     // it could not be written (a full disk, a file that refuses writes, a
     // file another program is writing) the library opens read-only as it is
     // and upgradeFailure() says so.
+    //
+    // The engine's check for damage reads the whole file, seconds for a
+    // large library. Checked AtOnce, the library opens once it is done;
+    // checked InBackground (the window, which shows its library at once),
+    // a library that needs no upgrade opens before it (startDamageCheck()),
+    // is read meanwhile, and holds every write until the check has found
+    // the file sound (a write asked for meanwhile waits for it); damage
+    // found makes the library read-only and is told by damageFound().
+    enum class DamageCheckTime { AtOnce, InBackground };
     static std::unique_ptr<Library> open(const QString& path, StoreError* error = nullptr,
-                                         const IndexProgress& progress = {});
+                                         const IndexProgress& progress = {},
+                                         DamageCheckTime check = DamageCheckTime::AtOnce);
     // True when the file's permission bits do not let the current user write
     // it (so that it holds for root as well) or its file system is read-only.
     static bool isFileReadOnly(const QString& path);
@@ -185,9 +196,15 @@ public:
 
     QString path() const;
     bool isReadOnly() const;
-    // The file failed the engine's check when it was opened: it was opened
-    // read-only, so that nothing is written into it.
+    // The file failed the engine's check: it was opened read-only, or is
+    // read-only since, so that nothing is written into it.
     bool isDamaged() const { return mDamaged; }
+    // The check in the background has not given its verdict yet.
+    bool isDamageCheckPending() const { return mCheckPending; }
+    // Starts the check in the background, once: the window starts it when
+    // it is on screen, so that the check does not compete with its first
+    // paint. A write, or findDamage(), starts it when nothing has.
+    void startDamageCheck();
     // Why an older library was opened read-only without its upgrade; none
     // when it was brought up to date or needed no upgrade. Its message is
     // for the user.
@@ -284,11 +301,16 @@ public:
     // Every thread's post counts, by thread ID; a thread without posts is
     // not in it.
     StoreResult<QHash<qint32, PostCounts>> postCounts();
+    // The post counts of those threads alone (the ones a list shows), read
+    // through each thread's own posts rather than every post of the
+    // library; a thread without posts is not in it.
+    StoreResult<QHash<qint32, PostCounts>> postCounts(const QList<qint32>& threadIds);
 
     LibraryProperties properties();
 
     // Upkeep of the file as a whole, while it stays open here and elsewhere.
-    // Whether the engine's quick check finds damage in the file now.
+    // Whether the engine's quick check finds damage in the file now; the
+    // verdict of the check in the background while it runs.
     StoreResult<bool> findDamage();
     // Compacts the file in place, as one unit: a failure or a crash leaves
     // it as it was, and every other connection to it stays valid.
@@ -310,9 +332,15 @@ signals:
     // The thread was filed under the category (0: under none).
     void threadFiled(qint32 threadId, qint32 categoryId);
     void postsStored(qint32 threadId, int added);
+    // The check in the background found the file damaged: the library is
+    // read-only now. Emitted once, from the event loop.
+    void damageFound();
 
 private:
     Library(std::unique_ptr<Database> db, bool damaged, bool keyed);
+    void checkInBackground();
+    // Takes the background check's verdict, and tells damage found.
+    void settleDamage();
     // The view's posts that also meet condition (" AND …", its parameters
     // after the view's), which keeps to IDs from firstId on.
     PostCursor postsWhere(const PostView& view, const QString& condition,
@@ -320,6 +348,9 @@ private:
 
     std::unique_ptr<Database> mDb;
     bool mDamaged = false;
+    bool mCheckPending = false;
+    // Destroyed before the connection: it stops the check still running.
+    std::unique_ptr<DamageCheck> mCheck;
     // The file has the threads' keys and the posts' floors; an older one
     // read as it is has not.
     bool mKeyed = true;

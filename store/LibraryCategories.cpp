@@ -124,6 +124,33 @@ StoreError Library::deleteCategory(qint32 id)
     return error;
 }
 
+StoreResult<QHash<qint32, PostCounts>> Library::postCounts(const QList<qint32>& threadIds)
+{
+    // Past this many threads one pass over every post costs less.
+    constexpr qsizetype kCountedOneByOne = 200;
+    if (threadIds.size() > kCountedOneByOne) {
+        StoreResult<QHash<qint32, PostCounts>> all = postCounts();
+        const QSet<qint32> wanted(threadIds.cbegin(), threadIds.cend());
+        for (auto it = all.value.begin(); it != all.value.end();)
+            it = wanted.contains(it.key()) ? std::next(it) : all.value.erase(it);
+        return all;
+    }
+    StoreResult<QHash<qint32, PostCounts>> result;
+    result.error = storeStep([&] {
+        for (const qint32 id : threadIds) {
+            const Query row = mDb->query(
+                QStringLiteral("SELECT count(*), sum(CASE WHEN coalesce(FRead, 0) THEN 0 ELSE 1 END) "
+                               "FROM tblArticles WHERE TopicID = ?"),
+                {id});
+            if (!row.eof() && row.integer(0) > 0)
+                result.value.insert(id, {row.integer(0), row.integer(1)});
+        }
+    });
+    if (!result.ok())
+        result.value.clear();
+    return result;
+}
+
 StoreResult<QHash<qint32, PostCounts>> Library::postCounts()
 {
     StoreResult<QHash<qint32, PostCounts>> result;

@@ -168,7 +168,7 @@ StoreError create(const QString& path)
     return storeStep([&] { createLibraryFile(path); });
 }
 
-StoreResult<Opened> open(const QString& path, const SearchIndex::Progress& progress)
+StoreResult<Opened> open(const QString& path, const SearchIndex::Progress& progress, bool checkLater)
 {
     StoreResult<Opened> result;
     const QFileInfo info(path);
@@ -181,6 +181,14 @@ StoreResult<Opened> open(const QString& path, const SearchIndex::Progress& progr
     result.error = storeStep([&] {
         const bool readOnly = isReadOnly(path);
         std::unique_ptr<Database> db = openDatabase(path, readOnly);
+        // An upgrade writes, so the file is checked before one; a file that
+        // needs none may be checked while it is read.
+        if (checkLater && Schema::check(*db) >= Schema::kVersion) {
+            result.value.version = db->userVersion();
+            result.value.db = std::move(db);
+            result.value.checkLater = true;
+            return;
+        }
         const bool damaged = Rescue::isDamaged(*db);
         if (damaged && !readOnly)
             db = openDatabase(path, true);

@@ -1,5 +1,6 @@
 #include "store/Library.h"
 
+#include "store/DamageCheck.h"
 #include "store/Database.h"
 #include "store/Rescue.h"
 #include "store/Schema.h"
@@ -11,6 +12,13 @@
 StoreResult<bool> Library::findDamage()
 {
     StoreResult<bool> result;
+    if (mCheckPending) {
+        // The verdict is told by damageFound() all the same.
+        startDamageCheck();
+        const bool damaged = mCheck->damaged();
+        result.value = damaged;
+        return result;
+    }
     result.error = storeStep([&] { result.value = Rescue::isDamaged(*mDb); });
     return result;
 }

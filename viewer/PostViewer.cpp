@@ -164,7 +164,7 @@ void PostViewer::setBaseFolder(const QString& folder)
     mGuard->setAllowedFolder(folder);
 }
 
-void PostViewer::setPictureSource(PictureSchemeHandler::Source source)
+void PostViewer::setPictureSource(PictureSource source)
 {
     mPictureHandler->setSource(std::move(source));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/Viewer.h"
+#include "viewer/EmbeddedViewer.h"
 #include "viewer/PictureSchemeHandler.h"
 
 #include <QStringList>
@@ -26,24 +26,20 @@ class StatusLine;
 // Nothing waits for a page: what is asked while one loads is kept and done
 // when its load finishes. Pages are drawn in the window's palette and at the
 // zoom the reader chose, both kept from page to page.
-class PostViewer : public QWebEngineView, public Viewer
+class PostViewer : public QWebEngineView, public EmbeddedViewer
 {
     Q_OBJECT
 public:
     explicit PostViewer(QWidget* parent = nullptr);
     ~PostViewer() override;
 
-    // The status bar that shows the viewer's progress and status texts.
-    void setStatusLine(StatusLine* status) { mStatus = status; }
-    // The folder the written pages' relative addresses resolve against.
-    void setBaseFolder(const QString& folder);
-    // Whether pages may show pictures from the web.
-    void setWebPictures(bool allowed);
+    QWidget* widget() override { return this; }
+    void setStatusLine(StatusLine* status) override { mStatus = status; }
+    void setBaseFolder(const QString& folder) override;
+    void setWebPictures(bool allowed) override;
     bool webPictures() const;
-    // Where the pages' pictures come from: the library the window has open.
-    void setPictureSource(PictureSchemeHandler::Source source);
-    // The budget the viewer's web pictures are fetched within.
-    void sharePictureBudget(PictureBudget& budget);
+    void setPictureSource(PictureSource source) override;
+    void sharePictureBudget(PictureBudget& budget) override;
     // What opens a web link the user clicked; the desktop's browser unless
     // set.
     void setLinkOpener(std::function<void(const QUrl&)> opener) { mOpenLink = std::move(opener); }
@@ -57,7 +53,7 @@ public:
     void showStoredPicture(const QString& address) override;
     // Shows the pages at that factor of their own size (the factor the
     // window kept before the viewer was made).
-    void applyZoom(qreal factor);
+    void applyZoom(qreal factor) override;
     void zoomIn() override;
     void zoomOut() override;
     void resetZoom() override;

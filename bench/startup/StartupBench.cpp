@@ -1,13 +1,20 @@
 // Times the start of the real program, from the moment it is launched to
 // the first paint of its main window, to its post viewer existing and to the
-// viewer's first page, on an empty library and on one of 10,000 threads by
-// 3,000 starters. The baseline makes the viewer before the window shows (the
-// program's VELMORA_STARTUP_TRACE=eager-viewer); both run side by side,
-// alternately, and the medians are printed.
+// viewer's first page, on an empty library, on one of 10,000 threads by
+// 3,000 starters and on one of about a gigabyte (long posts). Beside it, in
+// the same run, the smallest Qt Widgets window (bench_smallest_window): the
+// ratio of the program's first paint to that window's is printed. The
+// baseline makes the viewer before the window shows (the program's
+// VELMORA_STARTUP_TRACE=eager-viewer); with --before PROGRAM, the program of
+// an earlier build runs too. All run side by side, alternately, and the
+// medians are printed.
+//
+// usage: bench_startup [RUNS] [--before PROGRAM]
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -140,8 +147,26 @@ QString fillSql(int threads, int starters)
     return sql + QStringLiteral("COMMIT;\n");
 }
 
+// About a gigabyte: 200 threads of 100 posts, each post's body some 50 KB
+// of text, made by the engine itself so that it takes seconds.
+QString gigabyteSql()
+{
+    return QStringLiteral(
+        "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN;\n"
+        "WITH RECURSIVE t(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM t WHERE i < 200) "
+        "INSERT INTO tblTopics (ID, FTitle, CatID, FAuthor, Furl) SELECT i, '【连载】长帖（' || i || '）', 0, "
+        "'楼主' || (i % 50), 'http://www.tianya.cn/publicforum/content/free/1/' || (200000 + i) || '.shtml' "
+        "FROM t;\n"
+        "WITH RECURSIVE p(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM p WHERE i < 19999) "
+        "INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, FPosturl, FRead) SELECT "
+        "'作者：楼主' || (i % 50) || '　回复日期：2011-1-1 ' || i, "
+        "'<div class=''post''>　　' || replace(hex(zeroblob(8500)), '00', '正文') || '</div>', "
+        "i / 100 + 1, 200000 + i / 100, 0 FROM p;\n"
+        "COMMIT;\n");
+}
+
 // Launches the program on the library and notes when each mark arrives.
-Run launch(const QString& library, const QString& home, bool eager)
+Run launch(const QString& program, const QString& library, const QString& home, bool eager)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -161,7 +186,7 @@ Run launch(const QString& library, const QString& home, bool eager)
     Run run(kMarks.size() + 1);
     QElapsedTimer clock;
     clock.start();
-    process.start(QStringLiteral(VELMORA_PROGRAM), {library});
+    process.start(program, {library});
     QByteArray pending;
     while (clock.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(50);
@@ -194,15 +219,19 @@ std::optional<qint64> median(std::vector<Run>& runs, int mark)
     return values[values.size() / 2];
 }
 
-void printRow(const char* library, const char* viewer, std::vector<Run>& runs)
+void printRow(const char* library, const char* viewer, std::vector<Run>& runs,
+              std::optional<qint64> smallest)
 {
-    std::printf("%-32s %-22s", library, viewer);
+    std::printf("%-32s %-30s", library, viewer);
     for (int mark = 0; mark <= kPaintCpu; ++mark) {
         if (const std::optional<qint64> ms = median(runs, mark))
             std::printf(" %12lld", static_cast<long long>(*ms));
         else
             std::printf(" %12s", "missing");
     }
+    const std::optional<qint64> painted = median(runs, 0);
+    if (painted && smallest && *smallest > 0)
+        std::printf(" %11.1fx", double(*painted) / double(*smallest));
     std::printf("\n");
 }
 
@@ -211,19 +240,36 @@ void printRow(const char* library, const char* viewer, std::vector<Run>& runs)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    int runs = 5;
+    QString before;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--before") && i + 1 < arguments.size())
+            before = arguments.at(++i);
+        else
+            runs = std::max(1, arguments.at(i).toInt());
+    }
     QTemporaryDir dir;
     const QString cli = QStringLiteral(VELMORA_CLI);
+    const QString program = QStringLiteral(VELMORA_PROGRAM);
     const QString empty = dir.filePath(QStringLiteral("empty.mdb"));
     const QString full = dir.filePath(QStringLiteral("threads.mdb"));
+    const QString gigabyte = dir.filePath(QStringLiteral("gigabyte.mdb"));
     const QString fill = dir.filePath(QStringLiteral("fill.sql"));
+    const QString fillGigabyte = dir.filePath(QStringLiteral("gigabyte.sql"));
     QFile script(fill);
     if (!script.open(QIODevice::WriteOnly) || script.write(fillSql(10000, 3000).toUtf8()) < 0)
         return 1;
     script.close();
+    QFile bigScript(fillGigabyte);
+    if (!bigScript.open(QIODevice::WriteOnly) || bigScript.write(gigabyteSql().toUtf8()) < 0)
+        return 1;
+    bigScript.close();
     if (!runQuietly(cli, {QStringLiteral("create"), empty}) ||
         !runQuietly(cli, {QStringLiteral("create"), full}) ||
-        !runQuietly(QStringLiteral(SQLITE3_SHELL), {full}, fill))
+        !runQuietly(cli, {QStringLiteral("create"), gigabyte}) ||
+        !runQuietly(QStringLiteral(SQLITE3_SHELL), {full}, fill) ||
+        !runQuietly(QStringLiteral(SQLITE3_SHELL), {gigabyte}, fillGigabyte))
         return 1;
 
     struct Case
@@ -231,21 +277,35 @@ int main(int argc, char** argv)
         const char* name;
         QString library;
     };
-    const Case cases[] = {{"empty library", empty}, {"10,000 threads, 3,000 starters", full}};
+    const QString gigabyteName =
+        QStringLiteral("%1 MB, long posts").arg(QFileInfo(gigabyte).size() / (1024 * 1024));
+    const QByteArray gigabyteLabel = gigabyteName.toUtf8();
+    const Case cases[] = {{"empty library", empty},
+                          {"10,000 threads, 3,000 starters", full},
+                          {gigabyteLabel.constData(), gigabyte}};
     std::printf("velmora from launch, median of %d runs, ms (QT_QPA_PLATFORM=%s)\n", runs,
                 qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
                     ? qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM"))
                     : "offscreen");
-    std::printf("%-32s %-22s %12s %12s %12s %12s\n", "library", "viewer is made", "painted",
-                "viewer made", "viewer ready", "CPU painted");
+    if (!before.isEmpty())
+        std::printf("earlier build: %s\n", qPrintable(before));
+    std::printf("%-32s %-30s %12s %12s %12s %12s %12s\n", "library", "program", "painted",
+                "viewer made", "viewer ready", "CPU painted", "÷ smallest");
     for (const Case& c : cases) {
-        std::vector<Run> eager, later;
+        std::vector<Run> smallest, eager, later, earlier;
         for (int i = 0; i < runs; ++i) {
-            eager.push_back(launch(c.library, dir.path(), true));
-            later.push_back(launch(c.library, dir.path(), false));
+            smallest.push_back(launch(QStringLiteral(SMALLEST_WINDOW), c.library, dir.path(), false));
+            eager.push_back(launch(program, c.library, dir.path(), true));
+            later.push_back(launch(program, c.library, dir.path(), false));
+            if (!before.isEmpty())
+                earlier.push_back(launch(before, c.library, dir.path(), false));
         }
-        printRow(c.name, "before the window", eager);
-        printRow(c.name, "after its first paint", later);
+        const std::optional<qint64> yardstick = median(smallest, 0);
+        printRow(c.name, "smallest Qt Widgets window", smallest, yardstick);
+        printRow(c.name, "viewer before the window", eager, yardstick);
+        printRow(c.name, "viewer after its first paint", later, yardstick);
+        if (!before.isEmpty())
+            printRow(c.name, "earlier build", earlier, yardstick);
     }
     return 0;
 }

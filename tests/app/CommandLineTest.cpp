@@ -1,5 +1,6 @@
 // The window's command line: velmora [LIBRARY] [--thread ID [--all]].
 #include "app/CommandLine.h"
+#include "BuiltInViewer.h"
 #include "app/InstanceLock.h"
 #include "app/ReaderSelection.h"
 #include "app/Settings.h"
@@ -164,8 +165,8 @@ TEST(CommandLine, OpensTheLibraryForThisRunAndShowsTheThread)
         EXPECT_EQ(selected.first().data(ThreadListModel::ThreadIdRole).toInt(), w.topics.at(1));
         EXPECT_EQ(w.window->selection().starter(), QStringLiteral("乙"));
         EXPECT_EQ(w.window->selection().viewOption(), c.option);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.window->viewer().isLoading(); }, 60000));
-        EXPECT_EQ(w.window->viewer().page()->url(),
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !postViewer(*w.window).isLoading(); }, 60000));
+        EXPECT_EQ(postViewer(*w.window).page()->url(),
                   QUrl::fromLocalFile(w.dir.path(QStringLiteral("TEMP.html"))));
         QFile page(w.dir.path(QStringLiteral("TEMP.html")));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));

@@ -8,6 +8,7 @@
 // downloaded), 3.png (a stored thread chosen in the list), window.png (the
 // window at its design size with the small library), window-minimum.png and
 // window-maximised.png (the same at the window's minimum size and maximised).
+#include "BuiltInViewer.h"
 #include "app/AddressBar.h"
 #include "app/DownloadDisplay.h"
 #include "app/InstanceLock.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     registerViewerSchemes();
     QApplication app(argc, argv);
+    useBuiltInViewer();
     if (argc < 2) {
         std::fprintf(stderr, "usage: velmora_help_shots OUTPUT_FOLDER [en] [dark]\n");
         return 2;
@@ -181,7 +183,7 @@ int main(int argc, char** argv)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     window.activateWindow();
-    if (!QTest::qWaitFor([&] { return !window.viewer().isLoading(); }, 60000))
+    if (!QTest::qWaitFor([&] { return !postViewer(window).isLoading(); }, 60000))
         return 1;
     settle(1500);
 
@@ -229,7 +231,7 @@ int main(int argc, char** argv)
         return 1;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(threads.first()).center());
-    if (!QTest::qWaitFor([&] { return !window.viewer().isLoading(); }, 60000))
+    if (!QTest::qWaitFor([&] { return !postViewer(window).isLoading(); }, 60000))
         return 1;
     settle(2000);
     save(shot(window), QStringLiteral("3.png"), kHelpWidth);

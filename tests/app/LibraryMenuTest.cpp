@@ -11,6 +11,7 @@
 #include "store/OpeningTexts.h"
 #include "store/PictureStore.h"
 #include "store/Schema.h"
+#include "support/DamageCheckWait.h"
 #include "support/LibraryDamage.h"
 #include "support/OddLibraries.h"
 
@@ -391,10 +392,12 @@ TEST_F(LibraryMenuTest, ADamagedLibraryOpensWithAWarningAndItsBackupSaysWhatWasR
     const QByteArray damaged = bytes(big);
     prompts.files.enqueue(big);
 
+    // The check runs after the library opens; what it finds is told then.
     menu.openLibrary();
 
     EXPECT_TRUE(session.isOpen());
     EXPECT_EQ(session.path(), big);
+    ASSERT_TRUE(awaitDamageCheck(*session.library()));
     EXPECT_TRUE(session.library()->isReadOnly());
     ASSERT_EQ(prompts.messages(), QStringList{LibraryMenu::damagedMessage()});
     EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));

@@ -1,4 +1,5 @@
 #include "app/AboutDialog.h"
+#include "BuiltInViewer.h"
 #include "app/AddressBar.h"
 #include "app/AuthorTreePane.h"
 #include "app/AuthorTreeView.h"
@@ -77,8 +78,8 @@ TEST(MainWindowTest, PanesStandInTheirColumnsAtTheDesignSize)
     const QRect address = place(&w.addressBar());
     const QRect list = place(&w.threadPane());
     const QRect filters = place(&w.filterBar());
-    const QRect viewer = place(&w.viewer());
-    EXPECT_EQ(w.findChild<PostViewer*>(QStringLiteral("postViewer")), &w.viewer());
+    const QRect viewer = place(&postViewer(w));
+    EXPECT_EQ(w.findChild<PostViewer*>(QStringLiteral("postViewer")), &postViewer(w));
     EXPECT_EQ(authors.left(), 0);
     EXPECT_GT(summary.left(), authors.right());
     EXPECT_EQ(summary.right(), w.centralWidget()->width() - 1);
@@ -108,7 +109,7 @@ TEST(MainWindowTest, FoldArrowFoldsAndUnfoldsTheThreadList)
     ASSERT_TRUE(h.start());
     QWidget* arrow = h.window->threadPane().foldArrow();
     QWidget* list = h.window->threadPane().list();
-    QWidget* viewer = &h.window->viewer();
+    QWidget* viewer = &postViewer(*h.window);
     const auto top = [&h](QWidget* widget) { return widget->mapTo(h.window.get(), QPoint()).y(); };
     const int viewerTop = top(viewer);
     const int viewerHeight = viewer->height();
@@ -448,7 +449,7 @@ TEST(MainWindowTest, WithoutALibraryEveryCommandSaysSoAndDoesNothingElse)
         {"author box", [&] { emit filters->authorChosen(QStringLiteral("网友甲")); }},
         {"F5", [&] { emit filters->addStarterRequested(); }},
         {"read mark",
-         [&] { emit window.viewer().commandLinkRequested(
+         [&] { emit postViewer(window).commandLinkRequested(
                    QStringLiteral("zorv://Showstyle|1|1||True|False/")); }},
     };
     for (const auto& [name, trigger] : cases) {
@@ -585,6 +586,6 @@ TEST(MainWindowTest, TheFirstActivationShowsTheHelpPage)
 {
     WindowHarness h;
     ASSERT_TRUE(h.start());
-    EXPECT_EVENTUALLY(shownText(h.window->viewer()).contains(QStringLiteral("基本流程简要介绍")),
+    EXPECT_EVENTUALLY(shownText(postViewer(*h.window)).contains(QStringLiteral("基本流程简要介绍")),
                       30000);
 }

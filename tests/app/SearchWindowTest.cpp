@@ -1,6 +1,7 @@
 // The window's search of every stored post: Ctrl+F, the list of posts found,
 // and a chosen post shown in its thread.
 #include "support/Eventually.h"
+#include "BuiltInViewer.h"
 #include "support/FirstSchemaLibrary.h"
 #include "support/ShownText.h"
 #include "support/WindowHarness.h"
@@ -133,7 +134,7 @@ TEST(SearchWindow, AChosenPostIsShownInItsThreadScrolledToIt)
     EXPECT_EQ(chosen.at(0).at(0).toInt(), h.second);
     EXPECT_EQ(chosen.at(0).at(1).toLongLong(), h.found);
     EXPECT_EQ(h.window->viewDisplay().shownView(), std::optional<PostView>(PostView::allOf(h.second)));
-    PostViewer& viewer = h.window->viewer();
+    PostViewer& viewer = postViewer(*h.window);
     EXPECT_EVENTUALLY(shownText(viewer).contains(QStringLiteral("那年西湖边的雨")), 30000);
     // The post's block is on screen: its top is inside the viewport, though
     // forty posts stand before it.

@@ -2,11 +2,14 @@
 #include "app/ActivationServer.h"
 #include "app/InstanceLock.h"
 #include "app/LibraryMenu.h"
+#include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "store/Database.h"
 #include "store/Library.h"
 #include "support/FirstSchemaLibrary.h"
+#include "support/DamageCheckWait.h"
+#include "support/FakePrompts.h"
 #include "support/LibraryDamage.h"
 #include "support/OddLibraries.h"
 #include "support/PageLimit.h"
@@ -294,12 +297,65 @@ TEST_F(StartupTest, ADamagedLibraryOpensReadOnlyAndSaysSo)
     ASSERT_EQ(LibraryDamage::onLeaves(path, QStringLiteral("tblArticles"), 2).pages.size(), 2);
     store->setValue(QStringLiteral("cfg/dbPath"), path);
 
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray damaged = file.readAll();
+    file.close();
+
+    // The window shows the library without waiting for the check, which
+    // reads the whole file; what it finds is told as before, once known.
     ASSERT_TRUE(start());
     EXPECT_TRUE(window->session.isOpen());
-    EXPECT_EQ(window->prompts.messages(), QStringList{LibraryMenu::damagedMessage()});
     ASSERT_TRUE(window->session.library());
+    EXPECT_GT(window->nodeTexts().size(), 1);
+    // A write asked for meanwhile waits for the verdict and is refused.
+    EXPECT_EQ(window->session.library()->addCategory(QStringLiteral("新类别"), 0).kind,
+              StoreError::Kind::ReadOnly);
+    ASSERT_TRUE(awaitDamageCheck(*window->session.library()));
+    EXPECT_EQ(window->prompts.messages(), QStringList{LibraryMenu::damagedMessage()});
     EXPECT_TRUE(window->session.library()->isReadOnly());
     EXPECT_GT(window->nodeTexts().size(), 1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}
+
+TEST_F(StartupTest, ADamagedLibraryFoundAfterTheWindowShowsIsToldOnce)
+{
+    const QString path = home.path(QStringLiteral("damaged.mdb"));
+    ASSERT_TRUE(Library::create(path).ok());
+    {
+        const std::unique_ptr<Library> filling = Library::open(path);
+        ASSERT_TRUE(filling);
+        Database& db = filling->database();
+        Transaction transaction(db);
+        db.execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor) VALUES ('帖子', '楼主')"));
+        for (int post = 1; post <= 600; ++post)
+            db.execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID) "
+                                      "VALUES (?, ?, 1)"),
+                       {QStringLiteral("作者：网友\u3000回复日期：%1").arg(post), QString(300, u'文')});
+        transaction.commit();
+    }
+    ASSERT_EQ(LibraryDamage::onLeaves(path, QStringLiteral("tblArticles"), 2).pages.size(), 2);
+    store->setValue(QStringLiteral("cfg/dbPath"), path);
+
+    qputenv("TEMP", QFile::encodeName(home.root()));
+    FakePrompts prompts;
+    {
+        MainWindow shown(*settings, *lock, &prompts);
+        ASSERT_TRUE(shown.start());
+        shown.show();
+        Library* library = shown.session().library();
+        ASSERT_TRUE(library);
+        // The window starts the check once it is on screen.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !library->isDamageCheckPending(); }, 60000));
+        EXPECT_EQ(prompts.messages(), QStringList{LibraryMenu::damagedMessage()});
+        EXPECT_EQ(prompts.shown.last().title, QStringLiteral("Velmora"));
+        EXPECT_TRUE(library->isDamaged());
+        EXPECT_TRUE(library->isReadOnly());
+        // The tree still shows what can be read.
+        EXPECT_GT(shown.authorTree().starterCount(), 0);
+    }
+    qunsetenv("TEMP");
 }
 
 } // namespace

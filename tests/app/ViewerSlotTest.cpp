@@ -148,7 +148,7 @@ TEST(ViewerSlotTest, WhatIsAskedBeforeTheViewerExistsIsDoneWhenItDoes)
         slot.resize(400, 300);
         slot.show();
         ASSERT_TRUE(made.wait(60000));
-        PostViewer& viewer = *slot.madeViewer();
+        PostViewer& viewer = *dynamic_cast<PostViewer*>(slot.madeViewer());
         EXPECT_EVENTUALLY(!viewer.isLoading(), 60000);
         if (!c.file.isEmpty()) {
             EXPECT_EQ(viewer.page()->url(), QUrl::fromLocalFile(c.file));

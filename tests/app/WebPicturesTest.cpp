@@ -1,6 +1,7 @@
 // The user's choice on pictures from the web reaches the viewer and the
 // pages the window builds.
 #include "app/InstanceLock.h"
+#include "BuiltInViewer.h"
 #include "app/MainWindow.h"
 #include "app/ReaderSelection.h"
 #include "app/Settings.h"
@@ -62,7 +63,7 @@ TEST(WebPictures, TheSettingReachesTheViewerAndThePages)
         InstanceLock lock(dir.path(QStringLiteral("run")));
         FakePrompts prompts;
         MainWindow window(settings, lock, &prompts);
-        EXPECT_EQ(window.viewer().webPictures(), c.allowed);
+        EXPECT_EQ(postViewer(window).webPictures(), c.allowed);
         ASSERT_TRUE(window.start());
         window.show();
         window.selection().showThread(QString::number(topic), false);

@@ -1,4 +1,5 @@
 #include "app/AddressBar.h"
+#include "BuiltInViewer.h"
 #include "app/DownloadDisplay.h"
 #include "app/AuthorTreePane.h"
 #include "widgets/ElidedLabel.h"
@@ -328,13 +329,13 @@ TEST(WindowKeysTest, ShortcutsRunTheirCommands)
         {"F1 shows the help page", QKeyCombination(Qt::Key_F1), nothing,
          [&] { return !w.viewDisplay().shownView().has_value(); }},
         {"Ctrl+plus zooms in", Qt::CTRL | Qt::Key_Plus, nothing,
-         [&] { return qFuzzyCompare(w.viewer().zoomFactor(), 1.1); }},
+         [&] { return qFuzzyCompare(postViewer(w).zoomFactor(), 1.1); }},
         {"Ctrl+= zooms in too", Qt::CTRL | Qt::Key_Equal, nothing,
-         [&] { return qFuzzyCompare(w.viewer().zoomFactor(), ZoomSteps::larger(1.1)); }},
+         [&] { return qFuzzyCompare(postViewer(w).zoomFactor(), ZoomSteps::larger(1.1)); }},
         {"Ctrl+minus zooms out", Qt::CTRL | Qt::Key_Minus, nothing,
-         [&] { return qFuzzyCompare(w.viewer().zoomFactor(), 1.1); }},
+         [&] { return qFuzzyCompare(postViewer(w).zoomFactor(), 1.1); }},
         {"Ctrl+0 gives the pages their own size", Qt::CTRL | Qt::Key_0, nothing,
-         [&] { return qFuzzyCompare(w.viewer().zoomFactor(), 1.0); }},
+         [&] { return qFuzzyCompare(postViewer(w).zoomFactor(), 1.0); }},
         {"Ctrl+S saves nothing and hides nothing", Qt::CTRL | Qt::Key_S, nothing,
          [&] { return w.authorPane().isVisible() && h.prompts.shown.isEmpty(); }},
         {"F9 hides the author pane", QKeyCombination(Qt::Key_F9), nothing,
@@ -442,7 +443,7 @@ TEST(WindowKeysTest, TabLeavesTheViewerForTheNextControlAndShiftTabComesBack)
     MainWindow& w = *h.window;
     // A thread whose unread posts each carry a link of the page's own.
     w.selection().showThread(QString::number(h.onlyThread), true);
-    PostViewer& viewer = w.viewer();
+    PostViewer& viewer = postViewer(w);
     EXPECT_EVENTUALLY(shownText(viewer).contains(QStringLiteral("丙的回复")), 30000);
     QWidget* before = w.filterBar().authorBox();
     // The viewer ends the window's order: Tab goes round to the toolbar.
@@ -570,7 +571,7 @@ TEST(WindowKeysTest, ADownloadEndsWithASummaryAndItsThreadChosen)
     options.timeoutMs = 20000;
     ASSERT_TRUE(h.start());
     // The help page loaded; the status bar has no word of the browser's.
-    EXPECT_EVENTUALLY(shownText(h.window->viewer()).contains(QStringLiteral("基本流程简要介绍")), 30000);
+    EXPECT_EVENTUALLY(shownText(postViewer(*h.window)).contains(QStringLiteral("基本流程简要介绍")), 30000);
     EXPECT_NE(h.window->statusPane().panelText(2), QStringLiteral("完毕"));
 
     QSignalSpy finished(&h.window->download(), &DownloadDisplay::finished);
@@ -596,7 +597,7 @@ TEST(WindowKeysTest, ADownloadEndsWithASummaryAndItsThreadChosen)
     EXPECT_EQ(summary, QStringLiteral("下载完毕，存入 2 页，新帖子 8 个"));
     EXPECT_EQ(h.window->statusPane().panelText(1), thread.title);
     // The viewer's load that follows leaves the summary where it is.
-    EXPECT_EVENTUALLY(shownText(h.window->viewer()).contains(thread.pages.at(0).at(0).date), 30000);
+    EXPECT_EVENTUALLY(shownText(postViewer(*h.window)).contains(thread.pages.at(0).at(0).date), 30000);
     EXPECT_EQ(h.window->statusPane().panelText(2), summary);
 }
 

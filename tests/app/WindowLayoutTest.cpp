@@ -2,6 +2,7 @@
 // design size and maximised, with the thread list folded and the author pane
 // hidden: every control whole, inside the window, and none over another.
 #include "app/AddressBar.h"
+#include "BuiltInViewer.h"
 #include "app/AuthorTreePane.h"
 #include "app/InstanceLock.h"
 #include "app/MainWindow.h"
@@ -68,7 +69,7 @@ QList<Control> controlsOf(MainWindow& w)
         {"starter only", w.filterBar().option(ViewFilterBar::StarterOnly), true},
         {"author box", w.filterBar().authorBox(), true},
         {"F5 hint", w.filterBar().hint(), true},
-        {"viewer", static_cast<QWidget*>(&w.viewer()), false},
+        {"viewer", static_cast<QWidget*>(&postViewer(w)), false},
         {"status bar", static_cast<QWidget*>(&w.statusPane()), false},
     };
     return controls;
@@ -111,7 +112,7 @@ void expectNothingCutOrCovered(MainWindow& w)
             EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
                 << shown[i].first << " overlaps " << shown[j].first;
     // Room to read: the viewer keeps a usable height, the list shows rows.
-    EXPECT_GE(w.viewer().height(), 100);
+    EXPECT_GE(postViewer(w).height(), 100);
     if (!w.threadPane().folded()) {
         auto* list = qobject_cast<QTreeView*>(w.threadPane().list());
         ASSERT_NE(list, nullptr);

@@ -285,3 +285,50 @@ TEST_F(LibraryTest, CategoriesWhoseParentsRunInACircleAreDeletedAll)
 }
 
 } // namespace
+
+namespace {
+
+// A list counts the posts of the threads it shows: a few one by one, many in
+// one pass; either way each thread's counts are those of every thread's.
+TEST_F(LibraryTest, PostCountsOfChosenThreadsAreTheirsAlone)
+{
+    Database& db = library->database();
+    // The fixture's thread, without posts, comes first.
+    QList<qint32> threads{thread};
+    Transaction transaction(db);
+    for (int t = 1; t < 230; ++t) {
+        db.execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor) VALUES (?, ?)"),
+                   {QStringLiteral("帖子%1").arg(t), QStringLiteral("楼主%1").arg(t % 7)});
+        const qint32 topic = qint32(db.lastInsertId());
+        threads.append(topic);
+        for (int p = 0; p < t % 5; ++p)
+            db.execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID, FRead) "
+                                      "VALUES (?, 'x', ?, ?)"),
+                       {QStringLiteral("作者：网友%1　回复日期：%2").arg(t).arg(p), topic, p % 2 == 1});
+    }
+    transaction.commit();
+    const QHash<qint32, PostCounts> every = library->postCounts().value;
+    ASSERT_EQ(every.size(), 229 - 229 / 5);
+
+    for (const qsizetype chosen : {qsizetype(3), qsizetype(200), qsizetype(201), qsizetype(230)}) {
+        SCOPED_TRACE(chosen);
+        // From the first on: the thread without posts is asked for too.
+        QList<qint32> ids;
+        for (qsizetype i = 0; ids.size() < chosen && i < threads.size(); i += chosen > 115 ? 1 : 2)
+            ids.append(threads.at(i));
+        const StoreResult<QHash<qint32, PostCounts>> counts = library->postCounts(ids);
+        ASSERT_TRUE(counts.ok());
+        QHash<qint32, PostCounts> expected;
+        for (const qint32 id : std::as_const(ids))
+            if (every.contains(id))
+                expected.insert(id, every.value(id));
+        EXPECT_FALSE(counts.value.contains(thread));
+        ASSERT_EQ(counts.value.size(), expected.size());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            EXPECT_EQ(counts.value.value(it.key()).posts, it.value().posts) << it.key();
+            EXPECT_EQ(counts.value.value(it.key()).unread, it.value().unread) << it.key();
+        }
+    }
+}
+
+} // namespace

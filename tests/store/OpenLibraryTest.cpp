@@ -1,5 +1,7 @@
 #include "LibraryFixture.h"
 
+#include "support/DamageCheckWait.h"
+#include "support/FirstSchemaLibrary.h"
 #include "support/LibraryDamage.h"
 
 #include <QFile>
@@ -128,6 +130,140 @@ TEST_F(DamagedLibraryTest, ASoundLibraryIsNotDamaged)
     const std::unique_ptr<Library> other = Library::open(path);
     ASSERT_TRUE(other);
     EXPECT_TRUE(other->isDamaged());
+}
+
+// The window opens its library before the check for damage and checks it
+// while the library is read: whatever is written meanwhile waits for the
+// verdict, so that a damaged file is never written into.
+TEST_F(DamagedLibraryTest, CheckedInTheBackgroundItIsReadAtOnceAndNothingIsWrittenIntoIt)
+{
+    const std::unique_ptr<Library> opened =
+        Library::open(path, nullptr, {}, Library::DamageCheckTime::InBackground);
+    ASSERT_TRUE(opened);
+    int found = 0;
+    QObject::connect(opened.get(), &Library::damageFound, [&] { ++found; });
+    const StoreResult<QList<ThreadSummary>> threads = opened->threads();
+    ASSERT_TRUE(threads.ok());
+    ASSERT_EQ(threads.value.size(), 1);
+    EXPECT_EQ(threads.value[0].thread.title, QStringLiteral("天涯往事"));
+
+    // Asked before the verdict came: they wait for it, and are refused.
+    EXPECT_EQ(opened->addCategory(QStringLiteral("c"), 0).kind, StoreError::Kind::ReadOnly);
+    EXPECT_TRUE(opened->isDamaged());
+    EXPECT_TRUE(opened->isReadOnly());
+    EXPECT_EQ(opened->deleteThread(1).kind, StoreError::Kind::ReadOnly);
+    EXPECT_EQ(failureKind([&] {
+                  opened->database().execute(QStringLiteral("UPDATE tblArticles SET FRead = 1 WHERE ID = 1"));
+              }),
+              StoreError::Kind::ReadOnly);
+    // Told once, from the event loop.
+    EXPECT_EQ(found, 0);
+    ASSERT_TRUE(awaitDamageCheck(*opened));
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(opened->isReadOnly());
+    const StoreResult<bool> again = opened->findDamage();
+    EXPECT_TRUE(again.ok() && again.value);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(opened->addCategory(QStringLiteral("c"), 0).kind, StoreError::Kind::ReadOnly);
+    EXPECT_EQ(bytes(), damaged);
+}
+
+TEST_F(DamagedLibraryTest, CheckedInTheBackgroundTheVerdictAloneAlsoMakesItReadOnly)
+{
+    const std::unique_ptr<Library> opened =
+        Library::open(path, nullptr, {}, Library::DamageCheckTime::InBackground);
+    ASSERT_TRUE(opened);
+    int found = 0;
+    QObject::connect(opened.get(), &Library::damageFound, [&] { ++found; });
+    ASSERT_TRUE(awaitDamageCheck(*opened));
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(opened->isDamaged());
+    EXPECT_TRUE(opened->isReadOnly());
+    EXPECT_EQ(failureKind([&] { opened->database().execute(QStringLiteral("DELETE FROM tblTopics")); }),
+              StoreError::Kind::ReadOnly);
+    EXPECT_EQ(bytes(), damaged);
+}
+
+TEST_F(DamagedLibraryTest, CheckedInTheBackgroundASoundLibraryIsWrittenOnceFoundSound)
+{
+    const QString sound = dir.path(QStringLiteral("sound.mdb"));
+    ASSERT_TRUE(Library::create(sound).ok());
+    for (bool waitFirst : {false, true}) {
+        SCOPED_TRACE(waitFirst);
+        const std::unique_ptr<Library> opened =
+            Library::open(sound, nullptr, {}, Library::DamageCheckTime::InBackground);
+        ASSERT_TRUE(opened);
+        int found = 0;
+        QObject::connect(opened.get(), &Library::damageFound, [&] { ++found; });
+        if (waitFirst) {
+            ASSERT_TRUE(awaitDamageCheck(*opened));
+        }
+        EXPECT_FALSE(opened->isReadOnly());
+        EXPECT_TRUE(opened->addCategory(QStringLiteral("类别%1").arg(waitFirst), 0).ok());
+        EXPECT_FALSE(opened->isDamaged());
+        ASSERT_TRUE(awaitDamageCheck(*opened));
+        EXPECT_EQ(found, 0);
+        EXPECT_FALSE(opened->isReadOnly());
+        EXPECT_TRUE(opened->deleteCategory(1 + int(waitFirst)).ok());
+    }
+}
+
+// A library closed, or another opened in its place, while its check still
+// runs stops the check: nothing waits for it and nothing is told.
+TEST_F(DamagedLibraryTest, ALibraryClosedWhileItsCheckRunsStopsIt)
+{
+    for (int i = 0; i < 20; ++i) {
+        std::unique_ptr<Library> opened =
+            Library::open(path, nullptr, {}, Library::DamageCheckTime::InBackground);
+        ASSERT_TRUE(opened);
+        int found = 0;
+        QObject::connect(opened.get(), &Library::damageFound, [&] { ++found; });
+        opened->startDamageCheck();
+        opened.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(found, 0);
+    }
+    EXPECT_EQ(bytes(), damaged);
+    // The companion checks before it opens, as it always did.
+    const std::unique_ptr<Library> checked = Library::open(path);
+    ASSERT_TRUE(checked);
+    EXPECT_FALSE(checked->isDamageCheckPending());
+    EXPECT_TRUE(checked->isDamaged());
+}
+
+// An older library is brought up to date as it opens, which writes: it is
+// checked before, in the background or not.
+TEST_F(DamagedLibraryTest, AnOlderLibraryIsCheckedBeforeItsUpgradeEvenInTheBackground)
+{
+    const QString older = dir.path(QStringLiteral("older.mdb"));
+    ASSERT_TRUE(Library::create(older).ok());
+    {
+        std::unique_ptr<Library> filling = Library::open(older);
+        ASSERT_TRUE(filling);
+        Database& db = filling->database();
+        db.execute(QStringLiteral("INSERT INTO tblTopics (FTitle, FAuthor) VALUES ('旧帖', '楼主')"));
+        Transaction transaction(db);
+        for (int i = 0; i < 400; ++i)
+            db.execute(QStringLiteral("INSERT INTO tblArticles (FPostTitle, FPostContent, TopicID) VALUES (?, ?, 1)"),
+                       {QStringLiteral("作者：网友　回复日期：%1").arg(i), QString(300, u'文')});
+        transaction.commit();
+    }
+    sqlite3(older, fifthSchemaSql());
+    ASSERT_EQ(LibraryDamage::onLeaves(older, QStringLiteral("tblArticles"), 2).pages.size(), 2);
+    QFile file(older);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const std::unique_ptr<Library> opened =
+        Library::open(older, nullptr, {}, Library::DamageCheckTime::InBackground);
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(opened->isDamageCheckPending());
+    EXPECT_TRUE(opened->isDamaged());
+    EXPECT_TRUE(opened->isReadOnly());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST(OpenLibraryEmptyFileTest, AnEmptyFileIsNoLibraryAndStaysAsItIs)

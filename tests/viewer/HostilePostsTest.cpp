@@ -3,6 +3,7 @@
 // request), mark nothing read and move the viewer nowhere; the page's own
 // "已读" link, clicked by the user, still marks exactly as before.
 #include "HostilePostsTest.h"
+#include "BuiltInViewer.h"
 
 #include "WebTest.h"
 
@@ -164,25 +165,25 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
     QVERIFY(window.start());
     window.show();
     QList<QUrl> opened;
-    window.viewer().setLinkOpener([&](const QUrl& url) { opened.append(url); });
+    postViewer(window).setLinkOpener([&](const QUrl& url) { opened.append(url); });
     window.selection().showThread(QString::number(topic), false);
-    QVERIFY(WebTest::loaded(window.viewer()));
+    QVERIFY(WebTest::loaded(postViewer(window)));
     const QUrl page = QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html")));
-    QCOMPARE(window.viewer().page()->url(), page);
-    QCOMPARE(evaluate(window.viewer(), QStringLiteral("document.querySelectorAll('div[id^=s]')"
+    QCOMPARE(postViewer(window).page()->url(), page);
+    QCOMPARE(evaluate(postViewer(window), QStringLiteral("document.querySelectorAll('div[id^=s]')"
                                                       ".length"))
                  .toInt(),
              shown.size());
 
     // What the posts try by themselves, and what the user clicks in them.
     WebTest::settle();
-    WebTest::userClick(window.viewer(), QStringLiteral(".own-mark"));
-    WebTest::userClick(window.viewer(), QStringLiteral(".own-form"));
+    WebTest::userClick(postViewer(window), QStringLiteral(".own-mark"));
+    WebTest::userClick(postViewer(window), QStringLiteral(".own-form"));
     WebTest::settle();
     QCOMPARE(mServer.requests(), QStringList());
     QCOMPARE(opened, QList<QUrl>());
-    QCOMPARE(window.viewer().page()->url(), page);
-    QCOMPARE(evaluate(window.viewer(), QStringLiteral("location.href")).toString(),
+    QCOMPARE(postViewer(window).page()->url(), page);
+    QCOMPARE(evaluate(postViewer(window), QStringLiteral("location.href")).toString(),
              page.toString());
     for (qint64 post : shown)
         QCOMPARE(lib.readState(post), std::optional<bool>(false));
@@ -190,7 +191,7 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
 
     // Script may call the page's own function and click its own link: that
     // is not the user's click.
-    evaluate(window.viewer(), QStringLiteral("showstyle('%1'); document.querySelector('#s%1 a')"
+    evaluate(postViewer(window), QStringLiteral("showstyle('%1'); document.querySelector('#s%1 a')"
                                              ".click(); 1")
                                   .arg(shown.last()));
     WebTest::settle(500);
@@ -199,18 +200,18 @@ void HostilePostsTest::windowShowsHostilePostsHarmlessly()
     // The page's own link marks the clicked post and every earlier one of
     // the view, and only those.
     const qint64 clicked = shown.at(4);
-    QVERIFY(WebTest::userClick(window.viewer(), QStringLiteral("#s%1 a").arg(clicked)));
+    QVERIFY(WebTest::userClick(postViewer(window), QStringLiteral("#s%1 a").arg(clicked)));
     QTRY_COMPARE_WITH_TIMEOUT(lib.readState(clicked), std::optional<bool>(true), kPatience);
     for (int i = 0; i < shown.size(); ++i)
         QCOMPARE(lib.readState(shown.at(i)), std::optional<bool>(i <= 4));
     QCOMPARE(lib.readState(otherAuthor), std::optional<bool>(false));
     QCOMPARE(lib.readState(elsewhere), std::optional<bool>(false));
     QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(window.viewer(),
+        evaluate(postViewer(window),
                  QStringLiteral("document.getElementById('s%1').style.display").arg(shown.at(0)))
             .toString(),
         QStringLiteral("none"), kPatience);
-    QCOMPARE(window.viewer().page()->url(), page);
+    QCOMPARE(postViewer(window).page()->url(), page);
     QCOMPARE(mServer.requests(), QStringList());
     qunsetenv("TEMP");
 }
@@ -269,7 +270,7 @@ void HostilePostsTest::titlesInPostsShowAsWrittenInToolTips()
     QVERIFY(window.start());
     window.show();
     window.selection().showThread(QString::number(topic), false);
-    PostViewer& viewer = window.viewer();
+    PostViewer& viewer = postViewer(window);
     QVERIFY(WebTest::loaded(viewer));
     for (qsizetype i = 0; i < titles.size(); ++i) {
         const QString& title = titles.at(i);

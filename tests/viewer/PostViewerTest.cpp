@@ -1,6 +1,7 @@
 // The real viewer: a click on "已读" must reach the program with the exact
 // read-mark address while the viewer keeps its page. A fresh view per test.
 #include "HostilePostsTest.h"
+#include "BuiltInViewer.h"
 #include "LongViewTest.h"
 #include "PendingWorkTest.h"
 #include "PicturesOfflineTest.h"
@@ -233,17 +234,17 @@ private slots:
                  QStringLiteral("Velmora Downloader\\楼主下共 1 篇帖子。 "));
 
         window.selection().selectThread(0);
-        QVERIFY(WebTest::loaded(window.viewer()));
-        QCOMPARE(window.viewer().page()->url(),
+        QVERIFY(WebTest::loaded(postViewer(window)));
+        QCOMPARE(postViewer(window).page()->url(),
                  QUrl::fromLocalFile(dir.filePath(QStringLiteral("TEMP.html"))));
         QCOMPARE(window.selection().authors(),
                  (QStringList{QStringLiteral("楼主"), QStringLiteral("路人")}));
 
         const QString second = QString::number(starterPosts.at(1));
-        QVERIFY(WebTest::userClick(window.viewer(), QStringLiteral("#s%1 a").arg(second)));
+        QVERIFY(WebTest::userClick(postViewer(window), QStringLiteral("#s%1 a").arg(second)));
         const QString first = QString::number(starterPosts.at(0));
         QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(window.viewer(),
+            evaluate(postViewer(window),
                      QStringLiteral("document.getElementById('s%1').style.display").arg(first))
                 .toString(),
             QStringLiteral("none"), kPatience);
@@ -287,6 +288,7 @@ int main(int argc, char** argv)
 {
     registerViewerSchemes();
     QApplication app(argc, argv);
+    useBuiltInViewer();
     PostViewerTest viewer;
     HostilePostsTest hostile;
     PendingWorkTest pending;
