@@ -32,6 +32,8 @@ protected:
         for (const QString& body : bodies)
             page.append({header(author, ++serial), body});
         EXPECT_TRUE(library->replacePagePosts(thread.value.id, QStringLiteral("1"), page).ok());
+        // Indexed as a download indexes its pages, after storing them.
+        EXPECT_TRUE(library->indexThreadPosts(thread.value.id).ok());
         return thread.value.id;
     }
 
