@@ -1604,6 +1604,28 @@ Its %2 post(s) are deleted from the library for good.</translation>
     </message>
 </context>
 <context>
+    <name>ViewerSlot</name>
+    <message>
+        <source>无法显示帖子：没有找到阅读器组件
+%1
+请重新安装本程序。</source>
+        <translation>Cannot show the posts: the viewer component
+%1
+was not found.
+Please install the program again.</translation>
+    </message>
+    <message>
+        <source>无法显示帖子：阅读器组件
+%1
+无法载入（%2）。
+请重新安装本程序。</source>
+        <translation>Cannot show the posts: the viewer component
+%1
+could not be loaded (%2).
+Please install the program again.</translation>
+    </message>
+</context>
+<context>
     <name>ViewerStatus</name>
     <message>
         <source>完毕</source>
