@@ -454,6 +454,15 @@ void PictureCollector::probe(const QString& address, const QString& host, const 
 void PictureCollector::onProbed(const Fetch& fetch, const PictureFetchResult& result)
 {
     mProbing.remove(fetch.digest);
+    // A probe that ran out of time silenced its host at the pool as any
+    // fetch does: the host's pictures waiting there are given up here too,
+    // or they would wait for the rest of the run.
+    if (result.timedOut) {
+        mSilentHosts.insert(hostOf(result.address));
+        if (!result.silentHost.isEmpty())
+            mSilentHosts.insert(result.silentHost);
+        giveUpSilentHosts();
+    }
     const bool standIn = result.failure.isEmpty() && result.digest == fetch.digest;
     if (standIn)
         takeBack(fetch.host, fetch.digest);

@@ -120,11 +120,12 @@ void readPosts(const HtmlDocument& document, ThreadPage& page)
         stretch += documentType;
         stretch += QStringView(markup).mid(starts.at(i), to - starts.at(i));
     }
-    for (const HtmlParse& stretch : HtmlDocument::parseEach(stretches)) {
+    const bool read = HtmlDocument::parseEach(stretches, [&](const HtmlParse& stretch) {
         page.refusal = readStretch(reader, stretch);
-        if (!page.refusal.isEmpty())
-            return;
-    }
+        return page.refusal.isEmpty();
+    });
+    if (!read)
+        return;
     page.posts = reader.posts();
 }
 

@@ -163,15 +163,21 @@ QString readStretches(const QString& markup, const QList<qsizetype>& starts, qsi
         stretch += documentType;
         stretch += QStringView(markup).mid(from, to - from);
     }
-    for (const HtmlParse& stretch : HtmlDocument::parseEach(stretches)) {
-        if (!stretch.document)
-            return stretch.refusal;
+    QString refusal;
+    HtmlDocument::parseEach(stretches, [&](const HtmlParse& stretch) {
+        if (!stretch.document) {
+            refusal = stretch.refusal;
+            return false;
+        }
         ElementWalk walk(*stretch.document, budget);
         read(walk);
-        if (walk.overrun())
-            return ElementWalk::tooComplex();
-    }
-    return QString();
+        if (walk.overrun()) {
+            refusal = ElementWalk::tooComplex();
+            return false;
+        }
+        return true;
+    });
+    return refusal;
 }
 
 } // namespace LaterPageParts

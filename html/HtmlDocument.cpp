@@ -184,19 +184,50 @@ HtmlParse HtmlDocument::parse(const QString& html)
     return {std::move(document), QString()};
 }
 
-std::vector<HtmlParse> HtmlDocument::parseEach(const QStringList& htmls)
+bool HtmlDocument::parseEach(const QStringList& htmls,
+                             const std::function<bool(const HtmlParse&)>& read)
+{
+    // Trees cost a few hundred bytes an element: the stretches parsed at
+    // once hold no more elements in all than one page may, so that a page
+    // cut into many large stretches costs no more memory than parsing them
+    // one by one did.
+    qsizetype from = 0;
+    while (from < htmls.size()) {
+        qsizetype to = from + 1;
+        qsizetype elements = MarkupNesting::measure(htmls.at(from), 2 * kMaximumDepth).startTags;
+        while (to < htmls.size()) {
+            const qsizetype more = MarkupNesting::measure(htmls.at(to), 2 * kMaximumDepth).startTags;
+            if (elements + more > kMaximumElements)
+                break;
+            elements += more;
+            ++to;
+        }
+        std::vector<HtmlParse> parsed = parseAtOnce(htmls, from, to);
+        for (HtmlParse& stretch : parsed) {
+            const bool goOn = read(stretch);
+            stretch = HtmlParse();
+            if (!goOn)
+                return false;
+        }
+        from = to;
+    }
+    return true;
+}
+
+std::vector<HtmlParse> HtmlDocument::parseAtOnce(const QStringList& htmls, qsizetype from,
+                                                 qsizetype to)
 {
     // Each page is taken by the first hand free, this thread's among them;
     // the pool's threads that are busy elsewhere are not waited for.
-    std::vector<HtmlParse> parsed(size_t(htmls.size()));
-    std::atomic<qsizetype> next{0};
+    std::vector<HtmlParse> parsed(size_t(to - from));
+    std::atomic<qsizetype> next{from};
     const auto work = [&] {
-        for (qsizetype i = next++; i < htmls.size(); i = next++)
-            parsed[size_t(i)] = parse(htmls.at(i));
+        for (qsizetype i = next++; i < to; i = next++)
+            parsed[size_t(i - from)] = parse(htmls.at(i));
     };
     constexpr qsizetype kMostHelpers = 7;
     const qsizetype wanted =
-        std::min({qsizetype(QThread::idealThreadCount()) - 1, htmls.size() - 1, kMostHelpers});
+        std::min({qsizetype(QThread::idealThreadCount()) - 1, to - from - 1, kMostHelpers});
     QSemaphore finished;
     int helpers = 0;
     for (qsizetype i = 0; i < wanted; ++i) {

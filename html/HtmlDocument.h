@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -103,8 +104,11 @@ public:
     // than kMaximumElements elements is refused, saying which.
     static HtmlParse parse(const QString& html);
     // Parses each page as parse() does, several at once on the machine's
-    // cores: the stretches of one forum page, each read as a page of its own.
-    static std::vector<HtmlParse> parseEach(const QStringList& htmls);
+    // cores, and hands them to read in order: the stretches of one forum
+    // page, each read as a page of its own. Stops when read returns false,
+    // and then returns false.
+    static bool parseEach(const QStringList& htmls,
+                          const std::function<bool(const HtmlParse&)>& read);
 
     // The markup the page was parsed from.
     const QString& source() const { return mSource; }
@@ -129,6 +133,9 @@ private:
     HtmlDocument(const QString& source, std::shared_ptr<const GumboTree> data);
     // Lists the tree's elements; why the page is refused, or "".
     QString index();
+    // Parses htmls from `from` up to `to` at once.
+    static std::vector<HtmlParse> parseAtOnce(const QStringList& htmls, qsizetype from,
+                                              qsizetype to);
 
     QString mSource;
     std::shared_ptr<const GumboTree> mData;

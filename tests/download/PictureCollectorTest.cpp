@@ -249,6 +249,66 @@ TEST(PictureCollectorHostsTest, AHostOutOfTimeIsAskedForNothingMoreInTheRunButIn
         EXPECT_TRUE(PictureStore(*h.library).picture(address).value.has_value()) << address.toStdString();
 }
 
+// The question whether the same bytes at several addresses are the forum
+// host's stand-in may go unanswered too: the host's pictures asked for
+// after it then end as given up, and the run ends, rather than waiting for
+// good.
+TEST(PictureCollectorHostsTest, AStandInQuestionOutOfTimeEndsTheHostsWaitingPictures)
+{
+    DownloadHarness h;
+    h.options.timeoutMs = 500;
+    h.options.deadlineMs = 10000;
+    // Every answer takes a while, so that the host's later pictures wait
+    // behind its connections.
+    h.server.setLatency(300);
+    // Asked without the forum's page, as the question is, the host is silent.
+    FixtureServer::Response silent;
+    silent.hang = true;
+    h.server.guardReferer(QStringLiteral("http://img5.laibafile.cn/"),
+                          QStringLiteral("http://bbs.tianya.cn/"), silent);
+    QStringList addresses;
+    const auto threadOf = [&](const QString& title, const QString& id, const QString& name,
+                              int pictures, int serial) {
+        QString body;
+        for (int i = 1; i <= pictures; ++i) {
+            addresses.append(QStringLiteral("http://img5.laibafile.cn/p/m/%1%2.png").arg(name).arg(i));
+            FixtureServer::Response picture;
+            picture.contentType = "image/png";
+            // The same bytes at every address of the first thread.
+            picture.body = PictureBytes::png(64, 64, name == QStringLiteral("same") ? 0 : 10 + i);
+            h.server.setResponse(addresses.last(), picture);
+            body += QStringLiteral("<img src=\"%1\"><br>").arg(addresses.last());
+        }
+        FixtureThread thread = FixtureThread::make(title, {id}, 2, serial);
+        thread.pages[0][1].body = body;
+        h.serve(thread);
+        return thread;
+    };
+    const FixtureThread first = threadOf(QStringLiteral("问不出的替代图"), QStringLiteral("881"),
+                                         QStringLiteral("same"), 3, 32);
+    const FixtureThread second = threadOf(QStringLiteral("后来的图"), QStringLiteral("882"),
+                                          QStringLiteral("other"), 16, 33);
+
+    PictureCollector collector(*h.library, h.options);
+    collector.followLibrary();
+    ASSERT_EQ(h.download(first.address(0)).status, DownloadResult::Status::Done);
+    // The question goes out once the three have come.
+    EXPECT_EVENTUALLY(h.server.referers().contains(QString()) &&
+                          h.server.requests().filter(QStringLiteral("same1")).size() == 2,
+                      30000);
+    ASSERT_EQ(h.download(second.address(0)).status, DownloadResult::Status::Done);
+    EXPECT_EVENTUALLY(!collector.isBusy(), 30000);
+    ASSERT_FALSE(collector.isBusy());
+    // Every address ended one way or the other: kept, or recorded as failed.
+    for (const QString& address : std::as_const(addresses)) {
+        Query row = h.library->database().query(
+            QStringLiteral("SELECT Bytes IS NOT NULL, Failure FROM Pictures WHERE Address = ?"),
+            {address});
+        ASSERT_FALSE(row.eof()) << address.toStdString();
+        EXPECT_TRUE(row.integer(0) == 1 || !row.text(1).isEmpty()) << address.toStdString();
+    }
+}
+
 TEST(PictureTypeTest, KnowsPicturesByTheirBytes)
 {
     QByteArray bmp("BM", 2);
