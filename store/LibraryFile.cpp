@@ -181,9 +181,11 @@ StoreResult<Opened> open(const QString& path, const SearchIndex::Progress& progr
     result.error = storeStep([&] {
         const bool readOnly = isReadOnly(path);
         std::unique_ptr<Database> db = openDatabase(path, readOnly);
-        // An upgrade writes, so the file is checked before one; a file that
-        // needs none may be checked while it is read.
-        if (checkLater && Schema::check(*db) >= Schema::kVersion) {
+        // An upgrade writes, so the file is checked before one (adding the
+        // side tables an earlier build of this version lacks included); a
+        // file that needs none may be checked while it is read.
+        if (checkLater && Schema::check(*db) >= Schema::kVersion &&
+            (db->isReadOnly() || Schema::isCurrent(*db, Schema::check(*db)))) {
             result.value.version = db->userVersion();
             result.value.db = std::move(db);
             result.value.checkLater = true;

@@ -337,13 +337,23 @@ protected:
     }
 };
 
-TEST_F(SearchPairsUpgradeTest, ALibraryWithoutThePairsGetsThemWithProgressWhenOpened)
+// The window opens its library with the check for damage after the window
+// shows; the pairs are added all the same, as an upgrade is.
+class SearchPairsUpgradeWhenTest : public SearchPairsUpgradeTest,
+                                   public testing::WithParamInterface<Library::DamageCheckTime>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(EitherCheck, SearchPairsUpgradeWhenTest,
+                         testing::Values(Library::DamageCheckTime::AtOnce,
+                                         Library::DamageCheckTime::InBackground));
+
+TEST_P(SearchPairsUpgradeWhenTest, ALibraryWithoutThePairsGetsThemWithProgressWhenOpened)
 {
     QList<std::pair<qint64, qint64>> reports;
     StoreError error;
-    library = Library::open(path, &error, [&](qint64 done, qint64 total) {
-        reports.append({done, total});
-    });
+    library = Library::open(
+        path, &error, [&](qint64 done, qint64 total) { reports.append({done, total}); }, GetParam());
     ASSERT_TRUE(library) << error.message.toStdString();
     EXPECT_TRUE(library->upgradeFailure().ok());
 
