@@ -8,6 +8,7 @@
 #include "store/Library.h"
 #include "store/StoreFailure.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -157,6 +158,21 @@ TEST(SearchAfterDownload, PostsOfARunKilledBeforeTheirIndexingAreFoundByTheNextS
         << "stored: " << stored() << "; " << process.readAllStandardError().toStdString();
     process.kill();
     ASSERT_TRUE(process.waitForFinished(30000));
+
+    // A copy that may not be written cannot index what waits: its search
+    // reads every text instead, and misses none.
+    const QString readOnly = path + QStringLiteral(".read-only.mdb");
+    ASSERT_TRUE(QFile::copy(path, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup));
+    {
+        StoreError error;
+        const std::unique_ptr<Library> copy = Library::open(readOnly, &error);
+        ASSERT_TRUE(copy) << error.message.toStdString();
+        ASSERT_TRUE(copy->isReadOnly());
+        ASSERT_GT(countOf(copy->database(), QStringLiteral("SELECT count(*) FROM SearchQueue")), 0);
+        EXPECT_EQ(hitsOf(*copy, QStringLiteral("第5页第")).size(), kPostsPerPage);
+        EXPECT_EQ(hitsOf(*copy, QStringLiteral("帖的内容")).size(), 5 * kPostsPerPage);
+    }
 
     StoreError error;
     const std::unique_ptr<Library> library = Library::open(path, &error);
