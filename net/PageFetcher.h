@@ -4,6 +4,8 @@
 #include "net/HostLookup.h"
 #include "net/PageSource.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -99,6 +101,13 @@ private:
     void startTimers();
     void fail(const QString& address, const QString& reason);
     QString failureReason(QNetworkReply* reply) const;
+    // A page fetched ahead that came in whole is read at once, away from the
+    // event loop, so that its reading overlaps the caller's work.
+    void onAheadFinished(QNetworkReply* reply);
+    // Reports the page once its reading ends, unless a later fetch or stop
+    // dropped it meanwhile.
+    void report(QFuture<HtmlParse> parsing, const QString& address, const QString& location);
+    void onParsed();
 
     QNetworkAccessManager mOwnManager;
     QNetworkAccessManager* mManager = &mOwnManager;
@@ -109,6 +118,7 @@ private:
     {
         QString address;
         QPointer<QNetworkReply> reply;
+        QFuture<HtmlParse> parsing; // its reading, once it came in
     };
     void dropAhead();
     QList<Ahead> mAhead;
@@ -119,6 +129,18 @@ private:
     bool mTooLarge = false;
     int mTimeoutMs = kDefaultTimeoutMs;
     int mDeadlineMs = kDefaultDeadlineMs;
+    // The reading of the page asked for, when it came in; the number of the
+    // fetch it belongs to, so that a reading a later fetch or stop dropped
+    // is never reported (the worker holds nothing of the fetcher, which may
+    // be gone when it ends).
+    QFuture<HtmlParse> mParsing;
+    quint64 mFetchNumber = 0;
+    // Watches the reading being reported (a watcher, which lets go of its
+    // future safely when the fetcher goes), and what it is reported as.
+    QFutureWatcher<HtmlParse> mWatcher;
+    quint64 mReportNumber = 0;
+    QString mReportAddress;
+    QString mReportLocation;
     std::shared_ptr<HtmlDocument> mDocument;
     QString mLocation;
     bool mRefusedPage = false;
