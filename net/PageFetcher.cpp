@@ -1,6 +1,7 @@
 #include "net/PageFetcher.h"
 
 #include "forum/PageDecoder.h"
+#include "forum/PageLayout.h"
 #include "net/AddressGuard.h"
 #include "net/EnvironmentProxyFactory.h"
 #include "net/HttpAnswer.h"
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -54,16 +56,24 @@ QString notAPage(const QByteArray& body, const QString& contentType)
     return QString();
 }
 
-// Decodes and parses a page's bytes on a thread of the pool. The worker owns
-// copies of the bytes and the document it builds until it hands that over
-// through the future, and touches nothing else.
-QFuture<HtmlParse> startParse(const QByteArray& body, const QByteArray& contentType)
+// Decodes and parses a page's bytes on a thread of the pool, and reads it
+// with the layout, which holds nothing that changes. The worker owns copies
+// of the bytes and the document it builds until it hands them over through
+// the future, and touches nothing else.
+QFuture<PageReading> startParse(const QByteArray& body, const QByteArray& contentType,
+                                const PageLayout* layout, const QString& location)
 {
-    auto promise = std::make_shared<QPromise<HtmlParse>>();
-    QFuture<HtmlParse> future = promise->future();
+    auto promise = std::make_shared<QPromise<PageReading>>();
+    QFuture<PageReading> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, body, contentType] {
-        promise->addResult(HtmlDocument::parse(PageDecoder::decode(body, contentType)));
+    QThreadPool::globalInstance()->start([promise, body, contentType, layout, location] {
+        PageReading reading;
+        reading.parse = HtmlDocument::parse(PageDecoder::decode(body, contentType));
+        if (reading.parse.document && layout) {
+            reading.layout = layout;
+            reading.page = layout->parse(*reading.parse.document, location);
+        }
+        promise->addResult(std::move(reading));
         promise->finish();
     });
     return future;
@@ -111,7 +121,7 @@ void PageFetcher::dropReply(QPointer<QNetworkReply>& reply)
 void PageFetcher::stop()
 {
     ++mFetchNumber;
-    mParsing = QFuture<HtmlParse>();
+    mParsing = QFuture<PageReading>();
     mTimer.stop();
     mDeadline.stop();
     dropReply(mReply);
@@ -183,7 +193,7 @@ void PageFetcher::prefetch(const QString& address)
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return;
     QNetworkReply* reply = startRequest(url);
-    mAhead.append(Ahead{address, reply, QFuture<HtmlParse>()});
+    mAhead.append(Ahead{address, reply, QFuture<PageReading>()});
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onAheadFinished(reply); });
     // An oversized page is not kept waiting; fetch asks for it again and
     // reports it.
@@ -211,7 +221,8 @@ void PageFetcher::onAheadFinished(QNetworkReply* reply)
         const QByteArray body = reply->peek(reply->bytesAvailable());
         const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         if (notAPage(body, contentType).isEmpty())
-            ahead.parsing = startParse(body, contentType.toLatin1());
+            ahead.parsing =
+                startParse(body, contentType.toLatin1(), mReader, reply->url().toString());
         return;
     }
 }
@@ -238,7 +249,7 @@ void PageFetcher::fetch(const QString& address)
 {
     mWantsData = false;
     ++mFetchNumber;
-    mParsing = QFuture<HtmlParse>();
+    mParsing = QFuture<PageReading>();
     mTimer.stop();
     mDeadline.stop();
     dropReply(mReply);
@@ -405,6 +416,7 @@ void PageFetcher::onFinished(QNetworkReply* reply)
     const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (mWantsData) {
         mData = body;
+        mReadBy = nullptr;
         mLocation = reply->url().toString();
         emit pageLoaded(mLocation);
         return;
@@ -413,13 +425,15 @@ void PageFetcher::onFinished(QNetworkReply* reply)
         fail(address, problem);
         return;
     }
-    QFuture<HtmlParse> parsing =
-        mParsing.isValid() ? mParsing : startParse(body, contentType.toLatin1());
-    mParsing = QFuture<HtmlParse>();
+    QFuture<PageReading> parsing =
+        mParsing.isValid()
+            ? mParsing
+            : startParse(body, contentType.toLatin1(), mReader, reply->url().toString());
+    mParsing = QFuture<PageReading>();
     report(std::move(parsing), address, reply->url().toString());
 }
 
-void PageFetcher::report(QFuture<HtmlParse> parsing, const QString& address,
+void PageFetcher::report(QFuture<PageReading> parsing, const QString& address,
                          const QString& location)
 {
     mReportNumber = mFetchNumber;
@@ -434,7 +448,8 @@ void PageFetcher::onParsed()
         mWatcher.future().resultCount() == 0)
         return;
     // The document is taken out of the reading: it is this thread's now.
-    HtmlParse parsed = mWatcher.future().takeResult();
+    PageReading reading = mWatcher.future().takeResult();
+    HtmlParse& parsed = reading.parse;
     ++mReportNumber;
     if (!parsed.document) {
         mRefusedPage = true;
@@ -442,6 +457,16 @@ void PageFetcher::onParsed()
         return;
     }
     mDocument = std::move(parsed.document);
+    mReadBy = reading.layout;
+    mReadPage = std::move(reading.page);
     mLocation = mReportLocation;
     emit pageLoaded(mLocation);
+}
+
+std::optional<ThreadPage> PageFetcher::takeReadPage(const PageLayout* layout)
+{
+    if (!layout || layout != mReadBy)
+        return std::nullopt;
+    mReadBy = nullptr;
+    return std::exchange(mReadPage, std::nullopt);
 }
