@@ -1,6 +1,8 @@
 // The fetcher reads a page that came in on a thread of the pool; what it
 // reports is the page asked for, in the order asked for, and a page dropped
 // while it is read is never reported, whatever becomes of the fetcher.
+#include "forum/PageLayout.h"
+#include "forum/PageLayouts.h"
 #include "net/PageFetcher.h"
 #include "fixture/FixtureServer.h"
 #include "fixture/ForumFixture.h"
@@ -175,4 +177,57 @@ TEST(PageReading, PagesAreReportedInTheOrderAskedForWhicheverIsReadFirst)
                                   QStringLiteral("第4页"), QStringLiteral("第5页")};
     EXPECT_EQ(headlines, expected);
     EXPECT_EQ(server.requests().size(), addresses.size()); // each fetched once
+}
+
+TEST(PageReading, PageReadByTheLayoutAwayFromTheEventLoopIsReadAsOnIt)
+{
+    FixtureServer server;
+    ASSERT_TRUE(server.start());
+    PageFetcher fetcher;
+    fetcher.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, server.proxyHost(), server.serverPort()));
+    const FixtureThread thread =
+        FixtureThread::make(QStringLiteral("读在别处的帖子"), {QStringLiteral("1"), QStringLiteral("2")}, 6, 9);
+    for (int page = 0; page < 2; ++page) {
+        FixtureServer::Response response;
+        response.contentType = "text/html";
+        response.body = ForumFixture::renderPage(thread, page);
+        server.setResponse(thread.address(page), response);
+    }
+    const PageLayout* layout = PageLayouts::forAddress(thread.address(0));
+    ASSERT_NE(layout, nullptr);
+    QSignalSpy loaded(&fetcher, &PageSource::pageLoaded);
+    fetcher.readPagesWith(layout);
+    fetcher.prefetch(thread.address(1));
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        loaded.clear();
+        fetcher.fetch(thread.address(page));
+        ASSERT_TRUE(loaded.wait(30000));
+        const QString url = loaded.constFirst().constFirst().toString();
+        const ThreadPage expected = layout->parse(*fetcher.document(), url);
+        ASSERT_EQ(expected.posts.size(), 6);
+        // Only the layout it was read with takes it, and only once.
+        EXPECT_FALSE(fetcher.takeReadPage(nullptr));
+        std::optional<ThreadPage> read = fetcher.takeReadPage(layout);
+        ASSERT_TRUE(read);
+        EXPECT_FALSE(fetcher.takeReadPage(layout));
+        EXPECT_EQ(read->isThread, expected.isThread);
+        EXPECT_EQ(read->title, expected.title);
+        EXPECT_EQ(read->starter, expected.starter);
+        EXPECT_EQ(read->pageIds, expected.pageIds);
+        EXPECT_EQ(read->refusal, expected.refusal);
+        ASSERT_EQ(read->posts.size(), expected.posts.size());
+        for (int i = 0; i < expected.posts.size(); ++i) {
+            EXPECT_EQ(read->posts.at(i).header, expected.posts.at(i).header);
+            EXPECT_EQ(read->posts.at(i).author, expected.posts.at(i).author);
+            EXPECT_EQ(read->posts.at(i).bodyHtml, expected.posts.at(i).bodyHtml);
+            EXPECT_EQ(read->posts.at(i).floor, expected.posts.at(i).floor);
+        }
+    }
+    // A page loaded with no layout to read it is not read.
+    fetcher.readPagesWith(nullptr);
+    loaded.clear();
+    fetcher.fetch(thread.address(0));
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_FALSE(fetcher.takeReadPage(layout));
 }
