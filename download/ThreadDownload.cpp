@@ -341,8 +341,10 @@ void ThreadDownload::fetch(const QString& address)
 {
     mLastRequested = address;
     emit progress(mPageAt, int(mListedPages.size()), address);
-    if (mRunning)
+    if (mRunning) {
+        mSource->readPagesWith(mLayout);
         mSource->fetch(address);
+    }
 }
 
 void ThreadDownload::requestPage(const QString& address)
@@ -468,7 +470,9 @@ void ThreadDownload::onPageLoaded(const QString& url)
         return;
     }
     const std::shared_ptr<HtmlDocument> document = mSource->document();
-    const ThreadPage page = mLayout->parse(*document, url);
+    // The forum's pages are read as they come in, away from the event loop.
+    std::optional<ThreadPage> read = mSource->takeReadPage(mLayout);
+    const ThreadPage page = read ? std::move(*read) : mLayout->parse(*document, url);
     if (!page.refusal.isEmpty()) {
         failOnPage(url, page.refusal);
         return;
@@ -641,6 +645,7 @@ void ThreadDownload::fetchAhead()
     // read and stored only when its turn comes, so a page that fails stops
     // the run before any later page is stored, however early that arrived.
     const int last = std::min(mPlanAt + mPagesAtOnce, int(mPlan.size()) - 1);
+    mSource->readPagesWith(mLayout);
     for (int at = mPlanAt + 1; at <= last; ++at)
         mSource->prefetch(pageAddress(mPlan.at(at)));
 }

@@ -1,6 +1,7 @@
 #include "net/PageFetcher.h"
 
 #include "forum/PageDecoder.h"
+#include "forum/PageLayout.h"
 #include "net/AddressGuard.h"
 #include "net/EnvironmentProxyFactory.h"
 #include "net/HttpAnswer.h"
@@ -11,9 +12,12 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,6 +44,41 @@ bool isHtmlType(const QString& contentType)
     return type == QLatin1String("text/html") || type == QLatin1String("application/xhtml+xml");
 }
 
+// Why an answer's body is no page, or "".
+QString notAPage(const QByteArray& body, const QString& contentType)
+{
+    if (body.trimmed().isEmpty())
+        return QCoreApplication::translate("PageFetcher", "服务器送回的页面是空的");
+    if (contentType.isEmpty() ? !looksLikeHtml(body) : !isHtmlType(contentType))
+        return QCoreApplication::translate("PageFetcher", "服务器送回的不是网页（内容类型 %1）")
+            .arg(contentType.isEmpty() ? QCoreApplication::translate("PageFetcher", "未知")
+                                       : contentType);
+    return QString();
+}
+
+// Decodes and parses a page's bytes on a thread of the pool, and reads it
+// with the layout, which holds nothing that changes. The worker owns copies
+// of the bytes and the document it builds until it hands them over through
+// the future, and touches nothing else.
+QFuture<PageReading> startParse(const QByteArray& body, const QByteArray& contentType,
+                                const PageLayout* layout, const QString& location)
+{
+    auto promise = std::make_shared<QPromise<PageReading>>();
+    QFuture<PageReading> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, body, contentType, layout, location] {
+        PageReading reading;
+        reading.parse = HtmlDocument::parse(PageDecoder::decode(body, contentType));
+        if (reading.parse.document && layout) {
+            reading.layout = layout;
+            reading.page = layout->parse(*reading.parse.document, location);
+        }
+        promise->addResult(std::move(reading));
+        promise->finish();
+    });
+    return future;
+}
+
 } // namespace
 
 PageFetcher::PageFetcher(QObject* parent) : PageSource(parent)
@@ -50,6 +89,7 @@ PageFetcher::PageFetcher(QObject* parent) : PageSource(parent)
     connect(&mTimer, &QTimer::timeout, this, &PageFetcher::onTimeout);
     mDeadline.setSingleShot(true);
     connect(&mDeadline, &QTimer::timeout, this, &PageFetcher::onDeadline);
+    connect(&mWatcher, &QFutureWatcherBase::finished, this, &PageFetcher::onParsed);
 }
 
 PageFetcher::~PageFetcher()
@@ -80,6 +120,8 @@ void PageFetcher::dropReply(QPointer<QNetworkReply>& reply)
 
 void PageFetcher::stop()
 {
+    ++mFetchNumber;
+    mParsing = QFuture<PageReading>();
     mTimer.stop();
     mDeadline.stop();
     dropReply(mReply);
@@ -151,7 +193,8 @@ void PageFetcher::prefetch(const QString& address)
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return;
     QNetworkReply* reply = startRequest(url);
-    mAhead.append(Ahead{address, reply});
+    mAhead.append(Ahead{address, reply, QFuture<PageReading>()});
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onAheadFinished(reply); });
     // An oversized page is not kept waiting; fetch asks for it again and
     // reports it.
     connect(reply, &QNetworkReply::downloadProgress, this,
@@ -163,6 +206,25 @@ void PageFetcher::prefetch(const QString& address)
                         dropReply(ahead.reply);
                 }
             });
+}
+
+void PageFetcher::onAheadFinished(QNetworkReply* reply)
+{
+    for (Ahead& ahead : mAhead) {
+        if (ahead.reply.data() != reply)
+            continue;
+        // Only a clean answer is read ahead; every other one is judged, and
+        // reported, when fetch asks for it.
+        if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > kMaximumPageBytes ||
+            !HttpAnswer::statusFailure(*reply).isEmpty())
+            return;
+        const QByteArray body = reply->peek(reply->bytesAvailable());
+        const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        if (notAPage(body, contentType).isEmpty())
+            ahead.parsing =
+                startParse(body, contentType.toLatin1(), mReader, reply->url().toString());
+        return;
+    }
 }
 
 void PageFetcher::watch(QNetworkReply* reply)
@@ -186,6 +248,8 @@ void PageFetcher::fetchData(const QString& address)
 void PageFetcher::fetch(const QString& address)
 {
     mWantsData = false;
+    ++mFetchNumber;
+    mParsing = QFuture<PageReading>();
     mTimer.stop();
     mDeadline.stop();
     dropReply(mReply);
@@ -203,6 +267,7 @@ void PageFetcher::fetch(const QString& address)
         // The page was fetched ahead: take it over (unless it was dropped as
         // too large: it is asked for again below); the later ones go on.
         mReply = ahead->reply;
+        mParsing = ahead->parsing;
         mAhead.erase(ahead);
     }
     if (QNetworkReply* reply = mReply.data()) {
@@ -351,28 +416,57 @@ void PageFetcher::onFinished(QNetworkReply* reply)
     const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (mWantsData) {
         mData = body;
+        mReadBy = nullptr;
         mLocation = reply->url().toString();
         emit pageLoaded(mLocation);
         return;
     }
-    if (body.trimmed().isEmpty()) {
-        fail(address, QCoreApplication::translate("PageFetcher", "服务器送回的页面是空的"));
+    if (const QString problem = notAPage(body, contentType); !problem.isEmpty()) {
+        fail(address, problem);
         return;
     }
-    if (contentType.isEmpty() ? !looksLikeHtml(body) : !isHtmlType(contentType)) {
-        fail(address,
-             QCoreApplication::translate("PageFetcher", "服务器送回的不是网页（内容类型 %1）")
-                 .arg(contentType.isEmpty() ? QCoreApplication::translate("PageFetcher", "未知")
-                                            : contentType));
+    QFuture<PageReading> parsing =
+        mParsing.isValid()
+            ? mParsing
+            : startParse(body, contentType.toLatin1(), mReader, reply->url().toString());
+    mParsing = QFuture<PageReading>();
+    report(std::move(parsing), address, reply->url().toString());
+}
+
+void PageFetcher::report(QFuture<PageReading> parsing, const QString& address,
+                         const QString& location)
+{
+    mReportNumber = mFetchNumber;
+    mReportAddress = address;
+    mReportLocation = location;
+    mWatcher.setFuture(std::move(parsing));
+}
+
+void PageFetcher::onParsed()
+{
+    if (mReportNumber != mFetchNumber || !mWatcher.future().isValid() ||
+        mWatcher.future().resultCount() == 0)
         return;
-    }
-    HtmlParse parsed = HtmlDocument::parse(PageDecoder::decode(body, contentType.toLatin1()));
+    // The document is taken out of the reading: it is this thread's now.
+    PageReading reading = mWatcher.future().takeResult();
+    HtmlParse& parsed = reading.parse;
+    ++mReportNumber;
     if (!parsed.document) {
         mRefusedPage = true;
-        emit loadFailed(address, parsed.refusal);
+        emit loadFailed(mReportAddress, parsed.refusal);
         return;
     }
     mDocument = std::move(parsed.document);
-    mLocation = reply->url().toString();
+    mReadBy = reading.layout;
+    mReadPage = std::move(reading.page);
+    mLocation = mReportLocation;
     emit pageLoaded(mLocation);
+}
+
+std::optional<ThreadPage> PageFetcher::takeReadPage(const PageLayout* layout)
+{
+    if (!layout || layout != mReadBy)
+        return std::nullopt;
+    mReadBy = nullptr;
+    return std::exchange(mReadPage, std::nullopt);
 }

@@ -4,6 +4,8 @@
 #include "net/HostLookup.h"
 #include "net/PageSource.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -14,6 +16,16 @@
 #include <memory>
 
 class QNetworkProxy;
+
+// A page's bytes decoded and parsed, and read as a thread's page when a
+// layout was given: a value handed from the worker that made it to the
+// fetcher's thread, and then owned there alone.
+struct PageReading
+{
+    HtmlParse parse;
+    const PageLayout* layout = nullptr;
+    std::optional<ThreadPage> page;
+};
 class QNetworkReply;
 
 // Fetches forum pages one at a time over HTTP and hands over each parsed
@@ -55,6 +67,8 @@ public:
 
     // The last loaded page; null before the first one.
     std::shared_ptr<HtmlDocument> document() const override { return mDocument; }
+    void readPagesWith(const PageLayout* layout) override { mReader = layout; }
+    std::optional<ThreadPage> takeReadPage(const PageLayout* layout) override;
     // The address the last loaded page was loaded from.
     const QString& location() const { return mLocation; }
 
@@ -99,6 +113,13 @@ private:
     void startTimers();
     void fail(const QString& address, const QString& reason);
     QString failureReason(QNetworkReply* reply) const;
+    // A page fetched ahead that came in whole is read at once, away from the
+    // event loop, so that its reading overlaps the caller's work.
+    void onAheadFinished(QNetworkReply* reply);
+    // Reports the page once its reading ends, unless a later fetch or stop
+    // dropped it meanwhile.
+    void report(QFuture<PageReading> parsing, const QString& address, const QString& location);
+    void onParsed();
 
     QNetworkAccessManager mOwnManager;
     QNetworkAccessManager* mManager = &mOwnManager;
@@ -109,6 +130,7 @@ private:
     {
         QString address;
         QPointer<QNetworkReply> reply;
+        QFuture<PageReading> parsing; // its reading, once it came in
     };
     void dropAhead();
     QList<Ahead> mAhead;
@@ -119,7 +141,22 @@ private:
     bool mTooLarge = false;
     int mTimeoutMs = kDefaultTimeoutMs;
     int mDeadlineMs = kDefaultDeadlineMs;
+    // The reading of the page asked for, when it came in; the number of the
+    // fetch it belongs to, so that a reading a later fetch or stop dropped
+    // is never reported (the worker holds nothing of the fetcher, which may
+    // be gone when it ends).
+    QFuture<PageReading> mParsing;
+    quint64 mFetchNumber = 0;
+    // Watches the reading being reported (a watcher, which lets go of its
+    // future safely when the fetcher goes), and what it is reported as.
+    QFutureWatcher<PageReading> mWatcher;
+    quint64 mReportNumber = 0;
+    QString mReportAddress;
+    QString mReportLocation;
+    const PageLayout* mReader = nullptr;
     std::shared_ptr<HtmlDocument> mDocument;
+    const PageLayout* mReadBy = nullptr;
+    std::optional<ThreadPage> mReadPage;
     QString mLocation;
     bool mRefusedPage = false;
     bool mWantsData = false;

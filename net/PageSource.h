@@ -1,11 +1,15 @@
 #pragma once
 
+#include "forum/ThreadPage.h"
 #include "html/HtmlDocument.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
+
+class PageLayout;
 
 // Where a download's pages come from: the forum over the network, the Web
 // Archive's captures, or pages saved to disk. fetch returns at once; the
@@ -27,6 +31,17 @@ public:
     virtual void stop() = 0;
     // The last loaded page; null before the first one.
     virtual std::shared_ptr<HtmlDocument> document() const = 0;
+    // Pages loaded from now on are also read as a thread's pages by the
+    // layout (null: by none), where the source can do so away from the
+    // event loop.
+    virtual void readPagesWith(const PageLayout* layout) { Q_UNUSED(layout) }
+    // The last loaded page as that layout read it, taken over by the
+    // caller; none when the source did not read it so.
+    virtual std::optional<ThreadPage> takeReadPage(const PageLayout* layout)
+    {
+        Q_UNUSED(layout)
+        return std::nullopt;
+    }
     // Whether the last page that failed was answered and refused for what
     // it holds (markup built to take too long to read), rather than not
     // answered.

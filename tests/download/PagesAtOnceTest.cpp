@@ -5,8 +5,11 @@
 #include "FailingResponses.h"
 
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -245,5 +248,42 @@ TEST(PagesAtOnce, CancelledRunKeepsWholePagesOnly)
         EXPECT_FALSE(finished.wait(1500));
         EXPECT_EQ(stored.size(), 4);
         EXPECT_EQ(postsByPage(h, thread), QList<qint64>({5, 5, 5, 5, 0, 0, 0, 0, 0, 0}));
+    }
+}
+
+TEST(PagesAtOnce, RunEndedWhileLaterPagesAreReadStoresNothingMore)
+{
+    struct Case
+    {
+        const char* name;
+        bool destroy; // the run is destroyed rather than cancelled
+    };
+    // Pages of many posts, all served at once: when page 3 is stored the
+    // pages fetched ahead have come in and are being read.
+    const FixtureThread thread = FixtureThread::make(QStringLiteral("读到一半的帖子"), ids(701, 10), 40, 7);
+    for (const Case& c : {Case{"cancelled", false}, Case{"destroyed", true}}) {
+        SCOPED_TRACE(c.name);
+        DownloadHarness h;
+        h.options.pagesAtOnce = 8;
+        h.serve(thread);
+        auto run = std::make_unique<ThreadDownload>(thread.address(0), *h.library, h.options);
+        QList<int> stored;
+        QObject::connect(run.get(), &ThreadDownload::pageStored, [&](int index) {
+            stored.append(index);
+            if (index != 3)
+                return;
+            if (c.destroy)
+                QTimer::singleShot(0, [&run] { run.reset(); });
+            else
+                run->cancel();
+        });
+        run->start();
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !run || !run->isRunning(); }, 60000));
+        // Pages whose reading was under way end and are dropped.
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(500);
+        EXPECT_EQ(stored, upTo(4));
+        EXPECT_EQ(postsByPage(h, thread), QList<qint64>({40, 40, 40, 40, 0, 0, 0, 0, 0, 0}));
     }
 }
