@@ -210,8 +210,11 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     });
 
     mLibraryMenu = std::make_unique<LibraryMenu>(mPrompts, mSession, mFiles, *mSelection);
-    // The library's check for damage waits for the window to be on screen.
+    // The library's check for damage waits for the window to be on screen,
+    // or a moment when it is not shown (started in the tray), so that the
+    // first write does not wait for the whole check.
     connect(mViewerSlot, &ViewerSlot::firstPainted, &mSession, &LibrarySession::startChecks);
+    QTimer::singleShot(1500, &mSession, &LibrarySession::startChecks);
     mJetImport = std::make_unique<JetImportDisplay>(mPrompts, mSession, mFiles, this);
     mThreadMenu = std::make_unique<ThreadMenu>(mPrompts, mSession, *mSelection, *mViewDisplay, *mStatus);
     mCategoryMenu = std::make_unique<CategoryMenu>(mPrompts, mSession, *mViewerSlot, *mSelection);

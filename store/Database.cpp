@@ -303,6 +303,12 @@ void Database::execute(const QString& sql, const QVariantList& params)
     constexpr qsizetype kKeptStatements = 64;
     if (mStatements.size() >= kKeptStatements)
         dropStatements();
+    // A statement of the same text run from within this one was kept while
+    // it ran: the one kept already serves, and this one is let go.
+    if (mStatements.contains(sql)) {
+        sqlite3_finalize(stmt);
+        return;
+    }
     mStatements.insert(sql, stmt);
 }
 
