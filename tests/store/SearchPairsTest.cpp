@@ -413,13 +413,13 @@ TEST_F(SearchPairsUpgradeTest, AReadOnlyLibraryWithoutThePairsIsSearchedAsBefore
     EXPECT_TRUE(library->isReadOnly());
     EXPECT_TRUE(library->upgradeFailure().ok());
     EXPECT_FALSE(SearchIndex::hasPairs(db()));
-    // The posts that other programs added wait for a library that may be
-    // written, as they did before; the others are found by reading every text.
+    // The posts that other programs added cannot be indexed in a library
+    // that may not be written: every text is read, and they are found too.
     SearchRequest request{QStringLiteral("海角")};
     request.limit = kPosts + kOthers + 5;
     const StoreResult<SearchResults> found = library->search(request);
     ASSERT_TRUE(found.ok());
-    EXPECT_EQ(found.value.hits.size(), kPosts);
+    EXPECT_EQ(found.value.hits.size(), kPosts + kOthers);
     expectAsScan({QStringLiteral("9楼"), 0, {}, kPosts});
 }
 
