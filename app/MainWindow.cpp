@@ -161,7 +161,10 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(WindowTexts::kCaption);
-    setWindowIcon(Pictures::appIcon());
+    // The program's icon, read once: the window shows the one the program
+    // gave itself at start, and makes it only where none was given.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(Pictures::appIcon());
     mViewerSlot->setStatusLine(mViewerStatus.get());
     mViewerSlot->setBaseFolder(HelpPage::programFolder());
     mViewDisplay = std::make_unique<PostViewDisplay>(mPrompts, mSession, *mStatus, *mViewerSlot);

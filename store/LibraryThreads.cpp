@@ -8,6 +8,12 @@
 #include "store/StoreFailure.h"
 #include "store/ThreadKeys.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using namespace LibraryRows;
 
 // ---- threads ----
@@ -137,12 +143,34 @@ StoreResult<QList<ThreadRecord>> Library::threadsOf(const QString& starter)
 StoreResult<QStringList> Library::starters()
 {
     StoreResult<QStringList> result;
+    // The names are told apart and put in order here, as the column's
+    // case-blind collation does (ASCII letters folded, then byte by byte):
+    // the engine's DISTINCT ... ORDER BY on that column takes several times
+    // as long as reading the rows, and the window waits for it at start.
+    // Of names differing only in case, the first stored one stands for all.
+    std::vector<std::pair<QByteArray, QString>> names;
+    QSet<QByteArray> seen;
     result.error = storeStep([&] {
-        Query rows = mDb->query(QStringLiteral(
-            "SELECT DISTINCT tblTopics.FAuthor From tblTopics ORDER BY tblTopics.FAuthor;"));
-        for (; !rows.eof(); rows.next())
-            result.value.append(nullableText(rows, 0));
+        Query rows = mDb->query(QStringLiteral("SELECT FAuthor FROM tblTopics ORDER BY ID"));
+        for (; !rows.eof(); rows.next()) {
+            QString name = nullableText(rows, 0);
+            QByteArray key = name.toUtf8();
+            for (char& c : key)
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c - 'A' + 'a');
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                names.emplace_back(std::move(key), std::move(name));
+            }
+        }
     });
+    if (!result.ok())
+        return result;
+    std::sort(names.begin(), names.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    result.value.reserve(qsizetype(names.size()));
+    for (auto& name : names)
+        result.value.append(std::move(name.second));
     return result;
 }
 

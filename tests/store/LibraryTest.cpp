@@ -231,6 +231,25 @@ TEST_F(LibraryTest, ChangesAreAnnouncedForTheViewsThatShowThem)
     EXPECT_EQ(library->starters().value, (QStringList{QStringLiteral("楼主")}));
 }
 
+TEST_F(LibraryTest, StartersComeOnceEachInTheColumnsCaseBlindOrder)
+{
+    // As the forum writes names: Latin letters in either case, accented
+    // letters (which the column's collation does not fold), digits, Chinese.
+    const QStringList stored = {QStringLiteral("bob"),      QStringLiteral("煮酒论史"),
+                                QStringLiteral("Bob"),      QStringLiteral("Zed"),
+                                QString::fromUtf8("éric"),  QString::fromUtf8("Éric"),
+                                QStringLiteral("alice"),    QStringLiteral("2008老王"),
+                                QStringLiteral("煮酒论史"), QStringLiteral("BOB")};
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        ASSERT_TRUE(library->addThread(QStringLiteral("帖子%1").arg(i), stored.at(i), QString()).ok());
+    // Names differing only in ASCII case are one starter, named as first
+    // stored; the fixture's own thread is by 楼主.
+    EXPECT_EQ(library->starters().value,
+              (QStringList{QStringLiteral("2008老王"), QStringLiteral("alice"), QStringLiteral("bob"),
+                           QStringLiteral("Zed"), QString::fromUtf8("Éric"), QString::fromUtf8("éric"),
+                           QStringLiteral("楼主"), QStringLiteral("煮酒论史")}));
+}
+
 TEST_F(LibraryTest, CategoriesAreAddedRenamedAndDeletedWithTheCategoriesWithin)
 {
     ASSERT_TRUE(library->addCategory(QStringLiteral("Books"), 0).ok());
