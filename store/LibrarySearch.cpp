@@ -20,16 +20,9 @@ StoreResult<SearchResults> Library::search(const SearchRequest& request)
             return;
         }
         // Posts that another program changed since, or that a run stopped
-        // short left waiting, are indexed first; a library that may not be
-        // written cannot index them, and has every text read instead while
-        // any wait, so that no stored post is missed.
-        if (!mDb->isReadOnly()) {
+        // short left waiting, are indexed first.
+        if (!mDb->isReadOnly())
             SearchIndex::catchUp(*mDb);
-        } else if (mDb->query(QStringLiteral("SELECT EXISTS (SELECT 1 FROM SearchQueue)"))
-                       .integer(0) != 0) {
-            result.value = SearchIndex::scan(*mDb, request);
-            return;
-        }
         result.value = SearchIndex::find(*mDb, request);
     });
     if (!result.ok())

@@ -308,6 +308,11 @@ bool pairsInStep(Database& db)
 
 SearchResults find(Database& db, const SearchRequest& request)
 {
+    // Posts still waiting for the index (a library that may not be written
+    // cannot take them in) are in no index yet: every post's text is read,
+    // so that none stored is missed.
+    if (queued(db, kQueueTable) != 0)
+        return scan(db, request);
     if (characters(request.text) >= kShortestTerm) {
         // The index yields its rows in id order: no sorting of every match.
         return collect(db, request,

@@ -68,6 +68,7 @@ void catchUp(Database& db);
 
 // The posts whose visible text holds request.text; the caller has checked
 // that it may be searched for (SearchRequest::refusal()).
+// While posts wait for the index, every text is read, as scan() does.
 SearchResults find(Database& db, const SearchRequest& request);
 // The same without the index, for a library that has none: every post's
 // text is made and read, as the index would have had it.
