@@ -184,8 +184,9 @@ StoreResult<Opened> open(const QString& path, const SearchIndex::Progress& progr
         // An upgrade writes, so the file is checked before one (adding the
         // side tables an earlier build of this version lacks included); a
         // file that needs none may be checked while it is read.
-        if (checkLater && Schema::check(*db) >= Schema::kVersion &&
-            (db->isReadOnly() || Schema::isCurrent(*db, Schema::check(*db)))) {
+        const int found = Schema::check(*db);
+        if (checkLater && found >= Schema::kVersion &&
+            (db->isReadOnly() || Schema::isCurrent(*db, found))) {
             result.value.version = db->userVersion();
             result.value.db = std::move(db);
             result.value.checkLater = true;
