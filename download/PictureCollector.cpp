@@ -373,12 +373,8 @@ void PictureCollector::onArchiveFetched(const Fetch& fetch, const PictureFetchRe
 void PictureCollector::onFinished(const PictureFetchResult& result, bool fromArchive)
 {
     // The archive running out of time says nothing of the picture's host.
-    if (result.timedOut && !fromArchive) {
-        mSilentHosts.insert(hostOf(result.address));
-        if (!result.silentHost.isEmpty())
-            mSilentHosts.insert(result.silentHost);
-        giveUpSilentHosts();
-    }
+    if (!fromArchive)
+        noteSilence(result);
     // The archive keeps what the forum's host gave, not a stand-in for
     // strangers.
     if (!fromArchive && isStandIn(result)) {
@@ -395,6 +391,16 @@ void PictureCollector::onFinished(const PictureFetchResult& result, bool fromArc
     // stops the next fetch before it begins.
     flushSoon();
     startNext();
+}
+
+void PictureCollector::noteSilence(const PictureFetchResult& result)
+{
+    if (!result.timedOut)
+        return;
+    mSilentHosts.insert(hostOf(result.address));
+    if (!result.silentHost.isEmpty())
+        mSilentHosts.insert(result.silentHost);
+    giveUpSilentHosts();
 }
 
 void PictureCollector::giveUpSilentHosts()
@@ -457,12 +463,7 @@ void PictureCollector::onProbed(const Fetch& fetch, const PictureFetchResult& re
     // A probe that ran out of time silenced its host at the pool as any
     // fetch does: the host's pictures waiting there are given up here too,
     // or they would wait for the rest of the run.
-    if (result.timedOut) {
-        mSilentHosts.insert(hostOf(result.address));
-        if (!result.silentHost.isEmpty())
-            mSilentHosts.insert(result.silentHost);
-        giveUpSilentHosts();
-    }
+    noteSilence(result);
     const bool standIn = result.failure.isEmpty() && result.digest == fetch.digest;
     if (standIn)
         takeBack(fetch.host, fetch.digest);

@@ -159,6 +159,9 @@ private:
     void startFetch(const Fetch& fetch, const PictureFetchPool::Request& request);
     void onFetched(PictureFetchPool::Ticket ticket, const PictureFetchResult& result);
     void onArchiveFetched(const Fetch& fetch, const PictureFetchResult& result);
+    // A fetch that ran out of time marks its host silent for the run, and
+    // the host's fetches end as given up.
+    void noteSilence(const PictureFetchResult& result);
     // Every fetch of a host that ran out of time ends as given up.
     void giveUpSilentHosts();
     // A picture from the archive is no longer waiting for it nor on its way.
