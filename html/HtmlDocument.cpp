@@ -169,7 +169,11 @@ HtmlParse HtmlDocument::parse(const QString& html)
     // grows with the square of the depth on some markup: pages far beyond
     // the limits are refused before they are built. The markup's simple
     // count may run deeper than the tree, so it is given room.
-    const MarkupNesting::Measure markup = MarkupNesting::measure(html, 2 * kMaximumDepth);
+    return parseMeasured(html, MarkupNesting::measure(html, 2 * kMaximumDepth));
+}
+
+HtmlParse HtmlDocument::parseMeasured(const QString& html, const MarkupNesting::Measure& markup)
+{
     if (markup.depth > 2 * kMaximumDepth)
         return {nullptr, tooDeep()};
     if (markup.startTags > kMaximumElements)
@@ -191,18 +195,17 @@ bool HtmlDocument::parseEach(const QStringList& htmls,
     // once hold no more elements in all than one page may, so that a page
     // cut into many large stretches costs no more memory than parsing them
     // one by one did.
+    std::vector<MarkupNesting::Measure> measures;
+    measures.reserve(size_t(htmls.size()));
+    for (const QString& html : htmls)
+        measures.push_back(MarkupNesting::measure(html, 2 * kMaximumDepth));
     qsizetype from = 0;
     while (from < htmls.size()) {
         qsizetype to = from + 1;
-        qsizetype elements = MarkupNesting::measure(htmls.at(from), 2 * kMaximumDepth).startTags;
-        while (to < htmls.size()) {
-            const qsizetype more = MarkupNesting::measure(htmls.at(to), 2 * kMaximumDepth).startTags;
-            if (elements + more > kMaximumElements)
-                break;
-            elements += more;
-            ++to;
-        }
-        std::vector<HtmlParse> parsed = parseAtOnce(htmls, from, to);
+        qsizetype elements = measures[size_t(from)].startTags;
+        while (to < htmls.size() && elements + measures[size_t(to)].startTags <= kMaximumElements)
+            elements += measures[size_t(to++)].startTags;
+        std::vector<HtmlParse> parsed = parseAtOnce(htmls, measures, from, to);
         for (HtmlParse& stretch : parsed) {
             const bool goOn = read(stretch);
             stretch = HtmlParse();
@@ -214,8 +217,9 @@ bool HtmlDocument::parseEach(const QStringList& htmls,
     return true;
 }
 
-std::vector<HtmlParse> HtmlDocument::parseAtOnce(const QStringList& htmls, qsizetype from,
-                                                 qsizetype to)
+std::vector<HtmlParse> HtmlDocument::parseAtOnce(
+    const QStringList& htmls, const std::vector<MarkupNesting::Measure>& measures, qsizetype from,
+    qsizetype to)
 {
     // Each page is taken by the first hand free, this thread's among them;
     // the pool's threads that are busy elsewhere are not waited for.
@@ -223,7 +227,7 @@ std::vector<HtmlParse> HtmlDocument::parseAtOnce(const QStringList& htmls, qsize
     std::atomic<qsizetype> next{from};
     const auto work = [&] {
         for (qsizetype i = next++; i < to; i = next++)
-            parsed[size_t(i - from)] = parse(htmls.at(i));
+            parsed[size_t(i - from)] = parseMeasured(htmls.at(i), measures[size_t(i)]);
     };
     constexpr qsizetype kMostHelpers = 7;
     const qsizetype wanted =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "html/MarkupNesting.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -133,9 +135,12 @@ private:
     HtmlDocument(const QString& source, std::shared_ptr<const GumboTree> data);
     // Lists the tree's elements; why the page is refused, or "".
     QString index();
-    // Parses htmls from `from` up to `to` at once.
-    static std::vector<HtmlParse> parseAtOnce(const QStringList& htmls, qsizetype from,
-                                              qsizetype to);
+    // parse() of markup already measured.
+    static HtmlParse parseMeasured(const QString& html, const MarkupNesting::Measure& markup);
+    // Parses htmls from `from` up to `to` at once, each with its measure.
+    static std::vector<HtmlParse> parseAtOnce(const QStringList& htmls,
+                                              const std::vector<MarkupNesting::Measure>& measures,
+                                              qsizetype from, qsizetype to);
 
     QString mSource;
     std::shared_ptr<const GumboTree> mData;
