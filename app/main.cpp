@@ -24,9 +24,10 @@ int main(int argc, char* argv[])
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
-    // The viewer's plugin brings the browser engine after the window shows;
-    // the engine draws with contexts shared from the start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The viewer's plugin brings the browser engine after the window shows,
+    // with the graphics context it shares (see SharedGraphicsContext): asked
+    // for here, that context would hold the window back while the graphics
+    // driver starts.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));

@@ -1,6 +1,7 @@
 #include "viewer/ViewerLoader.h"
 
 #include "viewer/EmbeddedViewer.h"
+#include "viewer/SharedGraphicsContext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,8 @@ ViewerLoader::Made load(const QStringList& files)
         if (!QFileInfo(file).isFile())
             continue;
         made.file = file;
+        // The engine looks for the shared context as its library loads.
+        SharedGraphicsContext::ensure();
         QPluginLoader loader(file);
         QObject* instance = loader.instance();
         if (auto* factory = qobject_cast<ViewerFactory*>(instance)) {

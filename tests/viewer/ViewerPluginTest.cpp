@@ -99,8 +99,7 @@ TEST(ViewerPluginTest, AMissingOrBrokenPluginIsSaidInTheViewersPlace)
 int main(int argc, char** argv)
 {
     // As the program does: the engine comes with the plugin, after the
-    // application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // application exists, which asks for no shared graphics context.
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
