@@ -175,7 +175,6 @@ MainWindow::MainWindow(Settings& settings, InstanceLock& lock, Prompts* prompts,
     mDownload->options().deadlineMs = mSettings.pageDeadline() * 1000;
     mDownload->options().pagesAtOnce = mSettings.pagesAtOnce();
     mUpdateAll = new UpdateAllDisplay(mPrompts, mSession, *mStatus, mDownload->options(), this);
-    mSearch = new SearchDialog(mSession, this);
     mUpgradeProgress = std::make_unique<UpgradeProgressDialog>(this);
     mSession.setUpgradeProgress([this](qint64 done, qint64 total) { mUpgradeProgress->report(done, total); });
     mExport = new ExportDisplay(mPrompts, mSession, *mStatus, *mViewDisplay, [this] { mStatus->repaint(); }, this);
@@ -436,9 +435,7 @@ void MainWindow::connectActions()
         else if (!address.isEmpty())
             mPrompts.message(tr("这个帖子的地址不是网页地址，无法在浏览器中打开。"), WindowTexts::kCaption);
     });
-    connect(a.searchAction, &QAction::triggered, this, onLibrary([this] { mSearch->showForSearch(); }));
-    connect(mSearch, &SearchDialog::postChosen, this,
-            onLibrary([this](qint32 threadId, qint64 postId) { mSelection->showPost(threadId, postId); }));
+    connect(a.searchAction, &QAction::triggered, this, onLibrary([this] { searchDialog().showForSearch(); }));
     connect(a.updateAllAction, &QAction::triggered, this, [this] { mUpdateAll->startOrCancel(); });
     connect(mUpdateAll, &UpdateAllDisplay::runningChanged, this, [this](bool running) {
         mActions->updateAllAction->setText(running ? UpdateAllDisplay::cancelText() : UpdateAllDisplay::commandText());
@@ -564,13 +561,30 @@ void MainWindow::wireReader()
                     mThreadList.refreshCounts();
             }));
     connect(reader, &ReaderSelection::stateChanged, this, &MainWindow::updateActionState);
-    connect(reader, &ReaderSelection::stateChanged, mSearch, [this] {
-        const int row = mThreadList.rowOf(mSelection->threadId());
-        if (mSelection->threadSelected() && row >= 0)
-            mSearch->setChosenThread(mSelection->threadId(), mThreadList.thread(row).title);
-        else
-            mSearch->setChosenThread(0, QString());
+    connect(reader, &ReaderSelection::stateChanged, this, [this] {
+        if (mSearch)
+            tellSearchTheChosenThread();
     });
+}
+
+SearchDialog& MainWindow::searchDialog()
+{
+    if (!mSearch) {
+        mSearch = new SearchDialog(mSession, this);
+        connect(mSearch, &SearchDialog::postChosen, this,
+                onLibrary([this](qint32 threadId, qint64 postId) { mSelection->showPost(threadId, postId); }));
+        tellSearchTheChosenThread();
+    }
+    return *mSearch;
+}
+
+void MainWindow::tellSearchTheChosenThread()
+{
+    const int row = mThreadList.rowOf(mSelection->threadId());
+    if (mSelection->threadSelected() && row >= 0)
+        mSearch->setChosenThread(mSelection->threadId(), mThreadList.thread(row).title);
+    else
+        mSearch->setChosenThread(0, QString());
 }
 
 void MainWindow::toggleAuthorPane(bool shown)

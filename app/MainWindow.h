@@ -132,6 +132,13 @@ private:
     // A handler for a signal that needs an open library: it tells the user
     // when none is.
     template <typename Handler> auto onLibrary(Handler handler);
+    // The search window, made when first asked for: its clear button's
+    // icon reads the desktop's icon theme, which the first paint need not
+    // wait for.
+    SearchDialog& searchDialog();
+    // Tells the search window which thread is chosen, for its "this thread
+    // only" choice.
+    void tellSearchTheChosenThread();
     void toggleAuthorPane(bool shown);
     void foldThreadList(bool folded);
     void backup();
