@@ -277,8 +277,20 @@ void indexQueued(Database& db, const Progress& progress)
 
 void indexThread(Database& db, qint32 threadId)
 {
-    indexWhere(db, QStringLiteral("PostID IN (SELECT ID FROM tblArticles WHERE TopicID = ?1)"),
-               {threadId});
+    // The stretch of the queue that holds the thread's waiting posts: each
+    // statement then reads a few pages' worth of the queue, not every post
+    // of the thread, which a long download would read again batch after
+    // batch. Posts of other threads queued within it are indexed as well,
+    // which they were waiting for. CROSS JOIN has the engine walk the
+    // short queue, not the thread.
+    const Query stretch = db.query(QStringLiteral("SELECT min(q.PostID), max(q.PostID) FROM SearchQueue q "
+                                                  "CROSS JOIN tblArticles a ON a.ID = q.PostID "
+                                                  "WHERE a.TopicID = ?"),
+                                   {threadId});
+    if (stretch.isNull(0))
+        return;
+    indexWhere(db, QStringLiteral("PostID BETWEEN ?1 AND ?2"),
+               {stretch.integer(0), stretch.integer(1)});
 }
 
 void dropDeleted(Database& db)

@@ -4,6 +4,9 @@
 #include "maintenance/LibraryCompactor.h"
 
 #include <QMap>
+#include <QSet>
+
+#include <tuple>
 
 namespace {
 
@@ -273,6 +276,42 @@ TEST_F(SearchTest, HitsCarryWhatAListOfResultsShows)
     EXPECT_EQ(hit.author, QStringLiteral("旅行者"));
     EXPECT_EQ(hit.snippet, QStringLiteral("第一行 我们去了西湖，风景很好"));
     EXPECT_EQ(hit.snippet.mid(hit.matchStart, hit.matchLength), QStringLiteral("西湖"));
+}
+
+// Two downloads stored page by page side by side: indexing one thread's
+// waiting posts takes in every one of them and leaves no post of the other
+// thread outside both the index and the queue of posts waiting for it.
+TEST_F(SearchTest, IndexingOneThreadOfTwoStoredSideBySideLosesNoPostOfEither)
+{
+    const qint32 first = storeThread(QStringLiteral("甲帖"),
+                                     {{QStringLiteral("first 1"), QStringLiteral("甲帖第一页的长江")}});
+    const qint32 second = storeThread(QStringLiteral("乙帖"),
+                                      {{QStringLiteral("second 1"), QStringLiteral("乙帖第一页的长江")}});
+    for (const auto& [thread, page, text] :
+         {std::tuple{first, QStringLiteral("8801"), QStringLiteral("甲帖第二页的长江")},
+          std::tuple{second, QStringLiteral("8801"), QStringLiteral("乙帖第二页的长江")},
+          std::tuple{first, QStringLiteral("8802"), QStringLiteral("甲帖第三页的长江")},
+          std::tuple{second, QStringLiteral("8802"), QStringLiteral("乙帖第三页的长江")}})
+        ASSERT_TRUE(library->replacePagePosts(thread, page, {{header(QStringLiteral("网友甲"), ++serial), text}})
+                        .ok());
+    ASSERT_TRUE(library->indexThreadPosts(first).ok());
+
+    const auto ids = [&](const QString& sql) {
+        QSet<qint64> found;
+        for (Query rows = db().query(sql); !rows.eof(); rows.next())
+            found.insert(rows.integer(0));
+        return found;
+    };
+    const QSet<qint64> indexed =
+        ids(QStringLiteral("SELECT rowid FROM SearchIndex WHERE SearchIndex MATCH '\"页的长江\"'"));
+    const QSet<qint64> waiting = ids(QStringLiteral("SELECT PostID FROM SearchQueue"));
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM tblArticles WHERE TopicID = %1").arg(first)) - indexed,
+              QSet<qint64>{});
+    EXPECT_EQ(indexed & waiting, QSet<qint64>{});
+    EXPECT_EQ(indexed + waiting, ids(QStringLiteral("SELECT ID FROM tblArticles")));
+    EXPECT_TRUE(indexIsSound());
+    // What still waits is found all the same.
+    EXPECT_EQ(found(QStringLiteral("三页的长江")).size(), 2);
 }
 
 TEST_F(SearchTest, TheIndexFollowsEveryChangeOfThePosts)
