@@ -644,6 +644,21 @@ bool MainWindow::start()
     return true;
 }
 
+void MainWindow::showLibraryAfterFirstPaint()
+{
+    mSelection->holdFirstFill();
+    const auto show = [this] {
+        if (!mSelection->releaseFirstFill())
+            return;
+        // On screen now: the viewer's engine, made next, takes a while.
+        if (isVisible())
+            repaint();
+        emit libraryShown();
+    };
+    connect(mViewerSlot, &ViewerSlot::firstPainted, this, show);
+    QTimer::singleShot(1500, this, show);
+}
+
 void MainWindow::restoreLayout()
 {
     if (mLayoutRestored)

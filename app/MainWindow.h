@@ -65,6 +65,12 @@ public:
     // The start-up sequence; false when the program must end without showing
     // the window.
     bool start();
+    // Has the window show the library's starters (and the first starter's
+    // threads) just after its first paint rather than before it, so that it
+    // is on screen at once however large the library; called before start().
+    // They are shown before the viewer's engine loads, and libraryShown()
+    // tells when. A window not painted shows them after a moment.
+    void showLibraryAfterFirstPaint();
     // A library to open at start for this run, leaving the saved default.
     void setLibraryForThisRun(const QString& path) { mLibraryForThisRun = path; }
     // Keeps where the window was left, closes the library and ends the
@@ -112,6 +118,11 @@ public:
     QMenu& trayMenu() { return *mTrayMenu; }
     ReaderMenus& readerMenus() { return *mReaderMenus; }
     QSystemTrayIcon& tray() { return *mTray; }
+
+signals:
+    // The library's starters were shown after the first paint (see
+    // showLibraryAfterFirstPaint()).
+    void libraryShown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,6 +11,8 @@
 #include "store/Library.h"
 #include "store/PostView.h"
 
+#include <utility>
+
 namespace {
 
 constexpr auto kSelectRow = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
@@ -29,8 +31,28 @@ void ReaderSelection::activate()
 {
     if (mFirstStarterChosen)
         return;
+    if (mFillHeld) {
+        mActivationWaiting = true;
+        return;
+    }
     selectStarter(0);
     mFirstStarterChosen = true;
+}
+
+void ReaderSelection::holdFirstFill()
+{
+    mFillHeld = true;
+}
+
+bool ReaderSelection::releaseFirstFill()
+{
+    if (!std::exchange(mFillHeld, false))
+        return false;
+    if (std::exchange(mFillWaiting, false))
+        fillAuthorTree();
+    if (std::exchange(mActivationWaiting, false))
+        activate();
+    return true;
 }
 
 void ReaderSelection::selectStarter(int row)
@@ -150,6 +172,10 @@ void ReaderSelection::chooseThread(const QModelIndex& index)
 
 void ReaderSelection::fillAuthorTree()
 {
+    if (mFillHeld) {
+        mFillWaiting = true;
+        return;
+    }
     // Without a library the tree holds its root alone.
     mTree.showLibrary(mSession.library());
 }
@@ -266,6 +292,7 @@ void ReaderSelection::showThread(const QString& id, bool showAll)
     Library* library = mSession.library();
     if (!library)
         return;
+    releaseFirstFill();
     activate();
     bool number = false;
     const qint32 threadId = id.trimmed().toInt(&number);

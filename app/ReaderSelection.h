@@ -45,6 +45,13 @@ public:
     // The first activation of the window chooses the first starter (the
     // root when there is none); later ones do nothing.
     void activate();
+    // The window may be shown before the library's starters are read: from
+    // holdFirstFill() on, filling the tree (and the first activation's
+    // choice) waits until releaseFirstFill(), which does what waited and
+    // returns whether anything was held. Showing a thread by its ID
+    // releases it first.
+    void holdFirstFill();
+    bool releaseFirstFill();
     // Selects and chooses the starter at row; the root when there is no
     // such row. Nothing while the tree is empty.
     void selectStarter(int row);
@@ -170,6 +177,9 @@ private:
     qint32 mThreadId = 0;
     bool mSortDescending = false;
     bool mFirstStarterChosen = false;
+    bool mFillHeld = false;
+    bool mFillWaiting = false;
+    bool mActivationWaiting = false;
     ViewOption mViewOption = ViewOption::None;
     QStringList mAuthors;
     QString mAuthorText;

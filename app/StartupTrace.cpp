@@ -29,6 +29,7 @@ StartupTrace::StartupTrace(MainWindow& window) : QObject(&window)
     window.installEventFilter(this);
     ViewerSlot* slot = &window.viewerSlot();
     connect(slot, &ViewerSlot::viewerMade, this, [this, slot] { viewerMade(slot->madeViewer()); });
+    connect(&window, &MainWindow::libraryShown, this, [] { mark("filled"); });
     connect(slot, &ViewerSlot::viewerMissing, this, [] {
         mark("viewer missing");
         QCoreApplication::quit();

@@ -8,7 +8,8 @@ class ViewerSlot;
 
 // Start-up timing for bench/startup, off unless VELMORA_STARTUP_TRACE is set.
 // Then the program writes a line to standard error when the main window has
-// been painted for the first time ("painted"), when its post viewer exists
+// been painted for the first time ("painted"), when it has shown the
+// library's starters after that paint ("filled"), when its post viewer exists
 // ("viewer made") and when the viewer has loaded its first page ("viewer
 // ready"), and ends after the last. With the value "eager-viewer" the viewer
 // is also made before the window shows, the way the program started before

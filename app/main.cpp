@@ -53,6 +53,7 @@ int main(int argc, char* argv[])
     InstanceLock lock;
     MainWindow window(settings, lock);
     StartupTrace::install(window);
+    window.showLibraryAfterFirstPaint();
     window.setLibraryForThisRun(command.library);
     if (!window.start())
         return 0;

@@ -5,7 +5,6 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
-#include <memory>
 
 QT_BEGIN_NAMESPACE
 // Qt's own setter of the context that Qt::AA_ShareOpenGLContexts makes at
@@ -31,11 +30,11 @@ void ensure()
 {
     if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
-    auto context = std::make_unique<QOpenGLContext>();
-    context->setFormat(QSurfaceFormat::defaultFormat());
-    if (!context->create())
-        return;
-    made = context.release();
+    made = new QOpenGLContext;
+    made->setFormat(QSurfaceFormat::defaultFormat());
+    // Kept even when the platform makes no context (offscreen, no driver),
+    // as Qt keeps its own: the engine then draws without one.
+    made->create();
     qt_gl_set_global_share_context(made);
     qAddPostRoutine(release);
 }

@@ -7,6 +7,6 @@
 // before the viewer's plugin loads, after the first paint.
 namespace SharedGraphicsContext {
 // Makes the context every later one shares with, once; does nothing when
-// there is one already or the platform has none to give.
+// there is one already.
 void ensure();
 } // namespace SharedGraphicsContext

@@ -1,5 +1,6 @@
 // Times the start of the real program, from the moment it is launched to
-// the first paint of its main window, to its post viewer existing and to the
+// the first paint of its main window, to the library's starters shown after
+// it, to its post viewer existing and to the
 // viewer's first page, on an empty library, on one of 10,000 threads by
 // 3,000 starters and on one of about a gigabyte (long posts). Beside it, in
 // the same run, the smallest Qt Widgets window (bench_smallest_window): the
@@ -9,7 +10,7 @@
 // an earlier build runs too. All run side by side, alternately, and the
 // medians are printed.
 //
-// usage: bench_startup [RUNS] [--before PROGRAM]
+// usage: bench_startup [RUNS] [--before PROGRAM] [--no-gigabyte]
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -28,14 +29,15 @@
 
 namespace {
 
-const QStringList kMarks = {QStringLiteral("painted"), QStringLiteral("viewer made"),
-                            QStringLiteral("viewer ready")};
+const QStringList kMarks = {QStringLiteral("painted"), QStringLiteral("filled"),
+                            QStringLiteral("viewer made"), QStringLiteral("viewer ready")};
+const int kFilled = 1;
 
 // Milliseconds from launch to each mark, then the processor time the
 // program had used when its window was painted (which a busy machine does
 // not stretch); none for a run that did not get that far.
 using Run = std::vector<std::optional<qint64>>;
-const int kPaintCpu = 3;
+const int kPaintCpu = 4;
 
 // The processor time a running process has used, in milliseconds (Linux).
 std::optional<qint64> processorMs(qint64 pid)
@@ -204,6 +206,10 @@ Run launch(const QString& program, const QString& library, const QString& home, 
         process.kill();
         process.waitForFinished();
     }
+    // A program that shows the library's starters before its first paint
+    // (an earlier build, the smallest window) has them on screen when painted.
+    if (!run[kFilled])
+        run[kFilled] = run[0];
     return run;
 }
 
@@ -229,9 +235,9 @@ void printRow(const char* library, const char* viewer, std::vector<Run>& runs,
         else
             std::printf(" %12s", "missing");
     }
-    const std::optional<qint64> painted = median(runs, 0);
-    if (painted && smallest && *smallest > 0)
-        std::printf(" %11.1fx", double(*painted) / double(*smallest));
+    for (const int mark : {0, kFilled})
+        if (const std::optional<qint64> ms = median(runs, mark); ms && smallest && *smallest > 0)
+            std::printf(" %11.1fx", double(*ms) / double(*smallest));
     std::printf("\n");
 }
 
@@ -242,10 +248,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int runs = 5;
     QString before;
+    bool gigabyteToo = true;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--before") && i + 1 < arguments.size())
             before = arguments.at(++i);
+        else if (arguments.at(i) == QLatin1String("--no-gigabyte"))
+            gigabyteToo = false;
         else
             runs = std::max(1, arguments.at(i).toInt());
     }
@@ -267,9 +276,10 @@ int main(int argc, char** argv)
     bigScript.close();
     if (!runQuietly(cli, {QStringLiteral("create"), empty}) ||
         !runQuietly(cli, {QStringLiteral("create"), full}) ||
-        !runQuietly(cli, {QStringLiteral("create"), gigabyte}) ||
-        !runQuietly(QStringLiteral(SQLITE3_SHELL), {full}, fill) ||
-        !runQuietly(QStringLiteral(SQLITE3_SHELL), {gigabyte}, fillGigabyte))
+        !runQuietly(QStringLiteral(SQLITE3_SHELL), {full}, fill))
+        return 1;
+    if (gigabyteToo && (!runQuietly(cli, {QStringLiteral("create"), gigabyte}) ||
+                        !runQuietly(QStringLiteral(SQLITE3_SHELL), {gigabyte}, fillGigabyte)))
         return 1;
 
     struct Case
@@ -280,17 +290,17 @@ int main(int argc, char** argv)
     const QString gigabyteName =
         QStringLiteral("%1 MB, long posts").arg(QFileInfo(gigabyte).size() / (1024 * 1024));
     const QByteArray gigabyteLabel = gigabyteName.toUtf8();
-    const Case cases[] = {{"empty library", empty},
-                          {"10,000 threads, 3,000 starters", full},
-                          {gigabyteLabel.constData(), gigabyte}};
+    std::vector<Case> cases = {{"empty library", empty}, {"10,000 threads, 3,000 starters", full}};
+    if (gigabyteToo)
+        cases.push_back({gigabyteLabel.constData(), gigabyte});
     std::printf("velmora from launch, median of %d runs, ms (QT_QPA_PLATFORM=%s)\n", runs,
                 qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
                     ? qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM"))
                     : "offscreen");
     if (!before.isEmpty())
         std::printf("earlier build: %s\n", qPrintable(before));
-    std::printf("%-32s %-30s %12s %12s %12s %12s %12s\n", "library", "program", "painted",
-                "viewer made", "viewer ready", "CPU painted", "÷ smallest");
+    std::printf("%-32s %-30s %12s %12s %12s %12s %12s %12s %12s\n", "library", "program", "painted",
+                "filled", "viewer made", "viewer ready", "CPU painted", "painted ÷ sm.", "filled ÷ sm.");
     for (const Case& c : cases) {
         std::vector<Run> smallest, eager, later, earlier;
         for (int i = 0; i < runs; ++i) {

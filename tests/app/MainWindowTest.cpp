@@ -103,6 +103,77 @@ TEST(MainWindowTest, PanesStandInTheirColumnsAtTheDesignSize)
               w.threadPane().foldArrow()->cursor().shape());
 }
 
+// A library of three starters, 甲 with two threads.
+struct StartersHarness : WindowHarness
+{
+    StartersHarness()
+    {
+        const std::unique_ptr<Library> filling = Library::open(library);
+        for (const auto& [title, starter] : {std::pair{"游记", "乙"}, std::pair{"旧事", "甲"},
+                                             std::pair{"杂谈", "丙"}, std::pair{"续篇", "甲"}})
+            EXPECT_TRUE(filling->addThread(QString::fromUtf8(title), QString::fromUtf8(starter),
+                                           QStringLiteral("http://www.tianya.cn/t/1.shtml"))
+                            .ok());
+    }
+
+    QStringList treeStarters()
+    {
+        QStringList names;
+        AuthorTreeModel& tree = window->authorTree();
+        for (int row = 0; row < tree.starterCount(); ++row)
+            names.append(tree.starterIndex(row).data().toString());
+        return names;
+    }
+};
+
+// The window is on screen before it reads the starters; it shows them, with
+// the first starter's threads, right after its first paint and before the
+// viewer's engine loads.
+TEST(MainWindowTest, TheStartersAreShownJustAfterTheFirstPaintBeforeTheViewer)
+{
+    StartersHarness h;
+    QSignalSpy shown(h.window.get(), &MainWindow::libraryShown);
+    bool viewerBefore = true;
+    QStringList startersThen;
+    QObject::connect(h.window.get(), &MainWindow::libraryShown, [&] {
+        viewerBefore = h.window->viewerSlot().madeViewer() != nullptr;
+        startersThen = h.treeStarters();
+    });
+    ASSERT_TRUE(h.start());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(viewerBefore);
+    startersThen.sort();
+    EXPECT_EQ(startersThen, (QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}))
+        << startersThen.join(u',').toStdString();
+    const QString first = h.treeStarters().value(0);
+    EXPECT_EQ(h.window->selection().starter(), first);
+    EXPECT_EQ(h.window->threadList().rowCount(),
+              h.window->session().library()->threadsOf(first).value.size());
+}
+
+// Started hidden (in the tray) the window is never painted: the starters
+// are there all the same after a moment. Asked for a thread at start (the
+// command line), it shows that thread at once.
+TEST(MainWindowTest, TheStartersComeWithoutAPaintAndAThreadAskedForAtStartIsShown)
+{
+    {
+        StartersHarness h;
+        h.window->showLibraryAfterFirstPaint();
+        ASSERT_TRUE(h.window->start());
+        EXPECT_EVENTUALLY_EQ(h.treeStarters().size(), 3, 10000);
+    }
+    StartersHarness h;
+    h.window->showLibraryAfterFirstPaint();
+    ASSERT_TRUE(h.window->start());
+    const StoreResult<QList<ThreadRecord>> threads = h.window->session().library()->threadsOf(QStringLiteral("甲"));
+    ASSERT_EQ(threads.value.size(), 2);
+    h.window->selection().showThread(QString::number(threads.value.at(1).id), false);
+    EXPECT_EQ(h.treeStarters().size(), 3);
+    EXPECT_EQ(h.window->selection().starter(), QStringLiteral("甲"));
+    EXPECT_EQ(h.window->selection().threadId(), threads.value.at(1).id);
+    EXPECT_TRUE(h.prompts.messages().isEmpty()) << h.prompts.messages().join(u'|').toStdString();
+}
+
 TEST(MainWindowTest, FoldArrowFoldsAndUnfoldsTheThreadList)
 {
     WindowHarness h;

@@ -28,11 +28,13 @@ struct WindowHarness
         window = std::make_unique<MainWindow>(settings, lock, &prompts);
     }
 
-    // Starts and shows the window, makes it the active one (nothing else
-    // would activate it without a window manager) and waits for the post
-    // viewer, which the window makes once it is painted.
+    // Starts and shows the window as the program does, makes it the active
+    // one (nothing else would activate it without a window manager) and
+    // waits for the post viewer, which the window makes once it is painted
+    // and has shown the library.
     bool start()
     {
+        window->showLibraryAfterFirstPaint();
         if (!window->start())
             return false;
         window->show();
