@@ -9,6 +9,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // A node's internal id: which level it stands on; a category's is its slot
@@ -213,17 +214,31 @@ bool AuthorTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action,
     return false;
 }
 
+void AuthorTreeModel::order(QStringList& starters)
+{
+    const QCollator order = nameOrder();
+    std::stable_sort(starters.begin(), starters.end(),
+                     [&](const QString& a, const QString& b) { return order.compare(a, b) < 0; });
+}
+
 void AuthorTreeModel::showLibrary(Library* library)
+{
+    showLibrary(library, std::nullopt);
+}
+
+void AuthorTreeModel::showLibrary(Library* library, std::optional<QStringList> ordered)
 {
     QStringList starters;
     QList<CategoryRecord> categories;
     if (library) {
-        starters = library->starters().value;
+        if (ordered) {
+            starters = std::move(*ordered);
+        } else {
+            starters = library->starters().value;
+            order(starters);
+        }
         categories = library->categories().value;
     }
-    const QCollator order = nameOrder();
-    std::stable_sort(starters.begin(), starters.end(),
-                     [&](const QString& a, const QString& b) { return order.compare(a, b) < 0; });
     beginResetModel();
     mHasRoot = true;
     setCategories(categories);

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QMetaObject>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 #include "store/Library.h"
 
@@ -54,6 +57,11 @@ public:
     // whose threads are all deleted keeps its node. Without a library (or
     // when its starters cannot be read) the root stands alone.
     void showLibrary(Library* library);
+    // The same with the library's starters read already, in order (see
+    // StarterRead); they are read here when there are none.
+    void showLibrary(Library* library, std::optional<QStringList> starters);
+    // Puts starters in the order the tree shows them in; on any thread.
+    static void order(QStringList& starters);
 
     // The root; invalid while the tree is empty, before its first fill.
     QModelIndex rootIndex() const;

@@ -10,6 +10,7 @@
 #include "app/WindowTexts.h"
 #include "store/Library.h"
 #include "store/PostView.h"
+#include "store/StarterRead.h"
 
 #include <utility>
 
@@ -26,6 +27,8 @@ ReaderSelection::ReaderSelection(Prompts& prompts, LibrarySession& session, Auth
 {
     connect(&mSession, &LibrarySession::opened, this, &ReaderSelection::fillAuthorTree);
 }
+
+ReaderSelection::~ReaderSelection() = default;
 
 void ReaderSelection::activate()
 {
@@ -172,12 +175,18 @@ void ReaderSelection::chooseThread(const QModelIndex& index)
 
 void ReaderSelection::fillAuthorTree()
 {
+    Library* library = mSession.library();
     if (mFillHeld) {
+        // Read meanwhile beside the window, which paints without them.
         mFillWaiting = true;
+        mStarterRead = library ? std::make_unique<StarterRead>(*library, &AuthorTreeModel::order) : nullptr;
         return;
     }
+    std::optional<QStringList> starters;
+    if (const std::unique_ptr<StarterRead> read = std::move(mStarterRead); read && library)
+        starters = read->take(*library);
     // Without a library the tree holds its root alone.
-    mTree.showLibrary(mSession.library());
+    mTree.showLibrary(library, std::move(starters));
 }
 
 void ReaderSelection::threadDeleted(qint32 threadId)

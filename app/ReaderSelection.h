@@ -6,10 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class AuthorTreeModel;
 class LibrarySession;
 class PostViewDisplay;
 class Prompts;
+class StarterRead;
 class ThreadListModel;
 
 // What the reader has chosen in the window's panes, without any widget:
@@ -32,6 +35,7 @@ public:
     // The tree is filled anew whenever the session opens a library.
     ReaderSelection(Prompts& prompts, LibrarySession& session, AuthorTreeModel& tree,
                     ThreadListModel& list, PostViewDisplay& display, QObject* parent = nullptr);
+    ~ReaderSelection() override;
 
     AuthorTreeModel& authorTree() const { return mTree; }
     ThreadListModel& threadList() const { return mList; }
@@ -180,6 +184,8 @@ private:
     bool mFillHeld = false;
     bool mFillWaiting = false;
     bool mActivationWaiting = false;
+    // The starters read beside the window while its filling is held.
+    std::unique_ptr<StarterRead> mStarterRead;
     ViewOption mViewOption = ViewOption::None;
     QStringList mAuthors;
     QString mAuthorText;

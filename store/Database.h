@@ -3,6 +3,7 @@
 #include "store/StoreFailure.h"
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -53,6 +54,9 @@ public:
     Query query(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;
     int changes() const;
+    // Tells whether the file may have changed: it differs from an earlier
+    // one once this connection or another has written to it since.
+    QPair<qint64, qint64> changeStamp();
 
     // The format version text of the file: SQLite's library version and the
     // schema version stored in the file.

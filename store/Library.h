@@ -236,6 +236,8 @@ public:
     // Every starter once, in the order of their names; a thread without a
     // starter gives an empty name.
     StoreResult<QStringList> starters();
+    // The same, read through another connection to a library's file.
+    static StoreResult<QStringList> startersIn(Database& db);
     StoreError deleteThread(qint32 id);
 
     // Posts.

@@ -142,6 +142,11 @@ StoreResult<QList<ThreadRecord>> Library::threadsOf(const QString& starter)
 
 StoreResult<QStringList> Library::starters()
 {
+    return startersIn(*mDb);
+}
+
+StoreResult<QStringList> Library::startersIn(Database& db)
+{
     StoreResult<QStringList> result;
     // The names are told apart and put in order here, as the column's
     // case-blind collation does (ASCII letters folded, then byte by byte):
@@ -151,7 +156,7 @@ StoreResult<QStringList> Library::starters()
     std::vector<std::pair<QByteArray, QString>> names;
     QSet<QByteArray> seen;
     result.error = storeStep([&] {
-        Query rows = mDb->query(QStringLiteral("SELECT FAuthor FROM tblTopics ORDER BY ID"));
+        Query rows = db.query(QStringLiteral("SELECT FAuthor FROM tblTopics ORDER BY ID"));
         for (; !rows.eof(); rows.next()) {
             QString name = nullableText(rows, 0);
             QByteArray key = name.toUtf8();
