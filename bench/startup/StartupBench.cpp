@@ -10,7 +10,8 @@
 // an earlier build runs too. All run side by side, alternately, and the
 // medians are printed.
 //
-// usage: bench_startup [RUNS] [--before PROGRAM] [--no-gigabyte]
+// usage: bench_startup [RUNS] [--before PROGRAM] [--no-gigabyte] [--paint-only]
+// (--paint-only ends each run two seconds after its first paint.)
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -167,6 +168,9 @@ QString gigabyteSql()
         "COMMIT;\n");
 }
 
+// Whether each run ends soon after its first paint (--paint-only).
+bool paintOnly = false;
+
 // Launches the program on the library and notes when each mark arrives.
 Run launch(const QString& program, const QString& library, const QString& home, bool eager)
 {
@@ -190,7 +194,10 @@ Run launch(const QString& program, const QString& library, const QString& home, 
     clock.start();
     process.start(program, {library});
     QByteArray pending;
-    while (clock.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+    // On a display where the viewer shows no first page (Xvfb draws no page
+    // without a thread to show), the run ends a while after the paint.
+    const auto enough = [&] { return paintOnly && run[0] && clock.elapsed() > *run[0] + 2000; };
+    while (clock.elapsed() < 60000 && process.state() != QProcess::NotRunning && !enough()) {
         process.waitForReadyRead(50);
         pending += process.readAll();
         for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
@@ -255,6 +262,8 @@ int main(int argc, char** argv)
             before = arguments.at(++i);
         else if (arguments.at(i) == QLatin1String("--no-gigabyte"))
             gigabyteToo = false;
+        else if (arguments.at(i) == QLatin1String("--paint-only"))
+            paintOnly = true;
         else
             runs = std::max(1, arguments.at(i).toInt());
     }
