@@ -327,12 +327,16 @@ int Database::changes() const
     return sqlite3_changes(mDb);
 }
 
-QPair<qint64, qint64> Database::changeStamp()
+std::optional<QPair<qint64, qint64>> Database::changeStamp()
 {
     // The engine's data version moves with every other connection's commit,
     // the count of changes with this connection's own rows.
-    return {query(QStringLiteral("PRAGMA data_version")).integer(0),
-            qint64(sqlite3_total_changes64(mDb))};
+    try {
+        return QPair<qint64, qint64>(query(QStringLiteral("PRAGMA data_version")).integer(0),
+                                     qint64(sqlite3_total_changes64(mDb)));
+    } catch (const StoreFailure&) {
+        return std::nullopt;
+    }
 }
 
 int Database::userVersion()

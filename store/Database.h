@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -55,8 +56,9 @@ public:
     qint64 lastInsertId() const;
     int changes() const;
     // Tells whether the file may have changed: it differs from an earlier
-    // one once this connection or another has written to it since.
-    QPair<qint64, qint64> changeStamp();
+    // one once this connection or another has written to it since. None
+    // when the engine cannot tell (the file locked, a read failing).
+    std::optional<QPair<qint64, qint64>> changeStamp();
 
     // The format version text of the file: SQLite's library version and the
     // schema version stored in the file.

@@ -277,20 +277,21 @@ void indexQueued(Database& db, const Progress& progress)
 
 void indexThread(Database& db, qint32 threadId)
 {
-    // The stretch of the queue that holds the thread's waiting posts: each
-    // statement then reads a few pages' worth of the queue, not every post
-    // of the thread, which a long download would read again batch after
-    // batch. Posts of other threads queued within it are indexed as well,
-    // which they were waiting for. CROSS JOIN has the engine walk the
-    // short queue, not the thread.
+    // The stretch of the queue that holds the thread's waiting posts, and in
+    // it the posts of the thread: each statement then reads a few pages'
+    // worth of the queue, looking each post up by its id, rather than every
+    // post of the thread, which a long download would read again batch
+    // after batch. CROSS JOIN has the engine walk the queue, not the thread.
     const Query stretch = db.query(QStringLiteral("SELECT min(q.PostID), max(q.PostID) FROM SearchQueue q "
                                                   "CROSS JOIN tblArticles a ON a.ID = q.PostID "
                                                   "WHERE a.TopicID = ?"),
                                    {threadId});
     if (stretch.isNull(0))
         return;
-    indexWhere(db, QStringLiteral("PostID BETWEEN ?1 AND ?2"),
-               {stretch.integer(0), stretch.integer(1)});
+    indexWhere(db,
+               QStringLiteral("PostID BETWEEN ?1 AND ?2 AND EXISTS (SELECT 1 FROM tblArticles t "
+                              "WHERE t.ID = PostID AND t.TopicID = ?3)"),
+               {stretch.integer(0), stretch.integer(1), threadId});
 }
 
 void dropDeleted(Database& db)

@@ -35,7 +35,7 @@ std::optional<QStringList> StarterRead::take(Library& library)
     if (!mNames.valid())
         return std::nullopt;
     std::optional<QStringList> names = mNames.get();
-    if (&library != mLibrary || library.database().changeStamp() != mStamp)
+    if (&library != mLibrary || !mStamp || library.database().changeStamp() != mStamp)
         return std::nullopt;
     return names;
 }

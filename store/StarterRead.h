@@ -30,6 +30,6 @@ public:
 
 private:
     const Library* mLibrary;
-    QPair<qint64, qint64> mStamp;
+    std::optional<QPair<qint64, qint64>> mStamp;
     std::future<std::optional<QStringList>> mNames;
 };

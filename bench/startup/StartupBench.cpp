@@ -172,7 +172,8 @@ QString gigabyteSql()
 bool paintOnly = false;
 
 // Launches the program on the library and notes when each mark arrives.
-Run launch(const QString& program, const QString& library, const QString& home, bool eager)
+Run launch(const QString& program, const QString& library, const QString& home, bool eager,
+           bool fillsBeforePaint = false)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -215,7 +216,7 @@ Run launch(const QString& program, const QString& library, const QString& home, 
     }
     // A program that shows the library's starters before its first paint
     // (an earlier build, the smallest window) has them on screen when painted.
-    if (!run[kFilled])
+    if (!run[kFilled] && fillsBeforePaint)
         run[kFilled] = run[0];
     return run;
 }
@@ -313,11 +314,11 @@ int main(int argc, char** argv)
     for (const Case& c : cases) {
         std::vector<Run> smallest, eager, later, earlier;
         for (int i = 0; i < runs; ++i) {
-            smallest.push_back(launch(QStringLiteral(SMALLEST_WINDOW), c.library, dir.path(), false));
+            smallest.push_back(launch(QStringLiteral(SMALLEST_WINDOW), c.library, dir.path(), false, true));
             eager.push_back(launch(program, c.library, dir.path(), true));
             later.push_back(launch(program, c.library, dir.path(), false));
             if (!before.isEmpty())
-                earlier.push_back(launch(before, c.library, dir.path(), false));
+                earlier.push_back(launch(before, c.library, dir.path(), false, true));
         }
         const std::optional<qint64> yardstick = median(smallest, 0);
         printRow(c.name, "smallest Qt Widgets window", smallest, yardstick);

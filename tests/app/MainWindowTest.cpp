@@ -58,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -135,12 +136,16 @@ TEST(MainWindowTest, TheStartersAreShownJustAfterTheFirstPaintBeforeTheViewer)
     QSignalSpy shown(h.window.get(), &MainWindow::libraryShown);
     bool viewerBefore = true;
     QStringList startersThen;
+    std::optional<qsizetype> startersAtPaint;
+    QObject::connect(&h.window->viewerSlot(), &ViewerSlot::firstPainted,
+                     [&] { startersAtPaint = h.treeStarters().size(); });
     QObject::connect(h.window.get(), &MainWindow::libraryShown, [&] {
         viewerBefore = h.window->viewerSlot().madeViewer() != nullptr;
         startersThen = h.treeStarters();
     });
     ASSERT_TRUE(h.start());
     ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(startersAtPaint, 0);
     EXPECT_FALSE(viewerBefore);
     startersThen.sort();
     EXPECT_EQ(startersThen, (QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}))

@@ -279,8 +279,9 @@ TEST_F(SearchTest, HitsCarryWhatAListOfResultsShows)
 }
 
 // Two downloads stored page by page side by side: indexing one thread's
-// waiting posts takes in every one of them and leaves no post of the other
-// thread outside both the index and the queue of posts waiting for it.
+// waiting posts takes in every one of them, and only them, and leaves no
+// post of the other thread outside both the index and the queue of posts
+// waiting for it.
 TEST_F(SearchTest, IndexingOneThreadOfTwoStoredSideBySideLosesNoPostOfEither)
 {
     const qint32 first = storeThread(QStringLiteral("甲帖"),
@@ -309,6 +310,9 @@ TEST_F(SearchTest, IndexingOneThreadOfTwoStoredSideBySideLosesNoPostOfEither)
               QSet<qint64>{});
     EXPECT_EQ(indexed & waiting, QSet<qint64>{});
     EXPECT_EQ(indexed + waiting, ids(QStringLiteral("SELECT ID FROM tblArticles")));
+    // The other thread's posts wait for their own thread's turn, however
+    // they lie among the first one's: indexing a thread costs its own posts.
+    EXPECT_EQ(waiting, ids(QStringLiteral("SELECT ID FROM tblArticles WHERE TopicID = %1").arg(second)));
     EXPECT_TRUE(indexIsSound());
     // What still waits is found all the same.
     EXPECT_EQ(found(QStringLiteral("三页的长江")).size(), 2);
