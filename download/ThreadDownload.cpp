@@ -12,6 +12,7 @@
 #include "store/Schema.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QUrl>
 
 #include <algorithm>
@@ -655,7 +656,7 @@ void ThreadDownload::storePage(const ThreadPage& page, const HtmlDocument& docum
     QList<PagePost> posts;
     posts.reserve(page.posts.size());
     for (const ThreadPost& post : page.posts)
-        posts.append(PagePost{post.header, post.bodyHtml, post.floor});
+        posts.append(PagePost{post.header, post.bodyHtml, post.floor, post.visibleText});
     const StoreResult<int> stored =
         mLibrary->replacePagePosts(mThreadId, mListedPages.at(mPageAt), posts);
     if (!stored.ok()) {
@@ -666,8 +667,10 @@ void ThreadDownload::storePage(const ThreadPage& page, const HtmlDocument& docum
     ++mPagesStored;
     if (++mPagesUnindexed >= kPagesPerIndexing)
         indexStoredPages();
-    emit pageStored(mPageAt, lastOf(document, QStringLiteral("table"), false),
-                    lastOf(document, QStringLiteral("div"), true));
+    // The page's last parts are looked for only when someone listens.
+    if (isSignalConnected(QMetaMethod::fromSignal(&ThreadDownload::pageStored)))
+        emit pageStored(mPageAt, lastOf(document, QStringLiteral("table"), false),
+                        lastOf(document, QStringLiteral("div"), true));
 }
 
 QString missingPagesText(const QList<int>& pages)

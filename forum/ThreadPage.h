@@ -12,13 +12,16 @@
 // ("作者：NAME　回复日期：TIME", the opening post "作者：NAME　发表日期：TIME…"),
 // the author read from that line (none when the line has no date label),
 // its body as markup and its floor in the thread where the page numbers
-// its posts (the old layout does not).
+// its posts (the old layout does not). The text a reader sees in the body
+// comes with it when it was worked out with the page, away from the event
+// loop, for the search index.
 struct ThreadPost
 {
     QString header;
     std::optional<QString> author;
     QString bodyHtml;
     std::optional<int> floor;
+    std::optional<QString> visibleText;
 };
 
 // What a loaded forum page holds of a thread. A missing part is an empty

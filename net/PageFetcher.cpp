@@ -6,6 +6,7 @@
 #include "net/EnvironmentProxyFactory.h"
 #include "net/HttpAnswer.h"
 #include "net/UserAgent.h"
+#include "store/PostText.h"
 
 #include <QCoreApplication>
 #include <QNetworkProxy>
@@ -72,6 +73,12 @@ QFuture<PageReading> startParse(const QByteArray& body, const QByteArray& conten
         if (reading.parse.document && layout) {
             reading.layout = layout;
             reading.page = layout->parse(*reading.parse.document, location);
+            // The search index takes the text of each body as it is worked
+            // out here, instead of reading every body again when it fills.
+            for (ThreadPost& post : reading.page->posts) {
+                if (!post.bodyHtml.isEmpty())
+                    post.visibleText = PostText::fromBody(post.bodyHtml);
+            }
         }
         promise->addResult(std::move(reading));
         promise->finish();

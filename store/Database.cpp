@@ -13,6 +13,11 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -89,6 +94,20 @@ void configure(sqlite3* db)
     PairTokenizer::registerTokenizer(db);
 }
 
+// The engine runs a table's trigger in a frame of its own, some 76 KB,
+// taken from the heap and given back at the end of every statement that
+// fires it: every post stored fires the search queue's. With glibc's
+// threshold of 128 KB the freed top of the heap went back to the system
+// each time and was faulted in again, twice for every post; kept for a
+// while, it is reused at once.
+void keepHeapTop()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024); });
+#endif
+}
+
 void bind(sqlite3_stmt* stmt, int index, const QVariant& value)
 {
     if (value.isNull()) {
@@ -144,6 +163,7 @@ void Database::dropStatements()
 
 std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags)
 {
+    keepHeapTop();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -154,7 +174,9 @@ std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags
     }
     sqlite3_extended_result_codes(db, 1);
     configure(db);
-    return std::unique_ptr<Database>(new Database(db, path));
+    std::unique_ptr<Database> database(new Database(db, path));
+    PostText::registerSqlFunction(db, &database->mKnownTexts);
+    return database;
 }
 
 std::unique_ptr<Database> Database::create(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/PostText.h"
 #include "store/StoreFailure.h"
 
 #include <QHash>
@@ -72,6 +73,10 @@ public:
     // it as it was, and every other connection to it stays valid.
     void compact();
 
+    // Texts of post bodies worked out before they were stored, which the
+    // connection's post_text() gives for them.
+    PostText::Known& knownTexts() { return mKnownTexts; }
+
     // The failure for the current error state of the connection.
     StoreFailure lastFailure(int resultCode) const;
 
@@ -92,6 +97,7 @@ private:
     // next run: a page's posts run the same few statements again and again,
     // and preparing one costs more than running it.
     QHash<QString, sqlite3_stmt*> mStatements;
+    PostText::Known mKnownTexts;
     Writes mWrites = Writes::Allowed;
     std::function<bool()> mSettle;
     friend class Query;

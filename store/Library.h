@@ -61,12 +61,15 @@ struct ThreadSummary
 };
 
 // A post of a page to store: its header line and its body as the page had
-// it, and its floor when the page numbers its posts.
+// it, and its floor when the page numbers its posts; the text a reader
+// sees in the body when it was worked out already (PostText::fromBody of
+// it), which the search index then takes as it is.
 struct PagePost
 {
     QString header;
     QString bodyHtml;
     std::optional<int> floor = std::nullopt;
+    std::optional<QString> visibleText = std::nullopt;
 };
 
 // What storing a page did with its posts.

@@ -209,6 +209,8 @@ StoreResult<int> Library::replacePagePosts(qint32 threadId, const QString& pageI
                     place = places.at(position++);
                 stored = storeInPlace(*mDb, fields, place);
             }
+            if (stored != Stored::Skipped && post.visibleText && !post.bodyHtml.isEmpty())
+                mDb->knownTexts().keep(post.bodyHtml, *post.visibleText);
             switch (stored) {
             case Stored::Added:
                 ++counts.added;

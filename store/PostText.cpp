@@ -15,8 +15,12 @@ void postTextFunction(sqlite3_context* context, int, sqlite3_value** args)
         return;
     }
     const auto* body = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
-    const QByteArray text =
-        fromBody(QString::fromUtf8(body, sqlite3_value_bytes(args[0]))).toUtf8();
+    const int size = sqlite3_value_bytes(args[0]);
+    QByteArray text;
+    if (auto* known = static_cast<Known*>(sqlite3_user_data(context)))
+        text = known->take(QByteArray::fromRawData(body, size));
+    if (text.isNull())
+        text = fromBody(QString::fromUtf8(body, size)).toUtf8();
     sqlite3_result_text64(context, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
                           SQLITE_UTF8);
 }
@@ -34,10 +38,41 @@ QString fromBody(const QString& body)
     return parsed.document->getElementsByTagName(QStringLiteral("body")).item(0).innerText();
 }
 
-void registerSqlFunction(sqlite3* db)
+void Known::keep(const QString& body, const QString& text)
+{
+    if (!QStringView(body).isValidUtf16())
+        return;
+    QByteArray key = body.toUtf8();
+    QByteArray value = text.toUtf8();
+    // An empty text is a text all the same, told apart from none.
+    if (value.isNull())
+        value = QByteArray("");
+    const qsizetype bytes = key.size() + value.size();
+    if (mBytes + bytes > kMostBytes) {
+        mTexts.clear();
+        mBytes = 0;
+    }
+    if (const auto kept = mTexts.constFind(key); kept != mTexts.constEnd())
+        mBytes -= kept.key().size() + kept.value().size();
+    mTexts.insert(std::move(key), std::move(value));
+    mBytes += bytes;
+}
+
+QByteArray Known::take(const QByteArray& body)
+{
+    const auto kept = mTexts.find(body);
+    if (kept == mTexts.end())
+        return QByteArray();
+    QByteArray text = std::move(kept.value());
+    mBytes -= kept.key().size() + text.size();
+    mTexts.erase(kept);
+    return text;
+}
+
+void registerSqlFunction(sqlite3* db, Known* known)
 {
     sqlite3_create_function_v2(db, "post_text", 1,
-                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, known,
                                postTextFunction, nullptr, nullptr, nullptr);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 struct sqlite3;
@@ -19,7 +21,27 @@ namespace PostText {
 
 QString fromBody(const QString& body);
 
-// Makes post_text() known to a connection.
-void registerSqlFunction(sqlite3* db);
+// Texts of bodies worked out before they were stored (with their page, away
+// from the event loop), which post_text() gives for those bodies instead of
+// reading each again on the connection's thread. Each is taken once; what
+// is never asked for goes when too much is kept.
+class Known
+{
+public:
+    // Keeps the text of the body, as fromBody gives it. A body whose UTF-16
+    // is broken is left out: stored as UTF-8 it reads back otherwise.
+    void keep(const QString& body, const QString& text);
+    // The text kept for the body's UTF-8 bytes, taken out; null when none.
+    QByteArray take(const QByteArray& body);
+
+private:
+    static constexpr qsizetype kMostBytes = 16 * 1024 * 1024;
+    QHash<QByteArray, QByteArray> mTexts;
+    qsizetype mBytes = 0;
+};
+
+// Makes post_text() known to a connection; the texts known, when given,
+// answer for their bodies.
+void registerSqlFunction(sqlite3* db, Known* known = nullptr);
 
 } // namespace PostText

@@ -2,6 +2,7 @@
 
 #include "maintenance/FileOps.h"
 #include "maintenance/LibraryCompactor.h"
+#include "store/PostText.h"
 
 #include <QMap>
 #include <QSet>
@@ -377,3 +378,46 @@ TEST_F(SearchTest, TheIndexFollowsEveryChangeOfThePosts)
 }
 
 } // namespace
+
+// A body's text worked out with its page is what the index holds for it,
+// taken as it is; a body without one, or whose UTF-16 is broken (it reads
+// back otherwise once stored), is read from the stored body.
+TEST_F(SearchTest, TheIndexTakesTheTextWorkedOutWithThePageForItsBody)
+{
+    struct Case
+    {
+        const char* name;
+        QString body;
+        std::optional<QString> given;
+        QString indexed; // empty: post_text of the stored body
+    };
+    const QString broken = QStringLiteral("断开的") + QChar(0xD800) + QStringLiteral("字");
+    const QList<Case> cases = {
+        {"worked out", QStringLiteral("<p>长江&amp;大桥<br>第二行</p>"),
+         PostText::fromBody(QStringLiteral("<p>长江&amp;大桥<br>第二行</p>")), QString()},
+        {"taken as given", QStringLiteral("<b>黄河</b>大桥"), QStringLiteral("给定的文字"),
+         QStringLiteral("给定的文字")},
+        {"none given", QStringLiteral("珠江<i>大桥</i>"), std::nullopt, QString()},
+        {"broken UTF-16", broken, QStringLiteral("不该用的文字"), QString()},
+    };
+    const StoreResult<ThreadRecord> thread = library->addThread(
+        QStringLiteral("给定文字"), QStringLiteral("网友甲"), QStringLiteral("http://www.tianya.cn/t/2.shtml"));
+    ASSERT_TRUE(thread.ok());
+    QList<PagePost> page;
+    for (const Case& c : cases)
+        page.append({header(QStringLiteral("网友甲"), ++serial), c.body, std::nullopt, c.given});
+    ASSERT_TRUE(library->replacePagePosts(thread.value.id, QStringLiteral("1"), page).ok());
+    ASSERT_TRUE(library->indexThreadPosts(thread.value.id).ok());
+
+    Query rows = db().query(QStringLiteral("SELECT x.Body, post_text(a.FPostContent) FROM SearchText x "
+                                           "JOIN tblArticles a ON a.ID = x.ID ORDER BY a.ID"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(rows.eof());
+        EXPECT_EQ(rows.text(0), c.indexed.isEmpty() ? rows.text(1) : c.indexed);
+        rows.next();
+    }
+    EXPECT_TRUE(rows.eof());
+    EXPECT_EQ(found(QStringLiteral("给定的文字")).size(), 1);
+    EXPECT_TRUE(indexIsSound());
+}
