@@ -83,14 +83,14 @@ StoreError errorFor(int rc, int extended, int systemErrno, const QString& messag
 // Every connection works the same way: related posts follow their thread,
 // another process holding the file briefly makes us wait rather than fail, and
 // the queries find the author of a post and the text of its body by the
-// program's own rules, and the index of two-character searches is read and
-// written with its tokenizer.
-void configure(sqlite3* db)
+// program's own rules (the texts known for bodies answering for them), and
+// the index of two-character searches is read and written with its tokenizer.
+void configure(sqlite3* db, PostText::Known& knownTexts)
 {
     sqlite3_exec(db, "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db, 5000);
     AuthorFunction::registerSqlFunction(db);
-    PostText::registerSqlFunction(db);
+    PostText::registerSqlFunction(db, knownTexts);
     PairTokenizer::registerTokenizer(db);
 }
 
@@ -173,9 +173,8 @@ std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags
         throw StoreFailure(error);
     }
     sqlite3_extended_result_codes(db, 1);
-    configure(db);
     std::unique_ptr<Database> database(new Database(db, path));
-    PostText::registerSqlFunction(db, &database->mKnownTexts);
+    configure(db, database->mKnownTexts);
     return database;
 }
 

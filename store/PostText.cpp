@@ -16,9 +16,8 @@ void postTextFunction(sqlite3_context* context, int, sqlite3_value** args)
     }
     const auto* body = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
     const int size = sqlite3_value_bytes(args[0]);
-    QByteArray text;
-    if (auto* known = static_cast<Known*>(sqlite3_user_data(context)))
-        text = known->take(QByteArray::fromRawData(body, size));
+    QByteArray text =
+        static_cast<Known*>(sqlite3_user_data(context))->take(QByteArray::fromRawData(body, size));
     if (text.isNull())
         text = fromBody(QString::fromUtf8(body, size)).toUtf8();
     sqlite3_result_text64(context, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
@@ -69,10 +68,10 @@ QByteArray Known::take(const QByteArray& body)
     return text;
 }
 
-void registerSqlFunction(sqlite3* db, Known* known)
+void registerSqlFunction(sqlite3* db, Known& known)
 {
     sqlite3_create_function_v2(db, "post_text", 1,
-                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, known,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, &known,
                                postTextFunction, nullptr, nullptr, nullptr);
 }
 

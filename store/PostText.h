@@ -40,8 +40,8 @@ private:
     qsizetype mBytes = 0;
 };
 
-// Makes post_text() known to a connection; the texts known, when given,
-// answer for their bodies.
-void registerSqlFunction(sqlite3* db, Known* known = nullptr);
+// Makes post_text() known to a connection; the texts known answer for their
+// bodies.
+void registerSqlFunction(sqlite3* db, Known& known);
 
 } // namespace PostText
