@@ -221,11 +221,6 @@ void AuthorTreeModel::order(QStringList& starters)
                      [&](const QString& a, const QString& b) { return order.compare(a, b) < 0; });
 }
 
-void AuthorTreeModel::showLibrary(Library* library)
-{
-    showLibrary(library, std::nullopt);
-}
-
 void AuthorTreeModel::showLibrary(Library* library, std::optional<QStringList> ordered)
 {
     QStringList starters;

@@ -55,11 +55,10 @@ public:
     // library gives them; from then on the starter of every thread the
     // library stores is added at the end when the tree lacks it. A starter
     // whose threads are all deleted keeps its node. Without a library (or
-    // when its starters cannot be read) the root stands alone.
-    void showLibrary(Library* library);
-    // The same with the library's starters read already, in order (see
-    // StarterRead); they are read here when there are none.
-    void showLibrary(Library* library, std::optional<QStringList> starters);
+    // when its starters cannot be read) the root stands alone. starters,
+    // when given, are the library's read already, in order (see
+    // StarterRead).
+    void showLibrary(Library* library, std::optional<QStringList> starters = std::nullopt);
     // Puts starters in the order the tree shows them in; on any thread.
     static void order(QStringList& starters);
 

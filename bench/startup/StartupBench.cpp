@@ -1,8 +1,8 @@
 // Times the start of the real program, from the moment it is launched to
 // the first paint of its main window, to the library's starters shown after
-// it, to its post viewer existing and to the
-// viewer's first page, on an empty library, on one of 10,000 threads by
-// 3,000 starters and on one of about a gigabyte (long posts). Beside it, in
+// it, to its post viewer existing and to the viewer's first page, on an
+// empty library, on one of 10,000 threads by 3,000 starters and on one of
+// about a gigabyte (long posts). Beside it, in
 // the same run, the smallest Qt Widgets window (bench_smallest_window): the
 // ratio of the program's first paint to that window's is printed. The
 // baseline makes the viewer before the window shows (the program's
